@@ -10,8 +10,12 @@ endif()
 
 # mv_library(<name> SOURCES ... [DEPS ...]) builds merovista_<name> with the project root on its
 # include path, so headers are included as "platform/runtime/usual.h".
+# Without SOURCES every .cpp of the calling folder is taken.
 function(mv_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_library(merovista_${name} STATIC ${ARG_SOURCES})
   target_include_directories(merovista_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_compile_options(merovista_${name} PRIVATE ${MEROVISTA_WARNINGS})
@@ -20,8 +24,12 @@ endfunction()
 
 # mv_test(<name> SOURCES ... [DEPS ...]) builds test_<name> on GoogleTest and registers it with CTest.
 # Every test runs headless; the working folder is a fresh folder in the build tree.
+# Without SOURCES every *_test.cpp and helper .cpp of the calling folder is taken.
 function(mv_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_executable(test_${name} ${ARG_SOURCES})
   target_compile_options(test_${name} PRIVATE ${MEROVISTA_WARNINGS})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
@@ -40,6 +48,9 @@ endfunction()
 # mv_bench(<name> SOURCES ... [DEPS ...]) builds bench_<name> on Google Benchmark; never run by CTest.
 function(mv_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_executable(bench_${name} ${ARG_SOURCES})
   target_compile_options(bench_${name} PRIVATE ${MEROVISTA_WARNINGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
