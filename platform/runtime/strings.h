@@ -11,6 +11,10 @@
 
 namespace mv::platform {
 
+// Upper bound of every width, count and result length the functions below produce (in characters for
+// widths, in bytes for REPLICATE); larger requests are cut to it.
+inline constexpr int64_t kMaxStringChars = int64_t{1} << 24;
+
 size_t LEN(std::string_view s);  // characters
 std::string ALLTRIM(std::string_view s);
 std::string LTRIM(std::string_view s);
