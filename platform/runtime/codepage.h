@@ -22,6 +22,9 @@ std::string utf8ToCp1252(std::string_view text, bool* lossy = nullptr);
 // into characters the same way everywhere.
 size_t utf8CharAt(std::string_view text, size_t pos, char32_t* cp = nullptr);
 
+// Appends the UTF-8 form of code point cp (requires cp <= 0x10FFFF) to out.
+void appendUtf8(std::string& out, char32_t cp);
+
 // The Unicode code point of a code page 1252 byte (total: the five undefined bytes map to U+0081 ...).
 char32_t cp1252ToCodePoint(unsigned char byte);
 // The code page 1252 byte of a code point, or -1 when the code page has none.
