@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/status.h"
 #include "platform/runtime/usual.h"
@@ -34,6 +35,37 @@ class ExprRecord : public ExprFields {
   virtual Usual fieldGet(int pos) const = 0;
   virtual int64_t recNo() const = 0;
   virtual bool deleted() const = 0;
+
+  // Appends the text of the C or M field at pos to out and returns true; returns false and leaves out
+  // as it was when the field holds another kind. Index keys concatenate fields through this call, so a
+  // record that keeps its fields as text can override it and spare the copy that fieldGet makes. The
+  // default goes through fieldGet.
+  virtual bool appendFieldText(int pos, std::string& out) const;
+};
+
+// A record of named values held in memory: for tests, benchmarks and callers that evaluate an
+// expression over values they already have. Names are matched without regard to case.
+class UsualRecord : public ExprRecord {
+ public:
+  UsualRecord() = default;
+  // Adds a field after the last one and returns its 1-based position.
+  int addField(std::string name, Usual value);
+  // Replaces the value at 1-based pos; false when there is no field at pos.
+  bool setField(int pos, Usual value);
+  void setRecNo(int64_t recNo) { recNo_ = recNo; }
+  void setDeleted(bool deleted) { deleted_ = deleted; }
+
+  int fieldPos(std::string_view name) const override;
+  Usual fieldGet(int pos) const override;  // nil for a position without a field
+  int64_t recNo() const override { return recNo_; }
+  bool deleted() const override { return deleted_; }
+  bool appendFieldText(int pos, std::string& out) const override;
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<Usual> values_;
+  int64_t recNo_ = 1;
+  bool deleted_ = false;
 };
 
 class Expression {
@@ -45,6 +77,10 @@ class Expression {
   // A failed Result (message naming the expression) on a type error, an unknown field or function
   // arguments of the wrong kind; never a crash.
   Result<Usual> evaluate(const ExprRecord& record) const;
+
+  // For FOR conditions and filters: evaluate() when the value is a logic one, else a failed Result
+  // whose message names the expression ("... kein logischer Wert").
+  Result<bool> evaluateCondition(const ExprRecord& record) const;
 
   // The text exactly as given to compile.
   const std::string& text() const;
