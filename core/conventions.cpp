@@ -5,9 +5,47 @@
 #include <cmath>
 #include <string>
 
+#include <mutex>
+
+#include "core/globals.h"
+#include "core/utilities.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
+namespace {
+
+struct DefaultFolder {
+  std::mutex mutex;
+  std::string folder;
+};
+
+DefaultFolder& defaultFolderState() {
+  static DefaultFolder* d = new DefaultFolder;
+  return *d;
+}
+
+}  // namespace
+
+std::string defaultFolder() {
+  DefaultFolder& d = defaultFolderState();
+  std::lock_guard lock(d.mutex);
+  return d.folder;
+}
+
+void setDefaultFolder(std::string_view folder) {
+  std::string f = platform::ALLTRIM(folder);
+  // Drop trailing separators, but keep a lone root ("/" or "C:\").
+  while (f.size() > 1 && isPathSeparator(f.back()) && !(f.size() == 3 && f[1] == ':')) f.pop_back();
+  DefaultFolder& d = defaultFolderState();
+  std::lock_guard lock(d.mutex);
+  d.folder = std::move(f);
+}
+
+void setDataFolder(std::string_view folder) {
+  std::string withSep = CHECKPATH(folder);
+  SETGLOBAL(key::CDATPFAD, withSep);
+  setDefaultFolder(withSep);
+}
 
 std::string dateToText(platform::Date d) { return d.isEmpty() ? std::string() : platform::DTOC(d); }
 
