@@ -5,15 +5,14 @@
 #include "core/errorhandler.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
 #include <utility>
 
 #include "core/conventions.h"
 #include "core/errorlog.h"
 #include "core/secrets.h"
+#include "core/utilities.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
@@ -253,16 +252,7 @@ ErrorReply MYDEFERROR(const ErrorInfo& given) {
   if (errorLogging()) {
     if (std::unique_ptr<ErrorLogFile> log = OPENERRORLOG()) {
       platform::Date today = platform::Date::today();
-      std::time_t now = std::time(nullptr);
-      std::tm local{};
-#ifdef _WIN32
-      localtime_s(&local, &now);
-#else
-      localtime_r(&now, &local);
-#endif
-      char clock[16];
-      std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-      WRITEERRORLOG(*log, errorLogBody(e, dateToText(today), clock, systemFacts()));
+      WRITEERRORLOG(*log, errorLogBody(e, dateToText(today), timeOfDay(), systemFacts()));
     }
   }
 

@@ -132,7 +132,9 @@ std::string timestampOf(int year, int month, int day, int hour, int minute, int 
   return buf;
 }
 
-std::string TIMESTAMP() {
+namespace {
+
+std::tm localNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
 #ifdef _WIN32
@@ -140,8 +142,21 @@ std::string TIMESTAMP() {
 #else
   localtime_r(&now, &local);
 #endif
-  return timestampOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                     local.tm_min, local.tm_sec);
+  return local;
+}
+
+}  // namespace
+
+std::string TIMESTAMP() {
+  std::tm t = localNow();
+  return timestampOf(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+std::string timeOfDay() {
+  std::tm t = localNow();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+  return buf;
 }
 
 }  // namespace mv

@@ -57,6 +57,9 @@ bool CHECKVERSION(std::string_view offered, std::string_view installed);
 // True when the number is greater than 0.
 bool CHECKPARAMETER(int64_t number);
 
+// The current local time of day as "HH:MM:SS".
+std::string timeOfDay();
+
 // A name part made of the current date and time, "YYYYMMDD_HH_MM_SS", for file and folder names.
 // Month, day and time parts carry leading zeros so that two different moments never give one name.
 std::string TIMESTAMP();
