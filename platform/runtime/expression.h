@@ -72,10 +72,15 @@ class Expression {
  public:
   // Compiles text. With fields, every identifier must name a field (else a failed Result whose message
   // names the expression and the unknown name); without fields, names are resolved on each evaluation.
+  // Malformed texts (empty, unbalanced parentheses, unterminated strings, unknown functions, wrong
+  // argument counts, trailing characters, nesting deeper than 64 levels) give a failed Result whose
+  // message begins with  Ausdruck "<text>" :  and says what is wrong and where.
   static Result<Expression> compile(std::string_view text, const ExprFields* fields = nullptr);
 
   // A failed Result (message naming the expression) on a type error, an unknown field or function
-  // arguments of the wrong kind; never a crash.
+  // arguments of the wrong kind; never a crash. When fields were given to compile, record must have
+  // the same field positions (fields are read by position, not looked up again). Copies of an
+  // Expression share the compiled tree and may be evaluated from several threads at once.
   Result<Usual> evaluate(const ExprRecord& record) const;
 
   // For FOR conditions and filters: evaluate() when the value is a logic one, else a failed Result
