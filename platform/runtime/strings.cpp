@@ -265,17 +265,36 @@ int64_t RAT(std::string_view needle, std::string_view haystack) {
 }
 
 std::string STRTRAN(std::string_view s, std::string_view search, std::string_view replace) {
-  if (search.empty()) return std::string(s);
+  return STRTRAN(s, search, replace, 1, -1);
+}
+
+std::string STRTRAN(std::string_view s, std::string_view search, std::string_view replace, int64_t start,
+                    int64_t count) {
+  if (search.empty() || count == 0) return std::string(s);
   std::string out;
   CharWalker w{s};
   size_t copied = 0;
-  while (findAtBoundary(search, w) != std::string_view::npos) {
-    out.append(s.substr(copied, w.pos - copied));
-    out.append(replace);
-    copied = w.pos + search.size();
-    w.advanceTo(copied);
+  int64_t seen = 0, replaced = 0;
+  while ((count < 0 || replaced < count) && findAtBoundary(search, w) != std::string_view::npos) {
+    const size_t end = w.pos + search.size();
+    if (++seen >= start) {
+      out.append(s.substr(copied, w.pos - copied));
+      out.append(replace);
+      copied = end;
+      ++replaced;
+    }
+    w.advanceTo(end);
   }
   out.append(s.substr(copied));
+  return out;
+}
+
+std::string STUFF(std::string_view s, int64_t start, int64_t remove, std::string_view insert) {
+  const size_t from = skipChars(s, 0, std::max<int64_t>(start, 1) - 1);
+  const size_t to = skipChars(s, from, std::max<int64_t>(remove, 0));
+  std::string out(s.substr(0, from));
+  out.append(insert);
+  out.append(s.substr(to));
   return out;
 }
 
@@ -332,6 +351,49 @@ std::string changeCase(std::string_view s, bool toUpper) {
 std::string UPPER(std::string_view s) { return changeCase(s, true); }
 std::string LOWER(std::string_view s) { return changeCase(s, false); }
 
+namespace {
+
+// The first character of s (s not empty).
+std::string_view firstChar(std::string_view s) { return s.substr(0, charLen(s, 0)); }
+
+bool isOwnLower(std::string_view c) { return c == "ß" || c == "µ"; }
+
+}  // namespace
+
+bool ISUPPER(std::string_view s) {
+  if (s.empty()) return false;
+  const std::string_view c = firstChar(s);
+  return LOWER(c) != c;
+}
+
+bool ISLOWER(std::string_view s) {
+  if (s.empty()) return false;
+  const std::string_view c = firstChar(s);
+  return UPPER(c) != c || isOwnLower(c);
+}
+
+bool ISALPHA(std::string_view s) {
+  if (s.empty()) return false;
+  const std::string_view c = firstChar(s);
+  return ISUPPER(c) || ISLOWER(c) || c == "ª" || c == "º";
+}
+
+bool ISDIGIT(std::string_view s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
+
+int64_t ASC(std::string_view s) {
+  if (s.empty()) return 0;
+  char32_t cp = 0;
+  utf8CharAt(s, 0, &cp);
+  const int byte = codePointToCp1252(cp);
+  return byte >= 0 ? byte : static_cast<int64_t>(cp);
+}
+
+std::string CHR(int64_t n) {
+  std::string out;
+  appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(((n % 256) + 256) % 256)));
+  return out;
+}
+
 std::string SPACE(int64_t count) { return std::string(static_cast<size_t>(clampCount(count)), ' '); }
 
 std::string REPLICATE(std::string_view s, int64_t count) {
@@ -373,6 +435,32 @@ std::string NTRIM(const Usual& number) {
   if (!number.isNumber()) return std::string();
   const StrForm f = strForm(number.isFloat(), -1, -1);
   return numberText(number, f.decimals);
+}
+
+Usual ROUND(const Usual& number, int decimals) {
+  if (number.isInteger()) {
+    const int64_t v = number.asInteger();
+    if (decimals >= 0) return number;
+    if (decimals < -18) return Usual(int64_t{0});
+    int64_t p = 1;
+    for (int i = 0; i < -decimals; ++i) p *= 10;
+    const int64_t q = v / p, rem = v % p;
+    const int64_t half = (rem < 0 ? -rem : rem) * 2 >= p ? (v < 0 ? -1 : 1) : 0;
+    const int64_t units = q + half;
+    if ((units < 0 ? -units : units) <= INT64_MAX / p) return Usual(units * p);
+    return Usual(static_cast<double>(units) * static_cast<double>(p));  // beyond the integer range
+  }
+  if (!number.isFloat()) return Usual(int64_t{0});
+  const double d = number.asFloat();
+  if (!std::isfinite(d)) return number;
+  if (decimals < 0) {
+    const double scale = std::pow(10.0, -decimals);
+    return Usual(std::round(d / scale) * scale);
+  }
+  const std::string text = formatFloat(d, std::min(decimals, 350));
+  double r = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), r);
+  return Usual(r);
 }
 
 Usual VAL(std::string_view s) {

@@ -29,9 +29,27 @@ std::string RIGHT(std::string_view s, int64_t count);
 int64_t AT(std::string_view needle, std::string_view haystack);   // 0 when absent
 int64_t RAT(std::string_view needle, std::string_view haystack);  // last occurrence, 0 when absent
 std::string STRTRAN(std::string_view s, std::string_view search, std::string_view replace = "");
+// Replaces count occurrences (count < 0: all) beginning with occurrence number start (1-based; below 1
+// counts as 1). Occurrences are counted left to right without overlap.
+std::string STRTRAN(std::string_view s, std::string_view search, std::string_view replace, int64_t start,
+                    int64_t count = -1);
+// s with remove characters from position start (1-based, 0 counts as 1, past the end appends) replaced
+// by insert; remove < 0 counts as 0.
+std::string STUFF(std::string_view s, int64_t start, int64_t remove, std::string_view insert);
 // Upper and lower case of ASCII and the letters of code page 1252 (ä→Ä, ß stays ß).
 std::string UPPER(std::string_view s);
 std::string LOWER(std::string_view s);
+// Classification of the first character (false for ""): letters are those of ASCII and code page
+// 1252 (including ß); upper and lower case as UPPER and LOWER see them.
+bool ISALPHA(std::string_view s);
+bool ISDIGIT(std::string_view s);  // '0' ... '9'
+bool ISUPPER(std::string_view s);
+bool ISLOWER(std::string_view s);
+// ASC: the code page 1252 value of the first character (the byte the original files hold), its code
+// point when the code page has none, 0 for "". CHR: the character of code page 1252 value n (taken
+// modulo 256), as UTF-8.
+int64_t ASC(std::string_view s);
+std::string CHR(int64_t n);
 std::string SPACE(int64_t count);
 std::string REPLICATE(std::string_view s, int64_t count);
 
@@ -44,6 +62,10 @@ std::string STR(double number, int length = -1, int decimals = -1);
 std::string STRZERO(const Usual& number, int length = -1, int decimals = -1);
 // NTRIM: STR without the blanks.
 std::string NTRIM(const Usual& number);
+// ROUND: n rounded half away from zero to decimals places (decimals < 0 rounds to tens, hundreds ...),
+// with the same decimal rounding as STR, so STR(ROUND(x, 2), 10, 2) == STR(x, 10, 2). An integer
+// stays an integer; anything that is not a number gives 0.
+Usual ROUND(const Usual& number, int decimals);
 // VAL: the number at the start of the text (leading blanks skipped, "," is not a decimal point);
 // an integer when there is no decimal point, a float otherwise; 0 for no number.
 Usual VAL(std::string_view s);

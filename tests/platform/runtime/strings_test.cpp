@@ -229,5 +229,81 @@ TEST(StringsTest, SpaceAndReplicate) {
   EXPECT_LE(REPLICATE("abc", int64_t{1} << 40).size(), static_cast<size_t>(kMaxStringChars));
 }
 
+TEST(StringsTest, StrtranWithStartAndCountAndStuff) {
+  struct Case {
+    int64_t start, count;
+    const char* want;
+  };
+  const std::vector<Case> cases = {
+      {1, -1, "x-x-x-x"}, {2, -1, "a-x-x-x"}, {2, 1, "a-x-a-a"}, {0, 2, "x-x-a-a"},
+      {5, -1, "a-a-a-a"}, {1, 0, "a-a-a-a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(STRTRAN("a-a-a-a", "a", "x", c.start, c.count), c.want) << c.start << ',' << c.count;
+  EXPECT_EQ(STRTRAN("äöäö", "ä", "ae", 2), "äöaeö");
+
+  struct StuffCase {
+    const char* s;
+    int64_t start, remove;
+    const char* insert;
+    const char* want;
+  };
+  const std::vector<StuffCase> stuff = {
+      {"abcdef", 2, 3, "XY", "aXYef"}, {"abcdef", 1, 0, ">", ">abcdef"}, {"abcdef", 0, 1, "", "bcdef"},
+      {"abc", 9, 2, "!", "abc!"},      {"abc", 2, -4, "-", "a-bc"},      {"Bär", 2, 1, "ae", "Baer"},
+      {"abc", 2, 99, "", "a"},
+  };
+  for (const auto& c : stuff) EXPECT_EQ(STUFF(c.s, c.start, c.remove, c.insert), c.want) << c.s << ' ' << c.start;
+}
+
+TEST(StringsTest, ClassificationAscChr) {
+  struct Case {
+    const char* s;
+    bool alpha, digit, upper, lower;
+  };
+  const std::vector<Case> cases = {
+      {"a1", true, false, false, true}, {"Z", true, false, true, false},  {"ä", true, false, false, true},
+      {"Öl", true, false, true, false}, {"ß", true, false, false, true},  {"Ÿ", true, false, true, false},
+      {"7a", false, true, false, false}, {" a", false, false, false, false}, {"", false, false, false, false},
+      {"€", false, false, false, false}, {"×", false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ISALPHA(c.s), c.alpha) << c.s;
+    EXPECT_EQ(ISDIGIT(c.s), c.digit) << c.s;
+    EXPECT_EQ(ISUPPER(c.s), c.upper) << c.s;
+    EXPECT_EQ(ISLOWER(c.s), c.lower) << c.s;
+  }
+  struct AscCase {
+    const char* s;
+    int64_t asc;
+  };
+  const std::vector<AscCase> asc = {{"A", 65}, {"ab", 97}, {"ä", 228}, {"€", 128}, {"", 0}, {"Ł", 0x141}, {"\xFC", 252}};
+  for (const auto& c : asc) EXPECT_EQ(ASC(c.s), c.asc) << c.s;
+  for (int64_t n = 0; n < 256; ++n) EXPECT_EQ(ASC(CHR(n)), n) << n;
+  EXPECT_EQ(CHR(228), "ä");
+  EXPECT_EQ(CHR(128), "€");
+  EXPECT_EQ(CHR(256 + 65), "A");
+  EXPECT_EQ(CHR(-1), "ÿ");
+}
+
+TEST(StringsTest, RoundAgreesWithStr) {
+  struct Case {
+    Usual n;
+    int decimals;
+    Usual want;
+  };
+  const std::vector<Case> cases = {
+      {2.675, 2, 2.68},   {1.005, 2, 1.01},  {-2.5, 0, -3.0},  {2.4999, 0, 2.0}, {1234.5678, -2, 1200.0},
+      {1250, -2, 1300},   {-1250, -2, -1300}, {1249, -2, 1200}, {7, 2, 7},        {-0.004, 2, 0.0},
+      {Usual("x"), 2, 0},
+  };
+  for (const auto& c : cases) {
+    const Usual got = ROUND(c.n, c.decimals);
+    EXPECT_TRUE(exactEquals(got, c.want)) << STR(c.n, 12, 4) << " to " << c.decimals << " gave " << STR(got, 12, 4);
+  }
+  for (double x : {0.125, 0.375, 2.345, 10.005, 99.995, 123456.785}) {
+    EXPECT_EQ(STR(ROUND(x, 2), 12, 2), STR(x, 12, 2)) << x;
+  }
+}
+
 }  // namespace
 }  // namespace mv::platform
