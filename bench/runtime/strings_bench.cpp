@@ -33,19 +33,25 @@ const std::vector<Pupil>& pupils() {
   return all;
 }
 
-void BM_BuildClassNameKeys(benchmark::State& state) {
+// Runs fn on every pupil per iteration and counts the pupils as items.
+template <typename Fn>
+void overPupils(benchmark::State& state, Fn fn) {
   const auto& all = pupils();
   for (auto _ : state) {
     size_t total = 0;
-    for (const Pupil& p : all) {
-      std::string key = STR(p.klasse, 8, 0);
-      key += p.zuname;
-      key += p.vorname;
-      total += key.size();
-    }
+    for (const Pupil& p : all) total += fn(p);
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(state.iterations() * kPupils);
+}
+
+void BM_BuildClassNameKeys(benchmark::State& state) {
+  overPupils(state, [](const Pupil& p) {
+    std::string key = STR(p.klasse, 8, 0);
+    key += p.zuname;
+    key += p.vorname;
+    return key.size();
+  });
 }
 BENCHMARK(BM_BuildClassNameKeys)->Unit(benchmark::kMillisecond);
 
@@ -62,24 +68,12 @@ void BM_StrOfFloatField(benchmark::State& state) {
 BENCHMARK(BM_StrOfFloatField)->Unit(benchmark::kMillisecond);
 
 void BM_UpperOfKeys(benchmark::State& state) {
-  const auto& all = pupils();
-  for (auto _ : state) {
-    size_t total = 0;
-    for (const Pupil& p : all) total += UPPER(p.zuname).size();
-    benchmark::DoNotOptimize(total);
-  }
-  state.SetItemsProcessed(state.iterations() * kPupils);
+  overPupils(state, [](const Pupil& p) { return UPPER(p.zuname).size(); });
 }
 BENCHMARK(BM_UpperOfKeys)->Unit(benchmark::kMillisecond);
 
 void BM_TrimAndSubstr(benchmark::State& state) {
-  const auto& all = pupils();
-  for (auto _ : state) {
-    size_t total = 0;
-    for (const Pupil& p : all) total += ALLTRIM(p.zuname).size() + SUBSTR(p.vorname, 2, 5).size();
-    benchmark::DoNotOptimize(total);
-  }
-  state.SetItemsProcessed(state.iterations() * kPupils);
+  overPupils(state, [](const Pupil& p) { return ALLTRIM(p.zuname).size() + SUBSTR(p.vorname, 2, 5).size(); });
 }
 BENCHMARK(BM_TrimAndSubstr)->Unit(benchmark::kMillisecond);
 

@@ -328,6 +328,7 @@ std::string changeCase(std::string_view s, bool toUpper) {
     }
     if ((c != 0xC3 && c != 0xC5) || i + 1 >= n) continue;
     const auto d = static_cast<unsigned char>(out[i + 1]);
+    if ((d & 0xC0) != 0x80) continue;  // a stray lead byte: the next byte is a character of its own
     if (c == 0xC3 && d >= latinFrom && d <= latinFrom + 0x1E && d != latinFrom + 0x17) {
       out[i + 1] = static_cast<char>(d + latinDelta);
     } else {
@@ -453,6 +454,8 @@ Usual ROUND(const Usual& number, int decimals) {
   if (!number.isFloat()) return Usual(int64_t{0});
   const double d = number.asFloat();
   if (!std::isfinite(d)) return number;
+  if (decimals < -308) return Usual(0.0);  // rounds to a power of ten beyond every double
+  decimals = std::min(decimals, 400);      // beyond that the value stays as it is
   if (decimals < 0) {
     const double scale = std::pow(10.0, -decimals);
     return Usual(std::round(d / scale) * scale);

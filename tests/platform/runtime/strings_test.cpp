@@ -142,6 +142,8 @@ TEST(StringsTest, MalformedBytesNeverSplitOrOverrun) {
   EXPECT_EQ(SUBSTR(cut, 3, 5), "\xC3");
   EXPECT_EQ(RIGHT(cut, 1), "\xC3");
   EXPECT_EQ(UPPER(cut), "AB\xC3");
+  EXPECT_EQ(UPPER("\xC3" "a\xC5"), "\xC3" "A\xC5");  // a stray lead byte does not swallow the next letter
+  EXPECT_EQ(LOWER("\xC5" "A"), "\xC5" "a");
   EXPECT_EQ(AT("\xA4", "\xC3\xA4"), 0);  // the byte of a character is not a match
   EXPECT_EQ(AT("\xA4", "\xA4"), 1);
 }
@@ -294,7 +296,7 @@ TEST(StringsTest, RoundAgreesWithStr) {
   const std::vector<Case> cases = {
       {2.675, 2, 2.68},   {1.005, 2, 1.01},  {-2.5, 0, -3.0},  {2.4999, 0, 2.0}, {1234.5678, -2, 1200.0},
       {1250, -2, 1300},   {-1250, -2, -1300}, {1249, -2, 1200}, {7, 2, 7},        {-0.004, 2, 0.0},
-      {Usual("x"), 2, 0},
+      {Usual("x"), 2, 0}, {2.5, -2147483647 - 1, 0.0}, {2.5, 2147483647, 2.5},
   };
   for (const auto& c : cases) {
     const Usual got = ROUND(c.n, c.decimals);
