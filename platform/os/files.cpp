@@ -1,0 +1,177 @@
+// Whole-file reads, atomic rewrites via temporary file and rename, and OFD lock files (see files.h).
+#include "platform/os/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace mv::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<int> gFailErrno{0};
+std::atomic<int> gFailCount{0};
+
+Status ioError(const std::string& what, const fs::path& file, int err) {
+  return Status::error(what + " \"" + file.string() + "\": " + std::strerror(err), err);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string randomSuffix() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  unsigned v = rd() ^ (static_cast<unsigned>(::getpid()) << 16) ^ counter.fetch_add(1);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08x", v);
+  return buf;
+}
+
+}  // namespace
+
+Result<std::string> readFileBytes(const fs::path& file, uint64_t maxBytes) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ioError("Die Datei kann nicht gelesen werden", file, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int e = errno;
+    ::close(fd);
+    return ioError("Die Datei kann nicht gelesen werden", file, e);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return ioError("Die Datei kann nicht gelesen werden", file, EISDIR);
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return Status::error("Die Datei \"" + file.string() + "\" ist zu groß.", EFBIG);
+  }
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return ioError("Die Datei kann nicht gelesen werden", file, e);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+    if (out.size() > maxBytes) {
+      ::close(fd);
+      return Status::error("Die Datei \"" + file.string() + "\" ist zu groß.", EFBIG);
+    }
+  }
+  ::close(fd);
+  return out;
+}
+
+bool isReadOnlyFile(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
+Status writeFileAtomic(const fs::path& file, std::string_view bytes) {
+  const std::string what = "Die Datei kann nicht geschrieben werden";
+  struct stat st {};
+  bool existed = ::stat(file.c_str(), &st) == 0;
+  if (existed && S_ISDIR(st.st_mode)) return ioError(what, file, EISDIR);
+  if (existed && isReadOnlyFile(file)) return ioError(what, file, EACCES);
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  fs::path temp = folder / ("." + file.filename().string() + "." + randomSuffix() + ".tmp");
+  mode_t mode = existed ? (st.st_mode & 07777) : 0666;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return ioError(what, file, errno);
+  if (existed) (void)::fchmod(fd, mode);  // the umask must not narrow the kept permissions
+  int injected = 0;
+  if (gFailCount.load() > 0 && gFailCount.fetch_sub(1) > 0) injected = gFailErrno.load();
+  bool ok;
+  if (injected) {
+    (void)writeAll(fd, bytes.data(), bytes.size() / 2);
+    errno = injected;
+    ok = false;
+  } else {
+    ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  }
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+    if (ok) err = errno;
+    ::unlink(temp.c_str());
+    return ioError(what, file, err);
+  }
+  // Make the rename itself durable.
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    (void)::fsync(dfd);
+    ::close(dfd);
+  }
+  return Status::ok();
+}
+
+fs::path lockFileFor(const fs::path& file) {
+  return file.parent_path() / ("." + file.filename().string() + ".lock");
+}
+
+Result<FileLock> FileLock::acquire(const fs::path& lockFile, bool exclusive) {
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ioError("Die Sperrdatei kann nicht angelegt werden", lockFile, errno);
+  struct flock fl {};
+  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;
+  while (::fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
+    if (errno == EINTR) continue;
+    int e = errno;
+    ::close(fd);
+    return ioError("Die Datei kann nicht gesperrt werden", lockFile, e);
+  }
+  return FileLock(fd);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void failNextWritesForTesting(int errnoValue, int count) {
+  gFailErrno = errnoValue;
+  gFailCount = count;
+}
+
+}  // namespace mv::platform

@@ -1,0 +1,55 @@
+// Whole-file reads, atomic rewrites and the lock between processes that settings files and the registry
+// store use. Paths here are native (see nocase.h for the mapping of program-form paths).
+//
+// writeFileAtomic writes a temporary file in the target's folder, flushes it to the disk and renames it over
+// the target, so a reader sees either the old or the new file, never half of one, and a crash leaves the
+// old file in place. A read-only target (no write permission bits, the Windows read-only attribute) is
+// refused as Windows refuses it, also for a process that could override the bits.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/status.h"
+
+namespace mv::platform {
+
+// The bytes of a file. Fails (with a German message and errno as OS code) when it cannot be read or is
+// larger than maxBytes; a missing file fails with osCode ENOENT.
+Result<std::string> readFileBytes(const std::filesystem::path& file, uint64_t maxBytes = 64u << 20);
+
+// Replaces (or creates) the file with the bytes, atomically (see above). The permissions of an existing
+// file are kept; a new file gets 0666 less the umask. The target's folder must exist.
+Status writeFileAtomic(const std::filesystem::path& file, std::string_view bytes);
+
+// True when the file exists and carries no write permission bit.
+bool isReadOnlyFile(const std::filesystem::path& file);
+
+// A lock between processes (and between threads of one process) on a lock file, taken with
+// open-file-description locks so that closing another handle of the same file never drops it.
+// The lock file is created when missing and left in place afterwards. Not copyable; movable.
+class FileLock {
+ public:
+  // Waits until the lock is granted. exclusive=false takes a shared lock.
+  static Result<FileLock> acquire(const std::filesystem::path& lockFile, bool exclusive);
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+ private:
+  explicit FileLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The lock file that guards a file: ".<name>.lock" in the same folder.
+std::filesystem::path lockFileFor(const std::filesystem::path& file);
+
+// Test hook: the next writeFileAtomic calls fail with this errno (ENOSPC for a full disk) after writing
+// part of the temporary file. count 0 switches it off.
+void failNextWritesForTesting(int errnoValue, int count = 1);
+
+}  // namespace mv::platform

@@ -1,0 +1,95 @@
+// Process start with posix_spawn and Windows command-line splitting (see process.h).
+#include "platform/os/process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "platform/os/nocase.h"
+
+extern char** environ;
+
+namespace mv::platform {
+
+Result<int> startProcess(std::string_view program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options) {
+  std::string path = nativePath(program).string();
+  if (path.empty()) return Status::error("Das Programm \"" + std::string(program) + "\" wurde nicht gefunden.", ENOENT);
+  std::vector<std::string> argv{path};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string folder;
+  if (!options.workingFolder.empty()) {
+    folder = nativePath(options.workingFolder).string();
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  }
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    return Status::error("Das Programm \"" + std::string(program) + "\" kann nicht gestartet werden: " +
+                             std::strerror(rc), rc);
+  }
+  if (!options.wait) {
+    // Nobody waits for the program: a detached thread collects its end so it leaves no zombie.
+    std::thread([pid] {
+      int st = 0;
+      while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+    return 0;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return Status::error("Auf das Programm kann nicht gewartet werden.", errno);
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+std::vector<std::string> splitCommandLine(std::string_view s) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i >= s.size()) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < s.size() && (quoted || (s[i] != ' ' && s[i] != '\t'))) {
+      if (s[i] == '\\') {
+        size_t n = 0;
+        while (i < s.size() && s[i] == '\\') {
+          ++n;
+          ++i;
+        }
+        if (i < s.size() && s[i] == '"') {
+          arg.append(n / 2, '\\');
+          if (n % 2) {
+            arg.push_back('"');
+            ++i;
+          }
+        } else {
+          arg.append(n, '\\');
+        }
+      } else if (s[i] == '"') {
+        quoted = !quoted;
+        ++i;
+      } else {
+        arg.push_back(s[i++]);
+      }
+    }
+    out.push_back(std::move(arg));
+  }
+  return out;
+}
+
+}  // namespace mv::platform
