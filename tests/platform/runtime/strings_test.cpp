@@ -83,7 +83,7 @@ TEST(StringsTest, Val) {
   };
   for (const auto& c : cases) {
     const Usual got = VAL(c.text);
-    EXPECT_TRUE(exactEquals(got, c.want)) << '"' << c.text << "\" gave " << VALTYPE(got) << ' ' << got.asFloat();
+    EXPECT_TRUE(exactEquals(got, c.want) && got.type() == c.want.type()) << '"' << c.text << "\" gave " << VALTYPE(got) << ' ' << got.asFloat();
   }
 }
 
@@ -300,7 +300,7 @@ TEST(StringsTest, RoundAgreesWithStr) {
   };
   for (const auto& c : cases) {
     const Usual got = ROUND(c.n, c.decimals);
-    EXPECT_TRUE(exactEquals(got, c.want)) << STR(c.n, 12, 4) << " to " << c.decimals << " gave " << STR(got, 12, 4);
+    EXPECT_TRUE(exactEquals(got, c.want) && got.type() == c.want.type()) << STR(c.n, 12, 4) << " to " << c.decimals << " gave " << STR(got, 12, 4);
   }
   for (double x : {0.125, 0.375, 2.345, 10.005, 99.995, 123456.785}) {
     EXPECT_EQ(STR(ROUND(x, 2), 12, 2), STR(x, 12, 2)) << x;
