@@ -140,7 +140,8 @@ struct StrForm {
 };
 
 StrForm strForm(bool isFloat, int length, int decimals) {
-  if (decimals < 0) decimals = isFloat ? 2 : 0;
+  // A width without decimals means no decimals, as STR(n, len) has always done.
+  if (decimals < 0) decimals = (isFloat && length < 0) ? 2 : 0;
   decimals = std::min<int>(decimals, static_cast<int>(kMaxStringChars));
   if (length < 0) length = 10 + (decimals > 0 ? decimals + 1 : 0);
   length = static_cast<int>(std::min<int64_t>(length, kMaxStringChars));

@@ -55,7 +55,7 @@ std::string REPLICATE(std::string_view s, int64_t count);
 
 // STR(n, length, decimals): right-aligned in length characters, rounded to decimals; a value that does
 // not fit gives length asterisks. length < 0: 10 (plus decimals+1 when decimals > 0); decimals < 0: 0
-// for integers, 2 for floats.
+// for integers and whenever a length is given, 2 for floats without a length.
 std::string STR(const Usual& number, int length = -1, int decimals = -1);
 std::string STR(double number, int length = -1, int decimals = -1);
 // STRZERO: STR padded with leading zeros (sign kept in front).
