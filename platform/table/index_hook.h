@@ -79,6 +79,14 @@ class OrderNavigator {
   // Seek key. soft: when no key matches, land on the next greater key (found stays false). last: the last
   // of several equal keys instead of the first.
   virtual Result<SeekResult> seek(const Usual& key, bool soft, bool last) = 0;
+  // Whether record's key matches key as seek() matches (exact, or prefix for character keys). The
+  // server asks it when seek() landed on a hidden record (deleted or filtered out) and it moved on to
+  // the next visible one, to tell whether that one is still a match. The default says no.
+  virtual bool matchesKey(const Usual& key, const ExprRecord& record) {
+    (void)key;
+    (void)record;
+    return false;
+  }
 };
 
 }  // namespace mv::platform

@@ -1,0 +1,256 @@
+// CdxBag: a compound index file of the FoxPro family (.cdx) holding several named tags (orders).
+//
+// Layout: 512-byte pages. The file starts with a 1024-byte header of the tag directory, itself a
+// compact index whose keys are the tag names (10 bytes, upper case, blank-padded) and whose record
+// numbers are the offsets of the tags' 1024-byte headers. A tag header holds the root page, a change
+// counter, key length, options (unique, FOR), the descending flag and the key and FOR expression text.
+// Each tag is a B+ tree: interior pages hold for every child the greatest key and record number below
+// it; leaf pages hold the compressed keys and are chained left and right. Entries are ordered by key
+// bytes, then by record number; a descending tag is stored the same way and read backwards. Freed
+// pages form a list that starts in the file header; new pages come from that list first.
+//
+// Safety: every page offset, count and length read from the file is checked before use, walks are
+// bounded (tree depth, strictly rising keys across sibling pages, visited sets), so a damaged file gives
+// a failed Status, never a crash or an endless loop.
+//
+// Shared use: in shared mode every operation takes the index lock (exclusive for updates, shared for
+// reads) and compares the change counters of the file header and of the tag header with those it last
+// saw; on a difference every cached page is dropped, so a change by another process is seen at the next
+// read. Updates raise both counters. In exclusive mode pages stay cached and nothing is locked.
+//
+// Texts (tag names, expressions) are UTF-8 in the interface and code page 1252 in the file. Keys are
+// bytes in the encodings of cdx_key.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/status.h"
+#include "platform/table/cdx_file.h"
+#include "platform/table/cdx_key.h"
+#include "platform/table/cdx_node.h"
+
+namespace mv::platform {
+
+struct CdxTagInfo {
+  std::string name;     // as stored: upper case, at most 10 characters
+  std::string keyExpr;  // exactly as created, blanks and case kept
+  std::string forExpr;  // empty when the tag has no FOR condition
+  int keyLen = 0;       // bytes per key; 8 for numeric and date keys
+  // The file does not record the key type; it is what createTag was given or what the key-type callback
+  // of open answered (Character without a callback).
+  CdxKeyType keyType = CdxKeyType::Character;
+  bool unique = false;
+  bool descending = false;
+};
+
+// Keys for building a tag in one pass: fixed-length keys back to back and a record number for each.
+class CdxKeyList {
+ public:
+  explicit CdxKeyList(int keyLen) : keyLen_(keyLen) {}
+  int keyLen() const { return keyLen_; }
+  size_t size() const { return recnos_.size(); }
+  void reserve(size_t n) {
+    keys_.reserve(n * static_cast<size_t>(keyLen_));
+    recnos_.reserve(n);
+  }
+  // Adds key (cut or padded with blanks to keyLen) for record recno.
+  void add(std::string_view key, uint32_t recno);
+  // Adds an entry for recno and returns its keyLen bytes (blank-filled) for the caller to fill in.
+  char* append(uint32_t recno);
+  std::string_view key(size_t i) const {
+    return std::string_view(keys_).substr(i * static_cast<size_t>(keyLen_), static_cast<size_t>(keyLen_));
+  }
+  uint32_t recno(size_t i) const { return recnos_[i]; }
+
+ private:
+  int keyLen_;
+  std::string keys_;
+  std::vector<uint32_t> recnos_;
+};
+
+// What a consistency walk found.
+struct CdxCheck {
+  uint64_t keys = 0;   // entries in the leaves
+  uint64_t pages = 0;  // pages of the tree
+  int depth = 0;       // levels, 1 for a tree that is a single leaf
+};
+
+// Tells the key type of a tag from its name and key expression (e.g. by evaluating the expression on
+// an empty record); used for tags read from a file.
+using CdxKeyTypeFn = std::function<CdxKeyType(const std::string& tagName, const std::string& keyExpr)>;
+
+class CdxCursor;
+
+class CdxBag {
+ public:
+  ~CdxBag();
+  CdxBag(const CdxBag&) = delete;
+  CdxBag& operator=(const CdxBag&) = delete;
+
+  // Opens an existing index file and reads its tag directory and tag headers. A damaged directory or
+  // tag header gives a failure naming the file. shared: see the header comment.
+  static Result<std::unique_ptr<CdxBag>> open(const std::string& path, bool shared, CdxKeyTypeFn keyTypeOf = {});
+  // Creates an empty index file (no tags), replacing a file of that name.
+  static Result<std::unique_ptr<CdxBag>> create(const std::string& path, bool shared);
+
+  const std::string& path() const { return file_.path(); }
+  bool shared() const { return shared_; }
+
+  // Names of the tags in directory order (ascending by name).
+  Result<std::vector<std::string>> tags();
+  // Information on the tag of that name (any case); failure when there is none.
+  Result<CdxTagInfo> tagInfo(std::string_view name);
+
+  // Builds the tag described by spec from keys (any order; keys.keyLen() == spec.keyLen), replacing a
+  // tag of the same name and keeping all others. Unique tags keep the entry with the lowest record
+  // number of each key. The name must be 1 to 10 letters, digits or underscores; the key expression
+  // must not be empty; both expressions together take at most 510 bytes in code page 1252; key length
+  // 1..240, 8 for numeric and date keys.
+  Status createTag(const CdxTagInfo& spec, const CdxKeyList& keys);
+  // Removes the tag and gives its pages to the free list.
+  Status deleteTag(std::string_view name);
+
+  // Adds (key, recno); key holds exactly the tag's key length. True when added; false when the entry
+  // is present already, or the tag is unique and holds the key for another record.
+  Result<bool> insertKey(std::string_view tag, std::string_view key, uint32_t recno);
+  // Removes (key, recno); false when there is no such entry.
+  Result<bool> removeKey(std::string_view tag, std::string_view key, uint32_t recno);
+
+  // Consistency walk of one tag: every page decodes, keys rise strictly (by key alone for unique tags),
+  // every interior entry equals the greatest entry below it, all leaves are at one depth and the sibling
+  // chains link each level in order. A failure names the first fault found.
+  Result<CdxCheck> check(std::string_view tag);
+
+  // A cursor over the tag; the bag must outlive it.
+  Result<CdxCursor> cursor(std::string_view tag);
+
+ private:
+  friend class CdxCursor;
+  struct Tag {
+    CdxTagInfo info;
+    CdxKeyForm form;
+    uint32_t header = 0;
+    uint32_t root = kCdxNone;
+    uint32_t version = 0;
+    std::string dirKey;  // the tag's key in the directory, as stored
+  };
+  struct Pos {
+    uint32_t page = kCdxNone;  // kCdxNone: past the end (or before the start)
+    int idx = 0;
+  };
+  struct PathStep {
+    uint32_t page;
+    int idx;
+  };
+  // Holds the index lock (shared mode) for one operation and brings the caches up to date.
+  class Access;
+
+  CdxBag() = default;
+  Status loadDirectory();
+  Result<Tag> readTagHeader(const std::string& name, uint32_t header);
+  // Shared mode: reads the directory again when its counters changed.
+  Status refresh();
+  // Shared mode: drops the cached pages when the tag's root or counter changed.
+  Status refreshTag(Tag& tag);
+  Result<Tag*> findTag(std::string_view name);
+  int findTagIndex(std::string_view name) const;
+  void dropCache();
+  Status damaged(const std::string& what) const;
+
+  Result<const CdxNode*> node(const Tag& tag, uint32_t page);
+  Status writeNode(const Tag& tag, uint32_t page, const CdxNode& node);
+  Result<uint32_t> allocPage();
+  Status freePage(uint32_t page);
+  Status validateFreeList();
+  // Raises the change counters and writes them (with root and free list) to the headers.
+  Status writeCounters(Tag& tag);
+
+  // Physical positions. bound: the first entry whose first target.size() key bytes (then the record
+  // number when withRecno) compare >= target (> when strict); past the end when there is none.
+  Result<Pos> bound(const Tag& tag, std::string_view target, bool withRecno, uint32_t recno, bool strict);
+  Result<Pos> edge(const Tag& tag, bool last);
+  Result<Pos> step(const Tag& tag, Pos pos, bool forward);
+  Result<Pos> settle(const Tag& tag, Pos pos);
+
+  Status descendPath(const Tag& tag, std::string_view key, uint32_t recno, std::vector<PathStep>& path);
+  Status updateUp(Tag& tag, std::vector<PathStep>& path, size_t level, CdxNode node);
+  Status splitAndStore(Tag& tag, std::vector<PathStep>& path, size_t level, CdxNode node);
+  Status propagateMax(Tag& tag, std::vector<PathStep>& path, size_t level, std::string_view key, uint32_t recno);
+  Status unlinkNode(Tag& tag, std::vector<PathStep>& path, size_t level);
+  Result<bool> insertInto(Tag& tag, std::string_view key, uint32_t recno);
+  Result<bool> removeFrom(Tag& tag, std::string_view key, uint32_t recno);
+  Result<bool> changeKey(std::string_view tag, std::string_view key, uint32_t recno, bool insert);
+  // The full consistency walk; pages (when given) receives every page of the tree.
+  Status walk(const Tag& tag, CdxCheck* out, std::vector<uint32_t>* pages);
+  Result<uint32_t> buildTree(const Tag& tag, const CdxKeyList& keys, const std::vector<uint32_t>& order);
+  // Gives the tree pages (and withHeader its header pages) of a tag no longer in use to the free list.
+  Status releaseTag(const Tag& tag, bool withHeader);
+
+  CdxFile file_;
+  bool shared_ = false;
+  CdxKeyTypeFn keyTypeOf_;
+  Tag dir_;
+  std::vector<Tag> tags_;
+  uint32_t freeHead_ = kCdxNone;
+  bool freeValidated_ = false;
+  uint64_t fileSize_ = 0;
+  uint64_t gen_ = 1;     // raised whenever cached pages may no longer match the file
+  uint64_t dirGen_ = 1;  // raised whenever tags_ is read again
+  std::unordered_map<uint32_t, std::unique_ptr<CdxNode>> cache_;
+};
+
+// A position in one tag, in the tag's order (backwards for descending tags). Starts unpositioned.
+// After a change to the tag (by this process or another) the next move finds its place again by its
+// key and record number.
+class CdxCursor {
+ public:
+  // Positions on the first / last entry in order; unpositioned (eof) when the tag is empty.
+  Status first();
+  Status last();
+  // Moves one entry on / back; past the end eof() turns true, before the start bof().
+  Status next();
+  Status prev();
+  // Seeks value (the full key, or a shorter prefix for character keys). Positions on the first entry
+  // in order whose key begins with value (lastOfKey: the last such entry) and returns true. When there
+  // is none: soft positions on the next entry in order (or eof) and returns false; without soft the
+  // cursor is at eof.
+  Result<bool> seek(std::string_view value, bool soft = false, bool lastOfKey = false);
+  // Positions on the entry (key, recno); false (and eof) when it is not there.
+  Result<bool> seekEntry(std::string_view key, uint32_t recno);
+
+  bool valid() const { return valid_; }
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  // The current entry; only while valid().
+  std::string_view key() const { return key_; }
+  uint32_t recno() const { return recno_; }
+  const std::string& tagName() const { return tagName_; }
+
+ private:
+  friend class CdxBag;
+  CdxCursor(CdxBag* bag, std::string tagName) : bag_(bag), tagName_(std::move(tagName)) {}
+  Result<CdxBag::Tag*> enter();
+  Status placeAt(const CdxBag::Tag& tag, CdxBag::Pos pos);
+  Status move(bool forward);
+  Status rewind(bool last);
+
+  CdxBag* bag_;
+  std::string tagName_;
+  size_t tagIndex_ = 0;
+  uint64_t dirGen_ = 0;
+  CdxBag::Pos pos_;
+  uint64_t gen_ = 0;
+  std::string key_;
+  uint32_t recno_ = 0;
+  bool valid_ = false;
+  bool eof_ = true;
+  bool bof_ = false;
+};
+
+}  // namespace mv::platform

@@ -1,0 +1,257 @@
+// Positioned file I/O and the index lock for index files, on POSIX (pread/pwrite, F_OFD_SETLK) and
+// Windows (ReadFile/WriteFile with an offset, LockFileEx).
+#include "platform/table/cdx_file.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include "platform/table/cdx_lock.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace mv::platform {
+
+namespace {
+Status ioError(const std::string& what, const std::string& path, int code) {
+  return Status::error(what + " \"" + path + "\" (" + std::to_string(code) + ")", code);
+}
+}  // namespace
+
+CdxFile::~CdxFile() { close(); }
+
+CdxFile::CdxFile(CdxFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, CdxFile().handle_)),
+      path_(std::move(other.path_)),
+      readOnly_(other.readOnly_) {}
+
+CdxFile& CdxFile::operator=(CdxFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = std::exchange(other.handle_, CdxFile().handle_);
+    path_ = std::move(other.path_);
+    readOnly_ = other.readOnly_;
+  }
+  return *this;
+}
+
+#ifdef _WIN32
+
+bool CdxFile::isOpen() const { return handle_ != nullptr; }
+
+static Result<CdxFile> openWith(const std::string& path, DWORD access, DWORD disposition, bool readOnly,
+                                const char* what) {
+  HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return ioError(what, path, static_cast<int>(GetLastError()));
+  Result<CdxFile> f = CdxFile();
+  f->adoptNative(h, path, readOnly);
+  return f;
+}
+
+Result<CdxFile> CdxFile::open(const std::string& path, bool readOnly) {
+  return openWith(path, readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, readOnly,
+                  "Indexdatei kann nicht geöffnet werden:");
+}
+
+Result<CdxFile> CdxFile::create(const std::string& path) {
+  return openWith(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, false,
+                  "Indexdatei kann nicht angelegt werden:");
+}
+
+void CdxFile::adoptNative(Native handle, const std::string& path, bool readOnly) {
+  close();
+  handle_ = handle;
+  path_ = path;
+  readOnly_ = readOnly;
+}
+
+static OVERLAPPED at(uint64_t offset) {
+  OVERLAPPED ov{};
+  ov.Offset = static_cast<DWORD>(offset);
+  ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return ov;
+}
+
+Status CdxFile::readAt(uint64_t offset, void* buffer, size_t n) const {
+  auto* p = static_cast<char*>(buffer);
+  while (n > 0) {
+    OVERLAPPED ov = at(offset);
+    DWORD got = 0;
+    if (!ReadFile(handle_, p, static_cast<DWORD>(n), &got, &ov) && GetLastError() != ERROR_HANDLE_EOF)
+      return ioError("Indexdatei kann nicht gelesen werden:", path_, static_cast<int>(GetLastError()));
+    if (got == 0) return Status::error("Indexdatei ist beschädigt (zu kurz): \"" + path_ + "\"");
+    p += got;
+    n -= got;
+    offset += got;
+  }
+  return Status::ok();
+}
+
+Status CdxFile::writeAt(uint64_t offset, const void* buffer, size_t n) {
+  const auto* p = static_cast<const char*>(buffer);
+  while (n > 0) {
+    OVERLAPPED ov = at(offset);
+    DWORD put = 0;
+    if (!WriteFile(handle_, p, static_cast<DWORD>(n), &put, &ov))
+      return ioError("Indexdatei kann nicht geschrieben werden:", path_, static_cast<int>(GetLastError()));
+    p += put;
+    n -= put;
+    offset += put;
+  }
+  return Status::ok();
+}
+
+Result<uint64_t> CdxFile::size() const {
+  LARGE_INTEGER li;
+  if (!GetFileSizeEx(handle_, &li))
+    return ioError("Indexdatei kann nicht gelesen werden:", path_, static_cast<int>(GetLastError()));
+  return static_cast<uint64_t>(li.QuadPart);
+}
+
+Status CdxFile::truncate(uint64_t length) {
+  LARGE_INTEGER li;
+  li.QuadPart = static_cast<LONGLONG>(length);
+  if (!SetFilePointerEx(handle_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_))
+    return ioError("Indexdatei kann nicht gekürzt werden:", path_, static_cast<int>(GetLastError()));
+  return Status::ok();
+}
+
+void CdxFile::close() {
+  if (handle_) CloseHandle(handle_);
+  handle_ = nullptr;
+}
+
+Status CdxLock::acquire(const CdxFile& file, bool exclusive, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    OVERLAPPED ov = at(kCdxLockOffset);
+    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (LockFileEx(file.native(), flags, 0, 1, 0, &ov)) return Status::ok();
+    if (std::chrono::steady_clock::now() >= deadline)
+      return Status::error("Indexdatei ist von einem anderen Arbeitsplatz gesperrt: \"" + file.path() + "\"",
+                           static_cast<int>(GetLastError()));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+Status CdxLock::release(const CdxFile& file) {
+  OVERLAPPED ov = at(kCdxLockOffset);
+  if (!UnlockFileEx(file.native(), 0, 1, 0, &ov))
+    return ioError("Sperre der Indexdatei kann nicht aufgehoben werden:", file.path(),
+                   static_cast<int>(GetLastError()));
+  return Status::ok();
+}
+
+#else
+
+bool CdxFile::isOpen() const { return handle_ >= 0; }
+
+Result<CdxFile> CdxFile::open(const std::string& path, bool readOnly) {
+  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) return ioError("Indexdatei kann nicht geöffnet werden:", path, errno);
+  CdxFile f;
+  f.handle_ = fd;
+  f.path_ = path;
+  f.readOnly_ = readOnly;
+  return f;
+}
+
+Result<CdxFile> CdxFile::create(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return ioError("Indexdatei kann nicht angelegt werden:", path, errno);
+  CdxFile f;
+  f.handle_ = fd;
+  f.path_ = path;
+  return f;
+}
+
+Status CdxFile::readAt(uint64_t offset, void* buffer, size_t n) const {
+  auto* p = static_cast<char*>(buffer);
+  while (n > 0) {
+    ssize_t got = ::pread(handle_, p, n, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return ioError("Indexdatei kann nicht gelesen werden:", path_, errno);
+    }
+    if (got == 0) return Status::error("Indexdatei ist beschädigt (zu kurz): \"" + path_ + "\"");
+    p += got;
+    n -= static_cast<size_t>(got);
+    offset += static_cast<uint64_t>(got);
+  }
+  return Status::ok();
+}
+
+Status CdxFile::writeAt(uint64_t offset, const void* buffer, size_t n) {
+  const auto* p = static_cast<const char*>(buffer);
+  while (n > 0) {
+    ssize_t put = ::pwrite(handle_, p, n, static_cast<off_t>(offset));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return ioError("Indexdatei kann nicht geschrieben werden:", path_, errno);
+    }
+    p += put;
+    n -= static_cast<size_t>(put);
+    offset += static_cast<uint64_t>(put);
+  }
+  return Status::ok();
+}
+
+Result<uint64_t> CdxFile::size() const {
+  struct stat st;
+  if (::fstat(handle_, &st) != 0) return ioError("Indexdatei kann nicht gelesen werden:", path_, errno);
+  return static_cast<uint64_t>(st.st_size);
+}
+
+Status CdxFile::truncate(uint64_t length) {
+  if (::ftruncate(handle_, static_cast<off_t>(length)) != 0)
+    return ioError("Indexdatei kann nicht gekürzt werden:", path_, errno);
+  return Status::ok();
+}
+
+void CdxFile::close() {
+  if (handle_ >= 0) ::close(handle_);
+  handle_ = -1;
+}
+
+static int lockOnce(int fd, short type) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(kCdxLockOffset);
+  fl.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+Status CdxLock::acquire(const CdxFile& file, bool exclusive, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (lockOnce(file.native(), exclusive ? F_WRLCK : F_RDLCK) == 0) return Status::ok();
+    int code = errno;
+    if (code != EAGAIN && code != EACCES && code != EINTR)
+      return ioError("Indexdatei kann nicht gesperrt werden:", file.path(), code);
+    if (std::chrono::steady_clock::now() >= deadline)
+      return Status::error("Indexdatei ist von einem anderen Arbeitsplatz gesperrt: \"" + file.path() + "\"",
+                           code);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+Status CdxLock::release(const CdxFile& file) {
+  if (lockOnce(file.native(), F_UNLCK) != 0)
+    return ioError("Sperre der Indexdatei kann nicht aufgehoben werden:", file.path(), errno);
+  return Status::ok();
+}
+
+#endif
+
+}  // namespace mv::platform

@@ -1,0 +1,46 @@
+// Index locks between processes: a byte-range lock on one byte far beyond the data of the index file
+// (the offset the FoxPro family uses for its index lock), taken as an open-file-description lock so
+// that closing another handle of the same file never drops it. Writers take it exclusively for an
+// update; readers take it shared so that they never see a half-written update.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/runtime/status.h"
+#include "platform/table/cdx_file.h"
+
+namespace mv::platform {
+
+inline constexpr uint64_t kCdxLockOffset = 0x7FFFFFFEu;
+
+class CdxLock {
+ public:
+  // Takes the lock on file (exclusive or shared), retrying for up to timeoutMs milliseconds while
+  // another process holds a conflicting one; a failure with a German message after that.
+  static Status acquire(const CdxFile& file, bool exclusive, int timeoutMs = 10000);
+  // Releases the lock taken by acquire on the same handle.
+  static Status release(const CdxFile& file);
+};
+
+// Holds the index lock for one scope; does nothing when the file is not shared.
+class CdxLockGuard {
+ public:
+  CdxLockGuard() = default;
+  CdxLockGuard(const CdxLockGuard&) = delete;
+  CdxLockGuard& operator=(const CdxLockGuard&) = delete;
+  ~CdxLockGuard() { unlock(); }
+  Status lock(const CdxFile& file, bool exclusive) {
+    Status s = CdxLock::acquire(file, exclusive);
+    if (s) file_ = &file;
+    return s;
+  }
+  void unlock() {
+    if (file_) CdxLock::release(*file_);
+    file_ = nullptr;
+  }
+
+ private:
+  const CdxFile* file_ = nullptr;
+};
+
+}  // namespace mv::platform

@@ -1,0 +1,100 @@
+// DbfFile: one open DBF table file (with its memo file) below the table server. It reads and checks
+// the header and field descriptors, reads and writes whole record images, appends, packs and zaps,
+// and takes the locks of the scheme in lock_scheme.h.
+//
+// Invariants:
+//  - Every header value is checked before use: header length, record length, field descriptors and
+//    record count against the file's size; a damaged file does not open (sub-code corrupt).
+//  - A record is written with one write of its whole image. An append writes the record (with the end
+//    marker behind it) before the header's record count, so the count never names a record that is not
+//    on disk.
+//  - In shared mode the record count is re-read from the header on refreshRecordCount(); nothing else
+//    is cached across calls except the layout, which no writer changes while the table is open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/runtime/status.h"
+#include "platform/table/dbf_layout.h"
+#include "platform/table/file_io.h"
+#include "platform/table/fpt_file.h"
+
+namespace mv::platform {
+
+class DbfFile {
+ public:
+  // Opens the table at path (an existing file's exact name). shared false takes the table for this
+  // handle alone. A failed Status carries OS code and sub-code: 2/1001 missing, 32/1001 in use,
+  // 0/1012 damaged, 2/2035 memo file missing.
+  static Status open(const std::string& path, bool shared, bool readOnly, std::unique_ptr<DbfFile>& out);
+  // Writes a new empty table at path (and its memo file when a field is M), replacing a file of that
+  // name unless another handle has it open (then 32). Field rows are checked (names, types, lengths).
+  // path is used as given; the caller settles its spelling.
+  static Status create(const std::string& path, const DbStruct& fields);
+
+  const DbfLayout& layout() const { return layout_; }
+  const std::string& path() const { return path_; }
+  bool shared() const { return shared_; }
+  bool readOnly() const { return readOnly_; }
+  uint16_t headerLength() const { return headerLength_; }
+  FptFile* memo() const { return memo_.get(); }
+
+  // Record count as last read.
+  uint32_t recordCount() const { return count_; }
+  // Re-reads the record count from the header (shared tables: another process may have appended).
+  Status refreshRecordCount();
+
+  // Reads record recno (1 .. recordCount()) into image (recordLength bytes).
+  Status readRecord(uint32_t recno, char* image) const;
+  // Reads count records from first on into images (count * recordLength bytes).
+  Status readRecords(uint32_t first, uint32_t count, char* images) const;
+  // Writes the whole image of record recno in one write.
+  Status writeRecord(uint32_t recno, const char* image);
+  // Adds image as record recordCount() + 1 and returns its number. On a shared table the caller holds
+  // the header lock and has refreshed the record count under it.
+  Status appendRecord(const char* image, uint32_t* recno);
+  // Writes today's date into the header (after changes, on close).
+  Status touchHeader();
+  // Flushes the table and memo file to the disk.
+  Status sync();
+
+  // Exclusive use only. pack keeps the records that are not marked deleted, in order, writing a new
+  // file beside the old one and putting it in its place only when it is complete. zap removes every
+  // record (and every memo).
+  Status pack();
+  Status zap();
+
+  // Locks (see lock_scheme.h). try* fail at once when another handle holds the lock.
+  bool tryLockRecord(uint32_t recno);
+  // The record lock for one write, waited for briefly (see lock_scheme.h).
+  bool lockRecordBriefly(uint32_t recno);
+  void unlockRecord(uint32_t recno);
+  bool tryLockFile();
+  void unlockFile();
+  bool lockHeaderBriefly();
+  void unlockHeader();
+
+  int lastOsCode() const { return file_.lastOsCode(); }
+
+ private:
+  Status readHeader();
+  Status ioError(const char* what) const;
+  Status writeCount(uint32_t count);
+
+  TableFile file_;
+  std::unique_ptr<FptFile> memo_;
+  DbfLayout layout_;
+  std::string path_;
+  bool shared_ = true;
+  bool readOnly_ = false;
+  uint16_t headerLength_ = 0;
+  uint32_t count_ = 0;
+};
+
+// The memo file path of a table path: an existing .fpt of any spelling, else the table's own base name
+// with ".fpt" (".FPT" when the table's extension is upper case).
+std::string memoPathFor(const std::string& tablePath);
+
+}  // namespace mv::platform

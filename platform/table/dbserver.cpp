@@ -1,0 +1,949 @@
+// The table server: current record, navigation, field access, writes under the lock rules of
+// dbserver.h, index hooks and view notifications.
+#include "platform/table/dbserver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "platform/runtime/codepage.h"
+#include "platform/table/file_io.h"
+#include "platform/table/record_view.h"
+#include "platform/table/table_settings.h"
+
+namespace mv::platform {
+namespace {
+
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<DBSERVER*>& registry() {
+  static std::vector<DBSERVER*> servers;
+  return servers;
+}
+DBSERVER::OpenExtension& openExtension() {
+  static DBSERVER::OpenExtension ext;
+  return ext;
+}
+
+constexpr int kMaxOpenRetries = 100;
+constexpr uint32_t kScanChunkBytes = 1u << 20;
+
+}  // namespace
+
+// Every record of the open table, read in large chunks.
+class DBSERVER::Records : public RecordSource {
+ public:
+  explicit Records(const DBSERVER* server) : server_(server) {}
+  uint32_t recordCount() const override {
+    DbfFile* dbf = server_ ? server_->dbf_.get() : nullptr;
+    if (!dbf) return 0;
+    if (dbf->shared()) dbf->refreshRecordCount();
+    return dbf->recordCount();
+  }
+  Status forEach(const Visitor& visit) const override {
+    DbfFile* dbf = server_ ? server_->dbf_.get() : nullptr;
+    if (!dbf) return Status::error("Keine Tabelle geöffnet.", 0, kSubNotOpen);
+    uint32_t count = recordCount();
+    const uint16_t len = dbf->layout().recordLength();
+    const uint32_t chunk = std::max<uint32_t>(1, kScanChunkBytes / len);
+    std::vector<char> buf(size_t{std::min(chunk, std::max<uint32_t>(count, 1))} * len);
+    for (uint32_t first = 1; first <= count; first += chunk) {
+      uint32_t n = std::min(chunk, count - first + 1);
+      Status s = dbf->readRecords(first, n, buf.data());
+      if (!s) return server_->fail(s, "forEach");
+      for (uint32_t i = 0; i < n; ++i) {
+        RecordView view(dbf->layout(), dbf->memo(), buf.data() + size_t{i} * len, first + i);
+        s = visit(first + i, view);
+        if (!s) return s;
+      }
+    }
+    return Status::ok();
+  }
+
+ private:
+  const DBSERVER* server_;
+};
+
+DBSERVER::DBSERVER() = default;
+
+DBSERVER::DBSERVER(std::string_view file, std::optional<bool> shared, bool readOnly, std::string_view alias) {
+  open(file, shared, readOnly, alias);
+}
+
+DBSERVER::~DBSERVER() { CLOSE(); }
+
+Status DBSERVER::fail(Status status, const char* operation, FailureKind kind) const {
+  Failure f;
+  f.osCode = status.osCode();
+  f.subCode = status.subCode();
+  f.file = dbf_ ? dbf_->path() : std::string();
+  f.operation = operation;
+  f.description = status.message();
+  f.kind = kind;
+  raiseFailure(f);
+  status_ = status;
+  return status;
+}
+
+Status DBSERVER::notOpen(const char* operation) const {
+  return fail(Status::error("Keine Tabelle geöffnet.", 0, kSubNotOpen), operation);
+}
+
+void DBSERVER::resetState() {
+  recno_ = 0;
+  eof_ = bof_ = true;
+  found_ = false;
+  buffer_.clear();
+  dirty_.clear();
+  memos_.clear();
+  deletedDirty_ = anyDirty_ = false;
+  locks_.clear();
+  fileLocked_ = false;
+  filter_ = nullptr;
+  filterText_.clear();
+  aliases_.clear();
+  hooks_.clear();
+  order_.reset();
+}
+
+Status DBSERVER::open(std::string_view file, std::optional<bool> shared, bool readOnly, std::string_view alias) {
+  CLOSE();
+  status_ = Status::ok();
+  std::string name = nativePath(file);
+  if (fileExtension(name).empty()) name += ".dbf";
+  std::string path = resolveNoCase(name);
+  bool sh = shared.value_or(!exclusiveDefault());
+  std::unique_ptr<DbfFile> dbf;
+  for (int attempt = 0;; ++attempt) {
+    Status s = DbfFile::open(path, sh, readOnly, dbf);
+    if (s) break;
+    Failure f;
+    f.osCode = s.osCode();
+    f.subCode = s.subCode();
+    f.file = path;
+    f.operation = "OPEN";
+    f.description = s.message();
+    f.kind = s.osCode() == kOsSharingViolation ? FailureKind::Sharing : FailureKind::General;
+    status_ = s;
+    if (raiseFailure(f) != FailureAnswer::Retry || attempt >= kMaxOpenRetries) return s;
+  }
+  dbf_ = std::move(dbf);
+  records_ = std::make_unique<Records>(this);
+  alias_ = alias.empty() ? foldName(fileBaseName(path)) : std::string(alias);
+  dirty_.assign(static_cast<size_t>(dbf_->layout().fieldCount()), 0);
+  buffer_ = dbf_->layout().blankRecord();
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    registry().push_back(this);
+  }
+  if (openExtension()) {
+    Status s = openExtension()(*this);
+    if (!s) status_ = s;
+  }
+  GOTOP();
+  return status_;
+}
+
+Status DBSERVER::CLOSE() {
+  if (!dbf_) return Status::ok();
+  Status s = flush();
+  UNLOCK(0);
+  if (!dbf_->readOnly()) dbf_->touchHeader();
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  }
+  dbf_.reset();
+  records_.reset();
+  resetState();
+  return s;
+}
+
+const std::string& DBSERVER::fullPath() const {
+  static const std::string none;
+  return dbf_ ? dbf_->path() : none;
+}
+bool DBSERVER::isShared() const { return dbf_ && dbf_->shared(); }
+bool DBSERVER::isReadOnly() const { return dbf_ && dbf_->readOnly(); }
+
+// ---- navigation ----
+
+bool DBSERVER::refreshCount() {
+  if (!dbf_->shared()) return true;
+  Status s = dbf_->refreshRecordCount();
+  if (!s) {
+    fail(s, "READ");
+    return false;
+  }
+  return true;
+}
+
+bool DBSERVER::loadRecord(uint32_t recno) {
+  std::string image(dbf_->layout().recordLength(), ' ');
+  Status s = dbf_->readRecord(recno, image.data());
+  if (!s) {
+    fail(s, "READ");
+    goPhantom();
+    return false;
+  }
+  buffer_ = std::move(image);
+  recno_ = recno;
+  eof_ = false;
+  std::fill(dirty_.begin(), dirty_.end(), 0);
+  memos_.clear();
+  deletedDirty_ = anyDirty_ = false;
+  return true;
+}
+
+void DBSERVER::goPhantom() {
+  recno_ = dbf_->recordCount() + 1;
+  buffer_ = dbf_->layout().blankRecord();
+  eof_ = true;
+  std::fill(dirty_.begin(), dirty_.end(), 0);
+  memos_.clear();
+  deletedDirty_ = anyDirty_ = false;
+}
+
+bool DBSERVER::visible() const {
+  if (eof_) return false;
+  if (deletedHidden() && buffer_[0] == '*') return false;
+  return !filter_ || filter_(*this);
+}
+
+Result<uint32_t> DBSERVER::stepFrom(int direction) {
+  if (order_) return direction > 0 ? order_->next(*this) : order_->prev(*this);
+  if (direction > 0) return recno_ + 1;
+  return recno_ > 0 ? recno_ - 1 : 0;
+}
+
+// From recno on (in direction), the first visible record becomes current. Returns false on a failure;
+// when there is none, the server stands at the phantom record with eof_ set.
+bool DBSERVER::moveTo(uint32_t recno, int direction) {
+  for (uint32_t r = recno;;) {
+    if (r == 0 || r > dbf_->recordCount()) {
+      goPhantom();
+      return true;
+    }
+    if (!loadRecord(r)) return false;
+    if (visible()) return true;
+    Result<uint32_t> next = stepFrom(direction);
+    if (!next) {
+      fail(next.status(), "SKIP");
+      goPhantom();
+      return false;
+    }
+    r = *next;
+  }
+}
+
+bool DBSERVER::GOTOP() {
+  if (!dbf_) return notOpen("GOTOP").isOk();
+  bool ok = flush().isOk();
+  if (!refreshCount()) return false;
+  uint32_t start = 0;
+  if (order_) {
+    Result<uint32_t> r = order_->first();
+    if (!r) return fail(r.status(), "GOTOP").isOk();
+    start = *r;
+  } else {
+    start = dbf_->recordCount() > 0 ? 1 : 0;
+  }
+  ok = moveTo(start, +1) && ok;
+  bof_ = eof_;
+  notify(Notification::RecordMoved);
+  return ok;
+}
+
+bool DBSERVER::GOBOTTOM() {
+  if (!dbf_) return notOpen("GOBOTTOM").isOk();
+  bool ok = flush().isOk();
+  if (!refreshCount()) return false;
+  uint32_t start = 0;
+  if (order_) {
+    Result<uint32_t> r = order_->last();
+    if (!r) return fail(r.status(), "GOBOTTOM").isOk();
+    start = *r;
+  } else {
+    start = dbf_->recordCount();
+  }
+  ok = moveTo(start, -1) && ok;
+  bof_ = eof_;
+  notify(Notification::RecordMoved);
+  return ok;
+}
+
+bool DBSERVER::SKIP(int64_t n) {
+  if (!dbf_) return notOpen("SKIP").isOk();
+  bool ok = flush().isOk();
+  if (!refreshCount()) return false;
+  if (n == 0) {
+    if (!eof_) ok = loadRecord(recno_) && ok;
+    notify(Notification::RecordMoved);
+    return ok;
+  }
+  if (n > 0) {
+    bof_ = false;
+    for (int64_t i = 0; i < n && !eof_; ++i) {
+      Result<uint32_t> next = stepFrom(+1);
+      if (!next) return fail(next.status(), "SKIP").isOk();
+      if (!moveTo(*next, +1)) return false;
+    }
+    if (eof_ && dbf_->recordCount() == 0) bof_ = true;
+  } else {
+    int64_t steps = -n;
+    if (eof_) {
+      // From the end, the first step back lands on the last visible record.
+      uint32_t start = dbf_->recordCount();
+      if (order_) {
+        Result<uint32_t> r = order_->last();
+        if (!r) return fail(r.status(), "SKIP").isOk();
+        start = *r;
+      }
+      if (!moveTo(start, -1)) return false;
+      --steps;
+      if (eof_) {  // nothing visible at all
+        bof_ = true;
+        notify(Notification::RecordMoved);
+        return ok;
+      }
+    }
+    bof_ = false;
+    for (int64_t i = 0; i < steps; ++i) {
+      uint32_t here = recno_;
+      Result<uint32_t> prev = stepFrom(-1);
+      if (!prev) return fail(prev.status(), "SKIP").isOk();
+      if (!moveTo(*prev, -1)) return false;
+      if (eof_) {  // before the first visible record: stay on it
+        ok = loadRecord(here) && ok;
+        bof_ = true;
+        break;
+      }
+    }
+  }
+  notify(Notification::RecordMoved);
+  return ok;
+}
+
+bool DBSERVER::GOTO(int64_t recno) {
+  if (!dbf_) return notOpen("GOTO").isOk();
+  bool ok = flush().isOk();
+  if (!refreshCount()) return false;
+  if (recno < 1 || recno > static_cast<int64_t>(dbf_->recordCount())) {
+    goPhantom();
+    bof_ = dbf_->recordCount() == 0;
+  } else {
+    ok = loadRecord(static_cast<uint32_t>(recno)) && ok;
+    bof_ = false;
+  }
+  notify(Notification::RecordMoved);
+  return ok;
+}
+
+int64_t DBSERVER::RECCOUNT() {
+  if (!dbf_) return 0;
+  refreshCount();
+  return dbf_->recordCount();
+}
+
+bool DBSERVER::SEEK(const Usual& key, bool soft, bool last) {
+  found_ = false;
+  if (!dbf_) return notOpen("SEEK").isOk();
+  if (!order_)
+    return fail(Status::error("Keine Sortierung ausgewählt: Suchen ist nicht möglich.", 0, kSubNoField), "SEEK").isOk();
+  bool ok = flush().isOk();
+  if (!refreshCount()) return false;
+  Result<SeekResult> r = order_->seek(key, soft, last);
+  if (!r) return fail(r.status(), "SEEK").isOk();
+  bof_ = false;
+  if (r->recno == 0 || r->recno > dbf_->recordCount()) {
+    goPhantom();
+  } else {
+    if (!loadRecord(r->recno)) return false;
+    found_ = r->found;
+    if (!visible()) {
+      Result<uint32_t> next = last ? stepFrom(-1) : stepFrom(+1);
+      if (!next) return fail(next.status(), "SEEK").isOk();
+      ok = moveTo(*next, last ? -1 : +1) && ok;
+      found_ = found_ && !eof_ && order_->matchesKey(key, *this);
+    }
+  }
+  notify(Notification::RecordMoved);
+  return ok;
+}
+
+// ---- fields ----
+
+int DBSERVER::FCOUNT() const { return dbf_ ? dbf_->layout().fieldCount() : 0; }
+
+std::string DBSERVER::FIELDNAME(int pos) const {
+  if (!dbf_ || pos < 1 || pos > FCOUNT()) return std::string();
+  return dbf_->layout().field(pos).name;
+}
+
+int DBSERVER::FIELDPOS(std::string_view name) const {
+  if (!dbf_) return 0;
+  int pos = dbf_->layout().fieldPos(name);
+  if (pos == 0 && !aliases_.empty()) {
+    std::string folded = foldName(name);
+    for (const auto& [p, a] : aliases_)
+      if (a == folded) return p;
+  }
+  return pos;
+}
+
+Usual DBSERVER::FIELDGET(int pos) const {
+  if (!dbf_) {
+    notOpen("FIELDGET");
+    return Usual();
+  }
+  if (pos < 1 || pos > FCOUNT()) {
+    fail(Status::error("Feld Nr. " + std::to_string(pos) + " gibt es in " + alias_ + " nicht.", 0, kSubNoField),
+         "FIELDGET");
+    return Usual();
+  }
+  const DbfLayout& layout = dbf_->layout();
+  if (layout.field(pos).type == 'M') {
+    auto it = memos_.find(pos);
+    if (it != memos_.end()) return Usual(cp1252ToUtf8(it->second));
+    if (eof_) return Usual(std::string());
+    Status s;
+    Usual v = readMemoField(layout, dbf_->memo(), pos, buffer_.data(), &s);
+    if (!s) status_ = s;
+    return v;
+  }
+  return layout.decode(pos, buffer_.data());
+}
+
+Usual DBSERVER::FIELDGET(std::string_view name) const {
+  int pos = FIELDPOS(name);
+  if (pos == 0 && dbf_) {
+    fail(Status::error("Das Feld " + std::string(name) + " gibt es in " + alias_ + " nicht.", 0, kSubNoField),
+         "FIELDGET");
+    return Usual();
+  }
+  return FIELDGET(pos);
+}
+
+Status DBSERVER::checkWritable(const char* operation) {
+  if (!dbf_) return notOpen(operation);
+  if (dbf_->readOnly())
+    return fail(Status::error("Die Tabelle " + alias_ + " ist nur zum Lesen geöffnet.", kOsAccessDenied, kSubReadOnly),
+                operation);
+  return Status::ok();
+}
+
+Status DBSERVER::FIELDPUT(int pos, const Usual& value, FieldFit* fit) {
+  if (fit) *fit = FieldFit::Exact;
+  Status s = checkWritable("FIELDPUT");
+  if (!s) return s;
+  if (pos < 1 || pos > FCOUNT())
+    return fail(Status::error("Feld Nr. " + std::to_string(pos) + " gibt es in " + alias_ + " nicht.", 0, kSubNoField),
+                "FIELDPUT");
+  if (eof_)
+    return fail(Status::error("Kein Datensatz: " + alias_ + " steht am Tabellenende.", 0, kSubWrite), "FIELDPUT");
+  const DbfLayout& layout = dbf_->layout();
+  if (layout.field(pos).type == 'M') {
+    if (!value.isString() && !value.isNil())
+      return fail(Status::error("Falscher Datentyp für das Feld " + layout.field(pos).name + ".", 0, kSubDataType),
+                  "FIELDPUT");
+    memos_[pos] = utf8ToCp1252(value.asString());
+  } else {
+    s = layout.encode(pos, value, buffer_.data(), fit);
+    if (!s) return fail(s, "FIELDPUT");
+    dirty_[static_cast<size_t>(pos - 1)] = 1;
+  }
+  anyDirty_ = true;
+  notify(Notification::FieldChanged);
+  return Status::ok();
+}
+
+Status DBSERVER::FIELDPUT(std::string_view name, const Usual& value, FieldFit* fit) {
+  int pos = FIELDPOS(name);
+  if (pos == 0 && dbf_)
+    return fail(Status::error("Das Feld " + std::string(name) + " gibt es in " + alias_ + " nicht.", 0, kSubNoField),
+                "FIELDPUT");
+  return FIELDPUT(pos, value, fit);
+}
+
+std::string DBSERVER::fieldGetString(int pos) const {
+  Usual v = FIELDGET(pos);
+  return v.isString() ? v.asString() : std::string();
+}
+
+int32_t DBSERVER::fieldGetInt32(int pos) const {
+  Usual v = FIELDGET(pos);
+  if (!v.isNumber()) return 0;
+  double d = v.isInteger() ? static_cast<double>(v.asInteger()) : std::trunc(v.asFloat());
+  return static_cast<int32_t>(std::clamp(d, -2147483648.0, 2147483647.0));
+}
+
+double DBSERVER::fieldGetFloat(int pos) const { return FIELDGET(pos).asFloat(); }
+Date DBSERVER::fieldGetDate(int pos) const { return FIELDGET(pos).asDate(); }
+bool DBSERVER::fieldGetLogic(int pos) const { return FIELDGET(pos).asLogic(); }
+
+DbStruct DBSERVER::DBSTRUCT() const {
+  DbStruct rows;
+  if (!dbf_) return rows;
+  for (const DbfField& f : dbf_->layout().fields())
+    rows.push_back(FieldStruct{f.name, f.type, f.length, f.decimals, f.name});
+  return rows;
+}
+
+bool DBSERVER::setFieldAlias(int pos, std::string_view alias) {
+  if (!dbf_ || pos < 1 || pos > FCOUNT() || alias.empty()) return false;
+  aliases_[pos] = foldName(alias);
+  return true;
+}
+
+// ---- writing ----
+
+bool DBSERVER::holdsLock(uint32_t recno) const { return !dbf_->shared() || fileLocked_ || locks_.count(recno) > 0; }
+
+Status DBSERVER::flush() {
+  if (!dbf_ || !anyDirty_ || eof_) return Status::ok();
+  return writeCurrent(holdsLock(recno_));
+}
+
+Status DBSERVER::runHooks(const std::function<Status(IndexHook&)>& call) {
+  Status first;
+  for (const auto& hook : hooks_) {
+    Status s = call(*hook);
+    if (!s && first.isOk()) first = s;
+  }
+  return first.isOk() ? first : fail(first, "INDEX");
+}
+
+Status DBSERVER::writeCurrent(bool lockHeld) {
+  const DbfLayout& layout = dbf_->layout();
+  const uint32_t recno = recno_;
+  auto discard = [&] {
+    std::fill(dirty_.begin(), dirty_.end(), 0);
+    memos_.clear();
+    deletedDirty_ = anyDirty_ = false;
+  };
+  if (!lockHeld && !dbf_->lockRecordBriefly(recno)) {
+    discard();
+    loadRecord(recno);
+    return fail(Status::error("Der Datensatz " + std::to_string(recno) + " von " + alias_ +
+                                  " ist von einem anderen Arbeitsplatz gesperrt; die Änderung wurde nicht gespeichert.",
+                              kOsLockViolation, kSubLockFailed),
+                "WRITE", FailureKind::Lock);
+  }
+  struct AutoUnlock {
+    DbfFile* dbf;
+    uint32_t recno;
+    bool active;
+    ~AutoUnlock() {
+      if (active) dbf->unlockRecord(recno);
+    }
+  } autoUnlock{dbf_.get(), recno, !lockHeld};
+
+  // Only the fields changed here go into the record as it is on disk now.
+  std::string before(layout.recordLength(), ' ');
+  Status s = dbf_->readRecord(recno, before.data());
+  if (!s) {
+    discard();
+    return fail(s, "WRITE");
+  }
+  std::string after = before;
+  for (int pos = 1; pos <= layout.fieldCount(); ++pos) {
+    if (!dirty_[static_cast<size_t>(pos - 1)]) continue;
+    const DbfField& f = layout.field(pos);
+    std::memcpy(after.data() + f.offset, buffer_.data() + f.offset, f.length);
+  }
+  if (deletedDirty_) after[0] = buffer_[0];
+  for (const auto& [pos, text] : memos_) {
+    uint32_t block = 0;
+    s = dbf_->memo() ? dbf_->memo()->write(layout.memoBlock(pos, before.data()), text, &block)
+                     : Status::error("Die Memodatei fehlt.", kOsFileNotFound, kSubMemoMissing);
+    if (!s) {
+      discard();
+      loadRecord(recno);
+      return fail(s, "WRITE", s.subCode() == kSubLockFailed ? FailureKind::Lock : FailureKind::General);
+    }
+    layout.setMemoBlock(pos, after.data(), block);
+  }
+  discard();
+  if (after == before) {
+    buffer_ = std::move(after);
+    return Status::ok();
+  }
+  s = dbf_->writeRecord(recno, after.data());
+  if (!s) {
+    buffer_ = std::move(before);
+    return fail(s, "WRITE");
+  }
+  bool fieldsChanged = std::memcmp(after.data() + 1, before.data() + 1, after.size() - 1) != 0;
+  bool flagChanged = after[0] != before[0];
+  RecordView beforeView(layout, dbf_->memo(), before.data(), recno);
+  RecordView afterView(layout, dbf_->memo(), after.data(), recno);
+  Status hookStatus;
+  if (fieldsChanged)
+    hookStatus = runHooks([&](IndexHook& h) { return h.onUpdate(recno, beforeView, afterView); });
+  if (flagChanged) {
+    Status hs = runHooks([&](IndexHook& h) {
+      return after[0] == '*' ? h.onDelete(recno, afterView) : h.onRecall(recno, afterView);
+    });
+    if (hookStatus.isOk()) hookStatus = hs;
+  }
+  buffer_ = std::move(after);
+  return hookStatus;
+}
+
+Status DBSERVER::APPEND(bool releaseLocks) {
+  Status s = checkWritable("APPEND");
+  if (!s) return s;
+  s = flush();
+  if (!s) return s;
+  if (dbf_->shared() && releaseLocks) UNLOCK(0);
+  std::string blank = dbf_->layout().blankRecord();
+  uint32_t recno = 0;
+  if (dbf_->shared()) {
+    if (!dbf_->lockHeaderBriefly())
+      return fail(Status::error("Die Tabelle " + alias_ + " ist gesperrt; es kann kein Datensatz angefügt werden.",
+                                kOsLockViolation, kSubLockFailed),
+                  "APPEND", FailureKind::Lock);
+    struct HeaderUnlock {
+      DbfFile* dbf;
+      ~HeaderUnlock() { dbf->unlockHeader(); }
+    } headerUnlock{dbf_.get()};
+    s = dbf_->refreshRecordCount();
+    if (!s) return fail(s, "APPEND");
+    uint32_t next = dbf_->recordCount() + 1;
+    if (!fileLocked_ && !dbf_->tryLockRecord(next))
+      return fail(Status::error("Die Tabelle " + alias_ + " ist gesperrt; es kann kein Datensatz angefügt werden.",
+                                kOsLockViolation, kSubLockFailed),
+                  "APPEND", FailureKind::Lock);
+    s = dbf_->appendRecord(blank.data(), &recno);
+    if (!s) {
+      if (!fileLocked_) dbf_->unlockRecord(next);
+      return fail(s, "APPEND");
+    }
+    locks_.insert(recno);
+  } else {
+    s = dbf_->appendRecord(blank.data(), &recno);
+    if (!s) return fail(s, "APPEND");
+  }
+  buffer_ = std::move(blank);
+  recno_ = recno;
+  eof_ = bof_ = false;
+  std::fill(dirty_.begin(), dirty_.end(), 0);
+  memos_.clear();
+  deletedDirty_ = anyDirty_ = false;
+  RecordView view(dbf_->layout(), dbf_->memo(), buffer_.data(), recno);
+  Status hs = runHooks([&](IndexHook& h) { return h.onAppend(recno, view); });
+  notify(Notification::RecordAppended);
+  return hs;
+}
+
+Status DBSERVER::DELETE() {
+  Status s = checkWritable("DELETE");
+  if (!s || eof_) return s;
+  buffer_[0] = '*';
+  deletedDirty_ = anyDirty_ = true;
+  s = flush();
+  notify(Notification::RecordDeleted);
+  return s;
+}
+
+Status DBSERVER::RECALL() {
+  Status s = checkWritable("RECALL");
+  if (!s || eof_) return s;
+  buffer_[0] = ' ';
+  deletedDirty_ = anyDirty_ = true;
+  s = flush();
+  notify(Notification::RecordDeleted);
+  return s;
+}
+
+bool DBSERVER::DELETED() const { return dbf_ && !eof_ && !buffer_.empty() && buffer_[0] == '*'; }
+
+Status DBSERVER::COMMIT() {
+  if (!dbf_) return notOpen("COMMIT");
+  Status s = flush();
+  if (!s) return s;
+  if (dbf_->readOnly()) return s;
+  s = dbf_->touchHeader();
+  if (s) s = dbf_->sync();
+  return s ? s : fail(s, "COMMIT");
+}
+
+Status DBSERVER::checkExclusive(const char* operation) {
+  Status s = checkWritable(operation);
+  if (!s) return s;
+  if (dbf_->shared())
+    return fail(Status::error("Die Tabelle " + alias_ + " muss dafür exklusiv geöffnet sein.", kOsSharingViolation,
+                              kSubExclusive),
+                operation, FailureKind::Sharing);
+  return Status::ok();
+}
+
+Status DBSERVER::PACK() {
+  Status s = checkExclusive("PACK");
+  if (!s) return s;
+  s = flush();
+  if (!s) return s;
+  s = dbf_->pack();
+  if (!s) return fail(s, "PACK");
+  Status hs = runHooks([&](IndexHook& h) { return h.onPack(*records_); });
+  GOTOP();
+  notify(Notification::FileChanged);
+  return hs;
+}
+
+Status DBSERVER::ZAP() {
+  Status s = checkExclusive("ZAP");
+  if (!s) return s;
+  memos_.clear();
+  anyDirty_ = false;
+  s = dbf_->zap();
+  if (!s) return fail(s, "ZAP");
+  Status hs = runHooks([&](IndexHook& h) { return h.onZap(); });
+  GOTOP();
+  notify(Notification::FileChanged);
+  return hs;
+}
+
+Status DBSERVER::APPENDFROM(DBSERVER& source, uint32_t* appended) {
+  if (appended) *appended = 0;
+  Status s = checkWritable("APPENDFROM");
+  if (!s) return s;
+  if (!source.USED()) return source.notOpen("APPENDFROM");
+  // Target position per source field, matched by name.
+  std::vector<std::pair<int, int>> pairs;
+  for (int sp = 1; sp <= source.FCOUNT(); ++sp) {
+    int tp = FIELDPOS(source.FIELDNAME(sp));
+    if (tp > 0) pairs.emplace_back(sp, tp);
+  }
+  SUSPENDNOTIFICATION();
+  uint32_t count = 0;
+  for (bool more = source.GOTOP(); more && !source.EOF(); more = source.SKIP(1)) {
+    s = APPEND();
+    if (!s) break;
+    for (auto [sp, tp] : pairs) {
+      Usual v = source.FIELDGET(sp);
+      char type = dbf_->layout().field(tp).type;
+      bool fits = v.isNil() || ((type == 'C' || type == 'M' || type == 'V') && v.isString()) ||
+                  (std::strchr("NFIBY", type) && v.isNumber()) || ((type == 'D' || type == 'T') && v.isDate()) ||
+                  (type == 'L' && v.isLogic());
+      if (fits) FIELDPUT(tp, v);
+    }
+    if (source.DELETED()) {
+      buffer_[0] = '*';
+      deletedDirty_ = anyDirty_ = true;
+    }
+    s = flush();
+    if (!s) break;
+    ++count;
+  }
+  if (dbf_->shared()) UNLOCK(0);
+  RESETNOTIFICATION();
+  if (appended) *appended = count;
+  return s;
+}
+
+Status DBSERVER::APPENDFROM(std::string_view file, uint32_t* appended) {
+  DBSERVER source(file, true, true);
+  if (!source.USED()) {
+    if (appended) *appended = 0;
+    status_ = source.STATUS();
+    return source.STATUS();
+  }
+  return APPENDFROM(source, appended);
+}
+
+Status DBSERVER::COPYSTRUCTURE(std::string_view file) {
+  if (!dbf_) return notOpen("COPYSTRUCTURE");
+  Status s = DBCREATE(file, DBSTRUCT());
+  if (!s) status_ = s;
+  return s;
+}
+
+Status DBSERVER::DBCREATE(std::string_view file, const DbStruct& rows, std::string_view driver) {
+  std::string name = nativePath(file);
+  if (fileExtension(name).empty()) name += ".dbf";
+  std::string path = resolveNoCase(name);
+  Status s;
+  std::string drv = foldName(driver);
+  if (!drv.empty() && drv != "DBFCDX" && drv != "DBFNTX")
+    s = Status::error("Unbekannter Tabellentreiber " + std::string(driver) + ".", 0, kSubCreate);
+  else
+    s = DbfFile::create(path, rows);
+  if (!s) {
+    Failure f;
+    f.osCode = s.osCode();
+    f.subCode = s.subCode();
+    f.file = path;
+    f.operation = "DBCREATE";
+    f.description = s.message();
+    f.kind = s.osCode() == kOsSharingViolation ? FailureKind::Sharing : FailureKind::General;
+    raiseFailure(f);
+  }
+  return s;
+}
+
+// ---- filters ----
+
+Status DBSERVER::SETFILTER(std::string_view expression) {
+  if (!dbf_) return notOpen("SETFILTER");
+  Result<Expression> compiled = Expression::compile(expression, this);
+  if (!compiled) return fail(Status::error(compiled.status().message(), 0, kSubFilter), "SETFILTER");
+  Expression e = std::move(compiled).value();
+  filter_ = [e](const ExprRecord& r) {
+    Result<bool> v = e.evaluateCondition(r);
+    return v.isOk() && *v;
+  };
+  filterText_ = std::string(expression);
+  notify(Notification::FileChanged);
+  return Status::ok();
+}
+
+void DBSERVER::SETFILTER(std::function<bool(const ExprRecord&)> predicate, std::string text) {
+  filter_ = std::move(predicate);
+  filterText_ = std::move(text);
+  notify(Notification::FileChanged);
+}
+
+void DBSERVER::CLEARFILTER() {
+  filter_ = nullptr;
+  filterText_.clear();
+  notify(Notification::FileChanged);
+}
+
+// ---- locks ----
+
+bool DBSERVER::RLOCK(int64_t recno, bool releaseOthers) {
+  if (!checkWritable("RLOCK").isOk()) return false;
+  bool ok = flush().isOk();
+  if (!refreshCount()) return false;
+  int64_t r = recno == 0 ? recno_ : recno;
+  if (r < 1 || r > static_cast<int64_t>(dbf_->recordCount())) {
+    fail(Status::error("Datensatz " + std::to_string(r) + " gibt es in " + alias_ + " nicht.", 0, kSubLockFailed),
+         "RLOCK");
+    return false;
+  }
+  const auto target = static_cast<uint32_t>(r);
+  if (releaseOthers) {
+    for (uint32_t held : std::set<uint32_t>(locks_))
+      if (held != target) UNLOCK(held);
+  }
+  if (dbf_->shared() && !fileLocked_ && !locks_.count(target)) {
+    if (!dbf_->tryLockRecord(target)) {
+      fail(Status::error("Der Datensatz " + std::to_string(target) + " von " + alias_ +
+                             " ist von einem anderen Arbeitsplatz gesperrt.",
+                         kOsLockViolation, kSubLockFailed),
+           "RLOCK", FailureKind::Lock);
+      return false;
+    }
+    locks_.insert(target);
+  }
+  // What was read before the lock is not trusted after it.
+  if (target == recno_ && !eof_) ok = loadRecord(target) && ok;
+  return ok;
+}
+
+bool DBSERVER::FLOCK() {
+  if (!checkWritable("FLOCK").isOk()) return false;
+  bool ok = flush().isOk();
+  if (!dbf_->shared() || fileLocked_) return ok;
+  if (!dbf_->tryLockFile()) {
+    fail(Status::error("Die Tabelle " + alias_ + " ist von einem anderen Arbeitsplatz gesperrt.", kOsLockViolation,
+                       kSubLockFailed),
+         "FLOCK", FailureKind::Lock);
+    return false;
+  }
+  fileLocked_ = true;
+  if (!eof_) ok = loadRecord(recno_) && ok;
+  return ok;
+}
+
+bool DBSERVER::UNLOCK(int64_t recno) {
+  if (!dbf_) return false;
+  bool ok = flush().isOk();
+  if (recno == 0) {
+    if (!fileLocked_)
+      for (uint32_t r : locks_) dbf_->unlockRecord(r);
+    if (fileLocked_) dbf_->unlockFile();
+    locks_.clear();
+    fileLocked_ = false;
+    return ok;
+  }
+  if (recno > 0 && locks_.erase(static_cast<uint32_t>(recno)) && !fileLocked_)
+    dbf_->unlockRecord(static_cast<uint32_t>(recno));
+  return ok;
+}
+
+std::vector<uint32_t> DBSERVER::LOCKLIST() const { return std::vector<uint32_t>(locks_.begin(), locks_.end()); }
+
+// ---- views ----
+
+void DBSERVER::attach(ServerObserver* observer) {
+  if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+    observers_.push_back(observer);
+}
+
+void DBSERVER::detach(ServerObserver* observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void DBSERVER::SUSPENDNOTIFICATION() { ++suspended_; }
+
+void DBSERVER::RESETNOTIFICATION() {
+  suspended_ = 0;
+  if (heldBack_) {
+    heldBack_ = false;
+    notify(Notification::FileChanged);
+  }
+}
+
+void DBSERVER::notify(Notification what) {
+  if (suspended_ > 0) {
+    heldBack_ = true;
+    return;
+  }
+  std::vector<ServerObserver*> copy = observers_;  // an observer may detach itself
+  for (ServerObserver* o : copy) o->notify(*this, what);
+}
+
+// ---- indexes ----
+
+void DBSERVER::addIndexHook(std::shared_ptr<IndexHook> hook) {
+  if (hook) hooks_.push_back(std::move(hook));
+}
+
+void DBSERVER::removeIndexHook(const IndexHook* hook) {
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const auto& h) { return h.get() == hook; }),
+               hooks_.end());
+}
+
+void DBSERVER::setControllingOrder(std::shared_ptr<OrderNavigator> order) {
+  order_ = std::move(order);
+  notify(Notification::FileChanged);
+}
+
+const RecordSource& DBSERVER::records() const {
+  static const Records none(nullptr);
+  return records_ ? *records_ : none;
+}
+
+void DBSERVER::setOpenExtension(OpenExtension extension) { openExtension() = std::move(extension); }
+
+void DBSERVER::closeAll() {
+  std::vector<DBSERVER*> open;
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    open = registry();
+  }
+  for (DBSERVER* s : open) s->CLOSE();
+}
+
+size_t DBSERVER::openCount() {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  return registry().size();
+}
+
+}  // namespace mv::platform

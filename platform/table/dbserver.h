@@ -1,0 +1,281 @@
+// DBSERVER: the table server the program calls. It opens one DBF table (shared or exclusive, read-only
+// or not), keeps a current record with its buffer, navigates, reads and writes fields, appends,
+// deletes, packs and zaps, locks records and the file, and tells attached views and index bags about
+// every change.
+//
+// Rules it keeps:
+//  - Nothing throws. A failure is raised to the error handler in force (failure.h) and returned as a
+//    failed Status; the last one is kept as STATUS(). Lock and sharing failures are raised quietly.
+//  - Field writes go into the record buffer and reach the file when the record is left (navigation,
+//    APPEND, CLOSE) or on COMMIT. The write re-reads the record under its lock and puts only the fields
+//    this server changed into it, in one write of the whole record.
+//  - Shared tables: a write without an explicit lock of its record (RLOCK) or of the file (FLOCK) takes
+//    the record's lock for that single write (briefly waited for) and gives it back; a record that
+//    another workstation holds locked is not written (lock failure). APPEND takes the header lock for
+//    the append and keeps the new record locked until UNLOCK or the next APPEND.
+//  - Shared tables: the record count is re-read from the header on every navigation, RECCOUNT and
+//    LASTREC; each positioning reads the record from the file, and RLOCK re-reads it, so nothing read
+//    before a lock is trusted after it.
+//  - Deleted records are skipped by GOTOP, GOBOTTOM, SKIP and SEEK while deletedHidden() is on; a filter
+//    hides the records for which it is not true. GOTO goes to any record.
+//  - Navigation goes through the controlling order when one is set (index_hook.h), natural order
+//    otherwise; every attached IndexHook hears of every change.
+// One server is used from one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/expression.h"
+#include "platform/runtime/status.h"
+#include "platform/runtime/usual.h"
+#include "platform/table/dbf_file.h"
+#include "platform/table/dbf_layout.h"
+#include "platform/table/failure.h"
+#include "platform/table/index_hook.h"
+
+// xBase calls the end-of-table test EOF, which the C library defines as a macro. The macro is replaced
+// by a constant of the same value, so C code that compares with EOF keeps working.
+#include <cstdio>
+#ifdef EOF
+#undef EOF
+inline constexpr int EOF = -1;
+#endif
+#ifdef DELETE  // Windows headers define DELETE as an access right
+#undef DELETE
+#endif
+
+namespace mv::platform {
+
+class DBSERVER;
+
+// What attached views hear.
+enum class Notification {
+  RecordMoved,     // the current record changed
+  FieldChanged,    // a field of the current record was written
+  RecordAppended,  // a record was appended (and is current)
+  RecordDeleted,   // the current record was deleted or recalled
+  FileChanged,     // everything may have changed: filter, order, pack, zap, or a resumed notification
+};
+
+class ServerObserver {
+ public:
+  virtual ~ServerObserver() = default;
+  virtual void notify(DBSERVER& server, Notification what) = 0;
+};
+
+class DBSERVER : public UsualObject, public ExprRecord {
+ public:
+  // A server without a table; open() gives it one.
+  DBSERVER();
+  // Opens file at once; see open(). Check USED() or STATUS() for the outcome.
+  explicit DBSERVER(std::string_view file, std::optional<bool> shared = std::nullopt, bool readOnly = false,
+                    std::string_view alias = {});
+  ~DBSERVER() override;
+  DBSERVER(const DBSERVER&) = delete;
+  DBSERVER& operator=(const DBSERVER&) = delete;
+
+  // Opens the table file (".dbf" is added when the name has no extension; the name is found without
+  // regard to case). shared: as given, else the opposite of exclusiveDefault(). alias: the work-area
+  // name, by default the file's base name in upper case. Failures (2 missing, 32 in use, 2035 memo file
+  // missing, 1012 damaged ...) are raised and kept as STATUS(); a handler answering Retry makes the
+  // open try again. Positions on the first visible record.
+  Status open(std::string_view file, std::optional<bool> shared = std::nullopt, bool readOnly = false,
+              std::string_view alias = {});
+  // Writes a pending record, releases every lock and closes the table; the server can be opened again.
+  Status CLOSE();
+
+  bool USED() const { return dbf_ != nullptr; }
+  const Status& STATUS() const { return status_; }
+  const std::string& ALIAS() const { return alias_; }
+  // The full path of the open table file, as found on disk.
+  const std::string& fullPath() const;
+  bool isShared() const;
+  bool isReadOnly() const;
+  // Stored for the declarations; locking follows the rules above whatever its value.
+  int CONCURRENCYCONTROL() const { return concurrencyControl_; }
+  void CONCURRENCYCONTROL(int mode) { concurrencyControl_ = mode; }
+
+  // ---- navigation: each returns false when it failed (STATUS() tells why) ----
+  bool GOTOP();
+  bool GOBOTTOM();
+  // Moves n visible records forward (n < 0: back). Past the last record the server stands at EOF;
+  // before the first it stays on the first with BOF() true. SKIP(0) re-reads the current record.
+  bool SKIP(int64_t n = 1);
+  // Goes to record recno, visible or not; a number outside 1..LASTREC() goes to EOF.
+  bool GOTO(int64_t recno);
+  bool EOF() const { return eof_; }
+  bool BOF() const { return bof_; }
+  // Current record number; LASTREC() + 1 at EOF.
+  int64_t RECNO() const { return recno_; }
+  // Records in the table, deleted ones included (re-read on shared tables).
+  int64_t RECCOUNT();
+  int64_t LASTREC() { return RECCOUNT(); }
+  // Seeks key in the controlling order (fails without one). FOUND() tells whether it matched.
+  bool SEEK(const Usual& key, bool soft = false, bool last = false);
+  bool FOUND() const { return found_; }
+
+  // ---- fields; positions are 1-based ----
+  int FCOUNT() const;
+  // Field name as stored, "" for a position out of range.
+  std::string FIELDNAME(int pos) const;
+  // Position of the field of that name in any case, 0 when none.
+  int FIELDPOS(std::string_view name) const;
+  // Untyped access: C and M as strings (C with its trailing blanks), N without decimals as integer,
+  // N with decimals as float, D as date, L as logic; nil for an unknown field (the failure is raised).
+  Usual FIELDGET(int pos) const;
+  Usual FIELDGET(std::string_view name) const;
+  // Writes value into the record buffer. C/M take strings, N/F numbers, D dates, L logic values; nil
+  // writes the empty value. A value of another kind is refused (data type) and nothing changes. Text
+  // longer than the field is cut and a number too wide fills the field with asterisks; *fit tells.
+  Status FIELDPUT(int pos, const Usual& value, FieldFit* fit = nullptr);
+  Status FIELDPUT(std::string_view name, const Usual& value, FieldFit* fit = nullptr);
+  // Typed access as the declarations use it: a value of the field's own kind, converted where the
+  // field's kind differs (numbers of N fields without decimals and up to 9 digits as int32, the other
+  // N fields as double). The empty value of the kind for a field of another kind.
+  std::string fieldGetString(int pos) const;
+  int32_t fieldGetInt32(int pos) const;
+  double fieldGetFloat(int pos) const;
+  Date fieldGetDate(int pos) const;
+  bool fieldGetLogic(int pos) const;
+  // Rows {name, type, length, decimals, alias}. Memo fields report length 10.
+  DbStruct DBSTRUCT() const;
+  // Registers alias as a second name of field pos (field information item 5); DBSTRUCT keeps
+  // reporting the field name.
+  bool setFieldAlias(int pos, std::string_view alias);
+
+  // ---- changes ----
+  // Appends a blank record and makes it current. releaseLocks: give back the locks held before.
+  Status APPEND(bool releaseLocks = true);
+  Status DELETE();
+  Status RECALL();
+  bool DELETED() const;
+  // Writes the pending record and flushes the table to the disk.
+  Status COMMIT();
+  // Exclusive use only: removes the deleted records (indexes are rebuilt through their hooks).
+  Status PACK();
+  // Exclusive use only: removes every record.
+  Status ZAP();
+  // Appends every visible record of source, fields matched by name (any case) and written where the
+  // kinds fit; fields missing in the source stay empty. *appended receives the count.
+  Status APPENDFROM(DBSERVER& source, uint32_t* appended = nullptr);
+  // Opens file (shared, read-only) and appends from it.
+  Status APPENDFROM(std::string_view file, uint32_t* appended = nullptr);
+  // Creates an empty table at file with this table's structure (and memo file when it has M fields).
+  Status COPYSTRUCTURE(std::string_view file);
+  // Creates an empty table (and its memo file when a field is M) from rows. driver: "DBFCDX" or
+  // "DBFNTX"; both write the same DBF file. The file name is found without regard to case, so an
+  // existing file of another spelling is replaced under its own name.
+  static Status DBCREATE(std::string_view file, const DbStruct& rows, std::string_view driver = "DBFCDX");
+
+  // ---- filters ----
+  // Records for which the expression is not true are hidden. A failed compile leaves no filter.
+  Status SETFILTER(std::string_view expression);
+  // A filter as a predicate; text is what DBFILTER() reports.
+  void SETFILTER(std::function<bool(const ExprRecord&)> predicate, std::string text = {});
+  void CLEARFILTER();
+  const std::string& DBFILTER() const { return filterText_; }
+
+  // ---- locks; each fails at once when another holds the lock ----
+  // Locks record recno (0: the current one) and re-reads it when it is current. releaseOthers gives
+  // back the locks held before.
+  bool RLOCK(int64_t recno = 0, bool releaseOthers = false);
+  bool FLOCK();
+  // Writes the pending record; recno 0 gives back every lock, otherwise that record's lock.
+  bool UNLOCK(int64_t recno = 0);
+  std::vector<uint32_t> LOCKLIST() const;
+  bool fileLocked() const { return fileLocked_; }
+
+  // ---- attached views ----
+  void attach(ServerObserver* observer);
+  void detach(ServerObserver* observer);
+  // Notifications are held back until RESETNOTIFICATION, which sends one FileChanged when anything was
+  // held back.
+  void SUSPENDNOTIFICATION();
+  void RESETNOTIFICATION();
+
+  // ---- indexes ----
+  void addIndexHook(std::shared_ptr<IndexHook> hook);
+  void removeIndexHook(const IndexHook* hook);
+  // nullptr: natural order. Does not move the record pointer.
+  void setControllingOrder(std::shared_ptr<OrderNavigator> order);
+  OrderNavigator* controllingOrder() const { return order_.get(); }
+  // Every record of the table, for building an index (valid while the table is open).
+  const RecordSource& records() const;
+  // Called after every successful open of any server (e.g. to open the production index).
+  using OpenExtension = std::function<Status(DBSERVER& server)>;
+  static void setOpenExtension(OpenExtension extension);
+
+  // ---- process-wide ----
+  // Closes every open server of the process.
+  static void closeAll();
+  static size_t openCount();
+
+  // ---- ExprRecord over the current record ----
+  int fieldPos(std::string_view name) const override { return FIELDPOS(name); }
+  Usual fieldGet(int pos) const override { return FIELDGET(pos); }
+  int64_t recNo() const override { return RECNO(); }
+  bool deleted() const override { return DELETED(); }
+  std::string_view className() const override { return "DBSERVER"; }
+
+  // The low-level file, for the index layer's locks (nullptr when closed).
+  DbfFile* dbfFile() const { return dbf_.get(); }
+
+ private:
+  class Records;
+  Status fail(Status status, const char* operation, FailureKind kind = FailureKind::General) const;
+  Status notOpen(const char* operation) const;
+  bool refreshCount();
+  bool loadRecord(uint32_t recno);
+  void goPhantom();
+  bool visible() const;
+  bool moveTo(uint32_t recno, int direction);
+  Result<uint32_t> stepFrom(int direction);
+  Status flush();
+  bool holdsLock(uint32_t recno) const;
+  Status writeCurrent(bool lockHeld);
+  void notify(Notification what);
+  Status runHooks(const std::function<Status(IndexHook&)>& call);
+  Status checkWritable(const char* operation);
+  Status checkExclusive(const char* operation);
+  void resetState();
+
+  std::unique_ptr<DbfFile> dbf_;
+  std::unique_ptr<Records> records_;
+  std::string alias_;
+  mutable Status status_;
+  int concurrencyControl_ = 0;
+
+  uint32_t recno_ = 0;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool found_ = false;
+  std::string buffer_;               // current record image
+  std::vector<char> dirty_;          // per field: changed in the buffer
+  std::map<int, std::string> memos_; // pending memo texts (code page 1252) per field
+  bool deletedDirty_ = false;
+  bool anyDirty_ = false;
+
+  std::set<uint32_t> locks_;
+  bool fileLocked_ = false;
+
+  std::function<bool(const ExprRecord&)> filter_;
+  std::string filterText_;
+  std::map<int, std::string> aliases_;
+
+  std::vector<ServerObserver*> observers_;
+  int suspended_ = 0;
+  bool heldBack_ = false;
+
+  std::vector<std::shared_ptr<IndexHook>> hooks_;
+  std::shared_ptr<OrderNavigator> order_;
+};
+
+}  // namespace mv::platform

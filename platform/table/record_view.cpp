@@ -1,0 +1,34 @@
+// Field access of a record image for expressions.
+#include "platform/table/record_view.h"
+
+#include "platform/runtime/codepage.h"
+#include "platform/table/failure.h"
+
+namespace mv::platform {
+
+Usual readMemoField(const DbfLayout& layout, const FptFile* memo, int pos1, const char* image, Status* status) {
+  uint32_t block = layout.memoBlock(pos1, image);
+  if (block == 0 || memo == nullptr) return Usual(std::string());
+  std::string bytes;
+  Status s = memo->read(block, bytes);
+  if (!s) {
+    Failure f;
+    f.subCode = s.subCode();
+    f.osCode = s.osCode();
+    f.file = memo->path();
+    f.operation = "FIELDGET";
+    f.description = s.message();
+    raiseFailure(f);
+    if (status) *status = s;
+    return Usual(std::string());
+  }
+  return Usual(cp1252ToUtf8(bytes));
+}
+
+Usual RecordView::fieldGet(int pos) const {
+  if (pos < 1 || pos > layout_->fieldCount()) return Usual();
+  if (layout_->field(pos).type == 'M') return readMemoField(*layout_, memo_, pos, image_, nullptr);
+  return layout_->decode(pos, image_);
+}
+
+}  // namespace mv::platform

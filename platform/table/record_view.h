@@ -1,0 +1,36 @@
+// RecordView: an ExprRecord over one record image, so that expressions (filters, index keys) evaluate
+// against a record without copying it. Memo fields are read from the memo file on demand.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/runtime/expression.h"
+#include "platform/table/dbf_layout.h"
+#include "platform/table/fpt_file.h"
+
+namespace mv::platform {
+
+class RecordView : public ExprRecord {
+ public:
+  // layout, memo and image must outlive the view; memo may be null for tables without memo fields.
+  RecordView(const DbfLayout& layout, const FptFile* memo, const char* image, uint32_t recno)
+      : layout_(&layout), memo_(memo), image_(image), recno_(recno) {}
+
+  int fieldPos(std::string_view name) const override { return layout_->fieldPos(name); }
+  // Out-of-range positions give nil; a memo that cannot be read gives "" (the failure is raised).
+  Usual fieldGet(int pos) const override;
+  int64_t recNo() const override { return recno_; }
+  bool deleted() const override { return image_[0] == '*'; }
+
+ private:
+  const DbfLayout* layout_;
+  const FptFile* memo_;
+  const char* image_;
+  uint32_t recno_;
+};
+
+// Text of memo field pos1 of image as UTF-8; *status (when given) receives a read failure.
+Usual readMemoField(const DbfLayout& layout, const FptFile* memo, int pos1, const char* image, Status* status);
+
+}  // namespace mv::platform
