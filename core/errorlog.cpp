@@ -8,6 +8,8 @@
 #include "core/conventions.h"
 #include "core/globals.h"
 #include "core/secrets.h"
+#include "core/utilities.h"
+#include "platform/os/nocase.h"
 #include "platform/runtime/codepage.h"
 
 #ifdef _WIN32
@@ -26,12 +28,13 @@ ErrorLogFile::~ErrorLogFile() {
 std::string errorLogFolder() {
   std::string folder = defaultFolder();
   std::error_code ec;
-  if (!folder.empty() && std::filesystem::is_directory(std::filesystem::path(folder), ec)) return folder;
+  if (!folder.empty() && std::filesystem::is_directory(platform::nativePath(folder), ec)) return folder;
   return std::filesystem::current_path(ec).string();
 }
 
 std::unique_ptr<ErrorLogFile> OPENERRORLOG() {
-  std::filesystem::path file = std::filesystem::path(errorLogFolder()) / std::string(kErrorLogName);
+  std::filesystem::path file =
+      platform::nativePath(CHECKPATH(errorLogFolder()) + std::string(kErrorLogName));
   std::FILE* f = std::fopen(file.string().c_str(), "ab");
   if (f == nullptr) return nullptr;
   auto log = std::make_unique<ErrorLogFile>(f);

@@ -12,45 +12,11 @@ namespace mv {
 using platform::ALLTRIM;
 using platform::UPPER;
 
-bool isPathSeparator(char c) {
-#ifdef _WIN32
-  return c == '\\' || c == '/';
-#else
-  return c == '/';
-#endif
-}
+std::string CHECKPATH(std::string_view path) { return platform::withTrailingSeparator(ALLTRIM(path)); }
 
-std::string CHECKPATH(std::string_view path) {
-  std::string p = ALLTRIM(path);
-  if (p.empty() || !isPathSeparator(p.back())) p += kPathSeparator;
-  return p;
-}
+std::string GETROOT(std::string_view path) { return CHECKPATH(platform::parentFolder(path)); }
 
-std::string GETROOT(std::string_view path) {
-  std::string_view p = path;
-  if (!p.empty()) p.remove_suffix(1);
-  size_t cut = std::string_view::npos;
-  for (size_t i = p.size(); i > 0; --i) {
-    if (isPathSeparator(p[i - 1])) {
-      cut = i;
-      break;
-    }
-  }
-  return CHECKPATH(cut == std::string_view::npos ? std::string_view() : p.substr(0, cut));
-}
-
-std::string GETPATHROOT(std::string_view path) {
-  auto isSep = [](char c) { return c == '\\' || c == '/'; };
-  if (path.size() >= 3 && path[1] == ':') return UPPER(path.substr(0, 2));
-  if (path.size() >= 2 && isSep(path[0]) && isSep(path[1])) {
-    // Two separators, the server, one separator, the share; stop before the next separator.
-    size_t server = path.find_first_of("\\/", 2);
-    if (server == std::string_view::npos) return std::string(path);
-    size_t share = path.find_first_of("\\/", server + 1);
-    return std::string(path.substr(0, share));
-  }
-  return std::string();
-}
+std::string GETPATHROOT(std::string_view path) { return platform::pathRoot(path); }
 
 std::string REPLACESLASH(std::string_view text) {
   std::string out(text);

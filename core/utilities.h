@@ -1,6 +1,6 @@
 // Small text, path and version helpers of the application core. Pure functions: they touch no file,
-// show nothing and cannot fail. Paths use the platform's separator (backslash on Windows, slash
-// elsewhere); on Windows a slash is accepted as a separator too.
+// show nothing and cannot fail. Paths are program-form paths (platform/os/paths.h): "\" and "/" both
+// separate, and a separator the program adds is the platform's.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/paths.h"
+
 namespace mv {
 
-// The platform's folder separator.
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-// True when c separates folders on this platform.
-bool isPathSeparator(char c);
+using platform::isPathSeparator;
+using platform::kPathSeparator;
 
 // The path without leading and trailing blanks and with a separator appended when its last character
 // is not one; "" gives a lone separator. A path already ending in two separators keeps both.

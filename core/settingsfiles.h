@@ -1,0 +1,64 @@
+// The core's work on the settings files of a school and of the teacher edition: default files,
+// grid font size, the teacher edition's password, the print lock, and the start-up decisions (release,
+// data lock, waiting updates) as functions that say what to do; the start-up shows the boxes.
+// All of them read the path keys of the settings store (CINIPFAD, CDATPFAD, CUPDATEPFAD, LTESSARON,
+// ADMIN), so applyDirectories must have run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/status.h"
+
+namespace mv {
+
+// The school's main settings file: CINIPFAD + "Merovista.ini".
+std::string schoolIniFile();
+// The edition's settings file in the school root: "Tessaron.ini" in the teacher edition, else
+// "Merovista.ini".
+std::string editionIniFile();
+// "MerovistaUser.INI" of the data folder.
+std::string userIniFile();
+
+// Writes the default settings files that are missing: the school's "Merovista.ini" with [Setup]
+// Maximized=1, Notenkennzeichnung=4,1 and an empty [Sicherheitskopie] Datum and Uhrzeit; then
+// "MerovistaUser.INI" in the data folder with [Benutzer] UserZahl copied from "Merovista.ini" (0 when
+// missing there). Existing files are left as they are. A failed write is returned.
+platform::Status INIDATEI();
+
+// Reads [Setup] "Schriftgroese_in_Tabelle" of the edition's settings file, takes 10 for 0, a missing
+// key or a size no grid can show (outside 1..72), stores it under BROWSERSCHRIFT and returns it.
+int GETBROWSERSCHRIFT();
+
+// The print lock in [Ausdruck] "ImDruck" of the school's "Merovista.ini", shared by all workstations.
+platform::Status DRUCKSPERREN();  // "1"
+platform::Status DRUCKFREI();     // "0"
+bool ISDRUCKFREI();               // false only when "1"
+
+// The text of missing print settings, or "" when all are there: [Setup] "Schulname_Zeile1".."3" (all
+// three empty: "Schulname") and "Zeugnisdatum" of the edition's file in the parent of the data folder.
+// The text begins "Folgende Vorgaben fehlen für den Zeugnisdruck:" + CR LF; each missing item + CR LF.
+std::string missingVorgaben();
+
+// Release check: true when the program must end because the school is not released ([Setup]
+// "Freigabe" = 0) and the user is not the administrator.
+bool releaseRefused();
+inline constexpr std::string_view kReleaseRefusedText =
+    "Merovista muss vom Zeugnis-Admin eingerichtet und zur Eingabe freigegeben werden. Erst danach ist "
+    "eine Zeugniseingabe möglich. Die Freigabe ist noch nicht erfolgt. Deshalb wird das Programm nun "
+    "beendet.";
+
+// Data lock: true while [Benutzer] "Zugang" of "MerovistaUser.INI" is "Nein".
+bool dataLocked();
+// Administrator mode: sets a "Nein" back to "Ja"; true when it did.
+bool releaseDataLock();
+
+// The window title: edition name and version, and the school's [Setup] "Zusatztitel" when set:
+// "Merovista 9.2.006 - Grundschule Musterstadt".
+std::string XQTITEL();
+// The shell caption: title + "             (Zeugnisabschnitt: " + [Setup] "Zeitabschnitt" with its first
+// "_" turned into "/" and its second into two blanks + ")", and "   ADMINSTRATOR-Modus" in
+// administrator mode.
+std::string shellCaption(std::string_view title, std::string_view period, bool admin);
+
+}  // namespace mv
