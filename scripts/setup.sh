@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev zlib1g-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dbfread libdbd-xbase-perl
-  fonts-liberation2 fonts-dejavu-core poppler-utils
+  fonts-liberation2 fonts-dejavu-core poppler-utils unrtf
 )
 
 missing=()
