@@ -11,6 +11,7 @@
 #include "platform/os/profile.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
+#include "utility/qorconfigfile.h"
 
 namespace mv {
 
@@ -185,19 +186,7 @@ bool USUAL2LOGIC(const platform::Usual& value) {
   return framed.find('/') == std::string::npos && kWords.find(framed) != std::string::npos;
 }
 
-std::vector<std::string> PSZ2ARRAY(std::string_view buffer) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos < buffer.size()) {
-    size_t end = buffer.find('\0', pos);
-    std::string_view s = buffer.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    if (s.empty()) break;
-    out.emplace_back(s);
-    if (end == std::string_view::npos) break;
-    pos = end + 1;
-  }
-  return out;
-}
+std::vector<std::string> PSZ2ARRAY(std::string_view buffer) { return PSZLISTTOARRAY(buffer); }
 
 std::string scramble(std::string_view bytes) {
   std::string out(bytes);
