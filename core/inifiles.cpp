@@ -1,44 +1,42 @@
-// The core's settings-file access over the platform's profile engine, which works on the code page 1252
-// bytes of the files: names and values are converted at this boundary.
+// The core's settings-file access over the settings-file class INIFILE. Whole numbers are read from the
+// text so that negative values (window positions left of the screen) keep their sign.
 #include "core/inifiles.h"
 
+#include "controls/inifile.h"
 #include "platform/os/nocase.h"
-#include "platform/os/profile.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
 
-using platform::cp1252ToUtf8;
-using platform::utf8ToCp1252;
-
 std::string iniString(std::string_view file, std::string_view section, std::string_view key) {
-  auto v = platform::profileReadValue(file, utf8ToCp1252(section), utf8ToCp1252(key));
-  return v ? platform::ALLTRIM(cp1252ToUtf8(*v)) : std::string();
+  return platform::ALLTRIM(INIFILE(file).GETSTRING(section, key));
 }
 
 int64_t iniInt(std::string_view file, std::string_view section, std::string_view key, int64_t defaultValue) {
-  auto v = platform::profileReadValue(file, utf8ToCp1252(section), utf8ToCp1252(key));
-  if (!v) return defaultValue;
-  return platform::VAL(platform::ALLTRIM(*v)).asInteger();
+  if (!iniHasKey(file, section, key)) return defaultValue;
+  return platform::VAL(iniString(file, section, key)).asInteger();
 }
 
 bool iniHasKey(std::string_view file, std::string_view section, std::string_view key) {
-  return platform::profileReadValue(file, utf8ToCp1252(section), utf8ToCp1252(key)).has_value();
+  const std::string wanted = platform::UPPER(key);
+  for (const std::string& name : INIFILE(file).GETSECTION(section)) {
+    if (platform::UPPER(name) == wanted) return true;
+  }
+  return false;
 }
 
 platform::Status iniWriteString(std::string_view file, std::string_view section, std::string_view key,
                                 std::string_view value) {
-  return platform::profileWriteString(file, utf8ToCp1252(section), utf8ToCp1252(key), utf8ToCp1252(value));
+  return INIFILE(file).WRITESTRING(section, key, value);
 }
 
 platform::Status iniWriteInt(std::string_view file, std::string_view section, std::string_view key,
                              int64_t value) {
-  return iniWriteString(file, section, key, std::to_string(value));
+  return INIFILE(file).WRITEINT(section, key, value);
 }
 
 platform::Status iniDeleteSection(std::string_view file, std::string_view section) {
-  return platform::profileDeleteSection(file, utf8ToCp1252(section));
+  return INIFILE(file).DELETESECTION(section);
 }
 
 bool iniFileExists(std::string_view file) { return platform::fileExists(file); }

@@ -1,7 +1,9 @@
 // Settings files of a school: defaults, grid font, print lock, start-up decisions, titles.
 #include "core/settingsfiles.h"
 
+#include "controls/inifile.h"
 #include "core/globals.h"
+#include "core/installation.h"
 #include "core/inifiles.h"
 #include "core/utilities.h"
 #include "platform/runtime/strings.h"
@@ -45,6 +47,13 @@ int GETBROWSERSCHRIFT() {
   if (size < 1 || size > 72) size = 10;
   SETGLOBAL(key::BROWSERSCHRIFT, size);
   return static_cast<int>(size);
+}
+
+std::string GETPW() {
+  INIFILE ini(globalString(key::CINIPFAD) + std::string(kTessaronIni));
+  std::string stored = ini.GETSTRINGCRYPT("Setup", "Passwort");
+  if (platform::ALLTRIM(stored).empty()) return installationSettings().defaultPassword;
+  return stored;
 }
 
 platform::Status DRUCKSPERREN() { return iniWriteString(schoolIniFile(), "Ausdruck", "ImDruck", "1"); }

@@ -30,6 +30,11 @@ platform::Status INIDATEI();
 // key or a size no grid can show (outside 1..72), stores it under BROWSERSCHRIFT and returns it.
 int GETBROWSERSCHRIFT();
 
+// The teacher edition's program password: [Setup] "Passwort" of "Tessaron.ini" in CINIPFAD, stored
+// scrambled (INIFILE::GETSTRINGCRYPT); when blank, the installation's default password
+// (installation.h). Start-up keeps it under CWP, padded with blanks to 10 characters.
+std::string GETPW();
+
 // The print lock in [Ausdruck] "ImDruck" of the school's "Merovista.ini", shared by all workstations.
 platform::Status DRUCKSPERREN();  // "1"
 platform::Status DRUCKFREI();     // "0"

@@ -9,6 +9,8 @@
 #include "core/conventions.h"
 #include "core/globals.h"
 #include "core/inifiles.h"
+#include "core/installation.h"
+#include "core/secrets.h"
 #include "core/settingsfiles.h"
 #include "core/utilities.h"
 #include "temp_folder.h"
@@ -198,6 +200,31 @@ TEST_F(SettingsFilesTest, TitleAndCaption) {
   EXPECT_EQ(shellCaption("T", "2023_2024_1. Halbjahr", false),
             "T             (Zeugnisabschnitt: 2023/2024  1. Halbjahr)");
   EXPECT_EQ(shellCaption("T", "", true), "T             (Zeugnisabschnitt: )   ADMINSTRATOR-Modus");
+}
+
+}  // namespace
+}  // namespace mv
+
+namespace mv {
+namespace {
+
+TEST_F(SettingsFilesTest, TeacherPasswordFromFileOrInstallation) {
+  const std::string prog = dir("prog");
+  writeFile(prog + "Installation.ini", "[Installation]\r\nStandardpasswort=Vorgabe#10\r\n");
+  readInstallationSettings(prog);
+  // Nothing stored yet, or a blank value: the installation's default.
+  EXPECT_EQ(GETPW(), "Vorgabe#10");
+  writeFile(root_ + "Tessaron.ini", "[Setup]\r\nPasswort=\r\n");
+  EXPECT_EQ(GETPW(), "Vorgabe#10");
+  // "abc" is stored scrambled as "bdf".
+  writeFile(root_ + "Tessaron.ini", "[Setup]\r\nPasswort=bdf\r\n");
+  EXPECT_EQ(GETPW(), "abc");
+  // The default is a secret: masked in texts that leave the program.
+  EXPECT_EQ(maskSecrets("pw Vorgabe#10"), "pw ********");
+  clearAddedSecrets();
+  readInstallationSettings(dir("leer"));
+  std::filesystem::remove(root_ + "Tessaron.ini");
+  EXPECT_EQ(GETPW(), "");
 }
 
 }  // namespace
