@@ -640,25 +640,18 @@ Status DBSERVER::APPEND(bool releaseLocks) {
   return hs;
 }
 
-Status DBSERVER::DELETE() {
-  Status s = checkWritable("DELETE");
+Status DBSERVER::markDeleted(bool deleted, const char* operation) {
+  Status s = checkWritable(operation);
   if (!s || eof_) return s;
-  buffer_[0] = '*';
+  buffer_[0] = deleted ? '*' : ' ';
   deletedDirty_ = anyDirty_ = true;
   s = flush();
   notify(Notification::RecordDeleted);
   return s;
 }
 
-Status DBSERVER::RECALL() {
-  Status s = checkWritable("RECALL");
-  if (!s || eof_) return s;
-  buffer_[0] = ' ';
-  deletedDirty_ = anyDirty_ = true;
-  s = flush();
-  notify(Notification::RecordDeleted);
-  return s;
-}
+Status DBSERVER::DELETE() { return markDeleted(true, "DELETE"); }
+Status DBSERVER::RECALL() { return markDeleted(false, "RECALL"); }
 
 bool DBSERVER::DELETED() const { return dbf_ && !eof_ && !buffer_.empty() && buffer_[0] == '*'; }
 

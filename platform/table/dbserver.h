@@ -244,6 +244,7 @@ class DBSERVER : public UsualObject, public ExprRecord {
   void notify(Notification what);
   Status runHooks(const std::function<Status(IndexHook&)>& call);
   Status checkWritable(const char* operation);
+  Status markDeleted(bool deleted, const char* operation);
   Status checkExclusive(const char* operation);
   void resetState();
 

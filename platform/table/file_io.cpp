@@ -194,28 +194,28 @@ bool TableFile::open(const std::string& path, Mode mode, TableFile& out, int* os
   return true;
 }
 
-bool TableFile::openOrCreate(const std::string& path, TableFile& out, int* osCode) {
-  out.close();
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+namespace {
+bool openFlags(const std::string& path, int flags, int& fdOut, int* osCode) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (osCode) *osCode = osCodeFromErrno(errno);
     return false;
   }
-  out.fd_ = fd;
-  out.writable_ = true;
+  fdOut = fd;
   return true;
+}
+}  // namespace
+
+bool TableFile::openOrCreate(const std::string& path, TableFile& out, int* osCode) {
+  out.close();
+  out.writable_ = openFlags(path, O_RDWR | O_CREAT, out.fd_, osCode);
+  return out.writable_;
 }
 
 bool TableFile::createNew(const std::string& path, TableFile& out, int* osCode) {
   out.close();
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (osCode) *osCode = osCodeFromErrno(errno);
-    return false;
-  }
-  out.fd_ = fd;
-  out.writable_ = true;
-  return true;
+  out.writable_ = openFlags(path, O_RDWR | O_CREAT | O_EXCL, out.fd_, osCode);
+  return out.writable_;
 }
 
 bool TableFile::isOpen() const { return fd_ >= 0; }

@@ -1,0 +1,108 @@
+// Speed of the record layer on a table shaped like the pupil table (85 fields, about 2,100 bytes per
+// record): appending 100,000 records with five fields written, reading all of them, and updating each
+// one, with the table opened exclusively and shared.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/table/dbserver.h"
+
+using namespace mv::platform;
+
+namespace {
+
+constexpr int kRecords = 100000;
+
+DbStruct pupilStruct() {
+  DbStruct s = {{"BARCODE", 'C', 8, 0},    {"ZUNAME_S", 'C', 50, 0},   {"VORNAME_S", 'C', 100, 0},
+                {"GESCHLECHT", 'C', 1, 0}, {"ID_KLASSE", 'N', 8, 0},   {"GEB_DATUM", 'D', 8, 0},
+                {"GEBURTSORT", 'C', 100, 0}, {"GEBURTSLAN", 'C', 100, 0}, {"STAATSANGE", 'C', 100, 0},
+                {"BEKENNTNIS", 'C', 30, 0}, {"RELUNTER", 'C', 20, 0},   {"SCHNITT", 'N', 5, 2},
+                {"LOB", 'L', 1, 0},        {"PREIS", 'L', 1, 0},       {"ETHIK", 'L', 1, 0}};
+  for (int i = 1; i <= 50; ++i) {
+    std::string n = std::to_string(i);
+    s.push_back({"NOTE" + std::string(2 - n.size(), '0') + n, 'C', 4, 0});
+  }
+  DbStruct tail = {{"GESPRAECH", 'L', 1, 0},  {"SPRACHE1", 'C', 20, 0},  {"SPRACHE2", 'C', 20, 0},
+                   {"SPRACHE3", 'C', 20, 0},  {"SPRACHE4", 'C', 20, 0},  {"BESTE_MSG", 'C', 15, 0},
+                   {"PROJEKTDEZ", 'N', 3, 1}, {"SCHNITT_HS", 'N', 3, 1}, {"RELU_ART", 'N', 1, 0},
+                   {"SF_PAR16", 'L', 1, 0},   {"PRAESDEZ", 'N', 3, 1},   {"ID_FORM", 'N', 8, 0},
+                   {"GMS_DATEN", 'C', 50, 0}, {"RELIGION_U", 'C', 80, 0}, {"WAHLPF", 'C', 80, 0},
+                   {"PROFIL", 'C', 80, 0},    {"Z_DATUM", 'D', 8, 0},    {"GMS_ELT_N", 'N', 1, 0},
+                   {"NIVEAU", 'C', 1, 0},     {"VORNAMEN_S", 'C', 240, 0}};
+  s.insert(s.end(), tail.begin(), tail.end());
+  return s;
+}
+
+std::string benchFile() {
+  auto dir = std::filesystem::temp_directory_path() / "merovista_dbf_bench";
+  std::filesystem::create_directories(dir);
+  return (dir / "Schueler.dbf").string();
+}
+
+void fill(DBSERVER& db) {
+  for (int i = 0; i < kRecords; ++i) {
+    db.APPEND();
+    db.FIELDPUT(1, std::to_string(1000000 + i));
+    db.FIELDPUT(2, "Mustermann");
+    db.FIELDPUT(3, "Erika");
+    db.FIELDPUT(4, i % 2 ? "w" : "m");
+    db.FIELDPUT(5, i % 40);
+  }
+  db.COMMIT();
+}
+
+void makeTable() {
+  DBSERVER::DBCREATE(benchFile(), pupilStruct());
+  DBSERVER db(benchFile(), false);
+  fill(db);
+}
+
+void BM_Append(benchmark::State& state) {
+  const bool shared = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DBSERVER::DBCREATE(benchFile(), pupilStruct());
+    DBSERVER db(benchFile(), shared);
+    state.ResumeTiming();
+    fill(db);
+    if (shared) db.UNLOCK();
+  }
+  state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_FullRead(benchmark::State& state) {
+  const bool shared = state.range(0) != 0;
+  makeTable();
+  DBSERVER db(benchFile(), shared);
+  int pos[] = {db.FIELDPOS("BARCODE"), db.FIELDPOS("ZUNAME_S"), db.FIELDPOS("VORNAME_S"), db.FIELDPOS("GESCHLECHT"),
+               db.FIELDPOS("ID_KLASSE")};
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (db.GOTOP(); !db.EOF(); db.SKIP(1))
+      for (int p : pos) sum += static_cast<int64_t>(db.FIELDGET(p).isString() ? 1 : db.FIELDGET(p).asInteger());
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Update(benchmark::State& state) {
+  const bool shared = state.range(0) != 0;
+  makeTable();
+  DBSERVER db(benchFile(), shared);
+  int note = db.FIELDPOS("NOTE03");
+  int round = 0;
+  for (auto _ : state) {
+    std::string grade = std::to_string(1 + round++ % 6);
+    for (db.GOTOP(); !db.EOF(); db.SKIP(1)) db.FIELDPUT(note, grade);
+    db.COMMIT();
+  }
+  state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Append)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullRead)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Update)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
