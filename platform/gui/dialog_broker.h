@@ -1,0 +1,116 @@
+// DialogBroker: the one place every message box, text box, common dialog and modal dialog passes.
+// Normally it shows them. In test mode nothing waits for a person: each box takes the next queued
+// answer, each modal dialog runs the next queued callback (which works the dialog and ends it); every
+// box and dialog is recorded with caption, text, icon and buttons. A box or dialog without a fitting
+// queued answer is reported to the failure handler at once and answered with Cancel (0 for dialogs).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/gui/drawing.h"
+
+class QWidget;
+
+namespace mv::platform::gui {
+
+class DIALOGWINDOW;
+
+// Box types: buttons + icon + default button, as the program passes them (36 = Yes/No with question).
+enum BoxType : int {
+  BUTTONOKAY = 0, BUTTONOKAYCANCEL = 1, BUTTONABORTRETRYIGNORE = 2, BUTTONYESNOCANCEL = 3, BUTTONYESNO = 4,
+  BUTTONRETRYCANCEL = 5,
+  BOXICONHAND = 16, BOXICONQUESTIONMARK = 32, BOXICONEXCLAMATION = 48, BOXICONASTERISK = 64,
+  BOXDEFAULTBUTTON2 = 256, BOXDEFAULTBUTTON3 = 512,
+};
+// Box replies.
+enum BoxReply : int { BOXREPLYOKAY = 1, BOXREPLYCANCEL = 2, BOXREPLYABORT = 3, BOXREPLYRETRY = 4, BOXREPLYIGNORE = 5,
+                      BOXREPLYYES = 6, BOXREPLYNO = 7 };
+
+enum class BoxIcon { None, Stop, Question, Exclamation, Information };
+
+enum class ShownKind { MessageBox, OpenFile, SaveFile, Folder, Font, Dialog };
+
+// What a test can read back about one box or dialog.
+struct ShownRecord {
+  ShownKind kind = ShownKind::MessageBox;
+  QString caption;
+  QString text;
+  BoxIcon icon = BoxIcon::None;
+  std::vector<int> buttons;  // the BoxReply values the box offers, in order
+  int defaultButton = 0;     // BoxReply of the default button
+  std::string dialogName;    // resource name for dialogs
+};
+
+struct FileRequest {
+  QWidget* owner = nullptr;
+  QString caption;
+  QString directory;
+  QString initialFile;
+  QStringList filters;      // "Beschreibung (*.dbf)"
+  bool multiple = false;    // open: several files
+};
+
+struct FontChoice {
+  FONT font;
+  COLOR color;
+};
+
+class DialogBroker {
+ public:
+  using FailureHandler = std::function<void(const std::string& message)>;
+  using DialogWork = std::function<void(DIALOGWINDOW& dialog)>;
+
+  static DialogBroker& instance();
+
+  // ---- the program's side
+  // Shows a message box; returns a BoxReply.
+  int messageBox(QWidget* owner, const QString& caption, const QString& text, int boxType);
+  // Chosen file names; nothing when cancelled.
+  std::optional<QStringList> openFile(const FileRequest& request);
+  // Asks before replacing an existing file.
+  std::optional<QString> saveFile(const FileRequest& request);
+  std::optional<QString> chooseFolder(QWidget* owner, const QString& caption, const QString& start);
+  std::optional<FontChoice> chooseFont(QWidget* owner, const FontChoice& start);
+  // Runs a modal dialog; returns when it has closed.
+  void runModal(DIALOGWINDOW& dialog);
+
+  // ---- the test's side
+  // Test mode on: boxes take queued answers; failures go to the handler. Off: shown to the user.
+  void setTestMode(FailureHandler onFailure);
+  void clearTestMode();
+  bool testMode() const { return static_cast<bool>(onFailure_); }
+  void queueReply(int boxReply);
+  void queueFiles(QStringList files);           // for open, save (first name) and folder
+  void queueCancel();                           // any common dialog: cancelled; a box: Cancel
+  void queueFont(FontChoice choice);
+  void queueDialog(DialogWork work);            // for a modal dialog
+  size_t pendingAnswers() const { return queue_.size(); }
+  void clearAnswers() { queue_.clear(); }
+  const std::vector<ShownRecord>& shown() const { return shown_; }
+  void clearShown() { shown_.clear(); }
+
+ private:
+  struct Cancel {};
+  using Answer = std::variant<int, QStringList, Cancel, FontChoice, DialogWork>;
+  DialogBroker() = default;
+  std::optional<Answer> take(const char* what);
+  void fail(const std::string& message);
+
+  FailureHandler onFailure_;
+  std::deque<Answer> queue_;
+  std::vector<ShownRecord> shown_;
+};
+
+// Reads a box type: its buttons as BoxReply values, its icon and its default reply.
+std::vector<int> boxButtons(int boxType);
+BoxIcon boxIcon(int boxType);
+int boxDefault(int boxType);
+
+}  // namespace mv::platform::gui

@@ -1,0 +1,36 @@
+// Test helpers for code that shows boxes and dialogs: BoxScript switches DialogBroker to test mode for
+// one test, reports every unexpected box as a test failure at once (the box answers Cancel), and at
+// the end checks that every queued answer was used. Include only from tests (needs GoogleTest).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/dialog_broker.h"
+
+namespace mv::platform::gui::testing {
+
+class BoxScript {
+ public:
+  BoxScript() {
+    DialogBroker::instance().clearTestMode();
+    DialogBroker::instance().setTestMode([](const std::string& message) { ADD_FAILURE() << message; });
+  }
+  ~BoxScript() {
+    EXPECT_EQ(DialogBroker::instance().pendingAnswers(), 0u) << "queued answers were not used";
+    DialogBroker::instance().clearTestMode();
+  }
+  BoxScript(const BoxScript&) = delete;
+  BoxScript& operator=(const BoxScript&) = delete;
+
+  BoxScript& reply(int boxReply) { broker().queueReply(boxReply); return *this; }
+  BoxScript& files(QStringList names) { broker().queueFiles(std::move(names)); return *this; }
+  BoxScript& cancel() { broker().queueCancel(); return *this; }
+  BoxScript& font(FontChoice choice) { broker().queueFont(std::move(choice)); return *this; }
+  BoxScript& dialog(DialogBroker::DialogWork work) { broker().queueDialog(std::move(work)); return *this; }
+  const std::vector<ShownRecord>& shown() const { return DialogBroker::instance().shown(); }
+
+ private:
+  static DialogBroker& broker() { return DialogBroker::instance(); }
+};
+
+}  // namespace mv::platform::gui::testing

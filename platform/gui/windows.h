@@ -1,0 +1,93 @@
+// The window kinds: the application windows (shell and tool main windows) over QMainWindow, the data
+// window with its form surface, and the dialog window built from a dialog resource, modal or modeless.
+// A modal dialog's SHOW returns when the dialog has closed; RESULT then holds what ENDDIALOG gave
+// (0 when the dialog was closed or cancelled without a value). Every modal SHOW passes DialogBroker.
+#pragma once
+
+#include <QString>
+
+#include "platform/gui/resource.h"
+#include "platform/gui/window.h"
+
+class QDialog;
+class QMainWindow;
+class QMdiArea;
+
+namespace mv::platform::gui {
+
+// Main window with a central area; menus, toolbar and status bar attach here.
+class APPWINDOW : public WINDOW {
+ public:
+  explicit APPWINDOW(WINDOW* owner = nullptr);
+  QMainWindow* mainWindow() const;
+  // The central widget (a plain surface unless a subclass sets another).
+  QWidget* centralArea() const;
+};
+
+class TOPAPPWINDOW : public APPWINDOW {
+ public:
+  explicit TOPAPPWINDOW(WINDOW* owner = nullptr) : APPWINDOW(owner) {}
+};
+
+// The shell: a main window whose central area holds the data windows it owns as sub-windows.
+class SHELLWINDOW : public APPWINDOW {
+ public:
+  explicit SHELLWINDOW(WINDOW* owner = nullptr);
+  QMdiArea* mdiArea() const;
+};
+
+class STANDARDSHELLWINDOW : public SHELLWINDOW {
+ public:
+  explicit STANDARDSHELLWINDOW(WINDOW* owner = nullptr) : SHELLWINDOW(owner) {}
+};
+
+// A window with a form surface for its controls; owned by a shell it lives inside the shell's area.
+class DATAWINDOW : public WINDOW {
+ public:
+  explicit DATAWINDOW(WINDOW* owner = nullptr);
+  // With a resource, the form surface carries the resource's controls.
+  DATAWINDOW(WINDOW* owner, const DialogResource& resource);
+  void SHOW(int mode = SHOWNORMAL) override;
+  const DialogResource* resource() const { return resource_; }
+
+ private:
+  const DialogResource* resource_ = nullptr;
+  bool placed_ = false;
+};
+
+class DIALOGWINDOW : public WINDOW {
+ public:
+  // The resource must outlive the dialog (generated resources are static).
+  DIALOGWINDOW(WINDOW* owner, const DialogResource& resource, bool modal = true);
+  ~DIALOGWINDOW() override;
+
+  // Modal: runs PREINIT/POSTINIT when not yet done, passes DialogBroker and returns after the dialog
+  // closed. Modeless: shows the dialog and returns at once.
+  void SHOW(int mode = SHOWNORMAL) override;
+  bool ISMODAL() const { return modal_; }
+  // Whether a modal SHOW is running now.
+  bool isRunning() const { return running_; }
+  int RESULT() const { return result_; }
+  // Ends the dialog with a result: a modal SHOW returns, a modeless dialog hides.
+  void ENDDIALOG(int result = 0);
+  // Asks the dialog to close: QUERYCLOSE decides; closing gives RESULT 0.
+  void CLOSE() override;
+  const DialogResource& resource() const { return resource_; }
+  QDialog* dialog() const;
+
+  // For DialogBroker: the dialog's own modal loop.
+  int execModal();
+  // Escape and the close box: the button with IDCANCEL when there is an enabled one, else CLOSE.
+  void onReject();
+
+ protected:
+  bool closesByReject() const override { return true; }
+
+ private:
+  const DialogResource& resource_;
+  bool modal_;
+  bool running_ = false;
+  int result_ = 0;
+};
+
+}  // namespace mv::platform::gui

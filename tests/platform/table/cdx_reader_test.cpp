@@ -1,0 +1,109 @@
+// Our index files read in an independent reader: index_dump of Debian's libdbd-xbase-perl lists the
+// keys of a tag with their record numbers; they must be ours, in our order.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cdx_test_util.h"
+#include "platform/runtime/codepage.h"
+
+namespace mv::platform {
+namespace {
+
+using cdxtest::tagSpec;
+using cdxtest::walkAll;
+
+class CdxReaderTest : public cdxtest::CdxFolder {
+ protected:
+  void SetUp() override {
+    CdxFolder::SetUp();
+    if (std::system("command -v index_dump > /dev/null 2>&1") != 0)
+      GTEST_SKIP() << "index_dump fehlt (Paket libdbd-xbase-perl), Vergleich mit fremdem Leser übersprungen";
+  }
+  // index_dump's lines "key recno" for the tag.
+  std::vector<std::pair<std::string, uint32_t>> dump(const std::string& path, const std::string& tag,
+                                                      const char* type) {
+    std::string cmd = "index_dump --type=" + std::string(type) + " '" + path + "' " + tag + " 2>&1";
+    std::vector<std::pair<std::string, uint32_t>> out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> line;
+    while (fgets(line.data(), line.size(), p)) {
+      std::string s(line.data());
+      while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+      size_t sp = s.find_last_of(' ');
+      if (sp == std::string::npos) {
+        out.emplace_back(s, 0);
+        continue;
+      }
+      out.emplace_back(s.substr(0, sp), static_cast<uint32_t>(std::strtoul(s.c_str() + sp + 1, nullptr, 10)));
+    }
+    pclose(p);
+    return out;
+  }
+};
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST_F(CdxReaderTest, IndexDumpListsOurKeysInOrder) {
+  const std::string path = file("reader.cdx");
+  auto bag = CdxBag::create(path, false);
+  ASSERT_TRUE(bag);
+  // several leaves per tag, so the reader has to follow interior pages and sibling chains
+  const uint32_t n = 1500;
+  CdxKeyList names(30), numbers(8), dates(8), klasse(158);
+  for (uint32_t r = 1; r <= n; ++r) {
+    uint32_t v = r * 7919 % n;
+    names.add("Name " + std::to_string(v % 400) + " " + std::to_string(v), r);
+    numbers.add(cdxNumKey(static_cast<double>(v) * 1.25 - 300.0), r);
+    dates.add(cdxDateKey(Date::fromYmd(2000, 1, 1).addDays(v * 3)), r);
+    char* k = klasse.append(r);
+    std::string head = std::to_string(v % 37);
+    std::memcpy(k + 8 - head.size(), head.data(), head.size());
+    std::string zu = "Zuname" + std::to_string(v);
+    std::memcpy(k + 8, zu.data(), zu.size());
+    std::memcpy(k + 83, "Vorname", 7);
+  }
+  ASSERT_TRUE((*bag)->createTag(tagSpec("NAME", "zuname_s", 30), names));
+  ASSERT_TRUE((*bag)->createTag(tagSpec("BETRAG", "betrag", 8, CdxKeyType::Numeric), numbers));
+  ASSERT_TRUE((*bag)->createTag(tagSpec("GEBDAT", "gebdat", 8, CdxKeyType::Date), dates));
+  ASSERT_TRUE((*bag)->createTag(tagSpec("KLASSE", "str(ID_Klasse,8,0)+zuname_s+vorname_s", 158), klasse));
+  for (uint32_t r = 1; r <= 200; ++r) ASSERT_TRUE((*bag)->insertKey("NAME", cdxCharKey("Neu " + std::to_string(r), 30), n + r));
+
+  for (const char* tag : {"NAME", "KLASSE"}) {
+    auto ours = walkAll(**bag, tag);
+    auto theirs = dump(path, tag, "char");
+    ASSERT_EQ(theirs.size(), ours.size()) << tag << ": " << (theirs.empty() ? "" : theirs[0].first);
+    for (size_t i = 0; i < ours.size(); ++i) {
+      ASSERT_EQ(rtrim(theirs[i].first), rtrim(ours[i].first)) << tag << " #" << i;
+      ASSERT_EQ(theirs[i].second, ours[i].second) << tag << " #" << i;
+    }
+  }
+  struct NumCase {
+    const char* tag;
+    const char* type;
+  };
+  EXPECT_EQ(cdxNumValue(walkAll(**bag, "GEBDAT").front().first), static_cast<double>(Date::fromYmd(2000, 1, 1).julian()));
+  // Date keys are numeric keys of the Julian day; read as numbers (the reader's date form needs a
+  // Perl module Debian does not ship) they must give the day numbers.
+  for (const NumCase& c : {NumCase{"BETRAG", "num"}, NumCase{"GEBDAT", "num"}}) {
+    auto ours = walkAll(**bag, c.tag);
+    auto theirs = dump(path, c.tag, c.type);
+    ASSERT_EQ(theirs.size(), ours.size()) << c.tag << ": " << (theirs.empty() ? "" : theirs[0].first);
+    for (size_t i = 0; i < ours.size(); ++i) {
+      ASSERT_EQ(theirs[i].second, ours[i].second) << c.tag << " #" << i;
+      double value = cdxNumValue(ours[i].first);
+      ASSERT_NEAR(std::strtod(theirs[i].first.c_str(), nullptr), value, 1e-9) << c.tag << " #" << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mv::platform
