@@ -226,28 +226,37 @@ void RICHEDIT::TEXTCOLOR(const gui::COLOR& color) {
   CONTROL::TEXTCOLOR(color);
 }
 
-// ---- PUSHBUTTON
+// ---- buttons
+ButtonControl::ButtonControl(WINDOW& owner, const ControlResource& r, QAbstractButton* button)
+    : CONTROL(owner, r, button) {
+  button->setText(text(r));
+  QObject::connect(button, &QAbstractButton::clicked, button, [this] { notifyOwner(Notification::Click); });
+}
+QAbstractButton* ButtonControl::abstractButton() const { return static_cast<QAbstractButton*>(widget()); }
+QString ButtonControl::CAPTION() const { return abstractButton() ? abstractButton()->text() : QString(); }
+void ButtonControl::CAPTION(const QString& caption) {
+  if (abstractButton()) abstractButton()->setText(caption);
+}
+void ButtonControl::CLICK() {
+  if (abstractButton() && abstractButton()->isEnabled()) abstractButton()->click();
+}
+bool ButtonControl::isOn() const { return abstractButton() && abstractButton()->isChecked(); }
+void ButtonControl::setOn(bool on) {
+  if (abstractButton()) abstractButton()->setChecked(on);
+}
+
 PUSHBUTTON::PUSHBUTTON(WINDOW& owner, const ControlResource& r)
-    : CONTROL(owner, r, new QPushButton(owner.surface())) {
-  button()->setText(text(r));
+    : ButtonControl(owner, r, new QPushButton(owner.surface())) {
   button()->setAutoDefault(false);
-  QObject::connect(button(), &QPushButton::clicked, button(), [this] { notifyOwner(Notification::Click); });
   applyStyle();
 }
 QPushButton* PUSHBUTTON::button() const { return static_cast<QPushButton*>(widget()); }
-QString PUSHBUTTON::CAPTION() const { return button() ? button()->text() : QString(); }
-void PUSHBUTTON::CAPTION(const QString& caption) {
-  if (button()) button()->setText(caption);
-}
 void PUSHBUTTON::IMAGE(const QPixmap& image) {
   if (!button()) return;
   button()->setIcon(QIcon(image));
   if (!image.isNull()) button()->setIconSize(image.size());
 }
 bool PUSHBUTTON::isDefault() const { return button() && button()->isDefault(); }
-void PUSHBUTTON::CLICK() {
-  if (button() && button()->isEnabled()) button()->click();
-}
 void PUSHBUTTON::applyStyle() {
   CONTROL::applyStyle();
   if (!button()) return;
@@ -255,44 +264,17 @@ void PUSHBUTTON::applyStyle() {
   button()->setFlat(HASSTYLE(BS_FLAT));
 }
 
-// ---- CHECKBOX and RADIOBUTTON
-CHECKBOX::CHECKBOX(WINDOW& owner, const ControlResource& r) : CONTROL(owner, r, new QCheckBox(owner.surface())) {
-  checkBox()->setText(text(r));
-  QObject::connect(checkBox(), &QCheckBox::clicked, checkBox(), [this] { notifyOwner(Notification::Click); });
+CHECKBOX::CHECKBOX(WINDOW& owner, const ControlResource& r)
+    : ButtonControl(owner, r, new QCheckBox(owner.surface())) {
   applyStyle();
 }
 QCheckBox* CHECKBOX::checkBox() const { return static_cast<QCheckBox*>(widget()); }
-QString CHECKBOX::CAPTION() const { return checkBox() ? checkBox()->text() : QString(); }
-void CHECKBOX::CAPTION(const QString& caption) {
-  if (checkBox()) checkBox()->setText(caption);
-}
-bool CHECKBOX::CHECKED() const { return checkBox() && checkBox()->isChecked(); }
-void CHECKBOX::CHECKED(bool on) {
-  if (checkBox()) checkBox()->setChecked(on);
-}
-void CHECKBOX::CLICK() {
-  if (checkBox() && checkBox()->isEnabled()) checkBox()->click();
-}
 
 RADIOBUTTON::RADIOBUTTON(WINDOW& owner, const ControlResource& r)
-    : CONTROL(owner, r, new QRadioButton(owner.surface())) {
-  radioButton()->setText(text(r));
-  QObject::connect(radioButton(), &QRadioButton::clicked, radioButton(),
-                   [this] { notifyOwner(Notification::Click); });
+    : ButtonControl(owner, r, new QRadioButton(owner.surface())) {
   applyStyle();
 }
 QRadioButton* RADIOBUTTON::radioButton() const { return static_cast<QRadioButton*>(widget()); }
-QString RADIOBUTTON::CAPTION() const { return radioButton() ? radioButton()->text() : QString(); }
-void RADIOBUTTON::CAPTION(const QString& caption) {
-  if (radioButton()) radioButton()->setText(caption);
-}
-bool RADIOBUTTON::PRESSED() const { return radioButton() && radioButton()->isChecked(); }
-void RADIOBUTTON::PRESSED(bool on) {
-  if (radioButton()) radioButton()->setChecked(on);
-}
-void RADIOBUTTON::CLICK() {
-  if (radioButton() && radioButton()->isEnabled()) radioButton()->click();
-}
 
 // ---- GROUPBOX and RADIOBUTTONGROUP
 GROUPBOX::GROUPBOX(WINDOW& owner, const ControlResource& r) : CONTROL(owner, r, new QGroupBox(owner.surface())) {

@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QAbstractButton;
 class QPushButton;
 class QCheckBox;
 class QRadioButton;
@@ -147,45 +148,50 @@ class RICHEDIT : public CONTROL {
   gui::COLOR textColor_;
 };
 
-class PUSHBUTTON : public CONTROL {
+// What push buttons, check boxes and radio buttons share: caption, click, the owner's notification.
+class ButtonControl : public CONTROL {
  public:
-  PUSHBUTTON(WINDOW& owner, const ControlResource& resource);
+  ButtonControl(WINDOW& owner, const ControlResource& resource, QAbstractButton* button);
   QString CAPTION() const override;
   void CAPTION(const QString& caption) override;
+  // Clicks the button as the user would (the owner is notified) when it is enabled.
+  void CLICK();
+  QAbstractButton* abstractButton() const;
+
+ protected:
+  bool isOn() const;
+  void setOn(bool on);
+};
+
+class PUSHBUTTON : public ButtonControl {
+ public:
+  PUSHBUTTON(WINDOW& owner, const ControlResource& resource);
   // The button's image (null pixmap removes it).
   void IMAGE(const QPixmap& image);
   bool isDefault() const;
-  // Clicks the button as the user would (the owner is notified) when it is enabled.
-  void CLICK();
   QPushButton* button() const;
 
  protected:
   void applyStyle() override;  // BS_DEFPUSHBUTTON, BS_FLAT
 };
 
-class CHECKBOX : public CONTROL {
+class CHECKBOX : public ButtonControl {
  public:
   CHECKBOX(WINDOW& owner, const ControlResource& resource);
-  QString CAPTION() const override;
-  void CAPTION(const QString& caption) override;
-  bool CHECKED() const;
-  void CHECKED(bool on);
+  bool CHECKED() const { return isOn(); }
+  void CHECKED(bool on) { setOn(on); }
   Usual VALUE() const override { return Usual(CHECKED()); }
   void VALUE(const Usual& value) override { CHECKED(value.asLogic()); }
-  void CLICK();
   QCheckBox* checkBox() const;
 };
 
-class RADIOBUTTON : public CONTROL {
+class RADIOBUTTON : public ButtonControl {
  public:
   RADIOBUTTON(WINDOW& owner, const ControlResource& resource);
-  QString CAPTION() const override;
-  void CAPTION(const QString& caption) override;
-  bool PRESSED() const;
-  void PRESSED(bool on);
+  bool PRESSED() const { return isOn(); }
+  void PRESSED(bool on) { setOn(on); }
   Usual VALUE() const override { return Usual(PRESSED()); }
   void VALUE(const Usual& value) override { PRESSED(value.asLogic()); }
-  void CLICK();
   QRadioButton* radioButton() const;
 };
 

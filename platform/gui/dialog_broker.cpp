@@ -125,6 +125,23 @@ std::optional<DialogBroker::Answer> DialogBroker::take(const char* what) {
   return a;
 }
 
+template <class T>
+std::optional<T> DialogBroker::takeAs(const char* what) {
+  std::optional<Answer> a = take(what);
+  if (!a || std::holds_alternative<Cancel>(*a)) return std::nullopt;
+  if (!std::holds_alternative<T>(*a)) {
+    fail(std::string(what) + " got an answer for another kind of dialog");
+    return std::nullopt;
+  }
+  return std::get<T>(std::move(*a));
+}
+
+std::optional<QString> DialogBroker::takeName(const char* what) {
+  const std::optional<QStringList> names = takeAs<QStringList>(what);
+  if (!names || names->isEmpty()) return std::nullopt;
+  return names->front();
+}
+
 int DialogBroker::messageBox(QWidget* owner, const QString& caption, const QString& text, int boxType) {
   const std::vector<int> buttons = boxButtons(boxType);
   shown_.push_back(ShownRecord{ShownKind::MessageBox, caption, text, boxIcon(boxType), buttons, boxDefault(boxType), {}});
@@ -172,10 +189,7 @@ int DialogBroker::messageBox(QWidget* owner, const QString& caption, const QStri
 std::optional<QStringList> DialogBroker::openFile(const FileRequest& r) {
   shown_.push_back(ShownRecord{ShownKind::OpenFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}});
   if (testMode()) {
-    std::optional<Answer> a = take("open dialog");
-    if (a && std::holds_alternative<QStringList>(*a)) return std::get<QStringList>(*a);
-    if (a && !std::holds_alternative<Cancel>(*a)) fail("open dialog got an answer for another kind of dialog");
-    return std::nullopt;
+    return takeAs<QStringList>("open dialog");
   }
   std::unique_ptr<QFileDialog> d(makeFileDialog(r, QFileDialog::AcceptOpen));
   d->setFileMode(r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -186,12 +200,7 @@ std::optional<QStringList> DialogBroker::openFile(const FileRequest& r) {
 std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
   shown_.push_back(ShownRecord{ShownKind::SaveFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}});
   if (testMode()) {
-    std::optional<Answer> a = take("save dialog");
-    if (a && std::holds_alternative<QStringList>(*a) && !std::get<QStringList>(*a).isEmpty()) {
-      return std::get<QStringList>(*a).front();
-    }
-    if (a && !std::holds_alternative<Cancel>(*a)) fail("save dialog got an answer for another kind of dialog");
-    return std::nullopt;
+    return takeName("save dialog");
   }
   std::unique_ptr<QFileDialog> d(makeFileDialog(r, QFileDialog::AcceptSave));
   d->setFileMode(QFileDialog::AnyFile);
@@ -210,12 +219,7 @@ std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
 std::optional<QString> DialogBroker::chooseFolder(QWidget* owner, const QString& caption, const QString& start) {
   shown_.push_back(ShownRecord{ShownKind::Folder, caption, start, BoxIcon::None, {}, 0, {}});
   if (testMode()) {
-    std::optional<Answer> a = take("folder dialog");
-    if (a && std::holds_alternative<QStringList>(*a) && !std::get<QStringList>(*a).isEmpty()) {
-      return std::get<QStringList>(*a).front();
-    }
-    if (a && !std::holds_alternative<Cancel>(*a)) fail("folder dialog got an answer for another kind of dialog");
-    return std::nullopt;
+    return takeName("folder dialog");
   }
   const QString folder = QFileDialog::getExistingDirectory(owner, caption, start,
                                                            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
@@ -227,10 +231,7 @@ std::optional<FontChoice> DialogBroker::chooseFont(QWidget* owner, const FontCho
   shown_.push_back(ShownRecord{ShownKind::Font, QStringLiteral("Schriftart"), start.font.FONTNAME(), BoxIcon::None,
                                {}, 0, {}});
   if (testMode()) {
-    std::optional<Answer> a = take("font dialog");
-    if (a && std::holds_alternative<FontChoice>(*a)) return std::get<FontChoice>(*a);
-    if (a && !std::holds_alternative<Cancel>(*a)) fail("font dialog got an answer for another kind of dialog");
-    return std::nullopt;
+    return takeAs<FontChoice>("font dialog");
   }
   bool ok = false;
   const QFont f = QFontDialog::getFont(&ok, start.font.toQFont(), owner, QStringLiteral("Schriftart"),

@@ -101,6 +101,11 @@ class DialogBroker {
   using Answer = std::variant<int, QStringList, Cancel, FontChoice, DialogWork>;
   DialogBroker() = default;
   std::optional<Answer> take(const char* what);
+  // The next answer when it is a T; nothing for Cancel, a missing or a mismatched answer (reported).
+  template <class T>
+  std::optional<T> takeAs(const char* what);
+  // The first name of a queued name list, for the dialogs that choose one name.
+  std::optional<QString> takeName(const char* what);
   void fail(const std::string& message);
 
   FailureHandler onFailure_;
