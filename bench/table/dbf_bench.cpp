@@ -1,4 +1,4 @@
-// Speed of the record layer on a table shaped like the pupil table (85 fields, about 2,100 bytes per
+// Speed of the record layer on a table shaped like the pupil table (85 fields, 1,389 bytes per
 // record): appending 100,000 records with five fields written, reading all of them, and updating each
 // one, with the table opened exclusively and shared.
 #include <benchmark/benchmark.h>

@@ -66,15 +66,25 @@ Status typeError(const DbfField& f) {
   return Status::error("Falscher Datentyp für das Feld " + f.name + ".", 0, kSubDataType);
 }
 
-std::string formatInteger(int64_t v, int length, int decimals, FieldFit* fit) {
-  std::string digits = std::to_string(v);
-  if (decimals > 0) digits += "." + std::string(static_cast<size_t>(decimals), '0');
-  if (static_cast<int>(digits.size()) > length) {
+// text right-aligned in length characters, or asterisks when it is longer.
+std::string fitRight(const std::string& text, int length, FieldFit* fit) {
+  if (static_cast<int>(text.size()) > length) {
     if (fit) *fit = FieldFit::Overflow;
     return std::string(static_cast<size_t>(length), '*');
   }
   if (fit) *fit = FieldFit::Exact;
-  return std::string(static_cast<size_t>(length) - digits.size(), ' ') + digits;
+  std::string out(static_cast<size_t>(length) - text.size(), ' ');
+  out.append(text);
+  return out;
+}
+
+std::string formatInteger(int64_t v, int length, int decimals, FieldFit* fit) {
+  std::string digits = std::to_string(v);
+  if (decimals > 0) {
+    digits.push_back('.');
+    digits.append(static_cast<size_t>(decimals), '0');
+  }
+  return fitRight(digits, length, fit);
 }
 
 }  // namespace
@@ -100,13 +110,11 @@ std::string formatNumber(double number, int length, int decimals, FieldFit* fit)
   for (int i = 0; i < decimals; ++i) div *= 10;
   std::string frac = std::to_string(mag % div);
   frac.insert(0, static_cast<size_t>(decimals) - frac.size(), '0');
-  std::string text = (negative ? "-" : "") + std::to_string(mag / div) + "." + frac;
-  if (static_cast<int>(text.size()) > length) {
-    if (fit) *fit = FieldFit::Overflow;
-    return std::string(static_cast<size_t>(length), '*');
-  }
-  if (fit) *fit = FieldFit::Exact;
-  return std::string(static_cast<size_t>(length) - text.size(), ' ') + text;
+  std::string text = negative ? "-" : "";
+  text.append(std::to_string(mag / div));
+  text.push_back('.');
+  text.append(frac);
+  return fitRight(text, length, fit);
 }
 
 int DbfLayout::fieldPos(std::string_view name) const {
