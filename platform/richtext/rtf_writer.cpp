@@ -79,13 +79,20 @@ std::string Writer::write() {
     indexOf(fonts_, p.markFormat.font);
     if (p.markFormat.color) indexOf(colors_, *p.markFormat.color);
   }
-  cur_.font = fonts_.front();
+  cur_.font = fonts_.front();  // the reader starts in font 0 (\deff0)
   RtfOut body;
   std::swap(out_, body);
   out_.raw("\r\n");
   out_.word("viewkind", 4);
   out_.word("uc", 1);
   out_.word("pard");
+  // Font and size are written at the start even where they are the reader's defaults: some
+  // readers take body text before the first font change for part of the header.
+  const Paragraph& head = doc_.paragraphs.front();
+  const CharFormat& start = head.runs.empty() ? head.markFormat : head.runs.front().format;
+  out_.word("f", indexOf(fonts_, start.font));
+  out_.word("fs", start.halfPoints);
+  cur_.halfPoints = start.halfPoints;
   ParaFormat para;
   bool first = true;
   for (const Paragraph& p : doc_.paragraphs) {
