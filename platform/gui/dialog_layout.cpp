@@ -110,10 +110,13 @@ void layoutResource(WINDOW& window, const DialogResource& resource) {
     if (r.width > 0) w->setMinimumWidth(du.x(r.width));
     if (r.height > 0) w->setMinimumHeight(du.y(r.height));
     if (expands(r.kind)) w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
-    // A frame's text colour is for its caption only: the controls inside keep the dialog's colour.
-    if (const ControlResource* frame = resource.find(r.frameId); frame && frame->textColor && !r.textColor) {
-      const QColor plain = surface->palette().color(QPalette::WindowText);
-      c.TEXTCOLOR(COLOR(plain.red(), plain.green(), plain.blue()));
+    // A frame's font and text colour are for its caption only: the controls inside keep the dialog's.
+    if (const ControlResource* frame = resource.find(r.frameId)) {
+      if (frame->textColor && !r.textColor) {
+        const QColor plain = surface->palette().color(QPalette::WindowText);
+        c.TEXTCOLOR(COLOR(plain.red(), plain.green(), plain.blue()));
+      }
+      if (frame->font.isSet() && !r.font.isSet()) w->setFont(dialogFont);
     }
     if (auto* radio = dynamic_cast<RADIOBUTTON*>(&c)) {
       const auto g = radioGroups.find(r.frameId);
