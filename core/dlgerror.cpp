@@ -1,15 +1,52 @@
-// The error dialog's way to the user. Until the window library's dialog broker is linked here, the
-// error text goes to standard error and the answer is 0 (closed), which the handler treats as abort.
+// The error dialog and the way MYDEFERROR reaches it. Without a running Qt application (a program or
+// test without windows) the text goes to standard error and the answer is 0, which counts as abort.
+#include "core/dlgerror.h"
+
+#include <QApplication>
 #include <cstdio>
 
 #include "core/errorhandler.h"
+#include "core/rptclass.h"
+#include "platform/gui/boxes.h"
 
 namespace mv {
 
+using platform::gui::WARNINGBOX;
+
+DLGERROR::DLGERROR(const std::string& text, const std::vector<std::string>& callStack,
+                   const std::string& caption, bool ignore, bool retry, bool abort)
+    : DLGERROR_VO(nullptr), text_(QString::fromStdString(text)), callStack_(callStack) {
+  CAPTION(QString::fromStdString(caption));
+  FTFEHLER().CAPTION(text_);
+  for (const std::string& row : callStack_) LBCALLSTACK().ADDITEM(QString::fromStdString(row));
+  if (!ignore) oDCPSHIGNORIEREN().HIDE();
+  if (!retry) oDCPSHWIEDERHOLEN().HIDE();
+  if (!abort) oDCPSHABBRUCH().HIDE();
+  handle("PSHDRUCKEN", &DLGERROR::PSHDRUCKEN);
+  handle("PSHIGNORIEREN", &DLGERROR::PSHIGNORIEREN);
+  handle("PSHWIEDERHOLEN", &DLGERROR::PSHWIEDERHOLEN);
+  handle("PSHABBRUCH", &DLGERROR::PSHABBRUCH);
+}
+
+void DLGERROR::PSHDRUCKEN() {
+  RPTCLASS report("Fehlerprotokoll");
+  QStringList stack;
+  for (const std::string& row : callStack_) stack << QString::fromStdString(row);
+  if (!DRUCKERROR(report, text_, stack)) {
+    WARNINGBOX(this, kInvalidPrinterCaption, kInvalidPrinterText).SHOW();
+  }
+}
+
 int showErrorDialog(const ErrorDialogRequest& request) {
-  std::fprintf(stderr, "%s\n%s\n", request.caption.c_str(), request.text.c_str());
-  for (const std::string& row : request.callStack) std::fprintf(stderr, "  %s\n", row.c_str());
-  return 0;
+  if (QApplication::instance() == nullptr) {
+    std::fprintf(stderr, "%s\n%s\n", request.caption.c_str(), request.text.c_str());
+    for (const std::string& row : request.callStack) std::fprintf(stderr, "  %s\n", row.c_str());
+    return 0;
+  }
+  DLGERROR dialog(request.text, request.callStack, request.caption, request.ignore, request.retry,
+                  request.abort);
+  dialog.SHOW();
+  return dialog.RESULT();
 }
 
 }  // namespace mv
