@@ -1,0 +1,76 @@
+// Start-up pieces of the application core that run before any table or window opens: the runtime
+// conventions, the fixed keys of the settings store, the teacher edition's password, and the decision
+// whether a waiting program or forms update is started. The start sequence of the application object
+// calls them in its order and shows the boxes; nothing here shows a window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gui/drawing.h"
+#include "platform/runtime/symbol.h"
+#include "platform/runtime/usual.h"
+#include "platform/table/failure.h"
+
+namespace mv {
+
+// The program version and the table driver of every table.
+inline constexpr std::string_view kProgramVersion = "9.2.006";
+inline constexpr std::string_view kDefaultDriver = "DBFCDX";
+
+// The conventions of both editions: tables open shared unless an operation asks for exclusive use,
+// records marked as deleted are hidden from every walk, error logging is on, and MYDEFERROR is the
+// handler in force for as long as the returned object lives (start-up keeps it to the end).
+std::unique_ptr<platform::ScopedErrorHandler> applyRuntimeConventions();
+
+// The build date of this program as "DD.MM.YYYY".
+std::string buildDate();
+
+// A brush or font kept as an object value of the settings store.
+class StoredBrush : public platform::UsualObject {
+ public:
+  explicit StoredBrush(platform::gui::BRUSH b) : brush(b) {}
+  std::string_view className() const override { return "BRUSH"; }
+  platform::gui::BRUSH brush;
+};
+class StoredFont : public platform::UsualObject {
+ public:
+  explicit StoredFont(platform::gui::FONT f) : font(std::move(f)) {}
+  std::string_view className() const override { return "FONT"; }
+  platform::gui::FONT font;
+};
+// The brush / font under a key; the clear brush / the dialog font when the key holds none.
+platform::gui::BRUSH globalBrush(platform::Symbol key);
+platform::gui::FONT globalFont(platform::Symbol key);
+
+// Stores the fixed keys (after applyDirectories and readInstallationSettings): XQVERSION, XQPRGNAME
+// ("Merovista" / "Tessaron"), ERSTELLUNGSDATUM, XQEXE, XQTITEL, ZIPPW, ZIPPWEXPORT, CRSS, GLUPDATERAUS
+// false, EDITFONT ("Courier New" 9 pt), BRUSHFOCUS (158,211,253), BRUSHNOTFOCUS (white), NOTENFARBE1-6,
+// and BROWSERSCHRIFT (GETBROWSERSCHRIFT).
+void setFixedKeys();
+// The teacher edition: CWP := GETPW() padded with blanks to 10 characters.
+void setTeacherPassword();
+
+// A waiting update found in CUPDATEPFAD.
+struct UpdateDecision {
+  bool start = false;             // true: end the program and start `updater` with `arguments`
+  std::string caption;            // of the box the start-up shows before it ends ("" when !start)
+  std::string message;
+  std::string updater;            // full path of the updater
+  std::vector<std::string> arguments;
+};
+// "version.inf" ([VersionInfo] "ThisVersion") newer than XQVERSION and the edition's updater present
+// (CHECKEXE) and signed by the installation's update key: start it (the teacher edition passes the
+// program folder as argument). An updater whose signature does not check is never started.
+UpdateDecision pendingProgramUpdate();
+// "Formularversion.inf" newer than CFORMULARVERSION and "mrvformulareupdate.exe" present and signed
+// (school edition only).
+UpdateDecision pendingFormsUpdate();
+
+// True when `file` + ".sig" holds a valid Ed25519 signature (64 bytes, raw or as 128 hex digits) of the
+// file's bytes under the public key (64 hex digits). False for a missing file, signature or key.
+bool verifyUpdater(std::string_view file, std::string_view publicKeyHex);
+
+}  // namespace mv

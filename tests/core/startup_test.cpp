@@ -1,0 +1,141 @@
+// Start-up pieces: fixed keys, the teacher password in CWP, and the waiting-update decision with the
+// updater's signature check.
+#include "core/startup.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include "core/conventions.h"
+#include "core/directories.h"
+#include "core/errorhandler.h"
+#include "core/globals.h"
+#include "core/installation.h"
+#include "core/secrets.h"
+#include "core/utilities.h"
+#include "platform/table/table_settings.h"
+#include "temp_folder.h"
+
+namespace mv {
+namespace {
+
+using mv::testing::writeFile;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AXITGLOBAL();
+    ASSERT_GE(sodium_init(), 0);
+    crypto_sign_keypair(pk_, sk_);
+    char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
+    sodium_bin2hex(hex, sizeof hex, pk_, sizeof pk_);
+    prog_ = folder_.withSep() + "prog" + kPathSeparator;
+    writeFile(prog_ + "Installation.ini",
+              std::string("[Installation]\r\nStandardpasswort=Start#2024\r\nZipPasswort=Abcde12\r\n"
+                          "ZipPasswortExport=x9!Y8?z7.W6,v5;U\r\nUpdateSchluessel=") + hex + "\r\n");
+    readInstallationSettings(prog_);
+    update_ = folder_.withSep() + "Update" + kPathSeparator;
+    SETGLOBAL(key::CPRGPFAD, prog_);
+    SETGLOBAL(key::CINIPFAD, folder_.withSep());
+    SETGLOBAL(key::CUPDATEPFAD, update_);
+    SETGLOBAL(key::XQVERSION, "9.2.006");
+  }
+  void TearDown() override {
+    clearAddedSecrets();
+    readInstallationSettings(folder_.withSep() + "keine");
+    AXITGLOBAL();
+  }
+  // Writes an updater and, when signed, its signature.
+  void updater(const std::string& name, bool sign, bool tamper = false) {
+    const std::string body = "#!/bin/sh\necho update\n";
+    writeFile(update_ + name, body);
+    if (!sign) return;
+    unsigned char sig[crypto_sign_BYTES];
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(body.data()), body.size(), sk_);
+    if (tamper) sig[0] ^= 1;
+    writeFile(update_ + name + ".sig", std::string(reinterpret_cast<char*>(sig), sizeof sig));
+  }
+
+  mv::testing::TempFolder folder_;
+  unsigned char pk_[crypto_sign_PUBLICKEYBYTES];
+  unsigned char sk_[crypto_sign_SECRETKEYBYTES];
+  std::string prog_, update_;
+};
+
+TEST_F(StartupTest, ProgramUpdateDecision) {
+  struct Case { const char* thisVersion; bool present, signed_, tamper; bool start; };
+  const Case cases[] = {
+      {"9.2.010", true, true, false, true},   {"9.2.010", false, false, false, false},
+      {"9.2.006", true, true, false, false},  {"9.2.010", true, false, false, false},
+      {"9.2.010", true, true, true, false},   {"10.0.0", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(update_);
+    writeFile(update_ + "version.inf", std::string("[VersionInfo]\r\nThisVersion=") + c.thisVersion + "\r\n");
+    if (c.present) updater("mrvupdate.exe", c.signed_, c.tamper);
+    UpdateDecision d = pendingProgramUpdate();
+    EXPECT_EQ(d.start, c.start) << c.thisVersion << c.present << c.signed_ << c.tamper;
+    if (d.start) {
+      EXPECT_EQ(d.caption, "Hinweis zur Programmversion");
+      EXPECT_NE(d.message.find("9.2.006"), std::string::npos);
+      EXPECT_NE(d.message.find(c.thisVersion), std::string::npos);
+      EXPECT_EQ(d.updater, update_ + "mrvupdate.exe");
+      EXPECT_TRUE(d.arguments.empty());
+    }
+  }
+  // No version.inf: go on.
+  std::filesystem::remove(update_ + "version.inf");
+  EXPECT_FALSE(pendingProgramUpdate().start);
+  // The teacher edition's updater gets the program folder.
+  SETGLOBAL(key::LTESSARON, true);
+  writeFile(update_ + "version.inf", "[VersionInfo]\r\nThisVersion=9.3\r\n");
+  EXPECT_FALSE(pendingProgramUpdate().start);  // "mrvupdate.exe" is not its updater
+  updater("tsrupdate.exe", true);
+  UpdateDecision d = pendingProgramUpdate();
+  ASSERT_TRUE(d.start);
+  EXPECT_EQ(d.arguments, std::vector<std::string>{prog_});
+}
+
+TEST_F(StartupTest, FormsUpdateDecision) {
+  SETGLOBAL(key::CFORMULARVERSION, "2.1.0     ");
+  writeFile(update_ + "Formularversion.inf", "[VersionInfo]\r\nThisVersion=2.2.0\r\n");
+  EXPECT_FALSE(pendingFormsUpdate().start);
+  updater("mrvformulareupdate.exe", true);
+  UpdateDecision d = pendingFormsUpdate();
+  EXPECT_TRUE(d.start);
+  EXPECT_EQ(d.caption, "Hinweis zu den Formularen");
+  EXPECT_NE(d.message.find("Das Formular-Update wird dann automatisch gestartet."), std::string::npos);
+  SETGLOBAL(key::CFORMULARVERSION, "2.2.0");
+  EXPECT_FALSE(pendingFormsUpdate().start);
+}
+
+TEST_F(StartupTest, FixedKeysAndTeacherPassword) {
+  auto handler = applyRuntimeConventions();
+  EXPECT_TRUE(platform::deletedHidden());
+  EXPECT_FALSE(platform::exclusiveDefault());
+  EXPECT_TRUE(errorLogging());
+  setFixedKeys();
+  EXPECT_EQ(globalString(key::XQPRGNAME), "Merovista");
+  EXPECT_EQ(globalString(key::XQVERSION), "9.2.006");
+  EXPECT_EQ(globalString(key::ERSTELLUNGSDATUM).size(), 10u);
+  EXPECT_EQ(globalString(key::XQTITEL), "Merovista 9.2.006");
+  EXPECT_EQ(globalString(key::ZIPPW), "Abcde12");
+  EXPECT_EQ(globalString(key::ZIPPWEXPORT), "x9!Y8?z7.W6,v5;U");
+  EXPECT_FALSE(GETGLOBAL(key::GLUPDATERAUS).isNil());
+  EXPECT_FALSE(globalLogic(key::GLUPDATERAUS));
+  EXPECT_EQ(globalInteger(key::BROWSERSCHRIFT), 10);
+  EXPECT_EQ(globalBrush(key::BRUSHFOCUS).color(), platform::gui::COLOR(158, 211, 253));
+  EXPECT_EQ(globalBrush(key::NOTENFARBE6).color(), platform::gui::COLOR(255, 0, 0));
+  EXPECT_EQ(globalFont(key::EDITFONT).FONTNAME(), "Courier New");
+  EXPECT_EQ(globalFont(key::EDITFONT).POINTSIZE(), 9);
+  // The archive passwords are secrets.
+  EXPECT_EQ(maskSecrets("Abcde12"), std::string(kSecretMask));
+
+  setTeacherPassword();
+  EXPECT_EQ(globalString(key::CWP), "Start#2024");
+  writeFile(folder_.withSep() + "Tessaron.ini", "[Setup]\r\nPasswort=bdf\r\n");
+  setTeacherPassword();
+  EXPECT_EQ(globalString(key::CWP), "abc       ");
+}
+
+}  // namespace
+}  // namespace mv
