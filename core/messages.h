@@ -1,0 +1,29 @@
+// The message helpers of the program: an information box, a warning box and a yes/no question, all
+// modal, centred on the desktop and passing the window library's dialog broker (so tests answer them).
+// Texts and captions are UTF-8. The checks that end in such a box (missing print settings, forbidden
+// characters) live here too.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mv {
+
+// OK box with the information icon (box type 64); caption "Information" when none is given. Returns the
+// box reply.
+int SHOWINFO(std::string_view text, std::string_view caption = "Information");
+// OK box with the exclamation icon (box type 48); caption "Attention" when none is given.
+int SHOWATTENTION(std::string_view text, std::string_view caption = "Attention");
+// Yes/No box with the question icon (box type 36 + 256 × (defaultButton − 1)); caption "Choose" when
+// none is given; defaultButton 1 "Ja", 2 "Nein". True exactly when the answer is Yes.
+bool ASKCHOICE(std::string_view question, std::string_view caption = "Choose", int defaultButton = 1);
+
+// False, after a warning (caption "Hinweis") that lists them, when the school name or the report date
+// for printing is missing (missingVorgaben); true otherwise, without a box.
+bool CHECKVORGABEN();
+// True, after a warning (caption "Wichtiger Hinweis"), when the trimmed text holds a character an
+// input of that kind must not hold ("Das Zeichen x darf nicht in der Eingabe vorkommen." or, for a
+// blank, "Es darf kein Leerzeichen in der Eingabe vorkommen."); false otherwise, also for "".
+bool CHECKSONDERZEICHEN(std::string_view text, bool forbidBlanks);
+
+}  // namespace mv
