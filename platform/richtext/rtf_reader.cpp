@@ -21,6 +21,10 @@ namespace {
 
 constexpr size_t kMaxDepth = 256;
 constexpr size_t kMaxWordLength = 32;
+constexpr int kMaxTwips = 31680;
+// More tab stops than any line can use; the cap also keeps a hostile text from copying a huge tab
+// list into each of its paragraphs.
+constexpr size_t kMaxTabs = 64;
 
 void appendCodePoint(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -134,13 +138,19 @@ CharFormat Parser::currentFormat() const {
 }
 
 void Parser::character(char32_t cp) {
+  // Pair UTF-16 surrogates from \uN; a lone surrogate becomes the replacement character and a
+  // high surrogate without its partner is dropped.
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    highSurrogate_ = cp;
+    return;
+  }
+  if (cp >= 0xDC00 && cp <= 0xDFFF)
+    cp = highSurrogate_ ? 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00) : 0xFFFD;
+  highSurrogate_ = 0;
   State& s = st();
   if (s.dest == Dest::FontTable) {
-    if (cp == U';') {
-      finishFontName();
-    } else {
-      appendCodePoint(fontName_, cp);
-    }
+    if (cp == U';') finishFontName();
+    else if (cp >= 0x20 && cp != 0x2028 && cp != 0x2029) appendCodePoint(fontName_, cp);  // names are one line
     return;
   }
   if (s.dest == Dest::ColorTable) {
@@ -152,15 +162,7 @@ void Parser::character(char32_t cp) {
     return;
   }
   if (s.dest != Dest::Body || s.hidden) return;
-  // Pair UTF-16 surrogates from \uN; a lone surrogate becomes the replacement character.
-  if (cp >= 0xD800 && cp <= 0xDBFF) {
-    highSurrogate_ = cp;
-    return;
-  }
-  if (cp >= 0xDC00 && cp <= 0xDFFF)
-    cp = highSurrogate_ ? 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00) : 0xFFFD;
-  highSurrogate_ = 0;  // a high surrogate without its partner is dropped
-  if (cp == 0) return;
+  if (cp < 0x20 && cp != U'\t') return;  // control characters (also from \uN or \'xx) carry no text
   CharFormat f = currentFormat();
   if (para_.runs.empty() || para_.runs.back().format != f) para_.runs.push_back(Run{std::move(f), {}});
   appendCodePoint(para_.runs.back().text, cp);
@@ -231,7 +233,16 @@ void Parser::controlWord(std::string_view w, bool hasParam, int param) {
   }
   if (s.dest == Dest::Skip) return;
   const int p = hasParam ? param : 1;
+  // Lengths beyond 22 inches (the largest page any word processor offers) are damage; they are
+  // cut there so that no layout has to cope with them.
+  const int len = std::clamp(hasParam ? param : 0, -kMaxTwips, kMaxTwips);
   const bool on = !hasParam || param != 0;
+  if (w == "u" && hasParam) {  // also in font names
+    character(static_cast<char32_t>(param < 0 ? param + 65536 : param) & 0xFFFF);
+    ucSkip_ = s.uc;
+    return;
+  }
+  if (w == "uc") { s.uc = std::clamp(p, 0, 16); return; }
   if (s.dest == Dest::FontTable) {
     if (w == "f") fontEntry_ = p;
     return;
@@ -245,12 +256,6 @@ void Parser::controlWord(std::string_view w, bool hasParam, int param) {
   }
   if (const char32_t cp = specialCharacter(w)) { character(cp); return; }
   if (w == "par" || w == "row" || w == "nestrow" || w == "sect" || w == "page") { endParagraph(); return; }
-  if (w == "u" && hasParam) {
-    character(static_cast<char32_t>(param < 0 ? param + 65536 : param) & 0xFFFF);
-    ucSkip_ = s.uc;
-    return;
-  }
-  if (w == "uc") { s.uc = std::clamp(p, 0, 16); return; }
   if (w == "deff") { deff_ = p; return; }
   if (w == "deflang") { doc_.defaultLanguage = p; return; }
   // Character format.
@@ -273,22 +278,22 @@ void Parser::controlWord(std::string_view w, bool hasParam, int param) {
   else if (w == "qc") s.para.alignment = Alignment::Center;
   else if (w == "qr") s.para.alignment = Alignment::Right;
   else if (w == "qj" || w == "qd") s.para.alignment = Alignment::Justify;
-  else if (w == "li" || w == "lin") s.para.leftIndent = p;
-  else if (w == "ri" || w == "rin") s.para.rightIndent = p;
-  else if (w == "fi") s.para.firstIndent = p;
-  else if (w == "sb") s.para.spaceBefore = p;
-  else if (w == "sa") s.para.spaceAfter = p;
-  else if (w == "sl") s.para.lineSpacing = hasParam ? param : 0;
+  else if (w == "li" || w == "lin") s.para.leftIndent = len;
+  else if (w == "ri" || w == "rin") s.para.rightIndent = len;
+  else if (w == "fi") s.para.firstIndent = len;
+  else if (w == "sb") s.para.spaceBefore = len;
+  else if (w == "sa") s.para.spaceAfter = len;
+  else if (w == "sl") s.para.lineSpacing = len;
   else if (w == "slmult") s.para.lineMultiple = on;
   else if (w == "tqr") s.pendingTab = TabKind::Right;
   else if (w == "tqc") s.pendingTab = TabKind::Center;
   else if (w == "tqdec") s.pendingTab = TabKind::Decimal;
   else if (w == "tx" && hasParam) {
     auto& tabs = s.para.tabs;
-    auto at = std::lower_bound(tabs.begin(), tabs.end(), param,
+    auto at = std::lower_bound(tabs.begin(), tabs.end(), len,
                                [](const TabStop& t, int pos) { return t.position < pos; });
-    if (at != tabs.end() && at->position == param) at->kind = s.pendingTab;
-    else tabs.insert(at, TabStop{param, s.pendingTab});
+    if (at != tabs.end() && at->position == len) at->kind = s.pendingTab;
+    else if (tabs.size() < kMaxTabs) tabs.insert(at, TabStop{len, s.pendingTab});
     s.pendingTab = TabKind::Left;
   }
 }

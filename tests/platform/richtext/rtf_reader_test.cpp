@@ -38,6 +38,7 @@ TEST(RtfReader, TextAndParagraphs) {
       {"unicode with fallback", "{\\rtf1\\uc1 \\u8364?\\u-10179?\\u-8704? x\\uc2\\u228ae\\uc0\\u246 y\\par}",
        {"€\U0001F600 xäöy"}},
       {"lone surrogate", "{\\rtf1 a\\u-9000?b\\u-10179?c\\par}", {"a\uFFFDbc"}},
+      {"control characters carry no text", "{\\rtf1 a\\uc0\\u2 \\'0a\\'01b\x01\\'09c\\par}", {"ab\tc"}},
       {"tab and line", "{\\rtf1 a\\tab b\\line c\\par}", {"a\tb\u2028c"}},
       {"empty paragraphs kept", "{\\rtf1 \\par\\par A\\par\\par\\par}", {"", "", "A", "", ""}},
       {"text after last mark", "{\\rtf1 A\\par B}", {"A", "B"}},
@@ -165,6 +166,18 @@ TEST(RtfReader, Formats) {
          EXPECT_EQ(d.paragraphs[0].runs[0].format.font, "Arial");
          EXPECT_EQ(d.paragraphs[0].runs[0].format.halfPoints, 24);
          EXPECT_EQ(d.defaultLanguage, 1031);
+       }},
+      {"font names with unicode and damage", "{\\rtf1{\\fonttbl{\\f0 \\u321?\\u-9000?d\\tab z;}{\\f1 Arial}}\\f1 X\\f0 Y\\par}",
+       [](const RtfDocument& d) {
+         ASSERT_EQ(d.paragraphs[0].runs.size(), 2u);
+         EXPECT_EQ(d.paragraphs[0].runs[0].format.font, "Arial");  // ';' missing before '}'
+         EXPECT_EQ(d.paragraphs[0].runs[1].format.font, "Ł\uFFFDdz");
+       }},
+      {"lengths cut at 22 inches", "{\\rtf1\\li99999999\\fi-99999\\tx40000 X\\par}",
+       [](const RtfDocument& d) {
+         EXPECT_EQ(d.paragraphs[0].format.leftIndent, 31680);
+         EXPECT_EQ(d.paragraphs[0].format.firstIndent, -31680);
+         EXPECT_EQ(d.paragraphs[0].format.tabs.at(0).position, 31680);
        }},
       {"unknown font and colour numbers", fonts + "\\f9\\cf9 A\\par}",
        [](const RtfDocument& d) {
