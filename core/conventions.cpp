@@ -91,7 +91,10 @@ std::string numberToText(double value, int decimals, bool thousands) {
       fraction.find_first_not_of('0') == std::string::npos) {
     sign.clear();
   }
-  return sign + whole + (fraction.empty() ? std::string() : "," + fraction);
+  std::string out = sign;
+  out.append(whole);
+  if (!fraction.empty()) out.append(",").append(fraction);
+  return out;
 }
 
 double textToNumber(std::string_view text) {

@@ -2,10 +2,14 @@
 // screen, which is the desktop centre the boxes ask for.
 #include "core/messages.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
+#include <atomic>
 
 #include "core/settingsfiles.h"
 #include "core/utilities.h"
+#include "platform/gui/app.h"
 #include "platform/gui/dialog_broker.h"
 
 namespace mv {
@@ -49,6 +53,17 @@ bool CHECKSONDERZEICHEN(std::string_view text, bool forbidBlanks) {
                          : "Das Zeichen " + std::string(1, c) + " darf nicht in der Eingabe vorkommen.",
                 "Wichtiger Hinweis");
   return true;
+}
+
+void SANDUHR(int mode) {
+  static std::atomic<bool> waiting{false};
+  const bool wait = mode == 0;
+  if (waiting.exchange(wait) != wait) platform::gui::APP::waitCursor(wait);
+}
+
+int GETSCREENX() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().width() : 0;
 }
 
 }  // namespace mv

@@ -26,4 +26,10 @@ bool CHECKVORGABEN();
 // blank, "Es darf kein Leerzeichen in der Eingabe vorkommen."); false otherwise, also for "".
 bool CHECKSONDERZEICHEN(std::string_view text, bool forbidBlanks);
 
+// 0 switches the mouse pointer to the wait cursor, any other value back to the arrow. Repeated calls with
+// the same state change nothing.
+void SANDUHR(int mode);
+// The width of the primary screen in pixels (0 without a screen).
+int GETSCREENX();
+
 }  // namespace mv

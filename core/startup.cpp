@@ -3,6 +3,8 @@
 
 #include <sodium.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/errorhandler.h"
@@ -39,10 +41,10 @@ std::string buildDate() {
   for (int i = 0; i < 12; ++i) {
     if (d.compare(0, 3, months[i]) == 0) month = i + 1;
   }
-  std::string day = platform::ALLTRIM(d.substr(4, 2));
-  if (day.size() == 1) day = "0" + day;
-  std::string mm = month < 10 ? "0" + std::to_string(month) : std::to_string(month);
-  return day + "." + mm + "." + d.substr(7, 4);
+  const int day = std::atoi(d.substr(4, 2).c_str());
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%s", day, month, d.substr(7, 4).c_str());
+  return text;
 }
 
 platform::gui::BRUSH globalBrush(platform::Symbol key) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include "core/conventions.h"
 #include "core/globals.h"
 #include "platform/gui/testing.h"
@@ -72,6 +74,16 @@ TEST(MessagesTest, CheckVorgabenAndSonderzeichen) {
   }
   setDefaultFolder("");
   AXITGLOBAL();
+}
+
+TEST(MessagesTest, WaitCursorFollowsTheLastCall) {
+  struct Step { int mode; bool waiting; };
+  const Step steps[] = {{0, true}, {0, true}, {1, false}, {1, false}, {0, true}, {5, false}};
+  for (const Step& s : steps) {
+    SANDUHR(s.mode);
+    EXPECT_EQ(QGuiApplication::overrideCursor() != nullptr, s.waiting) << s.mode;
+  }
+  EXPECT_GT(GETSCREENX(), 0);
 }
 
 }  // namespace
