@@ -62,22 +62,22 @@ std::string numberToText(double value, int decimals, bool thousands) {
   // Round half away from zero on the scaled magnitude, then place the comma by hand: the C library's
   // formatting follows the process locale, which the GUI may have changed.
   std::string sign = value < 0 ? "-" : "";
-  std::string raw;
+  std::string whole, fraction;
   double scaled = std::round(std::fabs(value) * std::pow(10.0, decimals));
   if (scaled < 9e18) {
-    raw = std::to_string(static_cast<unsigned long long>(scaled));
-    if (decimals > 0) {
-      if (raw.size() <= static_cast<size_t>(decimals)) raw.insert(0, decimals + 1 - raw.size(), '0');
-      raw.insert(raw.size() - decimals, ".");
-    }
+    std::string digits = std::to_string(static_cast<unsigned long long>(scaled));
+    const size_t d = static_cast<size_t>(decimals);
+    if (digits.size() <= d) digits = std::string(d + 1 - digits.size(), '0') + digits;
+    whole = digits.substr(0, digits.size() - d);
+    fraction = digits.substr(digits.size() - d);
   } else {
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, decimals);
-    raw.assign(buf, res.ptr);
+    std::string_view raw(buf, static_cast<size_t>(res.ptr - buf));
+    size_t point = raw.find('.');
+    whole = std::string(raw.substr(0, point));
+    if (point != std::string_view::npos) fraction = std::string(raw.substr(point + 1));
   }
-  size_t point = raw.find('.');
-  std::string whole = raw.substr(0, point);
-  std::string fraction = point == std::string::npos ? std::string() : raw.substr(point + 1);
   if (thousands) {
     std::string grouped;
     for (size_t i = 0; i < whole.size(); ++i) {
