@@ -96,20 +96,43 @@ char* CdxKeyList::append(uint32_t recno) {
 class CdxBag::Access {
  public:
   explicit Access(CdxBag& bag) : bag_(bag) {}
-  Status begin(bool write) {
-    if (bag_.cache_.size() > kMaxCachedPages) bag_.dropCache();
-    if (write && bag_.file_.readOnly())
-      return Status::error("Indexdatei ist schreibgeschützt: \"" + bag_.path() + "\"");
-    if (!bag_.shared_) return Status::ok();
-    Status s = guard_.lock(bag_.file_, write);
-    if (!s) return s;
-    return bag_.refresh();
-  }
+  Status begin(bool write) { return bag_.beginAccess(write, guard_); }
 
  private:
   CdxBag& bag_;
   CdxLockGuard guard_;
 };
+
+Status CdxBag::beginAccess(bool write, CdxLockGuard& guard) {
+  if (holdDepth_ > 0) {
+    // inside a hold: the lock is held and the caches were brought up to date when it began
+    if (write && !holdExclusive_) return Status::error("Indexdatei \"" + path() + "\" ist nur zum Lesen gesperrt");
+    return Status::ok();
+  }
+  if (cache_.size() > kMaxCachedPages) dropCache();
+  if (write && file_.readOnly()) return Status::error("Indexdatei ist schreibgeschützt: \"" + path() + "\"");
+  if (!shared_) return Status::ok();
+  Status s = guard.lock(file_, write);
+  if (!s) return s;
+  return refresh();
+}
+
+Status CdxBag::hold(bool exclusive) {
+  if (holdDepth_ > 0) {
+    if (exclusive && !holdExclusive_) return Status::error("Indexdatei \"" + path() + "\" ist nur zum Lesen gesperrt");
+    ++holdDepth_;
+    return Status::ok();
+  }
+  Status s = beginAccess(exclusive, holdGuard_);
+  if (!s) return s;
+  holdDepth_ = 1;
+  holdExclusive_ = exclusive;
+  return Status::ok();
+}
+
+void CdxBag::release() {
+  if (holdDepth_ > 0 && --holdDepth_ == 0) holdGuard_.unlock();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Opening, the directory and the tag headers
@@ -272,6 +295,18 @@ Result<std::vector<std::string>> CdxBag::tags() {
   std::vector<std::string> names;
   for (const Tag& t : tags_) names.push_back(t.info.name);
   return names;
+}
+
+Result<std::vector<CdxTagInfo>> CdxBag::tagList() {
+  Access a(*this);
+  Status s = a.begin(false);
+  if (!s) return s;
+  std::vector<const Tag*> byPlace;
+  for (const Tag& t : tags_) byPlace.push_back(&t);
+  std::sort(byPlace.begin(), byPlace.end(), [](const Tag* x, const Tag* y) { return x->header < y->header; });
+  std::vector<CdxTagInfo> out;
+  for (const Tag* t : byPlace) out.push_back(t->info);
+  return out;
 }
 
 Result<CdxTagInfo> CdxBag::tagInfo(std::string_view name) {
@@ -1181,27 +1216,43 @@ Result<bool> CdxCursor::seek(std::string_view value, bool soft, bool lastOfKey) 
   return found;
 }
 
-Result<bool> CdxCursor::seekEntry(std::string_view key, uint32_t recno) {
+Result<bool> CdxCursor::seekNear(std::string_view key, uint32_t recno, bool forward) {
+  return findEntry(key, recno, true, forward);
+}
+
+Result<bool> CdxCursor::seekEntry(std::string_view key, uint32_t recno) { return findEntry(key, recno, false, true); }
+
+Result<bool> CdxCursor::findEntry(std::string_view key, uint32_t recno, bool nearest, bool forward) {
   CdxBag::Access a(*bag_);
   Status s = a.begin(false);
   if (!s) return s;
   auto tag = enter();
   if (!tag) return tag.status();
   const CdxBag::Tag& t = **tag;
-  if (key.size() != static_cast<size_t>(t.info.keyLen)) return false;
-  auto p = bag_->bound(t, key, true, recno, false);
-  if (!p) return p.status();
   bool found = false;
-  if (p->page != kCdxNone) {
-    auto n = bag_->node(t, p->page);
-    if (!n) return n.status();
-    found = (*n)->key(p->idx) == key && (*n)->recnos[static_cast<size_t>(p->idx)] == recno;
+  CdxBag::Pos at;
+  if (key.size() == static_cast<size_t>(t.info.keyLen)) {
+    auto p = bag_->bound(t, key, true, recno, false);
+    if (!p) return p.status();
+    if (p->page != kCdxNone) {
+      auto n = bag_->node(t, p->page);
+      if (!n) return n.status();
+      found = (*n)->key(p->idx) == key && (*n)->recnos[static_cast<size_t>(p->idx)] == recno;
+    }
+    if (found || nearest) at = *p;  // the entry itself, or the first one physically after it
+    if (!found && nearest && forward == t.info.descending) {
+      auto back = at.page == kCdxNone ? bag_->edge(t, true) : bag_->step(t, at, false);
+      if (!back) return back.status();
+      at = *back;
+    }
+  } else if (nearest) {
+    return Status::error("Schlüssel hat nicht die Länge der Ordnung " + t.info.name);
   }
-  s = placeAt(t, found ? *p : CdxBag::Pos{});
+  s = placeAt(t, at);
   if (!s) return s;
   if (!valid_) {
-    eof_ = true;
-    bof_ = false;
+    eof_ = forward;
+    bof_ = !forward;
   }
   return found;
 }

@@ -33,6 +33,7 @@
 #include "platform/runtime/status.h"
 #include "platform/table/cdx_file.h"
 #include "platform/table/cdx_key.h"
+#include "platform/table/cdx_lock.h"
 #include "platform/table/cdx_node.h"
 
 namespace mv::platform {
@@ -63,6 +64,11 @@ class CdxKeyList {
   void add(std::string_view key, uint32_t recno);
   // Adds an entry for recno and returns its keyLen bytes (blank-filled) for the caller to fill in.
   char* append(uint32_t recno);
+  // Removes the entry added last.
+  void dropLast() {
+    keys_.resize(keys_.size() - static_cast<size_t>(keyLen_));
+    recnos_.pop_back();
+  }
   std::string_view key(size_t i) const {
     return std::string_view(keys_).substr(i * static_cast<size_t>(keyLen_), static_cast<size_t>(keyLen_));
   }
@@ -104,6 +110,12 @@ class CdxBag {
 
   // Names of the tags in directory order (ascending by name).
   Result<std::vector<std::string>> tags();
+  // Information on every tag in the order the tags were created (by the place of their headers in the
+  // file; a replaced tag keeps its place).
+  Result<std::vector<CdxTagInfo>> tagList();
+  // Raised whenever the tag directory was read again or changed (a tag added, replaced or removed, by
+  // this process or, seen at the next operation, by another). Callers that keep per-tag state compare it.
+  uint64_t directoryGeneration() const { return dirGen_; }
   // Information on the tag of that name (any case); failure when there is none.
   Result<CdxTagInfo> tagInfo(std::string_view name);
 
@@ -130,6 +142,14 @@ class CdxBag {
   // A cursor over the tag; the bag must outlive it.
   Result<CdxCursor> cursor(std::string_view tag);
 
+  // Holds the index lock (shared mode; exclusive for updates) from hold() to the matching release(), so
+  // that several operations (remove an old key, insert the new one, in every tag) form one update that no
+  // other process sees half done. Operations inside a hold take no lock of their own; an update inside a
+  // shared hold fails. Holds nest; an exclusive hold cannot be taken inside a shared one. In exclusive
+  // mode a hold only checks that the file is writable.
+  Status hold(bool exclusive);
+  void release();
+
  private:
   friend class CdxCursor;
   struct Tag {
@@ -150,6 +170,7 @@ class CdxBag {
   };
   // Holds the index lock (shared mode) for one operation and brings the caches up to date.
   class Access;
+  Status beginAccess(bool write, CdxLockGuard& guard);
 
   CdxBag() = default;
   Status loadDirectory();
@@ -203,6 +224,28 @@ class CdxBag {
   uint64_t gen_ = 1;     // raised whenever cached pages may no longer match the file
   uint64_t dirGen_ = 1;  // raised whenever tags_ is read again
   std::unordered_map<uint32_t, std::unique_ptr<CdxNode>> cache_;
+  int holdDepth_ = 0;
+  bool holdExclusive_ = false;
+  CdxLockGuard holdGuard_;
+};
+
+// A hold (see CdxBag::hold) for one scope.
+class CdxHold {
+ public:
+  CdxHold() = default;
+  CdxHold(const CdxHold&) = delete;
+  CdxHold& operator=(const CdxHold&) = delete;
+  ~CdxHold() {
+    if (bag_) bag_->release();
+  }
+  Status begin(CdxBag& bag, bool exclusive) {
+    Status s = bag.hold(exclusive);
+    if (s) bag_ = &bag;
+    return s;
+  }
+
+ private:
+  CdxBag* bag_ = nullptr;
 };
 
 // A position in one tag, in the tag's order (backwards for descending tags). Starts unpositioned.
@@ -223,6 +266,13 @@ class CdxCursor {
   Result<bool> seek(std::string_view value, bool soft = false, bool lastOfKey = false);
   // Positions on the entry (key, recno); false (and eof) when it is not there.
   Result<bool> seekEntry(std::string_view key, uint32_t recno);
+  // Positions on the entry (key, recno) and returns true; when it is not there, on the nearest entry
+  // that follows it in order (forward) or precedes it (not forward), or eof / bof when there is none, and
+  // returns false. For finding the neighbours of a record whose key is not (or no longer) in the tag.
+  Result<bool> seekNear(std::string_view key, uint32_t recno, bool forward);
+  // True while the cursor stands on an entry and nothing in the bag changed since it was placed (as far
+  // as this process knows): the next move then needs no search.
+  bool unchanged() const { return valid_ && gen_ == bag_->gen_ && dirGen_ == bag_->dirGen_; }
 
   bool valid() const { return valid_; }
   bool eof() const { return eof_; }
@@ -239,6 +289,7 @@ class CdxCursor {
   Status placeAt(const CdxBag::Tag& tag, CdxBag::Pos pos);
   Status move(bool forward);
   Status rewind(bool last);
+  Result<bool> findEntry(std::string_view key, uint32_t recno, bool nearest, bool forward);
 
   CdxBag* bag_;
   std::string tagName_;

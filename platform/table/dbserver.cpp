@@ -107,6 +107,7 @@ void DBSERVER::resetState() {
   aliases_.clear();
   hooks_.clear();
   order_.reset();
+  orders_.reset();
 }
 
 Status DBSERVER::open(std::string_view file, std::optional<bool> shared, bool readOnly, std::string_view alias) {
@@ -139,6 +140,9 @@ Status DBSERVER::open(std::string_view file, std::optional<bool> shared, bool re
     std::lock_guard<std::mutex> lock(registryMutex());
     registry().push_back(this);
   }
+  orders_ = std::make_shared<OrderList>(*this);
+  addIndexHook(orders_);
+  orders_->openProduction();  // an unreadable production index stays closed (see dbserver.h)
   if (openExtension()) {
     Status s = openExtension()(*this);
     if (!s) status_ = s;
@@ -937,6 +941,101 @@ void DBSERVER::closeAll() {
 size_t DBSERVER::openCount() {
   std::lock_guard<std::mutex> lock(registryMutex());
   return registry().size();
+}
+
+// ---- orders: thin forwarding to the order list ----
+
+Status DBSERVER::orderStatus(Status status, const char* operation) {
+  if (status) return status;
+  if (status.subCode() == 0 && status.osCode() == 0) status = Status::error(status.message(), 0, kSubCorrupt);
+  return fail(status, operation);
+}
+
+bool DBSERVER::SETINDEX(std::string_view file) {
+  if (!orders_) return notOpen("SETINDEX").isOk();
+  return orderStatus(orders_->openBag(file), "SETINDEX").isOk();
+}
+
+bool DBSERVER::SETORDER(std::string_view name) {
+  if (!orders_) return notOpen("SETORDER").isOk();
+  return orderStatus(orders_->select(name), "SETORDER").isOk();
+}
+
+bool DBSERVER::SETORDER(int number) {
+  if (!orders_) return notOpen("SETORDER").isOk();
+  return orderStatus(orders_->select(number), "SETORDER").isOk();
+}
+
+std::string DBSERVER::ORDNAME() const { return orders_ ? orders_->current() : std::string(); }
+int DBSERVER::ORDNUMBER() const { return orders_ ? orders_->currentNumber() : 0; }
+int DBSERVER::ORDCOUNT() { return orders_ ? orders_->count() : 0; }
+
+Result<OrderInfo> DBSERVER::ORDINFO(std::string_view name) {
+  if (!orders_) return notOpen("ORDINFO");
+  auto info = orders_->info(name);
+  if (!info) return orderStatus(info.status(), "ORDINFO");
+  return info;
+}
+
+void DBSERVER::ORDCONDSET(OrderCondition condition) {
+  if (orders_) orders_->setCondition(std::move(condition));
+}
+
+bool DBSERVER::ORDCREATE(std::string_view bagFile, std::string_view tag, std::string_view keyExpr, bool unique) {
+  if (!orders_) return notOpen("ORDCREATE").isOk();
+  Status s = checkWritable("ORDCREATE");
+  if (!s) return false;
+  if (!(s = flush())) return false;
+  return orderStatus(orders_->create(bagFile, tag, keyExpr, unique), "ORDCREATE").isOk();
+}
+
+bool DBSERVER::ORDBAGCLEAR(std::string_view file) {
+  if (!orders_) return notOpen("ORDBAGCLEAR").isOk();
+  return orderStatus(orders_->closeBag(file), "ORDBAGCLEAR").isOk();
+}
+
+bool DBSERVER::ORDLISTCLEAR() {
+  if (!orders_) return notOpen("ORDLISTCLEAR").isOk();
+  orders_->clear();
+  return true;
+}
+
+bool DBSERVER::REINDEX() {
+  if (!orders_) return notOpen("REINDEX").isOk();
+  Status s = checkWritable("REINDEX");
+  if (!s) return false;
+  if (!(s = flush())) return false;
+  return orderStatus(orders_->reindex(), "REINDEX").isOk();
+}
+
+bool DBSERVER::ORDSCOPE(int which, const Usual& value) {
+  if (!orders_) return notOpen("ORDSCOPE").isOk();
+  return orderStatus(orders_->setScope(which != 0, value), "ORDSCOPE").isOk();
+}
+
+bool DBSERVER::CLEARSCOPE() {
+  if (!orders_) return notOpen("CLEARSCOPE").isOk();
+  orders_->clearScopes();
+  return true;
+}
+
+Result<OrderCheck> DBSERVER::checkOrder(std::string_view name) {
+  if (!orders_) return notOpen("checkOrder");
+  if (Status s = flush(); !s) return s;
+  return orders_->verify(name);
+}
+
+bool DBSERVER::deleteIndexFile(std::string_view file) {
+  Status s = OrderList::deleteBag(file);
+  if (s) return true;
+  Failure f;
+  f.osCode = s.osCode();
+  f.subCode = kSubWrite;
+  f.file = std::string(file);
+  f.operation = "ORDBAGDELETE";
+  f.description = s.message();
+  raiseStatus(f);
+  return false;
 }
 
 }  // namespace mv::platform

@@ -40,6 +40,7 @@
 #include "platform/table/dbf_layout.h"
 #include "platform/table/failure.h"
 #include "platform/table/index_hook.h"
+#include "platform/table/order_list.h"
 
 // xBase calls the end-of-table test EOF, which the C library defines as a macro. The macro is replaced
 // by a constant of the same value, so C code that compares with EOF keeps working.
@@ -228,6 +229,43 @@ class DBSERVER : public UsualObject, public ExprRecord {
   // The low-level file, for the index layer's locks (nullptr when closed).
   DbfFile* dbfFile() const { return dbf_.get(); }
 
+  // ---- orders: the open index files and their orders (order_list.h) ----
+  // The production index (the table's base name with ".cdx", any case) opens with the table and leaves
+  // natural order; one that does not read is left closed without a failure (ORDINFO and SETORDER then
+  // miss its orders, so the structure check rebuilds it). Each call below that fails raises the failure
+  // and keeps it as STATUS(). A pending record write reaches the file before orders are built.
+  // The order list of the open table; nullptr while no table is open.
+  OrderList* orders() const { return orders_.get(); }
+  // Opens a further index file (see OrderList::openBag); its first order controls when none did.
+  bool SETINDEX(std::string_view file);
+  // Selects the order of that name (any case; "" natural order) or number (0 natural order).
+  bool SETORDER(std::string_view name);
+  bool SETORDER(int number);
+  // Name ("" in natural order) and number (0) of the controlling order; orders of all open index files.
+  std::string ORDNAME() const;
+  int ORDNUMBER() const;
+  int ORDCOUNT();
+  // Key text, FOR text (exactly as created), unique and descending flags of the order of that name (any
+  // case; "" the controlling order).
+  Result<OrderInfo> ORDINFO(std::string_view name = {});
+  // The condition of the next ORDCREATE: FOR text, callback every N records (false cancels), descending.
+  void ORDCONDSET(OrderCondition condition);
+  // Creates (or replaces) order tag in index file bagFile ("" the production index), see
+  // OrderList::create; the new order becomes controlling.
+  bool ORDCREATE(std::string_view bagFile, std::string_view tag, std::string_view keyExpr, bool unique = false);
+  // Closes one further index file / all of them (the production index stays open).
+  bool ORDBAGCLEAR(std::string_view file);
+  bool ORDLISTCLEAR();
+  // Builds every order of every open index file anew.
+  bool REINDEX();
+  // Top (which 0) or bottom (which 1) scope of the controlling order; nil clears it.
+  bool ORDSCOPE(int which, const Usual& value);
+  bool CLEARSCOPE();
+  // Consistency walk of the order (see OrderList::verify); "" the controlling order.
+  Result<OrderCheck> checkOrder(std::string_view name = {});
+  // Deletes an index file (".cdx" added when there is no extension; a missing file is no failure).
+  static bool deleteIndexFile(std::string_view file);
+
  private:
   class Records;
   Status fail(Status status, const char* operation, FailureKind kind = FailureKind::General) const;
@@ -277,6 +315,8 @@ class DBSERVER : public UsualObject, public ExprRecord {
 
   std::vector<std::shared_ptr<IndexHook>> hooks_;
   std::shared_ptr<OrderNavigator> order_;
+  std::shared_ptr<OrderList> orders_;
+  Status orderStatus(Status status, const char* operation);
 };
 
 }  // namespace mv::platform
