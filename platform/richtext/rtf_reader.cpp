@@ -317,7 +317,9 @@ RtfDocument Parser::parseRtf(RtfReadInfo& info) {
       continue;
     }
     if (c == '}') {
+      const int skip = ucSkip_;
       if (!started || !closeGroup()) {
+        ucSkip_ = skip;  // as it stood before the outer closing brace
         closed = started;
         end = i;
         break;
@@ -392,6 +394,8 @@ RtfDocument Parser::parseRtf(RtfReadInfo& info) {
   info.openGroups = closed ? 0 : static_cast<int>(stack_.size() - 1 + overflowDepth_);
   info.openInDestination = !closed && st().dest != Dest::Body;
   info.openParagraphHasText = paraHasText_;
+  info.endsHidden = stack_.size() > 1 && stack_[1].hidden;
+  info.skipPending = ucSkip_ > 0;
   if (paraHasText_ || doc_.paragraphs.empty()) {
     para_.format = stack_.back().para;
     para_.markFormat = currentFormat();

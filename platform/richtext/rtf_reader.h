@@ -30,6 +30,8 @@ struct RtfReadInfo {
   bool endsInControlWord = false;  // a control word ends right at bodyEnd, with no delimiter
   bool openParagraphHasText = false;  // characters follow the last paragraph mark
   bool openInDestination = false;     // the text ends inside a font table, picture or the like
+  bool endsHidden = false;   // hidden text (\v) is on in the outer group at its end
+  bool skipPending = false;  // a \uN's fallback characters are still to be skipped at bodyEnd
 };
 
 // True when text starts (after blanks, line ends and a UTF-8 byte-order mark) with "{\rtf".

@@ -49,6 +49,9 @@ std::string appendRtfParagraph(std::string_view rtf, std::string_view text, std:
   // Close what a damaged text left open, down to the outer group.
   for (int k = 1; k < info.openGroups; ++k) result += '}';
   RtfOut out(info.endsInControlWord && info.openGroups <= 1);
+  // The new paragraph must neither be eaten as a \uN fallback nor be hidden text.
+  if (info.skipPending && info.openGroups <= 1) out.raw("{}");
+  if (info.endsHidden) out.word("v0");
   if (info.openParagraphHasText) out.word("par");
   out.text(text, true);
   out.word("par");

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loadRtf(q, input);
     (void)saveRtf(q, RtfEnding::WordProcessor);
     const std::string appended = appendRtfParagraph(input, "Versetzt", "Arial", 10);
-    check(readRtf(appended).paragraphs.size() >= 1);
+    // The appended paragraph is the last one of the result, whatever the text was.
+    check(readRtf(appended).paragraphs.back().text() == "Versetzt");
     (void)RTF2STRING(appended);
   }
   return 0;

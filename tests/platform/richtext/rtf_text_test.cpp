@@ -74,12 +74,18 @@ TEST(RtfText, AppendParagraphExactly) {
       {"{\\rtf1 Satz.\\", "{\\rtf1 Satz.\\par Wort\\par}"},
       {"{\\rtf1 Satz.\\'e", "{\\rtf1 Satz.\\par Wort\\par}"},
       {"{\\rtf1{\\fonttbl{\\f0 Ari", "{\\rtf1{\\fonttbl{\\f0 Ari}}Wort\\par}"},
+      // the new paragraph is neither hidden nor swallowed as a fallback character
+      {"{\\rtf1 A\\v}", "{\\rtf1 A\\v\\v0\\par Wort\\par}"},
+      {"{\\rtf1 A\\u228}", "{\\rtf1 A\\u228{}\\par Wort\\par}"},
       // not RTF: a new text in the given font
       {" ", kHead + "Arial;}}\\viewkind4\\uc1\\pard\\fs20Wort\\par}"},
       {"", kHead + "Arial;}}\\viewkind4\\uc1\\pard\\fs20Wort\\par}"},
       {"Alt", kHead + "Arial;}}\\viewkind4\\uc1\\pard\\fs20Alt\\par Wort\\par}"},
   };
-  for (const auto& [before, after] : cases) EXPECT_EQ(appendRtfParagraph(before, "Wort", "Arial", 10), after) << before;
+  for (const auto& [before, after] : cases) {
+    EXPECT_EQ(appendRtfParagraph(before, "Wort", "Arial", 10), after) << before;
+    EXPECT_EQ(texts(after).back(), "Wort") << after;
+  }
 }
 
 TEST(RtfText, AppendParagraphToEveryStoredText) {
