@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/utilities.h"
 #include "platform/os/drives.h"
+#include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/nocase.h"
 #include "platform/os/process.h"
@@ -187,6 +188,57 @@ bool CHECKEXE() {
 bool CHECKEXE2() { return platform::fileExists(globalString(key::CUPDATEPFAD) + "mrvformulareupdate.exe"); }
 
 bool ISVOLLUPDATE() { return platform::fileExists(globalString(key::CINIPFAD) + "MRV_6_7_8_Update.ini"); }
+
+bool CHECKNETFRAMEWORK() { return true; }
+bool CHECKXQTEXTCONTROL() { return true; }
+
+namespace {
+
+// A value of a desktop entry's Exec key: quoted, with the characters the format reserves escaped.
+std::string execQuoted(std::string_view path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A one-line value: line breaks would start new keys.
+std::string oneLine(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
+bool CREATESHORTCUT(std::string_view location, std::string_view linkName, std::string_view target,
+                    std::string_view workingFolder, std::string_view description, std::string_view icon,
+                    std::string_view hotKey, bool create) {
+  static const struct { const char* name; int csidl; } places[] = {
+      {"DESKTOP", 16}, {"COMMONDESKTOP", 25}, {"START", 11},
+      {"COMMONSTART", 22}, {"PROGRAMS", 2}, {"COMMONPROGRAMS", 23}};
+  std::string link(linkName);
+  const std::string where = platform::UPPER(location);
+  for (const auto& p : places) {
+    if (where == p.name) link = GETSPECIALFOLDERPATH(p.csidl, create) + kPathSeparator + link;
+  }
+  const std::string upper = platform::UPPER(link);
+  if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".LNK") == 0) link.resize(link.size() - 4);
+  if (platform::UPPER(link).find(".DESKTOP") == std::string::npos) link += ".desktop";
+  std::string entry = "[Desktop Entry]\nType=Application\n";
+  std::string name = programBaseName(link);
+  entry += "Name=" + oneLine(name) + "\n";
+  if (!target.empty()) entry += "Exec=" + oneLine(execQuoted(target)) + "\n";
+  entry += "Path=" + oneLine(workingFolder) + "\n";
+  entry += "Comment=" + oneLine(description) + "\n";
+  if (!icon.empty()) entry += "Icon=" + oneLine(icon) + "\n";
+  if (!hotKey.empty()) entry += "X-Merovista-Hotkey=" + oneLine(hotKey) + "\n";
+  return platform::writeFileAtomic(platform::nativePath(link), entry).isOk();
+}
 
 bool QORWINEXECPAUSE3(std::string_view commandLine) {
   std::vector<std::string> parts = platform::splitCommandLine(commandLine);

@@ -65,6 +65,19 @@ bool CHECKEXE2();
 // True when "MRV_6_7_8_Update.ini" exists in CINIPFAD.
 bool ISVOLLUPDATE();
 
+// The outside components the original program needed are part of this program: the zip classes need
+// no framework and the rich-text editor is built in, so both checks are true.
+bool CHECKNETFRAMEWORK();
+bool CHECKXQTEXTCONTROL();
+
+// Creates or replaces a shortcut: for the locations DESKTOP, COMMONDESKTOP, START, COMMONSTART, PROGRAMS
+// and COMMONPROGRAMS the link lies in special folder 16, 25, 11, 22, 2 or 23 (made when create), other
+// locations take linkName as the path. On Linux the link is a desktop entry (".lnk" becomes ".desktop");
+// target, icon and hot key are written only when not empty. False when the link cannot be written.
+bool CREATESHORTCUT(std::string_view location, std::string_view linkName, std::string_view target,
+                    std::string_view workingFolder, std::string_view description, std::string_view icon,
+                    std::string_view hotKey, bool create);
+
 // Starts the program named by the first part of the command line, by exactly that path, and waits
 // without time limit for its end. True when it could be started (false: no wait).
 bool QORWINEXECPAUSE3(std::string_view commandLine);

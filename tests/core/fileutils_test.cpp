@@ -8,6 +8,7 @@
 #include "core/fenster.h"
 #include "core/globals.h"
 #include "core/inifiles.h"
+#include "platform/os/folders.h"
 #include "platform/os/paths.h"
 #include "temp_folder.h"
 
@@ -155,6 +156,22 @@ TEST_F(FileUtilsTest, ProgramNameAndFolder) {
   setProgramPath("");
   EXPECT_FALSE(SYSINFO_GETEXENAME().empty());
   EXPECT_FALSE(SYSINFO_GETCOMPUTERNAME().empty());
+}
+
+TEST_F(FileUtilsTest, ShortcutIsDesktopEntry) {
+  platform::setSpecialFolder(16, at("Desktop"));
+  ASSERT_TRUE(CREATESHORTCUT("DESKTOP", "Merovista.lnk", "/opt/mv/mero$vista", "/opt/mv",
+                             "Zeugnisse\nExec=/bin/false", "", "", true));
+  const std::string entry = readFile(at("Desktop/Merovista.desktop"));
+  EXPECT_NE(entry.find("Name=Merovista\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Exec=\"/opt/mv/mero\\$vista\"\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Comment=Zeugnisse Exec=/bin/false\n"), std::string::npos) << entry;  // one line
+  EXPECT_EQ(entry.find("Icon="), std::string::npos);
+  platform::setSpecialFolder(16, fs::path());
+  // Another location: the name is the path.
+  ASSERT_TRUE(CREATESHORTCUT("", at("x.lnk").string(), "", "", "", "icon.png", "", false));
+  EXPECT_NE(readFile(at("x.desktop")).find("Icon=icon.png\n"), std::string::npos);
+  EXPECT_TRUE(CHECKNETFRAMEWORK());
 }
 
 TEST_F(FileUtilsTest, WindowGeometry) {
