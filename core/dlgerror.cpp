@@ -1,8 +1,9 @@
-// The error dialog and the way MYDEFERROR reaches it. Without a running Qt application (a program or
-// test without windows) the text goes to standard error and the answer is 0, which counts as abort.
+// The error dialog and the way MYDEFERROR reaches it. Windows exist only on the GUI thread: without a
+// running Qt application, or on another thread, the text goes to standard error instead.
 #include "core/dlgerror.h"
 
 #include <QApplication>
+#include <QThread>
 #include <cstdio>
 
 #include "core/errorhandler.h"
@@ -38,10 +39,13 @@ void DLGERROR::PSHDRUCKEN() {
 }
 
 int showErrorDialog(const ErrorDialogRequest& request) {
-  if (QApplication::instance() == nullptr) {
+  QCoreApplication* app = QApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) {
+    // No window can be shown here: the text goes to standard error. Off the GUI thread the operation
+    // fails (ignore) where it may; without any application the answer counts as abort.
     std::fprintf(stderr, "%s\n%s\n", request.caption.c_str(), request.text.c_str());
     for (const std::string& row : request.callStack) std::fprintf(stderr, "  %s\n", row.c_str());
-    return 0;
+    return app != nullptr && request.ignore ? 1 : 0;
   }
   DLGERROR dialog(request.text, request.callStack, request.caption, request.ignore, request.retry,
                   request.abort);

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <filesystem>
+#include <thread>
 
 #include "core/conventions.h"
 #include "core/errorhandler.h"
@@ -82,6 +83,18 @@ TEST_F(DlgErrorTest, EachButtonGivesItsAnswerThroughTheHandler) {
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(visible, (std::vector<std::string>{"PSHDRUCKEN", "PSHIGNORIEREN", "PSHWIEDERHOLEN", "PSHABBRUCH"}));
   }
+}
+
+TEST_F(DlgErrorTest, NoWindowOffTheGuiThread) {
+  ErrorInfo e;
+  e.genCode = kGenRead;
+  e.canDefault = true;
+  ErrorReply reply = ErrorReply::Retry;
+  BoxScript script;  // any dialog would be a failure
+  std::thread worker([&] { reply = MYDEFERROR(e); });
+  worker.join();
+  EXPECT_EQ(reply, ErrorReply::Fail);
+  EXPECT_EQ(exitCode_, -1);
 }
 
 TEST_F(DlgErrorTest, ButtonsHiddenByFlag) {
