@@ -344,6 +344,7 @@ RtfDocument Parser::parseRtf(RtfReadInfo& info) {
     if (i + 1 >= n) { end = i; break; }  // a lone backslash at the end carries nothing
     const char d = in_[i + 1];
     if (isLetter(d)) {
+      const size_t wordStart = i;
       size_t j = i + 1;
       while (j < n && isLetter(in_[j])) ++j;
       std::string_view word = in_.substr(i + 1, std::min(j - i - 1, kMaxWordLength));
@@ -366,7 +367,11 @@ RtfDocument Parser::parseRtf(RtfReadInfo& info) {
       if (word == "bin") {
         groupStart_ = false;
         const size_t skip = hasParam && param > 0 ? static_cast<size_t>(param) : 0;
-        i += std::min(skip, n - i);
+        if (skip > n - i) {  // binary data cut off by the end: the text ends before it
+          end = wordStart;
+          break;
+        }
+        i += skip;
         continue;
       }
       if (skipping && word != "u") { --ucSkip_; groupStart_ = false; continue; }

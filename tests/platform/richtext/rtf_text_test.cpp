@@ -77,6 +77,7 @@ TEST(RtfText, AppendParagraphExactly) {
       // the new paragraph is neither hidden nor swallowed as a fallback character
       {"{\\rtf1 A\\v}", "{\\rtf1 A\\v\\v0\\par Wort\\par}"},
       {"{\\rtf1 A\\u228}", "{\\rtf1 A\\u228{}\\par Wort\\par}"},
+      {"{\\rtf1 A{\\pict\\bin99 xx", "{\\rtf1 A{\\pict}\\par Wort\\par}"},
       // not RTF: a new text in the given font
       {" ", kHead + "Arial;}}\\viewkind4\\uc1\\pard\\fs20Wort\\par}"},
       {"", kHead + "Arial;}}\\viewkind4\\uc1\\pard\\fs20Wort\\par}"},
