@@ -82,7 +82,12 @@ void setFixedKeys() {
   GETBROWSERSCHRIFT();
 }
 
-void setTeacherPassword() { SETGLOBAL(key::CWP, platform::PADR(GETPW(), 10)); }
+void setTeacherPassword() {
+  // Padded, never cut: a longer password keeps all its characters.
+  std::string pw = GETPW();
+  if (platform::LEN(pw) < 10) pw = platform::PADR(pw, 10);
+  SETGLOBAL(key::CWP, pw);
+}
 
 namespace {
 

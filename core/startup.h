@@ -50,7 +50,7 @@ platform::gui::FONT globalFont(platform::Symbol key);
 // false, EDITFONT ("Courier New" 9 pt), BRUSHFOCUS (158,211,253), BRUSHNOTFOCUS (white), NOTENFARBE1-6,
 // and BROWSERSCHRIFT (GETBROWSERSCHRIFT).
 void setFixedKeys();
-// The teacher edition: CWP := GETPW() padded with blanks to 10 characters.
+// The teacher edition: CWP := GETPW() padded with blanks to 10 characters (a longer one is kept whole).
 void setTeacherPassword();
 
 // A waiting update found in CUPDATEPFAD.

@@ -135,6 +135,13 @@ TEST_F(StartupTest, FixedKeysAndTeacherPassword) {
   writeFile(folder_.withSep() + "Tessaron.ini", "[Setup]\r\nPasswort=bdf\r\n");
   setTeacherPassword();
   EXPECT_EQ(globalString(key::CWP), "abc       ");
+  // A password longer than ten characters is not cut ("abcdefghijkl" stored scrambled).
+  std::string stored;
+  const std::string plain = "abcdefghijkl";
+  for (size_t i = 0; i < plain.size(); ++i) stored += static_cast<char>(plain[i] + i + 1);
+  writeFile(folder_.withSep() + "Tessaron.ini", "[Setup]\r\nPasswort=" + stored + "\r\n");
+  setTeacherPassword();
+  EXPECT_EQ(globalString(key::CWP), plain);
 }
 
 }  // namespace
