@@ -1,7 +1,8 @@
 // The word-processing editor: button bar, ruler and text area stacked as one widget, which the
 // window library can wrap as a control. Besides its parts it offers the members the text-entry
-// dialog works with, under the names that dialog uses: LoadFromMemory, SaveToMemory, SelStart,
-// SelLength, SelText. Positions count characters, a paragraph end as one.
+// dialog works with, under the names that dialog uses: LoadFromMemory, SaveToMemory,
+// SaveToMemoryBuffer, SelStart, SelLength, SelText. The bar and the ruler are bound to the area from
+// the start. Positions count characters, a paragraph end as one.
 #pragma once
 
 #include <string>
@@ -37,6 +38,8 @@ class RichTextEditor : public QWidget {
   // The document (or the selection) as RTF with the editor's ending (kRtf) or as plain text with
   // CR LF between paragraphs (kPlainText); other formats give "".
   std::string SaveToMemory(int format, bool selectionOnly = false) const;
+  // The same into buffer (whose content is replaced): the whole document.
+  void SaveToMemoryBuffer(std::string& buffer, int format) const { buffer = SaveToMemory(format); }
 
   // Caret position, i.e. the start of the selection. Setting it moves the caret, no selection.
   int SelStart() const;

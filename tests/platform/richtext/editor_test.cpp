@@ -52,6 +52,9 @@ TEST_F(EditorTest, LoadTypeSave) {
   const std::string rtf = editor.SaveToMemory(RichTextEditor::kRtf);
   EXPECT_EQ(rtf.substr(rtf.size() - 6), "\\par }");
   EXPECT_EQ(editor.SaveToMemory(RichTextEditor::kPlainText), "Hallo Welt\r\nDie Zweite Zeile\r\nNeu");
+  std::string buffer = "alt";
+  editor.SaveToMemoryBuffer(buffer, RichTextEditor::kRtf);
+  EXPECT_EQ(buffer, rtf);
   EXPECT_EQ(editor.SaveToMemory(7), "");
   EXPECT_FALSE(editor.LoadFromMemory("x", 7));
 }
@@ -269,6 +272,9 @@ TEST(RichTextView, ValueInAndOut) {
     const std::string value = view.value();
     EXPECT_EQ(value.substr(value.size() - 9), "\\par\r\n}\r\n") << f.name;
     EXPECT_EQ(paragraphTexts(readRtf(value)), f.paragraphs) << f.name;
+    // Shown again unchanged, the view gives the same bytes.
+    view.setValue(value);
+    EXPECT_EQ(view.value(), value) << f.name;
   }
   // A value that is not RTF is shown as it is.
   view.setValue(" ");
