@@ -692,14 +692,48 @@ BBROWSER::Row BBROWSER::readRow() {
 }
 
 // Reads rows forward from the server's record until the view is full or the table ends.
-void BBROWSER::readRows(int already) {
+void BBROWSER::readRows() {
   const int wanted = visibleRowCount();
-  (void)already;
   while (static_cast<int>(rows_.size()) < wanted && !server_->EOF()) {
     rows_.push_back(readRow());
     server_->SKIP(1);
     countRead();
   }
+}
+
+// When fewer rows than fit were read (the end of the table), reads rows above the first one until the
+// view is full or the table starts; returns how many were added.
+int BBROWSER::prependRows() {
+  const int wanted = visibleRowCount();
+  if (rows_.empty() || static_cast<int>(rows_.size()) >= wanted) return 0;
+  int added = 0;
+  server_->GOTO(rows_.front().recno);
+  countRead();
+  while (static_cast<int>(rows_.size()) < wanted) {
+    const int64_t before = server_->RECNO();
+    server_->SKIP(-1);
+    countRead();
+    if (server_->BOF() || server_->RECNO() == before) break;
+    rows_.insert(rows_.begin(), readRow());
+    ++added;
+  }
+  return added;
+}
+
+// Puts the server back on the record it stood on before the rows were read.
+void BBROWSER::restorePosition(int64_t recno, bool atEnd) {
+  server_->GOTO(atEnd ? server_->LASTREC() + 1 : recno);
+  countRead();
+}
+
+// Finds the server's record among the rows read and shows them.
+void BBROWSER::showRows() {
+  currentIndex_ = -1;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].recno == server_->RECNO() && !server_->EOF()) currentIndex_ = static_cast<int>(i);
+  }
+  updateScrollBars();
+  REDRAW();
 }
 
 // Fills the buffer so that the server's record is row `offset` (or as near as the table allows).
@@ -727,22 +761,10 @@ void BBROWSER::fill(int offset) {
       ++back;
     }
     const bool startsAtTop = server_->BOF() || back < offset;
-    if (!server_->EOF()) readRows(0);
+    if (!server_->EOF()) readRows();
     // At the end of the table: fill the view from above.
-    if (static_cast<int>(rows_.size()) < wanted && !rows_.empty() && !startsAtTop) {
-      server_->GOTO(rows_.front().recno);
-      countRead();
-      while (static_cast<int>(rows_.size()) < wanted) {
-        const int64_t before = server_->RECNO();
-        server_->SKIP(-1);
-        countRead();
-        if (server_->BOF() || server_->RECNO() == before) break;
-        rows_.insert(rows_.begin(), readRow());
-        ++back;
-      }
-    }
-    server_->GOTO(atEnd ? server_->LASTREC() + 1 : current);
-    countRead();
+    if (!startsAtTop) prependRows();
+    restorePosition(current, atEnd);
     // Where the first row stands in the table: exact in natural order without filter, else estimated.
     if (startsAtTop) {
       topPosition_ = 0;
@@ -752,12 +774,7 @@ void BBROWSER::fill(int offset) {
       topPosition_ = std::max<int64_t>(0, topPosition_);
     }
   }
-  currentIndex_ = -1;
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].recno == server_->RECNO() && !server_->EOF()) currentIndex_ = static_cast<int>(i);
-  }
-  updateScrollBars();
-  REDRAW();
+  showRows();
 }
 
 // Fills the buffer starting delta rows from topRecno; the server's record stays as it is.
@@ -785,39 +802,20 @@ void BBROWSER::fillFromTop(int64_t topRecno, int delta) {
     }
     topPosition_ = std::max<int64_t>(0, topPosition_ + moved);
     rows_.clear();
-    readRows(0);
-    server_->GOTO(atEnd ? server_->LASTREC() + 1 : current);
-    countRead();
+    readRows();
+    restorePosition(current, atEnd);
     if (!server_->controllingOrder() && server_->DBFILTER().empty() && !rows_.empty())
       topPosition_ = rows_.front().recno - 1;
   }
   // Near the end fewer rows than fit: read the view again from the bottom up.
-  if (static_cast<int>(rows_.size()) < visibleRowCount() && !rows_.empty() && topPosition_ > 0) {
-    const int64_t last = rows_.back().recno;
-    const int wanted = visibleRowCount();
+  if (topPosition_ > 0) {
     Link::Reading reading(*link_);
     const int64_t current = server_->RECNO();
     const bool atEnd = server_->EOF();
-    server_->GOTO(rows_.front().recno);
-    countRead();
-    while (static_cast<int>(rows_.size()) < wanted) {
-      const int64_t before = server_->RECNO();
-      server_->SKIP(-1);
-      countRead();
-      if (server_->BOF() || server_->RECNO() == before) break;
-      rows_.insert(rows_.begin(), readRow());
-      --topPosition_;
-    }
-    (void)last;
-    server_->GOTO(atEnd ? server_->LASTREC() + 1 : current);
-    countRead();
+    topPosition_ = std::max<int64_t>(0, topPosition_ - prependRows());
+    restorePosition(current, atEnd);
   }
-  currentIndex_ = -1;
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].recno == server_->RECNO() && !server_->EOF()) currentIndex_ = static_cast<int>(i);
-  }
-  updateScrollBars();
-  REDRAW();
+  showRows();
 }
 
 void BBROWSER::scrollView(int rows) {

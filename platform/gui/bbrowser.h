@@ -295,7 +295,10 @@ class BBROWSER : public CONTROL {
   void bindColumns(const std::vector<std::string>& fields);
   void fill(int offset);
   void fillFromTop(int64_t topRecno, int delta);
-  void readRows(int already);
+  void readRows();
+  int prependRows();
+  void restorePosition(int64_t recno, bool atEnd);
+  void showRows();
   Row readRow();
   Cell readCell(const BDATACOLUMN& column);
   QColor backgroundOf(int row, int column) const;
