@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -238,6 +240,20 @@ std::optional<FontChoice> DialogBroker::chooseFont(QWidget* owner, const FontCho
                                        QFontDialog::DontUseNativeDialog);
   if (!ok) return std::nullopt;
   return FontChoice{FONT::fromQFont(f), start.color};
+}
+
+bool DialogBroker::choosePrinter(QWidget* owner, QPrinter& printer) {
+  shown_.push_back(ShownRecord{ShownKind::Print, QStringLiteral("Drucken"), QString(), BoxIcon::None, {}, 0, {}});
+  if (testMode()) {
+    const std::optional<QString> file = takeName("print dialog");
+    if (!file) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*file);
+    return true;
+  }
+  QPrintDialog d(&printer, owner);
+  d.setWindowTitle(QStringLiteral("Drucken"));
+  return d.exec() == QDialog::Accepted;
 }
 
 void DialogBroker::runModal(DIALOGWINDOW& dialog) {

@@ -16,6 +16,7 @@
 
 #include "platform/gui/drawing.h"
 
+class QPrinter;
 class QWidget;
 
 namespace mv::platform::gui {
@@ -35,7 +36,7 @@ enum BoxReply : int { BOXREPLYOKAY = 1, BOXREPLYCANCEL = 2, BOXREPLYABORT = 3, B
 
 enum class BoxIcon { None, Stop, Question, Exclamation, Information };
 
-enum class ShownKind { MessageBox, OpenFile, SaveFile, Folder, Font, Dialog };
+enum class ShownKind { MessageBox, OpenFile, SaveFile, Folder, Font, Dialog, Print };
 
 // What a test can read back about one box or dialog.
 struct ShownRecord {
@@ -80,6 +81,9 @@ class DialogBroker {
   std::optional<FontChoice> chooseFont(QWidget* owner, const FontChoice& start);
   // Runs a modal dialog; returns when it has closed.
   void runModal(DIALOGWINDOW& dialog);
+  // The print dialog: true when the user chose to print (printer then holds the choice). In test mode
+  // the queued name list answers with the file the output goes to as PDF; a cancel answers false.
+  bool choosePrinter(QWidget* owner, QPrinter& printer);
 
   // ---- the test's side
   // Test mode on: boxes take queued answers; failures go to the handler. Off: shown to the user.
@@ -87,7 +91,7 @@ class DialogBroker {
   void clearTestMode();
   bool testMode() const { return static_cast<bool>(onFailure_); }
   void queueReply(int boxReply);
-  void queueFiles(QStringList files);           // for open, save (first name) and folder
+  void queueFiles(QStringList files);           // for open, save (first name), folder and print (PDF file)
   void queueCancel();                           // any common dialog: cancelled; a box: Cancel
   void queueFont(FontChoice choice);
   void queueDialog(DialogWork work);            // for a modal dialog
