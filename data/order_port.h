@@ -3,10 +3,9 @@
 // (ORDCONDSET + ORDCREATE) and reading an order's description back (ORDINFO). Everything else in data/
 // works on the declared data (IndexDecl) and calls these.
 //
-// The engine port writes and reads real compound index files (platform/table/cdx_bag.h). Attaching a
-// bag to a server as its controlling order needs the server's order API, which the table engine does
-// not offer yet: until then setIndex and setOrder answer false (no index open, no order selected), so
-// a declared table opens in natural order, as it does when its index file is missing.
+// The engine port is the table server's order API; an order's stored description is read back from the
+// compound index file (platform/table/cdx_bag.h). Tests install a recording port to watch the opening
+// algorithm's decisions.
 #pragma once
 
 #include <memory>

@@ -10,6 +10,7 @@
 #include "data/tables.h"
 #include "data_fixture.h"
 #include "platform/os/paths.h"
+#include "platform/runtime/strings.h"
 #include "platform/table/failure.h"
 #include "platform/table/table_settings.h"
 
@@ -301,13 +302,46 @@ TEST_F(Opening, TheDeclaredIndexFolderCountsOnlyAtTheDefaultLocation) {
   EXPECT_TRUE(sameFile(port.indexes[0], file("001/Noten.cdx")));
 }
 
-TEST_F(Opening, TheEnginePortOpensNoOrderYet) {
+// With the engine's orders: the controlling order after opening through the table class.
+TEST_F(Opening, TableClassesOpenWithTheirInitialOrder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DBKLASSEN", "STUFE"},       {"DBSCHUELER", "KLASSENAME"}, {"DBZEITABSCHNITT", "ABSCHNITT"},
+      {"DBFORMULARE", "FORM"},      {"DBNOTEN", "BARCODE_FA"},    {"DBBEURTEILUNG", "RUBRIK"},
+      {"DBBEURTEILUNG_S", ""},      {"DBFORMULARVERSION", ""},    {"DBNKK_SCHUELER", "NKK_SCHUEL"},
+      {"DBDEFTEXTE", "TEXTE_ID"},   {"DBMRVTEXTE", "RANG"},       {"DBDECKBLAETTER", "FORM"},
+  };
+  for (auto [cls, order] : cases) {
+    const TableClassEntry* e = findTableClass(Symbol(cls));
+    ASSERT_TRUE(createDeclaredTable(*e->info, tablePathOf(*e->info))) << cls;
+    auto server = createTable(Symbol(cls));
+    ASSERT_TRUE(server->USED()) << cls;
+    EXPECT_TRUE(sameFile(server->ORDNAME(), order)) << cls << ": " << server->ORDNAME();
+  }
+}
+
+TEST_F(Opening, ClassesOpenInLevelOrderAndAMissingIndexLeavesNaturalOrder) {
   make(Symbol("DBKLASSEN"), file("001/MRVDaten/Klassen.dbf"));
+  {
+    DBKLASSEN klassen;
+    const std::pair<int, const char*> rows[] = {{10, "10a"}, {9, "9b"}, {9, "9a"}, {5, "5a"}};
+    for (auto [stufe, name] : rows) {
+      ASSERT_TRUE(klassen.APPEND());
+      klassen.STUFE(stufe);
+      klassen.KLASSE(name);
+    }
+    ASSERT_TRUE(klassen.COMMIT());
+  }
   DBKLASSEN klassen;
-  ASSERT_TRUE(klassen.USED());
-  EXPECT_EQ(klassen.openReport().indexFilesFound.size(), 1u);
-  EXPECT_FALSE(klassen.openReport().orderSelected);
-  EXPECT_EQ(klassen.controllingOrder(), nullptr);
+  ASSERT_TRUE(sameFile(klassen.ORDNAME(), "Stufe"));
+  std::vector<std::string> seen;
+  for (klassen.GOTOP(); !klassen.EOF(); klassen.SKIP()) seen.push_back(platform::RTRIM(klassen.KLASSE()));
+  EXPECT_EQ(seen, (std::vector<std::string>{"5a", "9a", "9b", "10a"}));
+  klassen.CLOSE();
+  std::filesystem::remove(file("001/MRVDaten/Klassen.cdx"));
+  DBKLASSEN without;
+  ASSERT_TRUE(without.USED());
+  EXPECT_EQ(without.ORDNAME(), "");
+  EXPECT_EQ(platform::RTRIM(without.KLASSE()), "10a");  // first record in record order
 }
 
 }  // namespace
