@@ -30,12 +30,14 @@ DLGERROR::DLGERROR(const std::string& text, const std::vector<std::string>& call
 }
 
 void DLGERROR::PSHDRUCKEN() {
-  RPTCLASS report("Fehlerprotokoll");
+  RPTCLASS report(this);
+  if (!report.canPrint()) {
+    WARNINGBOX(this, kInvalidPrinterCaption, kInvalidPrinterText).SHOW();
+    return;
+  }
   QStringList stack;
   for (const std::string& row : callStack_) stack << QString::fromStdString(row);
-  if (!DRUCKERROR(report, text_, stack)) {
-    WARNINGBOX(this, kInvalidPrinterCaption, kInvalidPrinterText).SHOW();
-  }
+  DRUCKERROR(report, text_, stack);
 }
 
 int showErrorDialog(const ErrorDialogRequest& request) {

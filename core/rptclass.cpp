@@ -1,11 +1,8 @@
-// The error report on a QPrinter. Positions are device units of a 300 dpi page; the header's gaps are
-// the report's own layout. Every text printed passes maskSecrets.
+// The error report on the printer device. Positions are the device's logical units; the header keeps a
+// left edge of 200 units and its own gaps between rows.
 #include "core/rptclass.h"
 
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <algorithm>
 #include <mutex>
 
 #include "core/conventions.h"
@@ -14,10 +11,11 @@
 #include "core/installation.h"
 #include "core/secrets.h"
 #include "core/utilities.h"
-#include "platform/runtime/strings.h"
 
 namespace mv {
 namespace {
+
+using platform::gui::DeviceFont;
 
 constexpr int kLeft = 200;
 
@@ -31,15 +29,16 @@ QString& reportFile() {
   return *f;
 }
 
-QString masked(const QString& text) {
-  return QString::fromStdString(maskSecrets(text.toStdString()));
+QString currentReportFile() {
+  std::lock_guard lock(fileMutex());
+  return reportFile();
 }
 
 QString programLine() {
   return QString::fromStdString(globalString(key::XQPRGNAME) + " " + globalString(key::XQVERSION));
 }
 
-// The error text cut into rows of at most 80 characters (at CR LF and where a row is full).
+// The error text cut into rows of at most 80 characters (at line ends and where a row is full).
 QStringList wrapped(const QString& text) {
   QStringList rows;
   for (const QString& line : QString(text).replace("\r\n", "\n").split('\n')) {
@@ -49,6 +48,14 @@ QStringList wrapped(const QString& text) {
   return rows;
 }
 
+DeviceFont makeFont(const char* face, double points, bool bold) {
+  DeviceFont f;
+  f.face = face;
+  f.points = points;
+  f.bold = bold;
+  return f;
+}
+
 }  // namespace
 
 void setErrorReportFile(const QString& pdfFile) {
@@ -56,118 +63,87 @@ void setErrorReportFile(const QString& pdfFile) {
   reportFile() = pdfFile;
 }
 
-RPTCLASS::RPTCLASS(const QString& jobTitle) {
-  QString file;
-  {
-    std::lock_guard lock(fileMutex());
-    file = reportFile();
+RPTCLASS::RPTCLASS(platform::gui::WINDOW* owner) : PrinterDevice(owner, this) {
+  TITELFONT = makeFont("Arial", 16, true);
+  FETTFONT = makeFont("Arial", 11, true);
+  BIGFONT = makeFont("Arial", 20, true);
+  DATUMFONT = makeFont("Arial", 10, false);
+  LISTFONT = makeFont("Courier New", 9, false);
+}
+
+bool RPTCLASS::canPrint() const { return !currentReportFile().isEmpty() || ISVALID(); }
+
+int RPTCLASS::row(int x, int y, const QString& text, const DeviceFont& f, int gap) {
+  setFont(f);
+  textOut(x, y, QString::fromStdString(maskSecrets(text.toStdString())));
+  return y + static_cast<int>(metrics().lineHeight()) + gap;
+}
+
+void RPTCLASS::setContent(const QString& errorText, const QStringList& callStack) {
+  errorText_ = errorText;
+  callStack_ = callStack;
+}
+
+int RPTCLASS::PRINTSTART(platform::gui::PrinterDevice&) {
+  nextRow_ = 0;
+  return -1;
+}
+
+int RPTCLASS::PRINTPAGEBODY(platform::gui::PrinterDevice&, bool) {
+  int y = 0;
+  if (CURRENTPAGENUMBER() <= 1) {
+    nextRow_ = 0;
+    y = LISTENKOPF(*this, "Systemprotokoll", errorText_);
   }
-  if (file.isEmpty()) {
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return;
-    printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  } else {
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(file);
+  setFont(LISTFONT);
+  const int step = std::max(1, static_cast<int>(metrics().lineHeight()));
+  while (nextRow_ < callStack_.size()) {
+    if (y + step > LOGPRINTAREALENGTH() && y > 0) return -1;  // the rest goes on the next page
+    y = row(kLeft, y, callStack_[nextRow_++], LISTFONT, 0);
   }
-  printer_->setResolution(300);
-  printer_->setDocName(jobTitle);
-  if (!printer_->isValid()) return;
-  auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(printer_.get())) return;
-  painter_ = std::move(painter);
-  auto font = [](const char* face, int points, bool bold) {
-    QFont f(face, points);
-    f.setBold(bold);
-    return f;
-  };
-  TITELFONT = font("Arial", 16, true);
-  FETTFONT = font("Arial", 11, true);
-  BIGFONT = font("Arial", 20, true);
-  DATUMFONT = font("Arial", 10, false);
-  LISTFONT = font("Courier New", 9, false);
-}
-
-RPTCLASS::~RPTCLASS() { finish(); }
-
-int RPTCLASS::lineHeight(const QFont& font) const {
-  return painter_ ? QFontMetrics(font, printer_.get()).height() : 0;
-}
-
-void RPTCLASS::print(int x, int y, const QString& text, const QFont& font) {
-  if (!painter_) return;
-  painter_->setFont(font);
-  painter_->drawText(x, y + QFontMetrics(font, printer_.get()).ascent(), masked(text));
-}
-
-int RPTCLASS::pageBottom() const {
-  return painter_ ? printer_->pageLayout().paintRectPixels(printer_->resolution()).height() - 100 : 0;
-}
-
-void RPTCLASS::newPage() {
-  if (painter_) printer_->newPage();
-}
-
-void RPTCLASS::finish() {
-  if (painter_) painter_->end();
-  painter_.reset();
+  return -2;
 }
 
 int LISTENKOPF(RPTCLASS& r, const QString& title, const QString& errorText) {
-  int y = 100;
-  auto row = [&](const QString& text, const QFont& font, int gap) {
-    r.print(kLeft, y, text, font);
-    y += r.lineHeight(font) + gap;
-  };
   const SystemFacts facts = systemFacts();
   auto mb = [](uint64_t bytes) { return QString::number(bytes / 1048576 + 1); };
-  row(title + "  " + programLine(), r.TITELFONT, 20);
-  y += 20;
-  row("Dieses Systemprotokoll hilft uns, den bei Ihnen aufgetretenen", r.FETTFONT, 40);
-  row("Fehler schneller zu beheben.", r.FETTFONT, 80);
-  row("1. Tragen Sie Ihre Telefon- und FAX-Nummer ein.", r.FETTFONT, 40);
-  row("2. Notieren Sie unten auf dem Blatt,", r.FETTFONT, 40);
-  row("   unter welchen Umständen der Fehler auftrat.", r.FETTFONT, 40);
-  row("3. Faxen Sie bitte dieses Protokoll an folgende Nummer:", r.FETTFONT, 100);
-  row(QString(24, ' ') + QString::fromStdString(installationSettings().supportFax), r.BIGFONT, 80);
-  row("Datum    : " + QString::fromStdString(dateToText(platform::Date::today())), r.DATUMFONT, 20);
-  row("Uhrzeit  : " + QString::fromStdString(timeOfDay()), r.DATUMFONT, 60);
-  row("Ihre Tel-Nr.: ______________________  Ihre FAX-Nr.: ______________________", r.FETTFONT, 60);
-  row("Programmname: " + programLine(), r.DATUMFONT, 20);
-  row("Erstellungsdatum: " + QString::fromStdString(globalString(key::ERSTELLUNGSDATUM)), r.DATUMFONT, 20);
-  row("Programmdatei: " + QString::fromStdString(globalString(key::XQEXE)), r.DATUMFONT, 20);
-  row("Betriebssystem: " + QString::fromStdString(facts.os), r.DATUMFONT, 20);
-  row("Prozessortyp: " + QString::number(facts.processorType), r.DATUMFONT, 20);
-  row("Arbeitsspeicher: " + mb(facts.memTotal) + " MB / " + mb(facts.memFree) + " MB", r.DATUMFONT, 20);
-  y += 40 + 40;
+  int y = 0;
+  y = r.row(kLeft, y, title + "  " + programLine(), r.TITELFONT, 20) + 20;
+  y = r.row(kLeft, y, "Dieses Systemprotokoll hilft uns, den bei Ihnen aufgetretenen", r.FETTFONT, 40);
+  y = r.row(kLeft, y, "Fehler schneller zu beheben.", r.FETTFONT, 80);
+  y = r.row(kLeft, y, "1. Tragen Sie Ihre Telefon- und FAX-Nummer ein.", r.FETTFONT, 40);
+  y = r.row(kLeft, y, "2. Notieren Sie unten auf dem Blatt,", r.FETTFONT, 40);
+  y = r.row(kLeft, y, "   unter welchen Umständen der Fehler auftrat.", r.FETTFONT, 40);
+  y = r.row(kLeft, y, "3. Faxen Sie bitte dieses Protokoll an folgende Nummer:", r.FETTFONT, 100);
+  y = r.row(kLeft, y, QString(24, ' ') + QString::fromStdString(installationSettings().supportFax), r.BIGFONT, 80);
+  y = r.row(kLeft, y, "Datum    : " + QString::fromStdString(dateToText(platform::Date::today())), r.DATUMFONT, 20);
+  y = r.row(kLeft, y, "Uhrzeit  : " + QString::fromStdString(timeOfDay()), r.DATUMFONT, 60);
+  y = r.row(kLeft, y, "Ihre Tel-Nr.: ______________________  Ihre FAX-Nr.: ______________________", r.FETTFONT, 60);
+  y = r.row(kLeft, y, "Programmname: " + programLine(), r.DATUMFONT, 20);
+  y = r.row(kLeft, y, "Erstellungsdatum: " + QString::fromStdString(globalString(key::ERSTELLUNGSDATUM)), r.DATUMFONT, 20);
+  y = r.row(kLeft, y, "Programmdatei: " + QString::fromStdString(globalString(key::XQEXE)), r.DATUMFONT, 20);
+  y = r.row(kLeft, y, "Betriebssystem: " + QString::fromStdString(facts.os), r.DATUMFONT, 20);
+  y = r.row(kLeft, y, "Prozessortyp: " + QString::number(facts.processorType), r.DATUMFONT, 20);
+  y = r.row(kLeft, y, "Arbeitsspeicher: " + mb(facts.memTotal) + " MB / " + mb(facts.memFree) + " MB", r.DATUMFONT,
+            20) + 40 + 40;
   bool first = true;
   for (const QString& line : wrapped(errorText)) {
-    row(line, r.DATUMFONT, 40);
+    y = r.row(kLeft, y, line, r.DATUMFONT, 40);
     if (first) {
-      row(QString(70, '='), r.DATUMFONT, 60);
+      y = r.row(kLeft, y, QString(70, '='), r.DATUMFONT, 60);
       first = false;
     }
   }
-  y += 40;
-  row("Protokoll: ", r.DATUMFONT, 40);
-  row(QString(70, '='), r.DATUMFONT, 60);
-  return y;
+  y = r.row(kLeft, y + 40, "Protokoll: ", r.DATUMFONT, 40);
+  return r.row(kLeft, y, QString(70, '='), r.DATUMFONT, 60);
 }
 
 bool DRUCKERROR(RPTCLASS& r, const QString& errorText, const QStringList& callStack) {
-  if (!r.isValid()) return false;
-  int y = LISTENKOPF(r, "Systemprotokoll", errorText);
-  for (const QString& line : callStack) {
-    if (y + r.lineHeight(r.LISTFONT) > r.pageBottom()) {
-      r.newPage();
-      y = 100;
-    }
-    r.print(kLeft, y, line, r.LISTFONT);
-    y += r.lineHeight(r.LISTFONT);
-  }
-  r.finish();
-  return true;
+  if (!r.canPrint()) return false;
+  r.setContent(errorText, callStack);
+  const QString file = currentReportFile();
+  if (!file.isEmpty()) return r.exportPdf(file).isOk();
+  return r.PRINT();
 }
 
 }  // namespace mv

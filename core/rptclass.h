@@ -1,57 +1,49 @@
-// RPTCLASS, the printing class of the error report, and the report itself: DRUCKERROR prints the page
-// header of LISTENKOPF (title "Systemprotokoll", program data, the error text) and then the call-stack
-// rows in the list font, starting a new page where one is full. The printer is the system's default
-// printer; setErrorReportFile sends the report to a PDF file instead (tests, machines without printer).
-// A printer that cannot print makes RPTCLASS invalid; the caller then shows "Das gewählte Ausgabegerät
-// ist ungültig!" (caption "Druckerfehler").
+// RPTCLASS, the printing class of the error report, on the window library's printer device, and the
+// report itself: DRUCKERROR prints the page header of LISTENKOPF (title "Systemprotokoll", program data,
+// the error text) and then the call-stack rows in the list font, page by page. The report goes to the
+// printer chosen in the print dialog; setErrorReportFile sends it to a PDF file instead (tests, machines
+// without printer). Without an installed printer the caller shows "Das gewählte Ausgabegerät ist
+// ungültig!" (caption "Druckerfehler"). Every text printed passes maskSecrets.
 #pragma once
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
-class QPainter;
-class QPrinter;
+#include "platform/gui/printer_device.h"
 
 namespace mv {
 
 inline constexpr const char* kInvalidPrinterText = "Das gewählte Ausgabegerät ist ungültig!";
 inline constexpr const char* kInvalidPrinterCaption = "Druckerfehler";
 
-// "" prints on the default printer again.
+// "" prints through the print dialog again.
 void setErrorReportFile(const QString& pdfFile);
 
-class RPTCLASS {
+class RPTCLASS : public platform::gui::PrinterDevice, public platform::gui::PrintReport {
  public:
-  // A print job named jobTitle on the report printer; begins its first page when the printer is valid.
-  explicit RPTCLASS(const QString& jobTitle);
-  ~RPTCLASS();
-  RPTCLASS(const RPTCLASS&) = delete;
-  RPTCLASS& operator=(const RPTCLASS&) = delete;
+  explicit RPTCLASS(platform::gui::WINDOW* owner);
 
-  bool isValid() const { return painter_ != nullptr; }
-  QPainter& painter() { return *painter_; }
-  // Height of a printed row in a font, in device units.
-  int lineHeight(const QFont& font) const;
-  // Prints text at (x, y) (top of the row) in the font.
-  void print(int x, int y, const QString& text, const QFont& font);
-  // The lowest usable vertical position of a page.
-  int pageBottom() const;
-  void newPage();
-  // Ends the job (the document is sent / written).
-  void finish();
+  // True when the report can be printed: a PDF file is set, or a printer is installed.
+  bool canPrint() const;
+  // Prints one row at (x, y) in the font and returns the y of the next row (+ gap).
+  int row(int x, int y, const QString& text, const platform::gui::DeviceFont& font, int gap);
 
-  QFont TITELFONT, FETTFONT, BIGFONT, DATUMFONT, LISTFONT;
+  platform::gui::DeviceFont TITELFONT, FETTFONT, BIGFONT, DATUMFONT, LISTFONT;
+
+  // The report's content and the page loop.
+  void setContent(const QString& errorText, const QStringList& callStack);
+  int PRINTSTART(platform::gui::PrinterDevice& device) override;
+  int PRINTPAGEBODY(platform::gui::PrinterDevice& device, bool draw) override;
 
  private:
-  std::unique_ptr<QPrinter> printer_;
-  std::unique_ptr<QPainter> painter_;
+  QString errorText_;
+  QStringList callStack_;
+  int nextRow_ = 0;
 };
 
-// Prints the page header; returns the vertical position after it.
+// Prints the page header at the top of the current page; returns the vertical position after it.
 int LISTENKOPF(RPTCLASS& report, const QString& title, const QString& errorText);
-// Prints the whole error report. False when the printer is invalid (nothing printed).
+// Prints the whole error report; false when it could not be printed (no printer, cancelled).
 bool DRUCKERROR(RPTCLASS& report, const QString& errorText, const QStringList& callStack);
 
 }  // namespace mv

@@ -113,8 +113,8 @@ TEST_F(DlgErrorTest, PrintToInvalidPrinterShowsBoxAndValidPrinterGivesReport) {
   {
     // No report file and (in a test machine) no default printer: the printer is invalid.
     setErrorReportFile("");
-    RPTCLASS probe("x");
-    if (probe.isValid()) GTEST_SKIP() << "this machine has a default printer";
+    RPTCLASS probe(nullptr);
+    if (probe.canPrint()) GTEST_SKIP() << "this machine has a printer";
   }
   {
     BoxScript script;
@@ -151,6 +151,19 @@ TEST_F(DlgErrorTest, PrintToInvalidPrinterShowsBoxAndValidPrinterGivesReport) {
   EXPECT_TRUE(text.contains("Programmname: Merovista"));
   EXPECT_TRUE(text.contains("WINSHELL:ZEUGNIS (Zeile: 12)")) << text.toStdString();
   EXPECT_FALSE(text.contains("Geheim#123")) << "no secret on paper";
+
+  // A long call stack goes on over the next pages without losing a row.
+  QStringList stack;
+  for (int i = 1; i <= 300; ++i) stack << QString("EBENE%1 (Zeile: %1)").arg(i);
+  RPTCLASS report(nullptr);
+  ASSERT_TRUE(DRUCKERROR(report, "Fehlermeldung: lang", stack));
+  QProcess q;
+  q.start("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+  ASSERT_TRUE(q.waitForFinished(30000));
+  const QString all = QString::fromUtf8(q.readAllStandardOutput());
+  EXPECT_TRUE(all.contains("EBENE1 (Zeile: 1)"));
+  EXPECT_TRUE(all.contains("EBENE300 (Zeile: 300)"));
+  EXPECT_GT(all.count(QChar('\f')), 1) << "more than one page";
 }
 
 }  // namespace
