@@ -84,6 +84,8 @@ Status cdxDecodeNode(const unsigned char* page, const CdxKeyForm& form, CdxNode&
   out.left = cdxGet32(page + 4);
   out.right = cdxGet32(page + 8);
   out.keyLen = keyLen;
+  // no page holds more entries than bytes: checked before anything is sized by the count
+  if (n > static_cast<int>(kCdxPageSize - kCdxLeafHeader)) return bad("Schlüsselzahl");
   out.keys.resize(static_cast<size_t>(n) * keyLen);
   out.recnos.resize(static_cast<size_t>(n));
   out.children.clear();

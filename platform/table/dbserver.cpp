@@ -113,9 +113,9 @@ void DBSERVER::resetState() {
 Status DBSERVER::open(std::string_view file, std::optional<bool> shared, bool readOnly, std::string_view alias) {
   CLOSE();
   status_ = Status::ok();
-  std::string name = nativePath(file);
+  std::string name = programToNative(file);
   if (fileExtension(name).empty()) name += ".dbf";
-  std::string path = resolveNoCase(name);
+  std::string path = resolvePath(name);
   bool sh = shared.value_or(!exclusiveDefault());
   std::unique_ptr<DbfFile> dbf;
   for (int attempt = 0;; ++attempt) {
@@ -293,7 +293,10 @@ bool DBSERVER::SKIP(int64_t n) {
     bof_ = false;
     for (int64_t i = 0; i < n && !eof_; ++i) {
       Result<uint32_t> next = stepFrom(+1);
-      if (!next) return fail(next.status(), "SKIP").isOk();
+      if (!next) {
+        goPhantom();  // a failing order ends the walk: a loop until EOF must not run on
+        return fail(next.status(), "SKIP").isOk();
+      }
       if (!moveTo(*next, +1)) return false;
     }
     if (eof_ && dbf_->recordCount() == 0) bof_ = true;
@@ -304,7 +307,10 @@ bool DBSERVER::SKIP(int64_t n) {
       uint32_t start = dbf_->recordCount();
       if (order_) {
         Result<uint32_t> r = order_->last();
-        if (!r) return fail(r.status(), "SKIP").isOk();
+        if (!r) {
+          bof_ = true;
+          return fail(r.status(), "SKIP").isOk();
+        }
         start = *r;
       }
       if (!moveTo(start, -1)) return false;
@@ -319,7 +325,10 @@ bool DBSERVER::SKIP(int64_t n) {
     for (int64_t i = 0; i < steps; ++i) {
       uint32_t here = recno_;
       Result<uint32_t> prev = stepFrom(-1);
-      if (!prev) return fail(prev.status(), "SKIP").isOk();
+      if (!prev) {
+        bof_ = true;  // a failing order ends the walk back: a loop until BOF must not run on
+        return fail(prev.status(), "SKIP").isOk();
+      }
       if (!moveTo(*prev, -1)) return false;
       if (eof_) {  // before the first visible record: stay on it
         ok = loadRecord(here) && ok;
@@ -761,9 +770,9 @@ Status DBSERVER::COPYSTRUCTURE(std::string_view file) {
 }
 
 Status DBSERVER::DBCREATE(std::string_view file, const DbStruct& rows, std::string_view driver) {
-  std::string name = nativePath(file);
+  std::string name = programToNative(file);
   if (fileExtension(name).empty()) name += ".dbf";
-  std::string path = resolveNoCase(name);
+  std::string path = resolvePath(name);
   Status s;
   std::string drv = foldName(driver);
   if (!drv.empty() && drv != "DBFCDX" && drv != "DBFNTX")

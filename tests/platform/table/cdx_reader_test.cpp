@@ -10,6 +10,7 @@
 
 #include "cdx_test_util.h"
 #include "platform/runtime/codepage.h"
+#include "platform/table/dbserver.h"
 
 namespace mv::platform {
 namespace {
@@ -101,6 +102,52 @@ TEST_F(CdxReaderTest, IndexDumpListsOurKeysInOrder) {
       ASSERT_EQ(theirs[i].second, ours[i].second) << c.tag << " #" << i;
       double value = cdxNumValue(ours[i].first);
       ASSERT_NEAR(std::strtod(theirs[i].first.c_str(), nullptr), value, 1e-9) << c.tag << " #" << i;
+    }
+  }
+}
+
+// Orders built and kept up through the table server read the same in the independent reader.
+TEST_F(CdxReaderTest, IndexDumpReadsOrdersKeptByTheServer) {
+  ASSERT_TRUE(DBSERVER::DBCREATE(file("leser.dbf"), {{"NAME", 'C', 20, 0}, {"BETRAG", 'N', 8, 2}, {"TAG", 'D', 8, 0}}));
+  DBSERVER db(file("leser.dbf"), false);
+  for (int r = 1; r <= 900; ++r) {
+    ASSERT_TRUE(db.APPEND());
+    db.FIELDPUT("NAME", "Name " + std::to_string(r * 7919 % 613));
+    db.FIELDPUT("BETRAG", (r * 31 % 997) * 0.25 - 50.0);
+    db.FIELDPUT("TAG", Date::fromYmd(2001, 1, 1).addDays(r * 13 % 4000));
+    if (r == 450) {  // half the records come by upkeep
+      ASSERT_TRUE(db.ORDCREATE("", "NAME", "upper(NAME)"));
+      ASSERT_TRUE(db.ORDCREATE("", "BETRAG", "BETRAG"));
+      ASSERT_TRUE(db.ORDCREATE("", "TAG", "TAG"));
+    }
+  }
+  for (int r = 1; r <= 900; r += 11) {
+    ASSERT_TRUE(db.GOTO(r));
+    db.FIELDPUT("NAME", "Anders " + std::to_string(r));
+    db.FIELDPUT("BETRAG", -r);
+  }
+  ASSERT_TRUE(db.COMMIT());
+  const std::string path = db.orders()->bagPaths().front();
+  auto bag = CdxBag::open(path, false);
+  ASSERT_TRUE(bag);
+  struct Case {
+    const char* tag;
+    const char* type;
+  };
+  for (const Case& c : {Case{"NAME", "char"}, Case{"BETRAG", "num"}, Case{"TAG", "num"}}) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_TRUE(db.checkOrder(c.tag));
+    auto ours = walkAll(**bag, c.tag);
+    auto theirs = dump(path, c.tag, c.type);
+    ASSERT_EQ(theirs.size(), 900u) << (theirs.empty() ? "" : theirs[0].first);
+    ASSERT_EQ(ours.size(), 900u);
+    for (size_t i = 0; i < ours.size(); ++i) {
+      ASSERT_EQ(theirs[i].second, ours[i].second) << i;
+      if (std::string(c.type) == "char") {
+        ASSERT_EQ(rtrim(theirs[i].first), rtrim(ours[i].first)) << i;
+      } else {
+        ASSERT_NEAR(std::strtod(theirs[i].first.c_str(), nullptr), cdxNumValue(ours[i].first), 1e-9) << i;
+      }
     }
   }
 }

@@ -42,7 +42,10 @@ inline void addPupil(DBSERVER& db, const Pupil& p) {
 // Record numbers from GOTOP to EOF.
 inline std::vector<int64_t> walk(DBSERVER& db) {
   std::vector<int64_t> out;
-  for (db.GOTOP(); !db.EOF() && out.size() < 100000; db.SKIP(1)) out.push_back(db.RECNO());
+  for (db.GOTOP(); !db.EOF(); db.SKIP(1)) {
+    out.push_back(db.RECNO());
+    if (out.size() > 100000) break;  // an order that loops would be a fault of its own
+  }
   return out;
 }
 
@@ -50,7 +53,7 @@ inline std::vector<int64_t> walk(DBSERVER& db) {
 inline std::vector<int64_t> walkBack(DBSERVER& db) {
   std::vector<int64_t> out;
   db.GOBOTTOM();
-  while (!db.EOF() && out.size() < 100000) {
+  while (!db.EOF() && out.size() <= 100000) {
     out.push_back(db.RECNO());
     db.SKIP(-1);
     if (db.BOF()) break;
