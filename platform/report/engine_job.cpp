@@ -1,0 +1,223 @@
+// The printing report job: start checks, the run calls over the renderer, progress and cancel, output
+// at the end, preview files.
+#include "platform/report/engine_job.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/gui/app.h"
+#include "platform/os/nocase.h"
+#include "platform/report/progress_box.h"
+#include "platform/report/recording_output.h"
+#include "platform/report/report_preview.h"
+
+namespace mv::platform::report {
+
+struct ReportEngineJob::Run {
+  ReportProject project;
+  int destination = kToPreview;
+  QString title;
+  QString folder;  // preview destination: the working folder
+  std::unique_ptr<RunRenderer> renderer;
+  std::unique_ptr<ReportProgressBox> box;
+  std::unique_ptr<QPrinter> printer;
+  QString exportFile;
+  bool cancelled = false;
+};
+
+namespace {
+
+bool defaultPrinter(QPrinter& printer) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return false;
+  printer.setPrinterName(info.printerName());
+  return true;
+}
+
+QString workingFolder(const QString& set) {
+  if (set.trimmed().isEmpty()) return QDir::tempPath();
+  return QString::fromStdString(nativePath(set.trimmed().toStdString()).string());
+}
+
+// Whether file can be written, without truncating one that exists.
+bool writable(const QString& file) {
+  const bool existed = QFileInfo::exists(file);
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  f.close();
+  if (!existed) QFile::remove(file);
+  return true;
+}
+
+}  // namespace
+
+ReportEngineJob::ReportEngineJob()
+    : printerSetup_(&defaultPrinter), rendererFactory_([] { return std::make_unique<PlainRenderer>(); }) {}
+
+ReportEngineJob::~ReportEngineJob() { dropRun(); }
+
+int ReportEngineJob::fail(int code, const QString& why) {
+  lastError_ = why;
+  return code;
+}
+
+void ReportEngineJob::dropRun() {
+  if (run_ && run_->box) run_->box->ENDDIALOG(0);
+  run_.reset();
+  setRunType(0);
+}
+
+ReportProgressBox* ReportEngineJob::progressBox() const { return run_ ? run_->box.get() : nullptr; }
+
+int ReportEngineJob::design(gui::WINDOW* parent, const QString& title, int projectType, const QString& project) {
+  if (callCheck() != kOk) return kBadCall;
+  if (!designer_) return fail(kGeneralFault, QStringLiteral("Der Designer steht nicht zur Verfügung."));
+  DesignRequest request{parent, title, projectType, project, &declarations(), &prohibitions()};
+  return designer_(request);
+}
+
+int ReportEngineJob::startPrint(int projectType, const QString& project, int destination, int boxStyle,
+                                gui::WINDOW* parent, const QString& title) {
+  (void)boxStyle;  // every box offers cancel
+  if (callCheck() != kOk) return fail(kBadCall, QStringLiteral("Der Druckauftrag ist nicht geöffnet."));
+  if (runActive()) dropRun();
+  lastError_.clear();
+  Result<ReportProject> loaded = loadProject(project, projectType);
+  if (!loaded) return fail(loaded.status().subCode(), QString::fromStdString(loaded.status().message()));
+
+  auto run = std::make_unique<Run>();
+  run->project = std::move(loaded.value());
+  run->title = title;
+  if (destination & kToPreview) {
+    run->destination = kToPreview;
+    run->folder = workingFolder(printDirectory());
+    if (!QFileInfo(run->folder).isDir()) {
+      return fail(kExportError, QStringLiteral("Der Ordner %1 für die Vorschau ist nicht vorhanden.").arg(run->folder));
+    }
+  } else if (destination & kToPrinter) {
+    run->destination = kToPrinter;
+    run->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!printerSetup_ || !printerSetup_(*run->printer)) {
+      return fail(kNoPrinter, QStringLiteral("Es ist kein Drucker eingerichtet."));
+    }
+  } else if (destination & kToFile) {
+    run->destination = kToFile;
+    run->exportFile = QString::fromStdString(nativePath(exportFile_.toStdString()).string());
+    if (exportFile_.trimmed().isEmpty() || !writable(run->exportFile)) {
+      return fail(kExportError, QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(exportFile_));
+    }
+  } else {
+    return fail(kGeneralFault, QStringLiteral("Unbekanntes Ausgabeziel %1.").arg(destination));
+  }
+
+  recording_.clear();
+  run->renderer = rendererFactory_();
+  run->renderer->begin(run->project, recording_);
+  run->box = std::make_unique<ReportProgressBox>(parent, title);
+  run->box->SHOW();
+  run_ = std::move(run);
+  lastType_ = projectType;
+  setRunType(projectType);
+  gui::APP::pumpPendingEvents();
+  return kOk;
+}
+
+// Checks a run call and lets events through; kOk when the call may go on.
+int ReportEngineJob::runCall(bool listOnly) {
+  if (runCheck(listOnly) != kOk) return kBadCall;
+  gui::APP::pumpPendingEvents();
+  if (!run_) return kBadCall;  // an event ended the run
+  if (run_->box && run_->box->CANCELLED()) run_->cancelled = true;
+  return run_->cancelled ? kCancelled : kOk;
+}
+
+int ReportEngineJob::beginRecord() {
+  if (runCheck(false) != kOk) return kBadCall;
+  run_->renderer->nextRecord();
+  return kOk;
+}
+
+int ReportEngineJob::resetRecord() { return runCheck(false) == kOk ? kOk : kBadCall; }
+
+int ReportEngineJob::print() {
+  if (runCheck(false) == kOk) {
+    const int r = runCall(false);
+    return r != kOk ? r : run_->renderer->printRecord(declarations());
+  }
+  const int r = runCall(true);
+  return r != kOk ? r : run_->renderer->printPage(declarations());
+}
+
+int ReportEngineJob::printRow() {
+  const int r = runCall(true);
+  return r != kOk ? r : run_->renderer->printRow(declarations());
+}
+
+int ReportEngineJob::finishTable() {
+  const int r = runCall(true);
+  return r != kOk ? r : run_->renderer->finishTable(declarations());
+}
+
+int ReportEngineJob::setProgress(const QString& text, int percent) {
+  if (!run_ || callCheck() != kOk) return kBadCall;
+  if (run_->box) run_->box->SETPROGRESS(text, percent);
+  return runCall(runType() == kProjectList);
+}
+
+int ReportEngineJob::endPrint(int flags) {
+  (void)flags;
+  if (!run_ || callCheck() != kOk) return kOk;
+  std::unique_ptr<Run> run = std::move(run_);
+  setRunType(0);
+  if (run->box) run->box->ENDDIALOG(0);
+  run->box.reset();
+  if (run->cancelled) {
+    recording_.clear();
+    return kOk;
+  }
+  if (recording_.empty()) recording_.newPage(QSizeF(run->project.page.widthMm, run->project.page.heightMm));
+  Status s;
+  switch (run->destination) {
+    case kToPreview:
+      s = recording_.save(QDir(run->folder).filePath(QFileInfo(run->project.path).fileName() + QStringLiteral(".mvp")));
+      break;
+    case kToPrinter:
+      s = printRecording(recording_, *run->printer, run->title);
+      break;
+    default:
+      s = exportRecordingPdf(recording_, run->exportFile);
+      break;
+  }
+  if (!s) return fail(s.subCode() != 0 ? s.subCode() : kPrintError, QString::fromStdString(s.message()));
+  return kOk;
+}
+
+QString ReportEngineJob::previewFile(const QString& project, const QString& folder) const {
+  const QString dir = workingFolder(folder.trimmed().isEmpty() ? printDirectory() : folder);
+  return QDir(dir).filePath(QFileInfo(resolveProjectPath(project, lastType_)).fileName() + QStringLiteral(".mvp"));
+}
+
+int ReportEngineJob::showPreview(const QString& project, const QString& folder, gui::WINDOW* parent) {
+  if (callCheck() != kOk) return kBadCall;
+  const QString file = previewFile(project, folder);
+  if (!QFileInfo(file).isFile()) return fail(kProjectMissing, QStringLiteral("Es liegt keine Vorschau vor."));
+  Result<PageRecording> pages = PageRecording::load(file);
+  if (!pages) return fail(pages.status().subCode(), QString::fromStdString(pages.status().message()));
+  ReportPreview preview(parent, pages.value(), previewCaption_, QFileInfo(project).completeBaseName());
+  preview.SHOW();
+  return kOk;
+}
+
+int ReportEngineJob::deletePreviewFiles(const QString& project, const QString& folder) {
+  if (callCheck() != kOk) return kBadCall;
+  const QString file = previewFile(project, folder);
+  if (QFileInfo::exists(file) && !QFile::remove(file)) {
+    return fail(kExportError, QStringLiteral("Die Vorschaudatei %1 kann nicht gelöscht werden.").arg(file));
+  }
+  return kOk;
+}
+
+}  // namespace mv::platform::report

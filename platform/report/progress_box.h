@@ -1,0 +1,33 @@
+// ReportProgressBox: the box a print run shows while it works: a caption, a line of text, a bar with
+// its percent figure and a cancel button. It is modeless and blocks input to the rest of the program;
+// the run lets pending events through on each of its calls, so the box paints and a cancel arrives.
+// A cancel (the button, Escape or the close box) only sets CANCELLED; the run decides what follows
+// and closes the box.
+#pragma once
+
+#include <QString>
+
+#include "platform/gui/windows.h"
+
+namespace mv::platform::report {
+
+class ReportProgressBox : public gui::DIALOGWINDOW {
+ public:
+  ReportProgressBox(gui::WINDOW* owner, const QString& caption);
+
+  // Text line and percent (clamped to 0..100).
+  void SETPROGRESS(const QString& text, int percent);
+  QString TEXT() const;
+  int PERCENT() const { return percent_; }
+  bool CANCELLED() const { return cancelled_; }
+  void PSHCANCEL() { cancelled_ = true; }
+
+ protected:
+  bool QUERYCLOSE() override;
+
+ private:
+  int percent_ = 0;
+  bool cancelled_ = false;
+};
+
+}  // namespace mv::platform::report
