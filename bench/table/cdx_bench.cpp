@@ -1,6 +1,6 @@
-// Index file speed on 100,000 records shaped like the pupil table: building the class/name order
-// (158-byte keys, str(ID_Klasse,8,0)+zuname_s+vorname_s) and a barcode order, random seeks and a full
-// ordered skip, in exclusive and in shared mode.
+// Index file speed with the keys given (no table) on 100,000 records shaped like the pupil table
+// (pupil_data.h): building the class/name order (158-byte keys, str(ID_Klasse,8,0)+zuname_s+vorname_s)
+// and a barcode order, random seeks and a full ordered skip, in exclusive and in shared mode.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,40 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/codepage.h"
 #include "platform/table/cdx_bag.h"
+#include "pupil_data.h"
 
 namespace mv::platform {
 namespace {
 
-constexpr uint32_t kRecords = 100000;
-constexpr int kNameLen = 75;
+constexpr uint32_t kRecords = benchdata::kPupils;
+constexpr int kNameLen = benchdata::kNameLen;
 constexpr int kKeyLen = 8 + 2 * kNameLen;
-
-struct Pupil {
-  int idKlasse;
-  std::string zuname, vorname, barcode;
-};
-
-const std::vector<Pupil>& pupils() {
-  static const std::vector<Pupil> all = [] {
-    std::vector<Pupil> v;
-    std::mt19937 rng(42);
-    const char* syllables[] = {"mül", "ler", "sch", "mid", "bec", "ker", "wag", "ner", "hof", "man", "öz", "tür"};
-    auto name = [&](int parts) {
-      std::string s;
-      for (int i = 0; i < parts; ++i) s += syllables[rng() % 12];
-      s[0] = static_cast<char>(s[0] - 32);
-      return s;
-    };
-    for (uint32_t r = 1; r <= kRecords; ++r) {
-      char code[14];
-      std::snprintf(code, sizeof code, "%013u", static_cast<unsigned>(rng() % 1000000000u) * 7 + r);
-      v.push_back({static_cast<int>(rng() % 4000 + 1), name(2 + static_cast<int>(rng() % 3)), name(2), code});
-    }
-    return v;
-  }();
-  return all;
-}
+using benchdata::Pupil;
+using benchdata::pupils;
 
 // The key str(ID_Klasse,8,0)+zuname_s+vorname_s of every pupil, with its record number.
 CdxKeyList klasseKeys() {
@@ -53,19 +31,16 @@ CdxKeyList klasseKeys() {
   for (const Pupil& p : pupils()) {
     char* k = keys.append(++r);
     char num[16];
-    int n = std::snprintf(num, sizeof num, "%8d", p.idKlasse);
+    int n = std::snprintf(num, sizeof num, "%8d", p.klasse);
     std::memcpy(k, num, static_cast<size_t>(n));
-    std::memcpy(k + 8, p.zuname.data(), std::min<size_t>(p.zuname.size(), kNameLen));
-    std::memcpy(k + 8 + kNameLen, p.vorname.data(), std::min<size_t>(p.vorname.size(), kNameLen));
+    const std::string zu = utf8ToCp1252(p.zuname), vor = utf8ToCp1252(p.vorname);
+    std::memcpy(k + 8, zu.data(), std::min<size_t>(zu.size(), kNameLen));
+    std::memcpy(k + 8 + kNameLen, vor.data(), std::min<size_t>(vor.size(), kNameLen));
   }
   return keys;
 }
 
-std::string benchFile(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / "merovista_cdx_bench";
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
-}
+std::string benchFile(const char* name) { return benchdata::benchPath(name); }
 
 CdxTagInfo spec(const char* name, const char* expr, int keyLen) {
   CdxTagInfo t;
@@ -95,11 +70,11 @@ BENCHMARK(BM_BuildKlasseOrder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_BuildBarcodeOrder(benchmark::State& state) {
   auto bag = CdxBag::create(benchFile("barcode.cdx"), false);
   for (auto _ : state) {
-    CdxKeyList keys(13);
+    CdxKeyList keys(8);
     keys.reserve(kRecords);
     uint32_t r = 0;
     for (const Pupil& p : pupils()) keys.add(p.barcode, ++r);
-    if (!(*bag)->createTag(spec("BARCODE", "BARCODE", 13), keys)) state.SkipWithError("build failed");
+    if (!(*bag)->createTag(spec("BARCODE", "BARCODE", 8), keys)) state.SkipWithError("build failed");
   }
 }
 BENCHMARK(BM_BuildBarcodeOrder)->Unit(benchmark::kMillisecond);

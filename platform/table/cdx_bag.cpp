@@ -73,6 +73,40 @@ void fillHeader(unsigned char* h, uint32_t root, int keyLen, unsigned char optio
   }
 }
 
+// The first 8 bytes from at of key (zero bytes beyond its end), as a number that orders like them.
+uint64_t keyWord(std::string_view key, size_t at) {
+  unsigned char b[8] = {};
+  if (at < key.size()) std::memcpy(b, key.data() + at, std::min<size_t>(8, key.size() - at));
+  uint64_t v = 0;
+  for (unsigned char c : b) v = v << 8 | c;
+  return v;
+}
+
+// Positions of keys's entries in (key, record number) order. The first 16 key bytes are compared as
+// two numbers, the rest (long keys sharing that much) byte-wise.
+std::vector<uint32_t> sortedEntries(const CdxKeyList& keys) {
+  struct Item {
+    uint64_t a, b;
+    uint32_t i;
+  };
+  const size_t n = keys.size(), len = static_cast<size_t>(keys.keyLen());
+  std::vector<Item> items(n);
+  for (size_t i = 0; i < n; ++i) items[i] = {keyWord(keys.key(i), 0), keyWord(keys.key(i), 8), static_cast<uint32_t>(i)};
+  auto less = [&](const Item& x, const Item& y) {
+    if (x.a != y.a) return x.a < y.a;
+    if (x.b != y.b) return x.b < y.b;
+    if (len > 16) {
+      int c = std::memcmp(keys.key(x.i).data() + 16, keys.key(y.i).data() + 16, len - 16);
+      if (c) return c < 0;
+    }
+    return keys.recno(x.i) < keys.recno(y.i);
+  };
+  if (!std::is_sorted(items.begin(), items.end(), less)) std::sort(items.begin(), items.end(), less);
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = items[i].i;
+  return order;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -359,17 +393,21 @@ Status CdxBag::writeNode(const Tag& tag, uint32_t page, const CdxNode& n) {
 
 Status CdxBag::validateFreeList() {
   freeValidated_ = true;
+  freeList_.clear();
   std::unordered_set<uint32_t> seen;
   for (uint32_t p = freeHead_; p != kCdxNone;) {
     if (p % kCdxPageSize != 0 || p < kHeaderSize || uint64_t{p} + kCdxPageSize > fileSize_ || !seen.insert(p).second) {
       freeHead_ = kCdxNone;  // an unusable list is dropped: its pages stay unused, nothing is overwritten
+      freeList_.clear();
       return Status::ok();
     }
+    freeList_.push_back(p);
     unsigned char b[4];
     Status s = file_.readAt(p, b, 4);
     if (!s) return s;
     p = cdxGet32(b);
   }
+  std::reverse(freeList_.begin(), freeList_.end());  // the head last, for taking it off cheaply
   return Status::ok();
 }
 
@@ -378,12 +416,10 @@ Result<uint32_t> CdxBag::allocPage() {
     Status s = validateFreeList();
     if (!s) return s;
   }
-  if (freeHead_ != kCdxNone) {
-    uint32_t page = freeHead_;
-    unsigned char b[4];
-    Status s = file_.readAt(page, b, 4);
-    if (!s) return s;
-    freeHead_ = cdxGet32(b);
+  if (!freeList_.empty()) {
+    uint32_t page = freeList_.back();
+    freeList_.pop_back();
+    freeHead_ = freeList_.empty() ? kCdxNone : freeList_.back();
     cache_.erase(page);
     return page;
   }
@@ -392,15 +428,36 @@ Result<uint32_t> CdxBag::allocPage() {
   return page;
 }
 
-Status CdxBag::freePage(uint32_t page) {
-  unsigned char buf[kCdxPageSize] = {};
-  cdxPut32(buf, freeHead_);
-  Status s = file_.writeAt(page, buf, sizeof buf);
-  if (!s) return s;
-  freeHead_ = page;
-  cache_.erase(page);
+Status CdxBag::freePages(std::vector<uint32_t> pages) {
+  if (pages.empty()) return Status::ok();
+  if (!freeValidated_) {
+    Status s = validateFreeList();
+    if (!s) return s;
+  }
+  // chained in ascending order in front of the old list, so that the next build takes them as runs;
+  // each run of neighbouring pages is written at once
+  std::sort(pages.begin(), pages.end());
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  std::vector<unsigned char> buf;
+  for (size_t j = 0; j < pages.size();) {
+    size_t e = j + 1;
+    while (e < pages.size() && pages[e] == pages[e - 1] + kCdxPageSize) ++e;
+    buf.assign((e - j) * kCdxPageSize, 0);
+    for (size_t k = j; k < e; ++k)
+      cdxPut32(buf.data() + (k - j) * kCdxPageSize, k + 1 < pages.size() ? pages[k + 1] : freeHead_);
+    Status s = file_.writeAt(pages[j], buf.data(), buf.size());
+    if (!s) return s;
+    j = e;
+  }
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+    freeList_.push_back(*it);
+    cache_.erase(*it);
+  }
+  freeHead_ = pages.front();
   return Status::ok();
 }
+
+Status CdxBag::freePage(uint32_t page) { return freePages({page}); }
 
 Status CdxBag::writeCounters(Tag& tag) {
   ++gen_;
@@ -984,10 +1041,7 @@ Status CdxBag::createTag(const CdxTagInfo& spec, const CdxKeyList& keys) {
   t.info = spec;
   t.info.name = name;
   t.form = formFor(spec.keyLen, spec.keyType);
-  std::vector<uint32_t> order(keys.size());
-  std::iota(order.begin(), order.end(), 0u);
-  auto less = [&](uint32_t x, uint32_t y) { return compareEntry(keys.key(x), keys.recno(x), keys.key(y), keys.recno(y)) < 0; };
-  if (!std::is_sorted(order.begin(), order.end(), less)) std::sort(order.begin(), order.end(), less);
+  std::vector<uint32_t> order = sortedEntries(keys);
   if (spec.unique) {
     auto same = [&](uint32_t x, uint32_t y) { return keys.key(x) == keys.key(y); };
     order.erase(std::unique(order.begin(), order.end(), same), order.end());
@@ -1040,16 +1094,11 @@ Status CdxBag::releaseTag(const Tag& tag, bool withHeader) {
   // something else still uses can be handed out twice.
   std::vector<uint32_t> pages;
   if (!walk(tag, nullptr, &pages)) return Status::ok();
-  for (uint32_t p : pages) {
-    Status s = freePage(p);
-    if (!s) return s;
+  if (withHeader) {
+    pages.push_back(tag.header);
+    pages.push_back(tag.header + kCdxPageSize);
   }
-  if (!withHeader) return Status::ok();
-  for (uint32_t p : {tag.header, tag.header + kCdxPageSize}) {
-    Status s = freePage(p);
-    if (!s) return s;
-  }
-  return Status::ok();
+  return freePages(std::move(pages));
 }
 
 Status CdxBag::deleteTag(std::string_view name) {

@@ -188,6 +188,8 @@ class CdxBag {
   Status writeNode(const Tag& tag, uint32_t page, const CdxNode& node);
   Result<uint32_t> allocPage();
   Status freePage(uint32_t page);
+  // Gives pages to the free list (chained in ascending order, neighbouring pages written together).
+  Status freePages(std::vector<uint32_t> pages);
   Status validateFreeList();
   // Raises the change counters and writes them (with root and free list) to the headers.
   Status writeCounters(Tag& tag);
@@ -220,6 +222,7 @@ class CdxBag {
   std::vector<Tag> tags_;
   uint32_t freeHead_ = kCdxNone;
   bool freeValidated_ = false;
+  std::vector<uint32_t> freeList_;  // while freeValidated_: the free pages, the head last
   uint64_t fileSize_ = 0;
   uint64_t gen_ = 1;     // raised whenever cached pages may no longer match the file
   uint64_t dirGen_ = 1;  // raised whenever tags_ is read again

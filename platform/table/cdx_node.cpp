@@ -63,15 +63,25 @@ int cdxLeafEntryBytes(int keyLen, uint32_t maxRecno) { return leafLayout(keyLen,
 
 int cdxCommonPrefix(std::string_view a, std::string_view b, int limit) {
   int n = 0;
+  // eight bytes at a time while they agree, then byte by byte
+  for (uint64_t x, y; n + 8 <= limit; n += 8) {
+    std::memcpy(&x, a.data() + n, 8);
+    std::memcpy(&y, b.data() + n, 8);
+    if (x != y) break;
+  }
   while (n < limit && a[static_cast<size_t>(n)] == b[static_cast<size_t>(n)]) ++n;
   return n;
 }
 
 int cdxTrailCount(std::string_view key, const CdxKeyForm& form) {
   if (!form.compressTrail) return 0;
-  int n = 0;
-  for (size_t i = key.size(); i > 0 && key[i - 1] == form.trail; --i) ++n;
-  return n;
+  size_t i = key.size();
+  // eight pad bytes at a time, then byte by byte
+  uint64_t pad;
+  std::memset(&pad, form.trail, sizeof pad);
+  for (uint64_t w; i >= 8 && (std::memcpy(&w, key.data() + i - 8, 8), w == pad);) i -= 8;
+  while (i > 0 && key[i - 1] == form.trail) --i;
+  return static_cast<int>(key.size() - i);
 }
 
 Status cdxDecodeNode(const unsigned char* page, const CdxKeyForm& form, CdxNode& out) {

@@ -2,6 +2,7 @@
 // and the conversion of values (keys, seek and scope values) into index key bytes.
 #include "platform/table/order_key.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/runtime/codepage.h"
@@ -28,14 +29,19 @@ bool KeyRecord::appendFieldText(int pos, std::string& out) const {
 }
 
 void putCharKey(std::string_view utf8, char* out, int len) {
+  const size_t size = utf8.size();
+  size_t i = 0;
   int n = 0;
-  for (size_t i = 0; i < utf8.size() && n < len;) {
-    auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out[n++] = static_cast<char>(c);
-      ++i;
-      continue;
-    }
+  while (i < size && n < len) {
+    // a run of ASCII bytes is copied as it is
+    const size_t limit = std::min(size, i + static_cast<size_t>(len - n));
+    size_t j = i;
+    for (uint64_t w; j + 8 <= limit && (std::memcpy(&w, utf8.data() + j, 8), (w & 0x8080808080808080u) == 0);) j += 8;
+    while (j < limit && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+    std::memcpy(out + n, utf8.data() + i, j - i);
+    n += static_cast<int>(j - i);
+    i = j;
+    if (i >= size || n >= len) break;
     char32_t cp = 0;
     i += utf8CharAt(utf8, i, &cp);
     int b = codePointToCp1252(cp);

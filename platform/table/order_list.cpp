@@ -43,6 +43,26 @@ class FlippedDeleted : public ExprRecord {
   const ExprRecord& rec_;
 };
 
+// Every record of the table in record-number order, read in large chunks, as KeyRecords: key forming
+// takes character fields straight from the record image.
+Status scanTable(const DbfFile& dbf, const std::function<Status(uint32_t, const ExprRecord&)>& visit) {
+  constexpr uint32_t kChunkBytes = 1u << 20;
+  const uint32_t count = dbf.recordCount();
+  const uint16_t len = dbf.layout().recordLength();
+  const uint32_t chunk = std::max<uint32_t>(1, kChunkBytes / len);
+  std::vector<char> buf(size_t{std::min(chunk, std::max<uint32_t>(count, 1))} * len);
+  for (uint32_t first = 1; first <= count; first += chunk) {
+    const uint32_t n = std::min(chunk, count - first + 1);
+    Status s = dbf.readRecords(first, n, buf.data());
+    if (!s) return s;
+    for (uint32_t i = 0; i < n; ++i) {
+      s = visit(first + i, KeyRecord(dbf.layout(), dbf.memo(), buf.data() + size_t{i} * len, first + i));
+      if (!s) return s;
+    }
+  }
+  return Status::ok();
+}
+
 bool sameName(std::string_view a, std::string_view b) { return foldName(a) == foldName(b); }
 
 // Compares the first scope.size() bytes of key with scope.
@@ -202,11 +222,11 @@ OrderList::~OrderList() {
 }
 
 std::string OrderList::bagPathFor(std::string_view file) const {
-  std::string name = nativePath(file);
+  std::string name = programToNative(file);
   if (fileExtension(name).empty()) name += ".cdx";
   std::filesystem::path p(name);
   if (!p.has_parent_path() && server_.USED()) p = std::filesystem::path(server_.fullPath()).parent_path() / p;
-  return resolveNoCase(p.string());
+  return resolvePath(p.string());
 }
 
 OrderList::Bag* OrderList::findBag(const std::string& path) {
@@ -276,7 +296,7 @@ Status OrderList::openProduction() {
   const std::string table = server_.fullPath();
   std::string ext = fileExtension(table);
   bool upper = !ext.empty() && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c < 'a' || c > 'z'; });
-  std::string path = resolveNoCase(withExtension(table, ext.empty() || !upper ? ".cdx" : ".CDX"));
+  std::string path = resolvePath(withExtension(table, ext.empty() || !upper ? ".cdx" : ".CDX"));
   if (!fileExists(path)) return Status::ok();
   auto bag = openFile(path, true);
   return bag.status();
@@ -320,9 +340,9 @@ std::vector<std::string> OrderList::bagPaths() const {
 }
 
 Status OrderList::deleteBag(std::string_view file) {
-  std::string name = nativePath(file);
+  std::string name = programToNative(file);
   if (fileExtension(name).empty()) name += ".cdx";
-  const std::string path = resolveNoCase(name);
+  const std::string path = resolvePath(name);
   if (!fileExists(path)) return Status::ok();
   if (!removeFile(path)) return Status::error("Indexdatei \"" + path + "\" lässt sich nicht löschen", kOsAccessDenied);
   return Status::ok();
@@ -432,11 +452,14 @@ Status OrderList::rebuild(Bag& bag, const std::vector<std::shared_ptr<Order>>& o
                           const OrderCondition* condition) {
   std::vector<CdxKeyList> lists;
   for (const auto& o : orders) lists.emplace_back(o->info.keyLen);
-  const RecordSource& table = server_.records();
-  const uint32_t n = table.recordCount();
-  for (auto& l : lists) l.reserve(n);
+  DbfFile& dbf = *server_.dbfFile();
+  if (dbf.shared()) {
+    Status s = dbf.refreshRecordCount();
+    if (!s) return s;
+  }
+  for (auto& l : lists) l.reserve(dbf.recordCount());
   uint32_t seen = 0;
-  Status s = table.forEach([&](uint32_t recno, const ExprRecord& rec) -> Status {
+  Status s = scanTable(dbf, [&](uint32_t recno, const ExprRecord& rec) -> Status {
     for (size_t i = 0; i < orders.size(); ++i) {
       auto in = orders[i]->key->entryOf(rec, lists[i].append(recno));
       if (!in) return in.status();

@@ -1,0 +1,168 @@
+// Order speed on the table server with 100,000 pupil-shaped records: building the order
+// str(ID_Klasse,8,0)+zuname_s+vorname_s (158-byte keys) and the order BARCODE from the table, random
+// seeks, a full ordered skip (through the server, which reads each record, and through the order
+// alone), and appends with three open orders; each exclusive and shared.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/table/dbserver.h"
+#include "pupil_data.h"
+
+namespace mv::platform {
+namespace {
+
+using benchdata::freshPupilTable;
+using benchdata::kPupils;
+using benchdata::pupils;
+
+constexpr const char* kKlasseKey = "str(ID_Klasse,8,0)+zuname_s+vorname_s";
+
+const char* mode(int64_t shared) { return shared ? "shared" : "exclusive"; }
+
+// range 2: 0 a first build (the index file deleted before, as the structure check does), 1 a build
+// that replaces the order (its old pages go to the free list and are taken again)
+void BM_BuildOrder(benchmark::State& state) {
+  const bool barcode = state.range(0) != 0, shared = state.range(1) != 0, replace = state.range(2) != 0;
+  const std::string table = freshPupilTable("build.dbf");
+  DBSERVER db(table, shared);
+  for (auto _ : state) {
+    if (!replace) {
+      state.PauseTiming();
+      db.CLOSE();
+      DBSERVER::deleteIndexFile(table.substr(0, table.size() - 4));
+      db.open(table, shared);
+      state.ResumeTiming();
+    }
+    if (!db.ORDCREATE("", barcode ? "BARCODE" : "KLNAME", barcode ? "BARCODE" : kKlasseKey))
+      state.SkipWithError("build failed");
+  }
+  auto check = db.checkOrder();
+  if (!check) state.SkipWithError("order does not agree with the table");
+  else state.counters["depth"] = check->depth;
+  state.counters["file MB"] = static_cast<double>(std::filesystem::file_size(db.orders()->bagPaths().front())) / 1e6;
+  state.SetLabel(std::string(barcode ? "BARCODE " : "klasse+name ") + mode(state.range(1)) +
+                 (replace ? " replacing" : " first"));
+}
+BENCHMARK(BM_BuildOrder)
+    ->ArgNames({"barcode", "shared", "replace"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// A table with both orders, built once, opened in the mode asked for, with the order of range 0
+// controlling.
+std::unique_ptr<DBSERVER> indexedTable(bool barcode, bool shared) {
+  static const std::string path = [] {
+    std::string p = freshPupilTable("indexed.dbf");
+    DBSERVER db(p, false);
+    db.ORDCREATE("", "KLNAME", kKlasseKey);
+    db.ORDCREATE("", "BARCODE", "BARCODE");
+    return p;
+  }();
+  auto db = std::make_unique<DBSERVER>(path, shared);
+  db->SETORDER(barcode ? "BARCODE" : "KLNAME");
+  return db;
+}
+
+// Seek values for 100,000 random pupils: barcodes, or the class and surname (a prefix of the key).
+std::vector<Usual> seekValues(bool barcode) {
+  std::vector<Usual> v;
+  std::mt19937 rng(1);
+  for (unsigned i = 0; i < kPupils; ++i) {
+    const auto& p = pupils()[rng() % kPupils];
+    if (barcode) {
+      v.emplace_back(p.barcode);
+    } else {
+      std::string k = std::to_string(p.klasse);
+      v.emplace_back(std::string(8 - k.size(), ' ') + k + p.zuname);
+    }
+  }
+  return v;
+}
+
+// range 2: 0 through the server (SEEK reads the record), 1 the order alone
+void BM_RandomSeeks(benchmark::State& state) {
+  const bool barcode = state.range(0) != 0, shared = state.range(1) != 0, orderOnly = state.range(2) != 0;
+  auto db = indexedTable(barcode, shared);
+  const std::vector<Usual> values = seekValues(barcode);
+  OrderNavigator* order = db->controllingOrder();
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (const Usual& v : values) {
+      if (orderOnly) {
+        auto r = order->seek(v, false, false);
+        found += r && r->found;
+      } else {
+        db->SEEK(v);
+        found += db->FOUND();
+      }
+    }
+  }
+  if (found != static_cast<int64_t>(state.iterations()) * kPupils) state.SkipWithError("seek missed");
+  state.SetItemsProcessed(state.iterations() * kPupils);
+  state.SetLabel(std::string(barcode ? "BARCODE " : "klasse+name ") + mode(state.range(1)) +
+                 (orderOnly ? " order" : " server"));
+}
+BENCHMARK(BM_RandomSeeks)
+    ->ArgNames({"barcode", "shared", "order"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OrderedSkip(benchmark::State& state) {
+  const bool shared = state.range(0) != 0, orderOnly = state.range(1) != 0;
+  auto db = indexedTable(false, shared);
+  OrderNavigator* order = db->controllingOrder();
+  int64_t steps = 0;
+  for (auto _ : state) {
+    if (orderOnly) {
+      UsualRecord at;  // the navigator finds its place by the record number it handed out
+      auto r = order->first();
+      while (r && *r) {
+        ++steps;
+        at.setRecNo(*r);
+        r = order->next(at);
+      }
+    } else {
+      for (db->GOTOP(); !db->EOF(); db->SKIP(1)) ++steps;
+    }
+  }
+  if (steps != static_cast<int64_t>(state.iterations()) * kPupils) state.SkipWithError("skip count wrong");
+  state.SetItemsProcessed(steps);
+  state.SetLabel(std::string(mode(state.range(0))) + (orderOnly ? " order" : " server"));
+}
+BENCHMARK(BM_OrderedSkip)->ArgNames({"shared", "order"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+void BM_AppendThreeOrders(benchmark::State& state) {
+  const bool shared = state.range(0) != 0;
+  constexpr unsigned kAppends = 20000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = benchdata::benchPath("append.dbf");
+    std::filesystem::remove(benchdata::benchPath("append.cdx"));
+    DBSERVER::DBCREATE(path, benchdata::pupilStruct());
+    DBSERVER db(path, shared);
+    db.ORDCREATE("", "KLNAME", kKlasseKey);
+    db.ORDCREATE("", "BARCODE", "BARCODE");
+    db.ORDCREATE("", "ID_KLASSE", "ID_KLASSE");
+    state.ResumeTiming();
+    for (unsigned i = 0; i < kAppends; ++i) {
+      const auto& p = pupils()[i];
+      db.APPEND();
+      db.FIELDPUT(1, p.barcode);
+      db.FIELDPUT(2, p.zuname);
+      db.FIELDPUT(3, p.vorname);
+      db.FIELDPUT(5, p.klasse);
+    }
+    db.UNLOCK();
+    state.PauseTiming();
+    if (db.checkOrder("KLNAME").status().isOk() == false) state.SkipWithError("order does not agree");
+    state.ResumeTiming();
+  }
+  state.counters["records/s"] = benchmark::Counter(kAppends, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(mode(state.range(0)));
+}
+BENCHMARK(BM_AppendThreeOrders)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace mv::platform
