@@ -54,7 +54,7 @@ class EnginePort final : public OrderPort {
   }
 
   Result<StoredOrder> orderInfo(const std::string& bagPath, const std::string& name) override {
-    auto bag = CdxBag::open(platform::resolveNoCase(bagPath), false);
+    auto bag = CdxBag::open(platform::resolvePath(bagPath), false);
     if (!bag) return bag.status();
     auto info = (*bag)->tagInfo(storedOrderName(name));
     if (!info) return info.status();
@@ -62,7 +62,7 @@ class EnginePort final : public OrderPort {
   }
 
   Result<std::vector<std::string>> orderNames(const std::string& bagPath) override {
-    auto bag = CdxBag::open(platform::resolveNoCase(bagPath), false);
+    auto bag = CdxBag::open(platform::resolvePath(bagPath), false);
     if (!bag) return bag.status();
     return (*bag)->tags();
   }
@@ -99,7 +99,7 @@ Status createDeclaredTable(const DeclarationInfo& info, const std::string& path)
   FileSpec table = FileSpec::of(path);
   std::string bagPath = table.drive + table.folder + table.name + ".cdx";
   // The declared orders replace whatever index the file had.
-  std::string oldBag = platform::resolveNoCase(bagPath);
+  std::string oldBag = platform::resolvePath(bagPath);
   if (platform::fileExists(oldBag) && !platform::removeFile(oldBag))
     return Status::error("Die Indexdatei " + oldBag + " kann nicht gelöscht werden.");
   DBSERVER server(path, false, false);

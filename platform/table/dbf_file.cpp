@@ -55,7 +55,7 @@ bool validName(const std::string& name) {
 std::string memoPathFor(const std::string& tablePath) {
   std::string ext = fileExtension(tablePath);
   bool upper = !ext.empty() && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return !(c >= 'a' && c <= 'z'); });
-  return resolveNoCase(withExtension(tablePath, upper ? ".FPT" : ".fpt"));
+  return resolvePath(withExtension(tablePath, upper ? ".FPT" : ".fpt"));
 }
 
 Status DbfFile::ioError(const char* what) const {

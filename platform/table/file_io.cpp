@@ -3,6 +3,9 @@
 // records carry.
 #include "platform/table/file_io.h"
 
+#include "platform/os/nocase.h"
+#include "platform/os/paths.h"
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -327,12 +330,9 @@ bool TableFile::lockBriefly(uint64_t offset, uint64_t length, LockKind kind, int
 
 // ---- paths ----
 
-std::string nativePath(std::string_view path) {
-  std::string out(path);
-  for (char& c : out)
-    if (c == '\\') c = static_cast<char>(fs::path::preferred_separator);
-  return out;
-}
+std::string programToNative(std::string_view path) { return fromPath(toNativePath(path)); }
+
+std::string resolvePath(std::string_view path) { return fromPath(nativePath(path)); }
 
 std::string foldName(std::string_view name) {
   std::string out;
@@ -352,38 +352,6 @@ std::string foldName(std::string_view name) {
     }
   }
   return out;
-}
-
-std::string resolveNoCase(std::string_view path) {
-  std::string native = nativePath(path);
-  std::error_code ec;
-  fs::path p = toPath(native);
-  if (fs::exists(p, ec)) return native;
-  fs::path resolved;
-  bool first = true;
-  for (const fs::path& part : p) {
-    fs::path candidate = first ? part : resolved / part;
-    if (first) {
-      first = false;
-      resolved = part;
-      continue;
-    }
-    if (!fs::exists(candidate, ec)) {
-      std::string want = foldName(fromPath(part));
-      fs::path dir = resolved.empty() ? fs::path(".") : resolved;
-      bool found = false;
-      for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (foldName(fromPath(it->path().filename())) == want) {
-          candidate = resolved / it->path().filename();
-          found = true;
-          break;
-        }
-      }
-      if (!found) return native;  // nothing matches: the caller sees the name as given
-    }
-    resolved = candidate;
-  }
-  return fromPath(resolved);
 }
 
 bool fileExists(const std::string& path) {

@@ -74,11 +74,12 @@ class TableFile {
   mutable int lastOsCode_ = 0;
 };
 
-// The path with every '\' turned into the platform's separator.
-std::string nativePath(std::string_view path);
-// The path of an existing file or folder whose components match path without regard to case, or path
-// itself (native) when nothing matches. An exact match is taken first.
-std::string resolveNoCase(std::string_view path);
+// The native form of a program-form path: '\\' separators, drive letters and UNC names mapped by the
+// operating-system layer's path rules.
+std::string programToNative(std::string_view path);
+// programToNative, then every component matched against its folder without regard to case (an exact
+// match first); components that do not exist are kept as given.
+std::string resolvePath(std::string_view path);
 bool fileExists(const std::string& path);
 bool removeFile(const std::string& path);
 // Moves from over to (replacing it); false on failure.
