@@ -1,0 +1,19 @@
+// A new school of an installation: its folder tree copied from the template school "000" beside it,
+// its data folder written into its settings file, and its entry in the school list
+// "MerovistaSchulen.dbf" of the installation root (the parent of CINIPFAD).
+#pragma once
+
+#include <string_view>
+
+#include "platform/runtime/status.h"
+
+namespace mv {
+
+// Creates school `number` (exactly three digits) when its folder does not exist yet: the folder and its
+// "Update" folder, copies of "MRVDaten", "Formulare", "Report", "Formulierungen" and "NKK" of "000",
+// [Setup] "Datenverzeichnis" = new root + "MRVDaten" in its "Merovista.INI", and a school-list entry with
+// VERZ = number and PFAD = that data folder. An existing folder: nothing is done. Any other number is
+// refused (it becomes a folder name). A failed step is returned; the copies made stay for inspection.
+platform::Status SCHULEANLEGEN(std::string_view number);
+
+}  // namespace mv

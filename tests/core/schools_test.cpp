@@ -1,0 +1,53 @@
+// A new school from the template "000": folders, data folder setting, school-list entry.
+#include "core/schools.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/globals.h"
+#include "core/inifiles.h"
+#include "core/utilities.h"
+#include "platform/table/dbserver.h"
+#include "temp_folder.h"
+
+namespace mv {
+namespace {
+
+using mv::testing::readFile;
+using mv::testing::writeFile;
+
+TEST(SchoolsTest, NewSchoolFromTemplate) {
+  AXITGLOBAL();
+  mv::testing::TempFolder folder;
+  const std::string inst = folder.withSep();
+  SETGLOBAL(key::CINIPFAD, inst + "001" + kPathSeparator);
+  writeFile(folder.path() / "000/MRVDaten/Klassen.dbf", "k");
+  writeFile(folder.path() / "000/Formulare/Zeugnis.crd", "f");
+  writeFile(folder.path() / "000/NKK/NKK_Noten.dbf", "n");
+  platform::DbStruct rows = {{"VERZ", 'C', 3, 0}, {"PFAD", 'C', 200, 0}};
+  ASSERT_TRUE(platform::DBSERVER::DBCREATE(inst + "MerovistaSchulen.dbf", rows).isOk());
+
+  ASSERT_TRUE(SCHULEANLEGEN("002").isOk());
+  const std::string root = inst + "002" + kPathSeparator;
+  EXPECT_EQ(readFile(root + "MRVDaten/Klassen.dbf"), "k");
+  EXPECT_EQ(readFile(root + "Formulare/Zeugnis.crd"), "f");
+  EXPECT_EQ(readFile(root + "NKK/NKK_Noten.dbf"), "n");
+  EXPECT_TRUE(std::filesystem::is_directory(root + "Update"));
+  EXPECT_EQ(iniString(root + "Merovista.ini", "Setup", "Datenverzeichnis"), root + "MRVDaten" + kPathSeparator);
+  {
+    platform::DBSERVER list(inst + "MerovistaSchulen.dbf");
+    ASSERT_TRUE(list.USED());
+    EXPECT_EQ(list.RECCOUNT(), 1u);
+    EXPECT_EQ(list.FIELDGET("VERZ").asString(), "002");
+  }
+  // An existing school is left alone; a number that is no three digits is refused.
+  ASSERT_TRUE(SCHULEANLEGEN("002").isOk());
+  for (const char* bad : {"2", "../x", "00a", "0021"}) EXPECT_FALSE(SCHULEANLEGEN(bad).isOk()) << bad;
+  platform::DBSERVER list(inst + "MerovistaSchulen.dbf");
+  EXPECT_EQ(list.RECCOUNT(), 1u);
+  AXITGLOBAL();
+}
+
+}  // namespace
+}  // namespace mv
