@@ -87,6 +87,7 @@ class ReportEngineJob : public ReportJob {
 
  private:
   struct Run;
+  void abandonRun() override { dropRun(); }
   int fail(int code, const QString& why);
   int runCall(bool listOnly);
   void dropRun();

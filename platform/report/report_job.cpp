@@ -22,7 +22,7 @@ int ReportJob::open() {
 
 void ReportJob::close() {
   if (!onGuiThread()) return;
-  if (runActive()) endPrint();
+  if (runActive()) abandonRun();
   runType_ = 0;
   open_ = false;
   declarations_.begin(DeclKind::Variable);

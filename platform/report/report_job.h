@@ -111,6 +111,8 @@ class ReportJob {
   int runCheck(bool listOnly) const;
   void setRunType(int type) { runType_ = type; }
   int define(DeclKind kind, const QString& name, const QString& value, uint32_t type);
+  // Ends the active run without output (close of the job during a run).
+  virtual void abandonRun() {}
 
  private:
   bool open_ = false;
