@@ -146,14 +146,7 @@ void BM_AppendThreeOrders(benchmark::State& state) {
     db.ORDCREATE("", "BARCODE", "BARCODE");
     db.ORDCREATE("", "ID_KLASSE", "ID_KLASSE");
     state.ResumeTiming();
-    for (unsigned i = 0; i < kAppends; ++i) {
-      const auto& p = pupils()[i];
-      db.APPEND();
-      db.FIELDPUT(1, p.barcode);
-      db.FIELDPUT(2, p.zuname);
-      db.FIELDPUT(3, p.vorname);
-      db.FIELDPUT(5, p.klasse);
-    }
+    for (unsigned i = 0; i < kAppends; ++i) benchdata::appendPupil(db, pupils()[i]);
     db.UNLOCK();
     state.PauseTiming();
     if (db.checkOrder("KLNAME").status().isOk() == false) state.SkipWithError("order does not agree");

@@ -78,6 +78,14 @@ DbStruct pupilStruct() {
   return s;
 }
 
+void appendPupil(DBSERVER& db, const Pupil& p) {
+  db.APPEND();
+  db.FIELDPUT(1, p.barcode);
+  db.FIELDPUT(2, p.zuname);
+  db.FIELDPUT(3, p.vorname);
+  db.FIELDPUT(5, p.klasse);
+}
+
 std::string benchPath(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / "merovista_order_bench";
   std::filesystem::create_directories(dir);
@@ -89,13 +97,7 @@ std::string freshPupilTable(const std::string& name) {
     std::string path = benchPath("master.dbf");
     DBSERVER::DBCREATE(path, pupilStruct());
     DBSERVER db(path, false);
-    for (const Pupil& p : pupils()) {
-      db.APPEND();
-      db.FIELDPUT(1, p.barcode);
-      db.FIELDPUT(2, p.zuname);
-      db.FIELDPUT(3, p.vorname);
-      db.FIELDPUT(5, p.klasse);
-    }
+    for (const Pupil& p : pupils()) appendPupil(db, p);
     db.CLOSE();
     return path;
   }();

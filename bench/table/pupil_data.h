@@ -8,6 +8,10 @@
 
 #include "platform/table/dbf_layout.h"
 
+namespace mv::platform {
+class DBSERVER;
+}
+
 namespace mv::platform::benchdata {
 
 inline constexpr unsigned kPupils = 100000;
@@ -23,6 +27,8 @@ const std::vector<Pupil>& pupils();
 // The pupil table's fields (85 fields; ZUNAME_S and VORNAME_S 75 characters, so that the order
 // str(ID_Klasse,8,0)+zuname_s+vorname_s has 158-byte keys).
 DbStruct pupilStruct();
+// Appends p to db (barcode, names and class written).
+void appendPupil(DBSERVER& db, const Pupil& p);
 // A folder for the benchmark's files in the temporary folder.
 std::string benchPath(const std::string& name);
 // A copy of the pupil table holding every pupil, at benchPath(name), without index files. The table is

@@ -161,17 +161,28 @@ Status CdxBag::hold(bool exclusive) {
   if (!s) return s;
   holdDepth_ = 1;
   holdExclusive_ = exclusive;
+  holdGen_ = gen_;
   return Status::ok();
 }
 
-void CdxBag::release() {
-  if (holdDepth_ > 0 && --holdDepth_ == 0) holdGuard_.unlock();
+Status CdxBag::release() {
+  if (holdDepth_ == 0 || --holdDepth_ > 0) return Status::ok();
+  Status s;
+  if (gen_ != holdGen_) s = storeCounters();  // something changed during the hold
+  holdGuard_.unlock();
+  return s;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Opening, the directory and the tag headers
 
-CdxBag::~CdxBag() = default;
+CdxBag::~CdxBag() {
+  // exclusive use: the change counters owed since the first change, raised once
+  if (countersOwed_.empty() || file_.readOnly()) return;
+  closing_ = true;
+  dirtyTags_ = std::move(countersOwed_);
+  storeCounters();
+}
 
 Status CdxBag::damaged(const std::string& what) const {
   return Status::error("Indexdatei \"" + path() + "\" ist beschädigt: " + what);
@@ -232,9 +243,9 @@ Status CdxBag::loadDirectory() {
   dir_.form = formFor(keyLen, CdxKeyType::Character);
   dir_.info.keyLen = keyLen;
   dir_.info.unique = true;
-  dir_.root = cdxGet32(h);
+  dir_.root = dir_.storedRoot = cdxGet32(h);
   dir_.version = cdxGet32(h + 8);
-  freeHead_ = cdxGet32(h + 4);
+  freeHead_ = storedFreeHead_ = cdxGet32(h + 4);
   freeValidated_ = false;
   std::vector<Tag> tags;
   auto pos = edge(dir_, false);
@@ -264,7 +275,7 @@ Result<CdxBag::Tag> CdxBag::readTagHeader(const std::string& name, uint32_t head
   if (!s) return s;
   Tag t;
   t.header = header;
-  t.root = cdxGet32(h);
+  t.root = t.storedRoot = cdxGet32(h);
   t.version = cdxGet32(h + 8);
   t.info.name = name;
   t.info.keyLen = cdxGet16(h + 12);
@@ -284,27 +295,17 @@ Result<CdxBag::Tag> CdxBag::readTagHeader(const std::string& name, uint32_t head
   return t;
 }
 
+// Every update raises the change counter of the file header (besides the tag's own), so an unchanged
+// file header under the lock means that no tag changed either; otherwise the directory and every tag
+// header are read again and the cached pages dropped.
 Status CdxBag::refresh() {
   unsigned char h[12];
   Status s = file_.readAt(0, h, sizeof h);
   if (!s) return s;
   if (cdxGet32(h) != dir_.root || cdxGet32(h + 8) != dir_.version) return loadDirectory();
   if (cdxGet32(h + 4) != freeHead_) {
-    freeHead_ = cdxGet32(h + 4);
+    freeHead_ = storedFreeHead_ = cdxGet32(h + 4);
     freeValidated_ = false;
-  }
-  return Status::ok();
-}
-
-Status CdxBag::refreshTag(Tag& tag) {
-  if (!shared_ || &tag == &dir_) return Status::ok();
-  unsigned char h[12];
-  Status s = file_.readAt(tag.header, h, sizeof h);
-  if (!s) return s;
-  if (cdxGet32(h) != tag.root || cdxGet32(h + 8) != tag.version) {
-    dropCache();
-    tag.root = cdxGet32(h);
-    tag.version = cdxGet32(h + 8);
   }
   return Status::ok();
 }
@@ -356,10 +357,9 @@ Result<CdxTagInfo> CdxBag::tagInfo(std::string_view name) {
 // Pages
 
 Result<const CdxNode*> CdxBag::node(const Tag& tag, uint32_t page) {
-  auto it = cache_.find(page);
-  if (it != cache_.end()) {
-    if (it->second->keyLen != tag.form.keyLen) return damaged("Seite " + std::to_string(page) + " doppelt belegt");
-    return it->second.get();
+  if (const CdxNode* cached = cache_.find(page)) {
+    if (cached->keyLen != tag.form.keyLen) return damaged("Seite " + std::to_string(page) + " doppelt belegt");
+    return cached;
   }
   if (page % kCdxPageSize != 0 || page < kHeaderSize)
     return damaged("ungültiger Seitenverweis " + std::to_string(page));
@@ -375,16 +375,20 @@ Result<const CdxNode*> CdxBag::node(const Tag& tag, uint32_t page) {
   s = cdxDecodeNode(buf, tag.form, *n);
   if (!s) return damaged(s.message() + " (Seite " + std::to_string(page) + ")");
   const CdxNode* p = n.get();
-  cache_[page] = std::move(n);
+  cache_.slot(page) = std::move(n);
   return p;
 }
 
 Status CdxBag::writeNode(const Tag& tag, uint32_t page, const CdxNode& n) {
   unsigned char buf[kCdxPageSize];
   if (!cdxEncodeNode(n, tag.form, buf)) return damaged("Seite passt nicht");
-  Status s = file_.writeAt(page, buf, sizeof buf);
+  return writeEncoded(tag, page, n, buf);
+}
+
+Status CdxBag::writeEncoded(const Tag& tag, uint32_t page, const CdxNode& n, const unsigned char* buf) {
+  Status s = file_.writeAt(page, buf, kCdxPageSize);
   if (!s) return s;
-  auto& slot = cache_[page];
+  auto& slot = cache_.slot(page);
   if (!slot) slot = std::make_unique<CdxNode>();
   *slot = n;
   slot->keyLen = tag.form.keyLen;
@@ -461,17 +465,46 @@ Status CdxBag::freePage(uint32_t page) { return freePages({page}); }
 
 Status CdxBag::writeCounters(Tag& tag) {
   ++gen_;
-  if (&tag != &dir_) {
-    ++tag.version;
+  if (&tag != &dir_ && std::find(dirtyTags_.begin(), dirtyTags_.end(), tag.header) == dirtyTags_.end())
+    dirtyTags_.push_back(tag.header);
+  // inside a hold the counters are written once, when it ends and before the lock is given back
+  if (holdDepth_ > 0) return Status::ok();
+  return storeCounters();
+}
+
+Status CdxBag::storeCounters() {
+  std::vector<uint32_t> headers = std::move(dirtyTags_);
+  dirtyTags_.clear();
+  // Exclusive use: no other handle caches pages, so the counters are raised once, at the end (close),
+  // and only what moved (a root, the free list) is written now.
+  const bool now = shared_ || closing_;
+  for (uint32_t header : headers) {
+    auto t = std::find_if(tags_.begin(), tags_.end(), [&](const Tag& x) { return x.header == header; });
+    if (t == tags_.end()) continue;  // removed meanwhile
     unsigned char b[4];
-    cdxPut32(b, tag.root);
-    Status s = file_.writeAt(tag.header, b, 4);
-    if (!s) return s;
-    cdxPut32(b, tag.version);
-    s = file_.writeAt(tag.header + 8, b, 4);
+    if (t->root != t->storedRoot || now) {
+      cdxPut32(b, t->root);
+      Status s = file_.writeAt(t->header, b, 4);
+      if (!s) return s;
+      t->storedRoot = t->root;
+    }
+    if (!now) {
+      if (std::find(countersOwed_.begin(), countersOwed_.end(), header) == countersOwed_.end())
+        countersOwed_.push_back(header);
+      continue;
+    }
+    ++t->version;
+    cdxPut32(b, t->version);
+    Status s = file_.writeAt(t->header + 8, b, 4);
     if (!s) return s;
   }
-  ++dir_.version;
+  if (!now) {
+    if (dir_.root == dir_.storedRoot && freeHead_ == storedFreeHead_) return Status::ok();
+  } else {
+    ++dir_.version;
+  }
+  dir_.storedRoot = dir_.root;
+  storedFreeHead_ = freeHead_;
   unsigned char h[12];
   cdxPut32(h, dir_.root);
   cdxPut32(h + 4, freeHead_);
@@ -631,7 +664,7 @@ Status CdxBag::propagateMax(Tag& tag, std::vector<PathStep>& path, size_t level,
 Status CdxBag::updateUp(Tag& tag, std::vector<PathStep>& path, size_t level, CdxNode nd) {
   unsigned char buf[kCdxPageSize];
   if (!cdxEncodeNode(nd, tag.form, buf)) return splitAndStore(tag, path, level, std::move(nd));
-  Status s = writeNode(tag, path[level].page, nd);
+  Status s = writeEncoded(tag, path[level].page, nd, buf);
   if (!s) return s;
   if (level == 0 || nd.count() == 0) return Status::ok();
   int last = nd.count() - 1;
@@ -822,8 +855,6 @@ Result<bool> CdxBag::changeKey(std::string_view tagName, std::string_view key, u
   auto tag = findTag(tagName);
   if (!tag) return tag.status();
   Tag& t = **tag;
-  s = refreshTag(t);
-  if (!s) return s;
   if (key.size() != static_cast<size_t>(t.info.keyLen))
     return Status::error("Schlüssel hat nicht die Länge der Ordnung " + t.info.name);
   auto done = insert ? insertInto(t, key, recno) : removeFrom(t, key, recno);
@@ -915,8 +946,6 @@ Result<CdxCheck> CdxBag::check(std::string_view tagName) {
   if (!s) return s;
   auto tag = findTag(tagName);
   if (!tag) return tag.status();
-  s = refreshTag(**tag);
-  if (!s) return s;
   CdxCheck result;
   s = walk(**tag, &result, nullptr);
   if (!s) return s;
@@ -1061,7 +1090,7 @@ Status CdxBag::createTag(const CdxTagInfo& spec, const CdxKeyList& keys) {
   }
   auto root = buildTree(t, keys, order);
   if (!root) return root.status();
-  t.root = *root;
+  t.root = t.storedRoot = *root;
   unsigned char h[kHeaderSize];
   fillHeader(h, t.root, spec.keyLen,
              kOptCompact | kOptCompound | (spec.unique ? kOptUnique : 0) | (forText.empty() ? 0 : kOptFor),
@@ -1136,10 +1165,7 @@ Result<CdxBag::Tag*> CdxCursor::enter() {
     tagIndex_ = static_cast<size_t>(i);
     dirGen_ = bag_->dirGen_;
   }
-  CdxBag::Tag* tag = &bag_->tags_[tagIndex_];
-  Status s = bag_->refreshTag(*tag);
-  if (!s) return s;
-  return tag;
+  return &bag_->tags_[tagIndex_];
 }
 
 Status CdxCursor::placeAt(const CdxBag::Tag& tag, CdxBag::Pos pos) {

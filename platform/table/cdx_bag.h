@@ -27,7 +27,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/status.h"
@@ -148,7 +147,9 @@ class CdxBag {
   // shared hold fails. Holds nest; an exclusive hold cannot be taken inside a shared one. In exclusive
   // mode a hold only checks that the file is writable.
   Status hold(bool exclusive);
-  void release();
+  // Ends a hold; the outermost release writes the change counters of everything changed during the hold
+  // (once) before it gives the lock back, and reports a failure to write them.
+  Status release();
 
  private:
   friend class CdxCursor;
@@ -157,6 +158,7 @@ class CdxBag {
     CdxKeyForm form;
     uint32_t header = 0;
     uint32_t root = kCdxNone;
+    uint32_t storedRoot = kCdxNone;  // the root as last written to (or read from) the header
     uint32_t version = 0;
     std::string dirKey;  // the tag's key in the directory, as stored
   };
@@ -177,8 +179,6 @@ class CdxBag {
   Result<Tag> readTagHeader(const std::string& name, uint32_t header);
   // Shared mode: reads the directory again when its counters changed.
   Status refresh();
-  // Shared mode: drops the cached pages when the tag's root or counter changed.
-  Status refreshTag(Tag& tag);
   Result<Tag*> findTag(std::string_view name);
   int findTagIndex(std::string_view name) const;
   void dropCache();
@@ -186,13 +186,16 @@ class CdxBag {
 
   Result<const CdxNode*> node(const Tag& tag, uint32_t page);
   Status writeNode(const Tag& tag, uint32_t page, const CdxNode& node);
+  Status writeEncoded(const Tag& tag, uint32_t page, const CdxNode& node, const unsigned char* page512);
   Result<uint32_t> allocPage();
   Status freePage(uint32_t page);
   // Gives pages to the free list (chained in ascending order, neighbouring pages written together).
   Status freePages(std::vector<uint32_t> pages);
   Status validateFreeList();
-  // Raises the change counters and writes them (with root and free list) to the headers.
+  // Raises the change counters and writes them (with root and free list) to the headers; inside a hold
+  // only notes the tag, and the hold's end writes them.
   Status writeCounters(Tag& tag);
+  Status storeCounters();
 
   // Physical positions. bound: the first entry whose first target.size() key bytes (then the record
   // number when withRecno) compare >= target (> when strict); past the end when there is none.
@@ -226,9 +229,44 @@ class CdxBag {
   uint64_t fileSize_ = 0;
   uint64_t gen_ = 1;     // raised whenever cached pages may no longer match the file
   uint64_t dirGen_ = 1;  // raised whenever tags_ is read again
-  std::unordered_map<uint32_t, std::unique_ptr<CdxNode>> cache_;
+  // Decoded pages by page number: a flat table, so that a tree descent costs one look-up per level.
+  class PageCache {
+   public:
+    CdxNode* find(uint32_t page) const {
+      size_t i = page / kCdxPageSize;
+      return i < slots_.size() ? slots_[i].get() : nullptr;
+    }
+    std::unique_ptr<CdxNode>& slot(uint32_t page) {
+      size_t i = page / kCdxPageSize;
+      if (i >= slots_.size()) slots_.resize(i + 1);
+      if (!slots_[i]) ++count_;
+      return slots_[i];
+    }
+    void erase(uint32_t page) {
+      size_t i = page / kCdxPageSize;
+      if (i < slots_.size() && slots_[i]) {
+        slots_[i].reset();
+        --count_;
+      }
+    }
+    void clear() {
+      slots_.clear();
+      count_ = 0;
+    }
+    size_t size() const { return count_; }
+
+   private:
+    std::vector<std::unique_ptr<CdxNode>> slots_;
+    size_t count_ = 0;
+  };
+  PageCache cache_;
   int holdDepth_ = 0;
   bool holdExclusive_ = false;
+  uint64_t holdGen_ = 0;
+  std::vector<uint32_t> dirtyTags_;  // headers of tags changed since the counters were last written
+  std::vector<uint32_t> countersOwed_;  // exclusive use: tags whose counters are raised at the end
+  uint32_t storedFreeHead_ = kCdxNone;
+  bool closing_ = false;
   CdxLockGuard holdGuard_;
 };
 
@@ -238,13 +276,17 @@ class CdxHold {
   CdxHold() = default;
   CdxHold(const CdxHold&) = delete;
   CdxHold& operator=(const CdxHold&) = delete;
-  ~CdxHold() {
-    if (bag_) bag_->release();
-  }
+  ~CdxHold() { end(); }
   Status begin(CdxBag& bag, bool exclusive) {
     Status s = bag.hold(exclusive);
     if (s) bag_ = &bag;
     return s;
+  }
+  // Ends the hold early and reports whether its counters were written.
+  Status end() {
+    CdxBag* bag = bag_;
+    bag_ = nullptr;
+    return bag ? bag->release() : Status::ok();
   }
 
  private:

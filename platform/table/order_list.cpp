@@ -522,7 +522,8 @@ Status OrderList::create(std::string_view bagFile, std::string_view tag, std::st
     Status s = h.begin(*bag->file, true);
     if (s) s = rebuild(*bag, {order}, &cond);
     if (s) s = syncOrders(*bag);
-    if (!s) return s;
+    Status ended = h.end();
+    if (!s || !(s = ended)) return s;
   }
   auto made = findOrder(order->info.name);
   if (!made) return made.status();
@@ -537,7 +538,8 @@ Status OrderList::reindex() {
     if (s) s = syncOrders(*b);
     if (s) s = rebuild(*b, b->orders, nullptr);
     if (s) s = syncOrders(*b);
-    if (!s) return s;
+    Status ended = h.end();
+    if (!s || !(s = ended)) return s;
   }
   return Status::ok();
 }
@@ -600,6 +602,7 @@ Status OrderList::change(uint32_t recno, const ExprRecord* before, const ExprRec
         if (!r) return r.status();
       }
     }
+    if (Status ended = h.end(); !ended) return ended;
   }
   return Status::ok();
 }
