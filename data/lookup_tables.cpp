@@ -1,0 +1,112 @@
+// Shared ground of the school-data look-ups: folders, plain shared servers, field reads, class records.
+#include "data/lookup_tables.h"
+
+#include "core/globals.h"
+#include "core/utilities.h"
+#include "platform/os/nocase.h"
+#include "platform/os/paths.h"
+#include "platform/runtime/strings.h"
+
+namespace mv::lookup {
+
+using platform::Date;
+using platform::RTRIM;
+using platform::Usual;
+
+std::string dataFolder() { return globalString(key::CDATPFAD); }
+
+std::string schoolRoot() {
+  std::string root = globalString(key::CINIPFAD);
+  if (root.empty()) return CHECKPATH(GETROOT(dataFolder()));
+  return CHECKPATH(root);
+}
+
+std::string formsFolder() { return CHECKPATH(globalString(key::CFORMPFAD)); }
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+  while (!folder.empty() && platform::isPathSeparator(folder.back())) folder.remove_suffix(1);
+  while (!name.empty() && platform::isPathSeparator(name.front())) name.remove_prefix(1);
+  std::string path(folder);
+  path += platform::kPathSeparator;
+  path += name;
+  return path;
+}
+
+std::unique_ptr<DBSERVER> openShared(std::string_view path, bool readOnly) {
+  auto table = std::make_unique<DBSERVER>(path, true, readOnly);
+  if (!table->USED()) return nullptr;
+  return table;
+}
+
+std::unique_ptr<DBSERVER> openIfExists(std::string_view path, bool readOnly) {
+  if (!platform::fileExists(path)) return nullptr;
+  return openShared(path, readOnly);
+}
+
+std::unique_ptr<DBSERVER> openWithOrder(std::string_view path, std::string_view order, bool readOnly) {
+  auto table = openShared(path, readOnly);
+  if (!table || !table->SETORDER(order)) return nullptr;
+  table->GOTOP();
+  return table;
+}
+
+namespace {
+Usual fieldValue(const DBSERVER& table, std::string_view field) {
+  if (table.EOF()) return {};
+  int pos = table.FIELDPOS(field);
+  return pos > 0 ? table.FIELDGET(pos) : Usual();
+}
+}  // namespace
+
+std::string fieldText(const DBSERVER& table, std::string_view field) { return fieldValue(table, field).asString(); }
+int64_t fieldInt(const DBSERVER& table, std::string_view field) { return fieldValue(table, field).asInteger(); }
+double fieldFloat(const DBSERVER& table, std::string_view field) { return fieldValue(table, field).asFloat(); }
+Date fieldDate(const DBSERVER& table, std::string_view field) { return fieldValue(table, field).asDate(); }
+bool fieldLogic(const DBSERVER& table, std::string_view field) { return fieldValue(table, field).asLogic(); }
+
+bool forEachRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& visit) {
+  for (bool more = table.GOTOP(); more && !table.EOF(); more = table.SKIP(1))
+    if (!visit(table)) return false;
+  return true;
+}
+
+std::string classTablePath() { return dataFolder() + "Klassen.dbf"; }
+
+namespace {
+ClassRecord readClass(const DBSERVER& t) {
+  ClassRecord c;
+  c.recno = t.RECNO();
+  c.ID_KLASSE = fieldInt(t, "ID_KLASSE");
+  c.KLASSE = fieldText(t, "KLASSE");
+  c.ES_KLASSE = fieldText(t, "ES_KLASSE");
+  c.ART = RTRIM(fieldText(t, "ART"));
+  c.STUFE = fieldInt(t, "STUFE");
+  c.ID_BILD = fieldInt(t, "ID_BILD");
+  c.ID_FORM = fieldInt(t, "ID_FORM");
+  c.Z_DATUM = fieldDate(t, "Z_DATUM");
+  c.KUERZEL1 = fieldText(t, "KUERZEL1");
+  c.NOTENTYP = fieldText(t, "NOTENTYP");
+  return c;
+}
+}  // namespace
+
+std::optional<ClassRecord> seekClass(int64_t classId) {
+  auto table = openWithOrder(classTablePath(), "ID_Klasse", true);
+  if (!table || !table->SEEK(Usual(classId)) || !table->FOUND()) return std::nullopt;
+  return readClass(*table);
+}
+
+std::optional<ClassRecord> scanClasses(const std::function<bool(const ClassRecord&)>& match) {
+  auto table = openShared(classTablePath(), true);
+  if (!table) return std::nullopt;
+  std::optional<ClassRecord> found;
+  forEachRecord(*table, [&](DBSERVER& t) {
+    ClassRecord c = readClass(t);
+    if (!match(c)) return true;
+    found = std::move(c);
+    return false;
+  });
+  return found;
+}
+
+}  // namespace mv::lookup

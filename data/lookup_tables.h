@@ -1,0 +1,81 @@
+// Shared ground of the school-data look-ups: where the school's folders are, how a look-up opens a
+// table (by file name, as a plain shared server that closes when it goes out of scope), typed reads of
+// a field by name, and the class record that most class look-ups seek by its id.
+//
+// Invariants:
+//  - A look-up never leaves a table open: every server made here closes in its destructor.
+//  - A table that is missing or does not open gives an empty answer; the table engine has already
+//    handed its failure to the error handler in force. Tables whose absence is normal (the report
+//    periods, the outside value lists) are tested for first, so their absence raises nothing.
+//  - Records marked deleted are hidden by the table server (the runtime setting start-up switches on).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/date.h"
+#include "platform/table/dbserver.h"
+
+namespace mv::lookup {
+
+using platform::DBSERVER;
+
+// The data folder of the active report period (CDATPFAD) as stored, ending in a separator.
+std::string dataFolder();
+// The school root: CINIPFAD, or the parent of the data folder when CINIPFAD is empty; one trailing
+// separator either way.
+std::string schoolRoot();
+// The forms folder (CFORMPFAD) with one trailing separator.
+std::string formsFolder();
+// folder followed by name, with exactly one separator between them whatever either side brings, so a
+// folder that ends in a separator and a name that begins with one never give a doubled separator.
+std::string joinPath(std::string_view folder, std::string_view name);
+
+// Opens the table at path as a plain server: shared, read-write unless readOnly. nullptr when it did
+// not open (the failure went to the error handler). The table's own compound index opens with it.
+std::unique_ptr<DBSERVER> openShared(std::string_view path, bool readOnly = false);
+// The same, but a missing file gives nullptr without raising anything.
+std::unique_ptr<DBSERVER> openIfExists(std::string_view path, bool readOnly = false);
+// openShared followed by selecting order (by name, any case); nullptr when either failed.
+std::unique_ptr<DBSERVER> openWithOrder(std::string_view path, std::string_view order, bool readOnly = false);
+
+// Field reads by name on the current record: the value of the field's kind, or the empty value of the
+// requested kind when the field holds another kind (or the server is at EOF).
+std::string fieldText(const DBSERVER& table, std::string_view field);  // C fields with their blanks
+int64_t fieldInt(const DBSERVER& table, std::string_view field);       // N fields, a float truncated
+double fieldFloat(const DBSERVER& table, std::string_view field);
+platform::Date fieldDate(const DBSERVER& table, std::string_view field);
+bool fieldLogic(const DBSERVER& table, std::string_view field);
+
+// Walks the visible records of an open table from the first in the current order and calls visit
+// for each; visit returns false to stop. Returns false when visit stopped the walk.
+bool forEachRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& visit);
+
+// The fields of a class record that the look-ups read.
+struct ClassRecord {
+  int64_t recno = 0;
+  int64_t ID_KLASSE = 0;
+  std::string KLASSE;     // with its trailing blanks
+  std::string ES_KLASSE;  // with its trailing blanks
+  std::string ART;        // one character as stored ("" when blank)
+  int64_t STUFE = 0;
+  int64_t ID_BILD = 0;
+  int64_t ID_FORM = 0;
+  platform::Date Z_DATUM;
+  std::string KUERZEL1;
+  std::string NOTENTYP;   // with its trailing blanks
+};
+
+// "Klassen.dbf" of the data folder.
+std::string classTablePath();
+// The class with that id, sought in order "ID_Klasse" (one of several records of one id); nullopt for
+// an unknown id or when the table or its order does not open.
+std::optional<ClassRecord> seekClass(int64_t classId);
+// The first class, in record order, for which match is true; nullopt when none is.
+std::optional<ClassRecord> scanClasses(const std::function<bool(const ClassRecord&)>& match);
+
+}  // namespace mv::lookup

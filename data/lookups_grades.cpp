@@ -1,0 +1,141 @@
+// Look-ups of grade types, grade values and grade words.
+#include "data/lookups_grades.h"
+
+#include <cmath>
+
+#include "core/conventions.h"
+#include "core/globals.h"
+#include "core/inifiles.h"
+#include "core/settingsfiles.h"
+#include "data/lookup_tables.h"
+#include "platform/runtime/strings.h"
+
+namespace mv {
+
+using platform::ALLTRIM;
+using platform::DBSERVER;
+using platform::Usual;
+
+namespace {
+std::string gradeWordPath() { return lookup::dataFolder() + "NotenWorte.dbf"; }
+
+// The grade without blanks and without a leading level letter "G" or "M".
+std::string bareGrade(std::string_view grade) {
+  std::string g = ALLTRIM(grade);
+  if (!g.empty() && (g[0] == 'G' || g[0] == 'g' || g[0] == 'M' || g[0] == 'm')) g = ALLTRIM(g.substr(1));
+  return g;
+}
+
+// Visits the grade words of one type letter ("" every one) in order "NOTE" or in record order.
+void forGradeWords(std::string_view letter, bool inNoteOrder, const std::function<bool(DBSERVER&)>& visit) {
+  auto table = inNoteOrder ? lookup::openWithOrder(gradeWordPath(), "NOTE", true) : lookup::openShared(gradeWordPath(), true);
+  if (!table) return;
+  if (!letter.empty()) {
+    const std::string wanted(letter);
+    table->SETFILTER(
+        [wanted](const platform::ExprRecord& r) { return platform::RTRIM(r.fieldGet(r.fieldPos("NOTENTYP")).asString()) == wanted; },
+        "Notentyp='" + wanted + "'");
+  }
+  lookup::forEachRecord(*table, visit);
+}
+}  // namespace
+
+std::string gradeTypeLetter(std::string_view gradeType) {
+  const std::string t = ALLTRIM(gradeType);
+  if (t.starts_with("Ganze Noten")) return "G";
+  if (t.starts_with("Infonoten")) return "I";
+  if (t.starts_with("Punkte")) return "P";
+  return {};
+}
+
+std::string GETNOTENTYP(int64_t classId) {
+  auto c = lookup::seekClass(classId);
+  return c ? gradeTypeLetter(c->NOTENTYP) : std::string();
+}
+
+bool ISNOTENTYP(int64_t classId) {
+  auto c = lookup::seekClass(classId);
+  return c && !ALLTRIM(c->NOTENTYP).empty();
+}
+
+bool SETNOTENTYP(int64_t classId, std::string_view text) {
+  auto classes = lookup::openWithOrder(lookup::classTablePath(), "ID_Klasse");
+  if (!classes || !classes->SEEK(Usual(classId)) || !classes->FOUND()) return false;
+  if (!classes->RLOCK()) return false;
+  bool written = classes->FIELDPUT("NOTENTYP", Usual(text)) && classes->COMMIT();
+  classes->UNLOCK();
+  return written;
+}
+
+std::vector<std::string> GETEINGABEN(std::string_view gradeType) {
+  std::vector<std::string> notes;
+  forGradeWords(gradeTypeLetter(gradeType), false, [&](DBSERVER& t) {
+    notes.push_back(ALLTRIM(lookup::fieldText(t, "NOTE")));
+    return true;
+  });
+  return notes;
+}
+
+GradeValues GET_ANOTENWERT(int64_t classId) {
+  GradeValues values;
+  const std::string letter = GETNOTENTYP(classId);
+  if (letter.empty()) return values;
+  forGradeWords(letter, true, [&](DBSERVER& t) {
+    values.push_back({lookup::fieldText(t, "NOTE"), lookup::fieldFloat(t, "NOTENWERT")});
+    return true;
+  });
+  return values;
+}
+
+Usual gradeValuesToUsual(const GradeValues& values) {
+  Usual table = Usual::makeArray();
+  for (const GradeValue& v : values) table.arrayAppend(Usual::makeArray({Usual(v.note), Usual(v.value)}));
+  return table;
+}
+
+GradeValues gradeValuesFromUsual(const Usual& table) {
+  GradeValues values;
+  for (size_t i = 1; i <= table.arrayLength(); ++i) {
+    Usual row = table.arrayGet(i);
+    if (row.arrayLength() < 2 || !row.arrayGet(1).isString() || !row.arrayGet(2).isNumber()) continue;
+    values.push_back({row.arrayGet(1).asString(), row.arrayGet(2).asFloat()});
+  }
+  return values;
+}
+
+void MAKEANOTENWERT(int64_t classId) { SETGLOBAL(key::ANOTENWERT, gradeValuesToUsual(GET_ANOTENWERT(classId))); }
+
+double GETNOTENWERT(std::string_view grade, const GradeValues& table) {
+  const std::string g = bareGrade(grade);
+  for (const GradeValue& row : table)
+    if (ALLTRIM(row.note) == g) return row.value;
+  return 0;
+}
+
+double GETNOTENWERT(std::string_view grade, const Usual& table) { return GETNOTENWERT(grade, gradeValuesFromUsual(table)); }
+
+std::string NOTENWORT(std::string_view grade, std::string_view typeLetter) {
+  const std::string g = bareGrade(grade);
+  if (g.empty()) return "---";
+  std::string word = "---";
+  forGradeWords(ALLTRIM(typeLetter), true, [&](DBSERVER& t) {
+    if (ALLTRIM(lookup::fieldText(t, "NOTE")) != g) return true;
+    word = ALLTRIM(lookup::fieldText(t, "NOTENWORT"));
+    return false;
+  });
+  return word;
+}
+
+double GETNOTEDEZIMAL() {
+  double value = textToNumber(iniString(editionIniFile(), "Setup", "Notenkennzeichnung"));
+  return value == 0 ? 4.1 : value;
+}
+
+double KORREKT2(double value) {
+  // Rounded to thousandths, then the thousandth dropped; done in whole numbers so that no binary
+  // fraction can tip a value across a hundredth.
+  const double thousandths = std::round(value * 1000);
+  return std::trunc(thousandths / 10) / 100;
+}
+
+}  // namespace mv

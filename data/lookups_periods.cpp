@@ -1,0 +1,90 @@
+// Look-ups of the active report period and the class report dates that follow it.
+#include "data/lookups_periods.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "data/lookup_tables.h"
+#include "data/lookups_classes.h"
+
+namespace mv {
+
+using platform::DBSERVER;
+using platform::Date;
+using platform::Usual;
+
+std::optional<ActivePeriod> activePeriod() {
+  auto table = lookup::openIfExists(lookup::schoolRoot() + "Zeitabschnitt.dbf", true);
+  if (!table) return std::nullopt;
+  std::optional<ActivePeriod> found;
+  lookup::forEachRecord(*table, [&](DBSERVER& t) {
+    if (!lookup::fieldLogic(t, "AKTIV")) return true;
+    found = ActivePeriod{t.RECNO(), lookup::fieldText(t, "ABSCHNITT"), lookup::fieldDate(t, "Z_DATUM"),
+                         lookup::fieldText(t, "PFAD"), lookup::fieldInt(t, "F_KANON")};
+    return false;
+  });
+  return found;
+}
+
+bool EXISTSZEITABSCHNITT() {
+  if (auto period = activePeriod()) {
+    SETGLOBAL(key::NHALBJAHR, Usual(period->F_KANON));
+    return true;
+  }
+  SHOWINFO(
+      "Es muss zuerst einen Zeugnisabschnitt für das Zeugnis angelegt werden!\r\nMenü EINRICHTEN - "
+      "ZEUGNISABSCHNITT (Admin)",
+      "Info");
+  return false;
+}
+
+void SETHALBJAHR() {
+  if (auto period = activePeriod()) SETGLOBAL(key::NHALBJAHR, Usual(period->F_KANON));
+}
+
+std::string GETZEITABSCHNITT(int64_t n) {
+  auto period = activePeriod();
+  if (!period) return {};
+  return n == 1 ? period->ABSCHNITT : platform::DTOC(period->Z_DATUM);
+}
+
+std::string GETZEITABSCHNITTPFAD() {
+  auto period = activePeriod();
+  return period ? period->PFAD : std::string();
+}
+
+int64_t GETZEUGNISJAHR() {
+  auto period = activePeriod();
+  return period && !period->Z_DATUM.isEmpty() ? period->Z_DATUM.year() : 0;
+}
+
+int64_t CHECKZEUGNISDATUM() {
+  auto period = activePeriod();
+  if (!period || period->Z_DATUM.isEmpty()) return 0;
+  auto classes = lookup::openShared(lookup::classTablePath());
+  if (!classes) return 0;
+  bool anyEmpty = false;
+  lookup::forEachRecord(*classes, [&](DBSERVER& t) {
+    anyEmpty = lookup::fieldDate(t, "Z_DATUM").isEmpty();
+    return !anyEmpty;
+  });
+  if (!anyEmpty) return 0;
+  int64_t written = 0;
+  lookup::forEachRecord(*classes, [&](DBSERVER& t) {
+    if (t.FIELDPUT("Z_DATUM", Usual(period->Z_DATUM)) && t.COMMIT()) ++written;
+    return true;
+  });
+  return written;
+}
+
+void UEBERPRUEFEZEUGNISDATUM(DBSERVER& printTable, int64_t classId) {
+  const Date classDate = GETZEUGNISDATUMFROMID(classId);
+  if (!classDate.isEmpty()) {
+    lookup::forEachRecord(printTable, [&](DBSERVER& t) {
+      if (lookup::fieldDate(t, "Z_Datum").isEmpty()) t.FIELDPUT("Z_Datum", Usual(classDate));
+      return true;
+    });
+  }
+  printTable.GOTOP();
+}
+
+}  // namespace mv
