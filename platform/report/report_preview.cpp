@@ -3,9 +3,11 @@
 #include "platform/report/report_preview.h"
 
 #include <QBoxLayout>
+#include <QDialog>
 #include <QLayout>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "platform/gui/boxes.h"
 #include "platform/gui/controls.h"
@@ -32,6 +34,12 @@ ReportPreview::ReportPreview(gui::WINDOW* owner, const PageRecording& recording,
                              const QString& docName)
     : PreviewParts(recording), PreviewWindow(owner, device, caption), recording_(recording), docName_(docName) {
   for (const gui::ControlResource& r : extraButtons()) addButton(r);
+  // Wide enough for every button with its whole caption.
+  if (QWidget* surface = this->surface(); surface && surface->layout() && dialog()) {
+    const int wanted = surface->layout()->sizeHint().width();
+    if (dialog()->width() < wanted) dialog()->resize(wanted, dialog()->height());
+    dialog()->setMinimumWidth(std::min(wanted, 1600));
+  }
   handle("PSHZOOMIN", &ReportPreview::PSHZOOMIN);
   handle("PSHZOOMOUT", &ReportPreview::PSHZOOMOUT);
   handle("PSHEXPORT", &ReportPreview::PSHEXPORT);
@@ -57,7 +65,10 @@ void ReportPreview::addButton(const gui::ControlResource& r) {
   QWidget* surface = this->surface();
   auto* outer = surface ? qobject_cast<QBoxLayout*>(surface->layout()) : nullptr;
   QBoxLayout* row = outer && outer->count() > 0 ? qobject_cast<QBoxLayout*>(outer->itemAt(outer->count() - 1)->layout()) : nullptr;
-  if (row && c.widget()) row->insertWidget(std::max(0, row->count() - 1), c.widget());
+  if (row && c.widget()) {
+    c.widget()->setMinimumWidth(c.widget()->sizeHint().width());  // the caption stays readable
+    row->insertWidget(std::max(0, row->count() - 1), c.widget());
+  }
 }
 
 void ReportPreview::POSTINIT() {
@@ -77,6 +88,10 @@ void ReportPreview::applyZoom() {
     const QSize fit = scroll_->viewport()->size();
     scroll_->setWidgetResizable(false);
     view->widget()->resize(fit * ZOOM() / 100);
+    // The page is centred in the enlarged view: show the top of its middle.
+    QScrollBar* across = scroll_->horizontalScrollBar();
+    across->setValue((across->minimum() + across->maximum()) / 2);
+    scroll_->verticalScrollBar()->setValue(0);
   }
   if (auto* custom = dynamic_cast<gui::CUSTOMCONTROL*>(view)) custom->REPAINT();
 }

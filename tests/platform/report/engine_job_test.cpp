@@ -297,8 +297,11 @@ TEST_F(EngineJob, PreviewOpensMovesBetweenPagesAndExportsTheSamePdf) {
     pages.push_back(preview.currentPage());
     EXPECT_FALSE(preview.pageImage().isNull());
     zooms.push_back(preview.ZOOM());
+    QWidget* view = preview.controlByName("PAGEVIEW")->widget();
+    const int fitted = view->width();
     for (int i = 0; i < 5; ++i) preview.PSHZOOMIN();
     zooms.push_back(preview.ZOOM());
+    EXPECT_GE(view->width(), fitted * 5 / 2);  // the page view grew inside its scroll area
     preview.PSHZOOMOUT();
     zooms.push_back(preview.ZOOM());
     preview.PSHEXPORT();
