@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <new>
 
 #include "platform/gui/app.h"
 #include "platform/os/nocase.h"
@@ -50,6 +51,18 @@ bool writable(const QString& file) {
   f.close();
   if (!existed) QFile::remove(file);
   return true;
+}
+
+// Runs work and turns an exception that escapes it into the engine's codes, so none crosses the job.
+template <class Work>
+int guarded(Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  } catch (...) {
+    return kGeneralFault;
+  }
 }
 
 }  // namespace
@@ -114,8 +127,14 @@ int ReportEngineJob::startPrint(int projectType, const QString& project, int des
   }
 
   recording_.clear();
-  run->renderer = rendererFactory_();
-  run->renderer->begin(run->project, recording_);
+  const int begun = guarded([&] {
+    run->renderer = rendererFactory_();
+    return run->renderer ? run->renderer->begin(run->project, declarations(), recording_) : kGeneralFault;
+  });
+  if (begun != kOk) {
+    recording_.clear();
+    return fail(begun, QStringLiteral("Das Projekt %1 kann mit diesen Daten nicht gedruckt werden.").arg(project));
+  }
   run->box = std::make_unique<ReportProgressBox>(parent, title);
   run->box->SHOW();
   run_ = std::move(run);
@@ -143,22 +162,22 @@ int ReportEngineJob::beginRecord() {
 int ReportEngineJob::resetRecord() { return runCheck(false) == kOk ? kOk : kBadCall; }
 
 int ReportEngineJob::print() {
-  if (runCheck(false) == kOk) {
-    const int r = runCall(false);
-    return r != kOk ? r : run_->renderer->printRecord(declarations());
-  }
-  const int r = runCall(true);
-  return r != kOk ? r : run_->renderer->printPage(declarations());
+  const bool list = runCheck(false) != kOk;
+  const int r = runCall(list);
+  if (r != kOk) return r;
+  return guarded([&] {
+    return list ? run_->renderer->printPage(declarations()) : run_->renderer->printRecord(declarations());
+  });
 }
 
 int ReportEngineJob::printRow() {
   const int r = runCall(true);
-  return r != kOk ? r : run_->renderer->printRow(declarations());
+  return r != kOk ? r : guarded([&] { return run_->renderer->printRow(declarations()); });
 }
 
 int ReportEngineJob::finishTable() {
   const int r = runCall(true);
-  return r != kOk ? r : run_->renderer->finishTable(declarations());
+  return r != kOk ? r : guarded([&] { return run_->renderer->finishTable(declarations()); });
 }
 
 int ReportEngineJob::setProgress(const QString& text, int percent) {
@@ -180,17 +199,21 @@ int ReportEngineJob::endPrint(int flags) {
   }
   if (recording_.empty()) recording_.newPage(QSizeF(run->project.page.widthMm, run->project.page.heightMm));
   Status s;
-  switch (run->destination) {
-    case kToPreview:
-      s = recording_.save(QDir(run->folder).filePath(QFileInfo(run->project.path).fileName() + QStringLiteral(".mvp")));
-      break;
-    case kToPrinter:
-      s = printRecording(recording_, *run->printer, run->title);
-      break;
-    default:
-      s = exportRecordingPdf(recording_, run->exportFile);
-      break;
-  }
+  const int written = guarded([&] {
+    switch (run->destination) {
+      case kToPreview:
+        s = recording_.save(QDir(run->folder).filePath(QFileInfo(run->project.path).fileName() + QStringLiteral(".mvp")));
+        break;
+      case kToPrinter:
+        s = printRecording(recording_, *run->printer, run->title);
+        break;
+      default:
+        s = exportRecordingPdf(recording_, run->exportFile);
+        break;
+    }
+    return kOk;
+  });
+  if (written != kOk) return fail(written, QStringLiteral("Die Ausgabe ist fehlgeschlagen."));
   if (!s) return fail(s.subCode() != 0 ? s.subCode() : kPrintError, QString::fromStdString(s.message()));
   return kOk;
 }

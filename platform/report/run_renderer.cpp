@@ -53,7 +53,7 @@ QStringList PlainRenderer::wrap(const QString& text, double width) {
   return out;
 }
 
-void PlainRenderer::begin(const ReportProject& project, PageRecording& recording) {
+int PlainRenderer::begin(const ReportProject& project, const Declarations&, PageRecording& recording) {
   project_ = project;
   recording_ = &recording;
   lineMm_ = metrics().lineSpacing() * kMmPerReplayUnit * 1.15;
@@ -64,6 +64,7 @@ void PlainRenderer::begin(const ReportProject& project, PageRecording& recording
   rows_ = 0;
   rowsOnPage_ = 0;
   footerNeedsPage_ = false;
+  return kOk;
 }
 
 double PlainRenderer::bottom() const {

@@ -1,5 +1,6 @@
 // RunRenderer: lays out what a run prints into the page recording. The job drives it in the callers'
-// protocols; the renderer only decides where things go and when a page is full.
+// protocols; the renderer only decides where things go and when a page is full. Its calls should not
+// throw; the job turns any exception that escapes them into kOutOfMemory or kGeneralFault.
 //
 // PlainRenderer is the renderer in use until projects carry objects: it prints the declared names and
 // their readable values (displayText) as a plain list in Arial 10.
@@ -27,8 +28,10 @@ namespace mv::platform::report {
 class RunRenderer {
  public:
   virtual ~RunRenderer() = default;
-  // Before the first call of a run; recording stays valid until the run ends.
-  virtual void begin(const ReportProject& project, PageRecording& recording) = 0;
+  // Before the first call of a run, with the first record declared; recording stays valid until the
+  // run ends. Answers kOk, or the code that refuses the start (kProjectMismatch for a name the project
+  // uses but nobody declared, kNoObjects, kProjectDamaged).
+  virtual int begin(const ReportProject& project, const Declarations& data, PageRecording& recording) = 0;
   // Card and label: prints the current record. kOk or kNewPage.
   virtual int printRecord(const Declarations& data) = 0;
   // The next printRecord begins a record of its own (drops a continuation).
@@ -41,7 +44,7 @@ class RunRenderer {
 
 class PlainRenderer : public RunRenderer {
  public:
-  void begin(const ReportProject& project, PageRecording& recording) override;
+  int begin(const ReportProject& project, const Declarations& data, PageRecording& recording) override;
   int printRecord(const Declarations& data) override;
   void nextRecord() override { pending_.clear(); }
   int printPage(const Declarations& data) override;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QPrinter>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/report/engine_job.h"
@@ -148,6 +150,54 @@ TEST_F(JobGuards, CallsFromAnotherThreadAreRefused) {
   EXPECT_EQ(define, kBadCall);
   EXPECT_EQ(start, kBadCall);
   EXPECT_TRUE(job.declarations().empty());
+}
+
+}  // namespace
+}  // namespace mv::platform::report
+
+namespace mv::platform::report {
+namespace {
+
+// A renderer that refuses the start, or throws from its print calls.
+class TroubledRenderer : public RunRenderer {
+ public:
+  enum class Trouble { RefuseStart, OutOfMemory, Other };
+  explicit TroubledRenderer(Trouble t) : trouble_(t) {}
+  int begin(const ReportProject&, const Declarations& data, PageRecording&) override {
+    if (trouble_ == Trouble::RefuseStart && !data.find(DeclKind::Variable, "Sonstiges.Wappen")) return kProjectMismatch;
+    return kOk;
+  }
+  int printRecord(const Declarations&) override { return fail(); }
+  void nextRecord() override {}
+  int printPage(const Declarations&) override { return fail(); }
+  int printRow(const Declarations&) override { return fail(); }
+  int finishTable(const Declarations&) override { return fail(); }
+
+ private:
+  int fail() {
+    if (trouble_ == Trouble::OutOfMemory) throw std::bad_alloc();
+    throw std::runtime_error("kaputt");
+  }
+  Trouble trouble_;
+};
+
+TEST_F(JobGuards, RendererRefusalsAndExceptionsBecomeCodes) {
+  const QString card = testing::writeProject(folder, "Zeugnis.crd", kProjectCard);
+  job.setRendererFactory([] { return std::make_unique<TroubledRenderer>(TroubledRenderer::Trouble::RefuseStart); });
+  EXPECT_EQ(job.startPrint(kProjectCard, card, kToPreview, 2, nullptr, "Vorschau"), kProjectMismatch);
+  EXPECT_FALSE(job.runActive());
+  EXPECT_EQ(job.progressBox(), nullptr);
+  struct Case {
+    TroubledRenderer::Trouble trouble;
+    int code;
+  } cases[] = {{TroubledRenderer::Trouble::OutOfMemory, kOutOfMemory}, {TroubledRenderer::Trouble::Other, kGeneralFault}};
+  for (const Case& c : cases) {
+    job.setRendererFactory([t = c.trouble] { return std::make_unique<TroubledRenderer>(t); });
+    ASSERT_EQ(job.startPrint(kProjectCard, card, kToPreview, 2, nullptr, "Vorschau"), kOk);
+    EXPECT_EQ(job.print(), c.code);
+    EXPECT_EQ(job.endPrint(), kOk);
+    EXPECT_FALSE(job.runActive());
+  }
 }
 
 }  // namespace
