@@ -63,6 +63,11 @@ class CdxKeyList {
   void add(std::string_view key, uint32_t recno);
   // Adds an entry for recno and returns its keyLen bytes (blank-filled) for the caller to fill in.
   char* append(uint32_t recno);
+  // Adds every entry of other (same key length) after these.
+  void appendAll(const CdxKeyList& other) {
+    keys_.append(other.keys_);
+    recnos_.insert(recnos_.end(), other.recnos_.begin(), other.recnos_.end());
+  }
   // Removes the entry added last.
   void dropLast() {
     keys_.resize(keys_.size() - static_cast<size_t>(keyLen_));

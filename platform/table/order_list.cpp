@@ -3,8 +3,11 @@
 #include "platform/table/order_list.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/runtime/codepage.h"
 #include "platform/table/dbserver.h"
@@ -43,24 +46,33 @@ class FlippedDeleted : public ExprRecord {
   const ExprRecord& rec_;
 };
 
-// Every record of the table in record-number order, read in large chunks, as KeyRecords: key forming
-// takes character fields straight from the record image.
-Status scanTable(const DbfFile& dbf, const std::function<Status(uint32_t, const ExprRecord&)>& visit) {
+// Records first..last of the table in record-number order, read in large chunks, as KeyRecords: key
+// forming takes character fields straight from the record image.
+Status scanTable(const DbfFile& dbf, uint32_t first, uint32_t last,
+                 const std::function<Status(uint32_t, const ExprRecord&)>& visit) {
   constexpr uint32_t kChunkBytes = 1u << 20;
-  const uint32_t count = dbf.recordCount();
+  if (first > last) return Status::ok();
   const uint16_t len = dbf.layout().recordLength();
   const uint32_t chunk = std::max<uint32_t>(1, kChunkBytes / len);
-  std::vector<char> buf(size_t{std::min(chunk, std::max<uint32_t>(count, 1))} * len);
-  for (uint32_t first = 1; first <= count; first += chunk) {
-    const uint32_t n = std::min(chunk, count - first + 1);
-    Status s = dbf.readRecords(first, n, buf.data());
+  std::vector<char> buf(size_t{std::min(chunk, last - first + 1)} * len);
+  for (uint32_t at = first; at <= last; at += chunk) {
+    const uint32_t n = std::min(chunk, last - at + 1);
+    Status s = dbf.readRecords(at, n, buf.data());
     if (!s) return s;
     for (uint32_t i = 0; i < n; ++i) {
-      s = visit(first + i, KeyRecord(dbf.layout(), dbf.memo(), buf.data() + size_t{i} * len, first + i));
+      s = visit(at + i, KeyRecord(dbf.layout(), dbf.memo(), buf.data() + size_t{i} * len, at + i));
       if (!s) return s;
     }
   }
   return Status::ok();
+}
+
+// Whether a memo field's name occurs in text (memo reads are not shared between threads).
+bool mentionsMemo(const DbfLayout& layout, std::string_view text) {
+  const std::string folded = foldName(text);
+  for (const DbfField& f : layout.fields())
+    if (f.type == 'M' && folded.find(foldName(f.name)) != std::string::npos) return true;
+  return false;
 }
 
 bool sameName(std::string_view a, std::string_view b) { return foldName(a) == foldName(b); }
@@ -448,31 +460,81 @@ Result<OrderInfo> OrderList::info(std::string_view name) {
 
 void OrderList::setCondition(OrderCondition condition) { condition_ = std::move(condition); }
 
+// Large tables are read by several threads, each forming the keys of one range of records into lists of
+// its own, joined in record order afterwards. The condition's callback runs on this thread, once per
+// `every` records read in all, as in a single pass; its "stop" ends every thread.
 Status OrderList::rebuild(Bag& bag, const std::vector<std::shared_ptr<Order>>& orders,
                           const OrderCondition* condition) {
-  std::vector<CdxKeyList> lists;
-  for (const auto& o : orders) lists.emplace_back(o->info.keyLen);
+  constexpr uint32_t kRecordsPerThread = 25000;
   DbfFile& dbf = *server_.dbfFile();
   if (dbf.shared()) {
     Status s = dbf.refreshRecordCount();
     if (!s) return s;
   }
-  for (auto& l : lists) l.reserve(dbf.recordCount());
-  uint32_t seen = 0;
-  Status s = scanTable(dbf, [&](uint32_t recno, const ExprRecord& rec) -> Status {
-    for (size_t i = 0; i < orders.size(); ++i) {
-      auto in = orders[i]->key->entryOf(rec, lists[i].append(recno));
-      if (!in) return in.status();
-      if (!*in) lists[i].dropLast();
+  const uint32_t count = dbf.recordCount();
+  bool memo = false;
+  for (const auto& o : orders) memo = memo || mentionsMemo(dbf.layout(), o->info.keyExpr + " " + o->info.forExpr);
+  const unsigned threads =
+      memo ? 1u : std::clamp(std::min(std::thread::hardware_concurrency(), 4u), 1u, std::max(1u, count / kRecordsPerThread));
+
+  struct Part {
+    uint32_t first = 0, last = 0;
+    std::vector<CdxKeyList> lists;
+    Status status;
+  };
+  std::vector<Part> parts(threads);
+  std::atomic<uint32_t> done{0};
+  std::atomic<unsigned> running{threads};
+  std::atomic<bool> stop{false};
+  for (unsigned t = 0; t < threads; ++t) {
+    parts[t].first = static_cast<uint32_t>(uint64_t{count} * t / threads) + 1;
+    parts[t].last = static_cast<uint32_t>(uint64_t{count} * (t + 1) / threads);
+    for (const auto& o : orders) {
+      parts[t].lists.emplace_back(o->info.keyLen);
+      parts[t].lists.back().reserve(parts[t].last - parts[t].first + 1);
     }
-    if (condition && condition->eval && condition->every > 0 && ++seen % condition->every == 0 && !condition->eval()) {
-      return Status::error("Anlegen der Ordnung " + orders.front()->info.name + " abgebrochen");
+  }
+  auto work = [&](Part& part) {
+    part.status = scanTable(dbf, part.first, part.last, [&](uint32_t recno, const ExprRecord& rec) -> Status {
+      for (size_t i = 0; i < orders.size(); ++i) {
+        auto in = orders[i]->key->entryOf(rec, part.lists[i].append(recno));
+        if (!in) return in.status();
+        if (!*in) part.lists[i].dropLast();
+      }
+      done.fetch_add(1, std::memory_order_relaxed);
+      return stop.load(std::memory_order_relaxed) ? Status::error("abgebrochen") : Status::ok();
+    });
+    if (!part.status) stop = true;
+    running.fetch_sub(1);
+  };
+  const bool progress = condition && condition->eval && condition->every > 0;
+  uint32_t calls = 0;
+  bool cancelled = false;
+  auto report = [&] {
+    for (const uint32_t upTo = done.load(); !cancelled && uint64_t{calls + 1} * condition->every <= upTo;) {
+      ++calls;
+      if (!condition->eval()) cancelled = stop = true;
     }
-    return Status::ok();
-  });
-  if (!s) return s;
+  };
+  if (threads == 1 && !progress) {
+    work(parts[0]);
+  } else {
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, std::ref(parts[t]));
+    while (running.load() > 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      if (progress) report();
+    }
+    for (auto& th : pool) th.join();
+    if (progress) report();
+  }
+  if (cancelled) return Status::error("Anlegen der Ordnung " + orders.front()->info.name + " abgebrochen");
+  for (const Part& p : parts)
+    if (!p.status) return p.status;
   for (size_t i = 0; i < orders.size(); ++i) {
-    s = bag.file->createTag(orders[i]->info, lists[i]);
+    CdxKeyList all = std::move(parts[0].lists[i]);
+    for (size_t t = 1; t < parts.size(); ++t) all.appendAll(parts[t].lists[i]);
+    Status s = bag.file->createTag(orders[i]->info, all);
     if (!s) return s;
   }
   return Status::ok();

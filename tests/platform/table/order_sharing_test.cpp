@@ -166,7 +166,11 @@ TEST_F(OrderSharing, HundredThousandRecords) {
   }
   DBSERVER db(file("gross.dbf"), false);
   ASSERT_EQ(db.RECCOUNT(), kRecords);
+  // the callback every 100 records, as the structure check passes it: called 1000 times
+  int calls = 0;
+  db.ORDCONDSET({"", [&] { return ++calls > 0; }, 100, false});
   ASSERT_TRUE(db.ORDCREATE("", "KLNAME", "str(ID_Klasse,8,0)+zuname_s+vorname_s"));
+  EXPECT_EQ(calls, 1000);
   auto check = db.checkOrder();
   ASSERT_TRUE(check) << check.status().message();
   EXPECT_EQ(check->keys, kRecords);
@@ -191,6 +195,14 @@ TEST_F(OrderSharing, HundredThousandRecords) {
   ASSERT_TRUE(db.COMMIT());
   check = db.checkOrder();
   ASSERT_TRUE(check) << check.status().message();
+  // a cancel half way through leaves the order as it was
+  calls = 0;
+  db.ORDCONDSET({"ID_KLASSE > 10", [&] { return ++calls < 500; }, 100, false});
+  FailureRecorder failures;
+  EXPECT_FALSE(db.ORDCREATE("", "KLNAME", "ZUNAME_S"));
+  EXPECT_EQ(calls, 500);
+  EXPECT_EQ(db.ORDINFO("KLNAME")->keyExpr, "str(ID_Klasse,8,0)+zuname_s+vorname_s");
+  EXPECT_TRUE(db.checkOrder("KLNAME"));
 }
 
 // ---- damaged index files ----
