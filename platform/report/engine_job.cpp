@@ -43,6 +43,10 @@ QString workingFolder(const QString& set) {
   return QString::fromStdString(nativePath(set.trimmed().toStdString()).string());
 }
 
+const QString kPreviewSuffix = QStringLiteral(".mvp");
+
+QString previewName(const ReportProject& project) { return QFileInfo(project.path).fileName() + kPreviewSuffix; }
+
 // Whether file can be written, without truncating one that exists.
 bool writable(const QString& file) {
   const bool existed = QFileInfo::exists(file);
@@ -114,7 +118,7 @@ int ReportEngineJob::startPrint(int projectType, const QString& project, int des
     run->destination = kToPrinter;
     run->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!printerSetup_ || !printerSetup_(*run->printer)) {
-      return fail(kNoPrinter, QStringLiteral("Es ist kein Drucker eingerichtet."));
+      return fail(kNoPrinter, QStringLiteral("Es ist kein Standarddrucker eingerichtet."));
     }
   } else if (destination & kToFile) {
     run->destination = kToFile;
@@ -126,6 +130,11 @@ int ReportEngineJob::startPrint(int projectType, const QString& project, int des
     return fail(kGeneralFault, QStringLiteral("Unbekanntes Ausgabeziel %1.").arg(destination));
   }
 
+  // A preview file left from an earlier run of this project must never be shown for this one.
+  const QString stale = QDir(workingFolder(printDirectory())).filePath(previewName(run->project));
+  if (QFileInfo::exists(stale) && !QFile::remove(stale)) {
+    return fail(kExportError, QStringLiteral("Die alte Vorschaudatei %1 kann nicht gelöscht werden.").arg(stale));
+  }
   recording_.clear();
   const int begun = guarded([&] {
     run->renderer = rendererFactory_();
@@ -202,7 +211,7 @@ int ReportEngineJob::endPrint(int flags) {
   const int written = guarded([&] {
     switch (run->destination) {
       case kToPreview:
-        s = recording_.save(QDir(run->folder).filePath(QFileInfo(run->project.path).fileName() + QStringLiteral(".mvp")));
+        s = recording_.save(QDir(run->folder).filePath(previewName(run->project)));
         break;
       case kToPrinter:
         s = printRecording(recording_, *run->printer, run->title);
@@ -220,7 +229,7 @@ int ReportEngineJob::endPrint(int flags) {
 
 QString ReportEngineJob::previewFile(const QString& project, const QString& folder) const {
   const QString dir = workingFolder(folder.trimmed().isEmpty() ? printDirectory() : folder);
-  return QDir(dir).filePath(QFileInfo(resolveProjectPath(project, lastType_)).fileName() + QStringLiteral(".mvp"));
+  return QDir(dir).filePath(QFileInfo(resolveProjectPath(project, lastType_)).fileName() + kPreviewSuffix);
 }
 
 int ReportEngineJob::showPreview(const QString& project, const QString& folder, gui::WINDOW* parent) {

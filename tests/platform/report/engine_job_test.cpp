@@ -256,6 +256,7 @@ TEST_F(EngineJob, PdfRunReadsBackWithTheDeclaredValuesUmlautsIncluded) {
 TEST_F(EngineJob, DirectOutputGoesToTheSetUpPrinter) {
   const QString card = testing::writeProject(folder, "Zeugnis.crd", kProjectCard);
   const QString pdf = folder.file("drucker.pdf");
+  testing::writeFile(previewFileOf(card), "left from an earlier run");
   job.setPrinterSetup([pdf](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -264,7 +265,8 @@ TEST_F(EngineJob, DirectOutputGoesToTheSetUpPrinter) {
   const RunOutcome out = testing::runCard(job, card, kToPrinter, folder.dir(),
                                           {testing::textRecord({{"Kopfbereich.Zuname", QStringLiteral("Weiß")}})});
   EXPECT_EQ(out.last, kOk);
-  EXPECT_FALSE(out.previewShown);  // harmless: no preview after printer output
+  EXPECT_FALSE(out.previewShown);  // harmless: no preview after printer output, not even a stale one
+  EXPECT_FALSE(QFileInfo::exists(previewFileOf(card)));
   EXPECT_NE(testing::pdfText(pdf).find("Kopfbereich.Zuname: Weiß"), std::string::npos);
 }
 
