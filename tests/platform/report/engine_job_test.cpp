@@ -88,29 +88,46 @@ TEST_F(EngineJob, CardProtocolEndToEndWithPreviewAndDeletion) {
 }
 
 TEST_F(EngineJob, CancelInTheBoxGivesCancelledAndEndsTheRunCleanly) {
-  const QString project = testing::writeProject(folder, "Zeugnis.crd", kProjectCard);
+  struct Case {
+    int type;
+    const char* file;
+    bool escape;  // Escape (a close request) instead of the button
+  } cases[] = {{kProjectCard, "Zeugnis.crd", false}, {kProjectLabel, "Etikett.lbl", true}, {kProjectList, "Raster.lst", false}};
   job.setPrintDirectory(folder.dir());
   job.defineVariable("Schuelerdaten.Zuname", "Müller", kTypeText);
-  ASSERT_EQ(job.startPrint(kProjectCard, project, kToPreview, 2, nullptr, "Vorschau"), kOk);
-  ASSERT_EQ(job.print(), kOk);
-  ReportProgressBox* box = job.progressBox();
-  ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->ISVISIBLE());
-  EXPECT_EQ(box->CAPTION(), "Vorschau");
-  auto* cancel = qobject_cast<QPushButton*>(box->controlByName("PSHCANCEL")->widget());
-  ASSERT_NE(cancel, nullptr);
-  cancel->click();
-  EXPECT_EQ(job.print(), kCancelled);
-  EXPECT_EQ(job.print(), kCancelled);  // stays cancelled until the end
-  EXPECT_EQ(job.endPrint(), kOk);
-  EXPECT_FALSE(job.runActive());
-  EXPECT_EQ(job.progressBox(), nullptr);
-  EXPECT_TRUE(QDir(folder.dir()).entryList(QDir::Files).filter(".mvp").isEmpty());  // nothing left behind
-  EXPECT_EQ(job.showPreview(project, QString(), nullptr), kProjectMissing);      // no window opens
-  // The job is free for the next run.
-  EXPECT_EQ(job.startPrint(kProjectCard, project, kToPreview, 2, nullptr, "Vorschau"), kOk);
-  EXPECT_EQ(job.print(), kOk);
-  EXPECT_EQ(job.endPrint(), kOk);
+  job.defineField("Zeile", "1", kTypeText);
+  for (const Case& c : cases) {
+    const QString project = testing::writeProject(folder, c.file, c.type);
+    const bool list = c.type == kProjectList;
+    ASSERT_EQ(job.startPrint(c.type, project, kToPreview, 2, nullptr, "Vorschau"), kOk) << c.file;
+    ASSERT_EQ(list ? job.printRow() : job.print(), kOk);
+    ReportProgressBox* box = job.progressBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->ISVISIBLE());
+    EXPECT_EQ(box->CAPTION(), "Vorschau");
+    if (c.escape) {
+      box->CLOSE();
+    } else {
+      qobject_cast<QPushButton*>(box->controlByName("PSHCANCEL")->widget())->click();
+    }
+    EXPECT_TRUE(box->ISVISIBLE()) << "the box stays until the run ends";
+    EXPECT_EQ(job.print(), kCancelled) << c.file;  // every run call from now on
+    if (list) {
+      EXPECT_EQ(job.printRow(), kCancelled);
+      EXPECT_EQ(job.finishTable(), kCancelled);
+    }
+    EXPECT_EQ(job.setProgress("Printing", 50), kCancelled);
+    EXPECT_EQ(job.endPrint(), kOk);
+    EXPECT_FALSE(job.runActive());
+    EXPECT_EQ(job.progressBox(), nullptr);
+    EXPECT_TRUE(QDir(folder.dir()).entryList(QDir::Files).filter(".mvp").isEmpty());  // nothing left behind
+    EXPECT_EQ(job.showPreview(project, QString(), nullptr), kProjectMissing);      // no window opens
+    // The job is free for the next run.
+    EXPECT_EQ(job.startPrint(c.type, project, kToPreview, 2, nullptr, "Vorschau"), kOk);
+    EXPECT_EQ(job.print(), kOk);
+    EXPECT_EQ(job.endPrint(), kOk);
+    EXPECT_EQ(job.deletePreviewFiles(project, QString()), kOk);
+  }
 }
 
 TEST_F(EngineJob, ProgressIsShownAndClamped) {
