@@ -103,7 +103,11 @@ std::string freshPupilTable(const std::string& name) {
   }();
   const std::string path = benchPath(name);
   std::filesystem::remove(std::filesystem::path(path).replace_extension(".cdx"));
-  std::filesystem::copy_file(master, path, std::filesystem::copy_options::overwrite_existing);
+  // a copy from an earlier call is used again (the benchmarks do not change the records), so that
+  // writing 138 MB back to the disk does not run beside the measurements
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) != std::filesystem::file_size(master))
+    std::filesystem::copy_file(master, path, std::filesystem::copy_options::overwrite_existing);
   return path;
 }
 

@@ -31,8 +31,8 @@ DbStruct pupilStruct();
 void appendPupil(DBSERVER& db, const Pupil& p);
 // A folder for the benchmark's files in the temporary folder.
 std::string benchPath(const std::string& name);
-// A copy of the pupil table holding every pupil, at benchPath(name), without index files. The table is
-// written once per run and copied for each call.
+// A copy of the pupil table holding every pupil, at benchPath(name), without its index file. The table
+// is written once per run and copied once per name; callers must not change its records.
 std::string freshPupilTable(const std::string& name);
 
 }  // namespace mv::platform::benchdata

@@ -352,6 +352,41 @@ TEST_F(CdxBagTest, HundredThousandKeys) {
   }
 }
 
+// Leaves store only what a key does not share with its neighbour and leave out trailing blanks: pupils
+// of one class with one surname cost a few bytes each, and every page decodes back to the full keys.
+TEST_F(CdxBagTest, LeavesCompressSharedPrefixesAndTrailingBlanks) {
+  struct Case {
+    const char* what;
+    std::function<std::string(uint32_t)> vorname;  // the varying part, after 8 + 75 equal bytes
+    uint32_t maxPages;                              // pages of the tree for 2000 keys
+  };
+  const Case cases[] = {
+      {"first names of 4 to 5 characters", [](uint32_t r) { return "V" + std::to_string(r % 9000); }, 80},
+      {"equal keys", [](uint32_t) { return std::string("Anna"); }, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bag = CdxBag::create(file("dicht.cdx"), false);
+    ASSERT_TRUE(bag);
+    CdxKeyList keys(158);
+    for (uint32_t r = 1; r <= 2000; ++r) {
+      std::string key = utf8ToCp1252("    4711Müller");
+      key.resize(83, ' ');
+      keys.add(key + c.vorname(r), r);
+    }
+    ASSERT_TRUE((*bag)->createTag(tagSpec("KLASSE", "str(ID_Klasse,8,0)+zuname_s+vorname_s", 158), keys));
+    auto check = (*bag)->check("KLASSE");
+    ASSERT_TRUE(check) << check.status().message();
+    // 2000 keys of 158 bytes would take 667 leaves uncompressed
+    EXPECT_LE(check->pages, c.maxPages);
+    auto all = walkAll(**bag, "KLASSE");
+    ASSERT_EQ(all.size(), 2000u);
+    std::string expected = utf8ToCp1252("    4711Müller");
+    expected.resize(83, ' ');
+    EXPECT_EQ(all.front().first.substr(0, 83), expected);
+  }
+}
+
 // Two handles of one file in shared mode: a change through one is seen through the other at once.
 TEST_F(CdxBagTest, SharedHandlesSeeEachOthersChanges) {
   const std::string path = file("shared.cdx");
