@@ -35,7 +35,9 @@ case "$kind" in
   *) echo "unbekannte Bauart: $kind" >&2; exit 2 ;;
 esac
 
-export CCACHE_DIR="${CCACHE_DIR:-$here/build/ccache}"
+# The compiler cache lives outside the work tree, so a fresh clone on the same machine reuses it.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/merovista-ccache}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
 cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 echo "$dir"
