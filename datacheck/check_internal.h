@@ -1,0 +1,49 @@
+// Pieces the structure check's files share: the test seams and the progress window that the check
+// shows for large tables. Not for use outside datacheck/.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "datacheck/structure_check.h"
+#include "helpers/progreswin.h"
+
+namespace mv::check {
+
+// True unless the installed upgrade hook makes this step fail.
+bool stepAllowed(UpgradeStep step);
+
+// The progress window of one piece of work: the caller's window when one is given, else one of the
+// check's own (caption "Datenbank überprüfen") when the work is large, else none. The message is set and
+// pending window events run so the window paints; the check's own window ends with this object.
+class ProgressScope {
+ public:
+  ProgressScope(CALLPROGRESWIN* given, bool large, const std::string& message);
+  ~ProgressScope();
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+  // The window to report to, nullptr for none.
+  CALLPROGRESWIN* window() const { return window_; }
+
+ private:
+  std::unique_ptr<CALLPROGRESWIN> own_;
+  CALLPROGRESWIN* window_ = nullptr;
+};
+
+// The path with its extension replaced by ext (".fpt", ".cdx"), written in upper case when the table's
+// own extension is, as the table engine names a table's memo file.
+std::string companionPath(const std::string& tablePath, const std::string& ext);
+// The existing file of companionPath in any letter case, or companionPath itself when there is none.
+std::string existingCompanion(const std::string& tablePath, const std::string& ext);
+
+// Closes every index file open on table (held exclusively) and deletes the table's compound index file;
+// a missing file is no failure.
+bool deleteOwnIndex(platform::DBSERVER& table);
+
+// The working name of a table's upgrade: "~<base>_neu.dbf" in the table's folder.
+std::string workingTable(const std::string& tablePath);
+// Removes the working files (table, memo, index) an upgrade of the table left behind, in any letter
+// case. The caller holds the table exclusively, so no upgrade of another workstation is running.
+void removeWorkingFiles(const std::string& tablePath);
+
+}  // namespace mv::check

@@ -1,0 +1,117 @@
+// The table check run over the fixed table list.
+#include "datacheck/filecheck.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/utilities.h"
+#include "data/order_port.h"
+#include "data/tables.h"
+#include "datacheck/check_internal.h"
+#include "datacheck/structure_check.h"
+#include "datacheck/wait_window.h"
+#include "platform/table/dbserver.h"
+
+namespace mv {
+
+using platform::DBSERVER;
+using platform::Symbol;
+using platform::Usual;
+
+namespace {
+
+using F = CheckedTable::Folder;
+
+// The wait cursor for the lifetime of the object, the arrow again afterwards on every way out.
+class WaitCursor {
+ public:
+  WaitCursor() { SANDUHR(0); }
+  ~WaitCursor() { SANDUHR(1); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::string folderOf(F folder) {
+  const std::string data = globalString(key::CDATPFAD);
+  switch (folder) {
+    case F::Data: return data;
+    case F::Root: return globalString(key::CINIPFAD);
+    case F::Wording: return GETROOT(data) + "Formulierungen" + platform::kPathSeparator;
+    case F::Forms: return globalString(key::CFORMPFAD);
+    case F::SchoolList: return GETROOT(globalString(key::CINIPFAD));
+  }
+  return data;
+}
+
+// Packs the report-period table; it needs the table exclusively and is skipped while others hold it.
+void packPeriods() {
+  DBSERVER periods(globalString(key::CINIPFAD) + "ZeitAbschnitt.dbf", false, false);
+  if (!periods.USED()) return;
+  periods.PACK();
+  periods.CLOSE();
+}
+
+// Builds the subject canon's index file anew with its declared orders. With the canon exclusively the
+// file is deleted first, so no other order survives; while others hold it, the orders are replaced in
+// the existing file as it stands.
+void rebuildCanonIndex() {
+  const std::string canon = globalString(key::CDATPFAD) + "FAECHERKANON";
+  DBSERVER area(canon, false, false, "FAECHERKANON");
+  if (area.USED()) {
+    check::deleteOwnIndex(area);
+  } else {
+    area.open(canon, true, false, "FAECHERKANON");
+    if (!area.USED()) return;
+  }
+  CREATEINDEX(area, DBFAECHERKANON_VO::declaration().indexList(), nullptr);
+  area.CLOSE();
+}
+
+}  // namespace
+
+const std::vector<CheckedTable>& checkedTables() {
+  static const std::vector<CheckedTable> tables{
+      {F::Data, "Schueler.dbf", Symbol("DBSCHUELER")},
+      {F::Data, "FaecherKanon.dbf", Symbol("DBFAECHERKANON")},
+      {F::Data, "Klassen.dbf", Symbol("DBKLASSEN")},
+      {F::Data, "Noten.dbf", Symbol("DBNOTEN")},
+      {F::Data, "NotenWorte.dbf", Symbol("DBNOTENWORTE")},
+      {F::Data, "Verbal.dbf", Symbol("DBGESAMTVERBAL")},
+      {F::Data, "Beurteilung.dbf", Symbol("DBBEURTEILUNG")},
+      {F::Data, "Beurteilung_S.dbf", Symbol("DBBEURTEILUNG_S")},
+      {F::Data, "Lehrer_Mail.dbf", Symbol("DBLEHRER_MAIL")},
+      {F::Root, "ZeitAbschnitt.dbf", Symbol("DBZEITABSCHNITT")},
+      {F::Root, std::string("NKK") + platform::kPathSeparator + "NKK_Schueler.dbf", Symbol("DBNKK_SCHUELER")},
+      {F::Root, std::string("NKK") + platform::kPathSeparator + "NKK_Faecher.dbf", Symbol("DBNKK_FAECHER")},
+      {F::Root, std::string("NKK") + platform::kPathSeparator + "NKK_Noten.dbf", Symbol("DBNKK_NOTEN")},
+      {F::Root, "FormularVersion.dbf", Symbol("DBFORMULARVERSION")},
+      {F::Wording, "MRVTexte.dbf", Symbol("DBMRVTEXTE")},
+      {F::Forms, "Formulare.dbf", Symbol("DBFORMULARE")},
+      {F::Forms, "Deckblaetter.dbf", Symbol("DBDECKBLAETTER")},
+      {F::Forms, "Beiblaetter.dbf", Symbol("DBBEIBLAETTER")},
+      {F::Forms, "Def_Texte.dbf", Symbol("DBDEFTEXTE")},
+      {F::Forms, "Def_Bereiche.dbf", Symbol("DBDEFBEREICHE")},
+      {F::SchoolList, "MerovistaSchulen.dbf", Symbol("DBMEROVISTASCHULEN")},
+  };
+  return tables;
+}
+
+std::string checkedPath(const CheckedTable& table) { return folderOf(table.folder) + table.file; }
+
+void FILECHECK(platform::gui::WINDOW* owner) {
+  SETGLOBAL(key::FIXEDFILES, Usual::makeArray());
+  WaitWindow wait(owner);
+  wait.CAPTION(QStringLiteral("Datenbanken prüfen"));
+  wait.SHOW();
+  const QString text = QStringLiteral("Die Datenbanken werden überprüft!");
+  wait.ANZEIGE(text);
+  WaitCursor cursor;
+  tellCheckWindow(wait, text.toStdString());
+  const std::vector<CheckedTable>& tables = checkedTables();
+  for (size_t i = 0; i + 1 < tables.size(); ++i) DBCHECK(checkedPath(tables[i]), tables[i].tableClass);
+  packPeriods();
+  rebuildCanonIndex();
+  DBCHECK(checkedPath(tables.back()), tables.back().tableClass);
+  wait.ENDDIALOG();
+}
+
+}  // namespace mv

@@ -1,0 +1,48 @@
+// The table check run FILECHECK: the structure check over every table of the current data set, one
+// after the other in a fixed order, then the pack of the report-period table and the rebuild of the
+// subject canon's index, then the school list. It creates every missing table of a new or restored data
+// set, upgrades every table whose declaration changed and rebuilds every missing or outdated index.
+//
+// Invariants:
+//  - FIXEDFILES holds, after a run, exactly the upper-case base names of the tables whose fields the
+//    run found different, in the order of the table list.
+//  - The subject canon's orders are made as declared (its order "DUMMY" unique), so the next run finds
+//    them as declared and does not rebuild them again.
+//  - Index files that other workstations hold open are not deleted under them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/symbol.h"
+
+namespace mv {
+
+namespace platform::gui {
+class WINDOW;
+}
+
+// One table of the run: the folder its path starts from, the file name passed, the class.
+struct CheckedTable {
+  enum class Folder { Data, Root, Wording, Forms, SchoolList };
+  Folder folder;
+  std::string file;
+  platform::Symbol tableClass;
+};
+
+// The tables in the order the run checks them; the last one (the school list) comes after the pack and
+// the canon rebuild.
+const std::vector<CheckedTable>& checkedTables();
+
+// The path the run passes for a table, from the folders in the settings store now.
+std::string checkedPath(const CheckedTable& table);
+
+// Runs the whole check: a new empty list under FIXEDFILES; the wait window "Datenbanken prüfen" with
+// "Die Datenbanken werden überprüft!" (owned by owner, may be null) and the wait cursor while it works;
+// DBCHECK for each table but the last; the report-period table packed (when it can be had exclusively);
+// the subject canon's index rebuilt with its declared orders (into the existing file, without deleting
+// it, while other workstations hold the canon); DBCHECK for the school list. Failures of the single
+// steps go to the error handler in force and the run goes on.
+void FILECHECK(platform::gui::WINDOW* owner = nullptr);
+
+}  // namespace mv
