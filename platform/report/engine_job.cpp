@@ -13,6 +13,7 @@
 #include "platform/os/nocase.h"
 #include "platform/report/progress_box.h"
 #include "platform/report/recording_output.h"
+#include "platform/report/render.h"
 #include "platform/report/report_preview.h"
 
 namespace mv::platform::report {
@@ -72,7 +73,7 @@ int guarded(Work&& work) {
 }  // namespace
 
 ReportEngineJob::ReportEngineJob()
-    : printerSetup_(&defaultPrinter), rendererFactory_([] { return std::make_unique<PlainRenderer>(); }) {}
+    : printerSetup_(&defaultPrinter), rendererFactory_([] { return std::make_unique<ProjectRenderer>(); }) {}
 
 ReportEngineJob::~ReportEngineJob() { dropRun(); }
 
@@ -142,7 +143,8 @@ int ReportEngineJob::startPrint(int projectType, const QString& project, int des
   });
   if (begun != kOk) {
     recording_.clear();
-    return fail(begun, QStringLiteral("Das Projekt %1 kann mit diesen Daten nicht gedruckt werden.").arg(project));
+    const QString why = run->renderer ? run->renderer->error() : QString();
+    return fail(begun, why.isEmpty() ? QStringLiteral("Das Projekt %1 kann mit diesen Daten nicht gedruckt werden.").arg(project) : why);
   }
   run->box = std::make_unique<ReportProgressBox>(parent, title);
   run->box->SHOW();
@@ -151,6 +153,15 @@ int ReportEngineJob::startPrint(int projectType, const QString& project, int des
   setRunType(projectType);
   gui::APP::pumpPendingEvents();
   return kOk;
+}
+
+// A renderer call of the run; an error keeps the renderer's reason in lastError().
+template <class Work>
+int ReportEngineJob::rendered(Work&& work) {
+  const int code = guarded(work);
+  if (code == kOk || code == kNewPage) return code;
+  const QString why = run_ && run_->renderer ? run_->renderer->error() : QString();
+  return fail(code, why.isEmpty() ? QStringLiteral("Der Druck ist fehlgeschlagen (%1).").arg(code) : why);
 }
 
 // Checks a run call and lets events through; kOk when the call may go on.
@@ -174,19 +185,19 @@ int ReportEngineJob::print() {
   const bool list = runCheck(false) != kOk;
   const int r = runCall(list);
   if (r != kOk) return r;
-  return guarded([&] {
+  return rendered([&] {
     return list ? run_->renderer->printPage(declarations()) : run_->renderer->printRecord(declarations());
   });
 }
 
 int ReportEngineJob::printRow() {
   const int r = runCall(true);
-  return r != kOk ? r : guarded([&] { return run_->renderer->printRow(declarations()); });
+  return r != kOk ? r : rendered([&] { return run_->renderer->printRow(declarations()); });
 }
 
 int ReportEngineJob::finishTable() {
   const int r = runCall(true);
-  return r != kOk ? r : guarded([&] { return run_->renderer->finishTable(declarations()); });
+  return r != kOk ? r : rendered([&] { return run_->renderer->finishTable(declarations()); });
 }
 
 int ReportEngineJob::setProgress(const QString& text, int percent) {

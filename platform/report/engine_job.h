@@ -55,7 +55,7 @@ class ReportEngineJob : public ReportJob {
 
   // Where direct output goes; the default takes the system's default printer.
   void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
-  // The renderer of the next runs; the default is PlainRenderer.
+  // The renderer of the next runs; the default is ProjectRenderer (render.h).
   void setRendererFactory(RendererFactory factory) { rendererFactory_ = std::move(factory); }
   void setDesigner(Designer designer) { designer_ = std::move(designer); }
   // The PDF file of runs to kToFile.
@@ -90,6 +90,8 @@ class ReportEngineJob : public ReportJob {
   void abandonRun() override { dropRun(); }
   int fail(int code, const QString& why);
   int runCall(bool listOnly);
+  template <class Work>
+  int rendered(Work&& work);
   void dropRun();
 
   PrinterSetup printerSetup_;

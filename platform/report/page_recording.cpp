@@ -1,8 +1,11 @@
 // Page recording: items, replay on a painter through a scale of 1/720 inch per unit, and the preview
-// file format ("MVRP", version, pages, items; strings as UTF-8 with their length).
+// file format ("MVRP", version, pages, items; strings as UTF-8 with their length; pictures as PNG
+// bytes with their length, from version 2 on).
 #include "platform/report/page_recording.h"
 
+#include <QBuffer>
 #include <QDataStream>
+#include <QHash>
 #include <QFile>
 #include <QFont>
 #include <QPainter>
@@ -17,7 +20,7 @@ namespace mv::platform::report {
 namespace {
 
 constexpr quint32 kMagic = 0x4D565250;  // "MVRP"
-constexpr quint32 kFileVersion = 1;
+constexpr quint32 kFileVersion = 2;  // 1: without pictures, still read
 constexpr quint32 kMaxString = 64 * 1024 * 1024;
 
 double toUnits(double mm) { return mm / kMmPerReplayUnit; }
@@ -27,6 +30,11 @@ void writeString(QDataStream& out, const QString& s) {
   const QByteArray utf8 = s.toUtf8();
   out << static_cast<quint32>(utf8.size());
   out.writeRawData(utf8.constData(), static_cast<int>(utf8.size()));
+}
+
+void writeBytes(QDataStream& out, const QByteArray& bytes) {
+  out << static_cast<quint32>(bytes.size());
+  out.writeRawData(bytes.constData(), static_cast<int>(bytes.size()));
 }
 
 void writeColor(QDataStream& out, const QColor& c) {
@@ -46,16 +54,17 @@ class Reader {
     if (!std::isfinite(v) || std::fabs(v) > 1e6) ok_ = false;
     return v;
   }
-  QString string() {
+  QByteArray bytes() {
     const quint32 n = u32();
     if (!ok() || n > kMaxString || n > device_.bytesAvailable()) {
       ok_ = false;
-      return QString();
+      return QByteArray();
     }
     QByteArray bytes(static_cast<qsizetype>(n), Qt::Uninitialized);
     if (in_.readRawData(bytes.data(), static_cast<int>(n)) != static_cast<int>(n)) ok_ = false;
-    return QString::fromUtf8(bytes);
+    return bytes;
   }
+  QString string() { return QString::fromUtf8(bytes()); }
   QColor color() {
     const bool valid = u8() != 0;
     const quint32 rgba = u32();
@@ -129,6 +138,14 @@ void PageRecording::addRect(const QRectF& rectMm, double penMm, const QColor& pe
   current().items.push_back(std::move(item));
 }
 
+void PageRecording::addImage(const QRectF& boxMm, const QImage& image) {
+  RecordedItem item;
+  item.kind = RecordedItem::Kind::Picture;
+  item.box = boxMm;
+  item.image = image;
+  current().items.push_back(std::move(item));
+}
+
 QString PageRecording::pageText(int index) const {
   QStringList lines;
   for (const RecordedItem& item : page(index).items) {
@@ -161,6 +178,12 @@ void PageRecording::play(QPainter& painter, int index, double dpiX, double dpiY)
         painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
         painter.drawRect(toUnits(item.box));
         break;
+      case RecordedItem::Kind::Picture:
+        if (!item.image.isNull()) {
+          painter.setRenderHint(QPainter::SmoothPixmapTransform);
+          painter.drawImage(toUnits(item.box), item.image);
+        }
+        break;
     }
   }
   painter.restore();
@@ -175,6 +198,7 @@ Status PageRecording::save(const QString& file) const {
   QDataStream out(&f);
   out.setVersion(QDataStream::Qt_6_0);
   out << kMagic << kFileVersion << static_cast<quint32>(pages_.size());
+  QHash<qint64, QByteArray> encoded;  // a picture shown on many pages is encoded once
   for (const RecordedPage& p : pages_) {
     out << p.sizeMm.width() << p.sizeMm.height() << static_cast<quint32>(p.items.size());
     for (const RecordedItem& item : p.items) {
@@ -188,6 +212,17 @@ Status PageRecording::save(const QString& file) const {
       out << item.penMm;
       writeColor(out, item.fill);
       out << static_cast<qint32>(item.align);
+      if (item.kind == RecordedItem::Kind::Picture) {
+        auto it = encoded.constFind(item.image.cacheKey());
+        if (it == encoded.constEnd()) {
+          QByteArray png;
+          QBuffer buffer(&png);
+          buffer.open(QIODevice::WriteOnly);
+          if (!item.image.isNull()) item.image.save(&buffer, "PNG");
+          it = encoded.insert(item.image.cacheKey(), png);
+        }
+        writeBytes(out, it.value());
+      }
     }
   }
   if (out.status() != QDataStream::Ok || !f.commit()) {
@@ -204,7 +239,8 @@ Result<PageRecording> PageRecording::load(const QString& file) {
                          kProjectMissing);
   }
   Reader in(f);
-  if (in.u32() != kMagic || in.u32() != kFileVersion || !in.ok()) return damagedFile(file);
+  const quint32 magic = in.u32(), version = in.u32();
+  if (magic != kMagic || version < 1 || version > kFileVersion || !in.ok()) return damagedFile(file);
   PageRecording r;
   constexpr qint64 kPageBytes = 20, kItemBytes = 90;  // smallest page and item on disk
   const quint32 pages = in.count(kMaxPages, kPageBytes);
@@ -216,7 +252,7 @@ Result<PageRecording> PageRecording::load(const QString& file) {
     for (quint32 k = 0; in.ok() && k < items; ++k) {
       RecordedItem item;
       const quint8 kind = in.u8();
-      if (kind < 1 || kind > 3) in.fail();
+      if (kind < 1 || kind > (version >= 2 ? 4 : 3)) in.fail();
       item.kind = static_cast<RecordedItem::Kind>(kind);
       const double x = in.f64(), y = in.f64(), bw = in.f64(), bh = in.f64();
       item.box = QRectF(x, y, bw, bh);
@@ -233,6 +269,13 @@ Result<PageRecording> PageRecording::load(const QString& file) {
       item.fill = in.color();
       item.align = static_cast<int>(in.u32());
       if (item.font.points < 0 || item.font.points > 1000 || item.penMm < 0 || item.penMm > 100) in.fail();
+      if (in.ok() && item.kind == RecordedItem::Kind::Picture) {
+        const QByteArray png = in.bytes();
+        if (in.ok() && !png.isEmpty()) {
+          item.image = QImage::fromData(png, "PNG");
+          if (item.image.isNull()) in.fail();
+        }
+      }
       r.pages_.back().items.push_back(std::move(item));
     }
   }

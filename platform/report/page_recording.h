@@ -5,13 +5,15 @@
 // Rules it keeps:
 //  - Sizes and positions are millimetres; font sizes are points. Replay maps them onto any paint device
 //    at its own resolution.
-//  - Items are drawn in the order they were added.
+//  - Items are drawn in the order they were added. A picture is drawn scaled into its box; it is kept
+//    once in memory however many pages show it (QImage shares its data).
 //  - A recording written to a file (save) and read back (load) is the same recording. load trusts
 //    nothing of the file: every count and length is checked against what remains, and a damaged file is
 //    a failed Status with kProjectDamaged as subCode, never a crash.
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -33,9 +35,9 @@ struct RecordedFont {
 };
 
 struct RecordedItem {
-  enum class Kind : quint8 { Text = 1, Line = 2, Rect = 3 };
+  enum class Kind : quint8 { Text = 1, Line = 2, Rect = 3, Picture = 4 };
   Kind kind = Kind::Text;
-  QRectF box;          // text: the line's box (top-left is the text's top-left); rect: the rectangle
+  QRectF box;          // text: the line's box (top-left is the text's top-left); rect, picture: the box
   QPointF from, to;    // line
   QString text;        // text
   RecordedFont font;   // text
@@ -43,6 +45,7 @@ struct RecordedItem {
   double penMm = 0.2;  // line and rectangle outline; 0 draws none for rectangles
   QColor fill;         // rectangle fill; invalid for none
   int align = 0;       // text: 0 left, 1 centred, 2 right within box
+  QImage image;        // picture
 };
 
 struct RecordedPage {
@@ -62,6 +65,8 @@ class PageRecording {
                const QColor& color = Qt::black);
   void addLine(QPointF fromMm, QPointF toMm, double penMm = 0.2, const QColor& color = Qt::black);
   void addRect(const QRectF& rectMm, double penMm = 0.2, const QColor& pen = Qt::black, const QColor& fill = QColor());
+  // A picture scaled into boxMm (a null image draws nothing).
+  void addImage(const QRectF& boxMm, const QImage& image);
 
   int pageCount() const { return static_cast<int>(pages_.size()); }
   bool empty() const { return pages_.empty(); }

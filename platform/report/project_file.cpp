@@ -75,6 +75,14 @@ Result<ReportProject> loadProject(const QString& path, int type) {
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return damaged(path, "nicht lesbar");
   const QByteArray bytes = f.read(kMaxProjectBytes + 1);
+  Result<ReportProject> p = parseProject(bytes, type, path);
+  if (p) p->path = file;
+  return p;
+}
+
+Result<ReportProject> parseProject(const QByteArray& bytes, int type, const QString& path) {
+  const QString kind = projectKindName(type);
+  if (kind.isEmpty()) return damaged(path, "unbekannte Projektart");
   if (bytes.size() > kMaxProjectBytes) return damaged(path, "zu groß");
   QJsonParseError err{};
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
@@ -89,7 +97,7 @@ Result<ReportProject> loadProject(const QString& path, int type) {
 
   ReportProject p;
   p.type = type;
-  p.path = file;
+  p.path = path;
   p.document = o;
   if (type == kProjectLabel) {  // labels default to A4 landscape, two cells side by side
     p.page.widthMm = 297;

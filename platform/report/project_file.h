@@ -12,6 +12,7 @@
 //    the same way, so a damaged project can never make pages of no size.
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QSizeF>
 #include <QString>
@@ -55,6 +56,10 @@ QString resolveProjectPath(const QString& path, int type);
 // Reads a project of the given type. The failed Status's subCode() is the engine's result code
 // (kProjectMissing or kProjectDamaged) and its message says why in German.
 Result<ReportProject> loadProject(const QString& path, int type);
+
+// Reads a project of the given type from the bytes of its file; path is kept as the project's path
+// and named in messages. Failures as loadProject's (kProjectDamaged).
+Result<ReportProject> parseProject(const QByteArray& bytes, int type, const QString& path);
 
 // Writes a project with its signature, version, kind, page and label grid, plus the further members
 // of project.document (objects and the like). An existing file is replaced.

@@ -2,8 +2,8 @@
 // protocols; the renderer only decides where things go and when a page is full. Its calls should not
 // throw; the job turns any exception that escapes them into kOutOfMemory or kGeneralFault.
 //
-// PlainRenderer is the renderer in use until projects carry objects: it prints the declared names and
-// their readable values (displayText) as a plain list in Arial 10.
+// PlainRenderer prints projects that carry no objects (render.h prints those that do): the declared
+// names and their readable values (displayText) as a plain list in Arial 10.
 //  - Card: each record begins on a new page with one line "Name: value" per variable (long values
 //    wrap). A record longer than a page answers kNewPage; the next call continues on a new page.
 //  - Label: each record fills the next cell of the project's grid (clipped to the cell); a new sheet
@@ -32,6 +32,9 @@ class RunRenderer {
   // run ends. Answers kOk, or the code that refuses the start (kProjectMismatch for a name the project
   // uses but nobody declared, kNoObjects, kProjectDamaged).
   virtual int begin(const ReportProject& project, const Declarations& data, PageRecording& recording) = 0;
+  // Why the last call that answered an error failed (German, naming the form), "" when it has nothing
+  // to add to the code.
+  virtual QString error() const { return QString(); }
   // Card and label: prints the current record. kOk or kNewPage.
   virtual int printRecord(const Declarations& data) = 0;
   // The next printRecord begins a record of its own (drops a continuation).

@@ -9,8 +9,9 @@ namespace mv::platform::report::testing {
 
 namespace {
 int counter = 0;
+}  // namespace
 
-std::string run(const std::string& command) {
+std::string commandOutput(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -20,6 +21,8 @@ std::string run(const std::string& command) {
   }
   return out;
 }
+
+namespace {
 
 void declare(ReportJob& job, DeclKind kind, const Record& record) {
   for (const Declared& d : record) {
@@ -71,11 +74,11 @@ QString writeProject(const TempFolder& folder, const char* name, int type, int c
 }
 
 std::string pdfText(const QString& pdf) {
-  return run("pdftotext -layout '" + pdf.toStdString() + "' - 2>/dev/null");
+  return commandOutput("pdftotext -layout '" + pdf.toStdString() + "' - 2>/dev/null");
 }
 
 int pdfPages(const QString& pdf) {
-  const std::string info = run("pdfinfo '" + pdf.toStdString() + "' 2>/dev/null");
+  const std::string info = commandOutput("pdfinfo '" + pdf.toStdString() + "' 2>/dev/null");
   const size_t at = info.find("Pages:");
   if (at == std::string::npos) return -1;
   return std::atoi(info.c_str() + at + 6);

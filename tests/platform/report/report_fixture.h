@@ -35,6 +35,9 @@ class TempFolder {
 QString writeProject(const TempFolder& folder, const char* name, int type, int columns = 2, int rows = 1);
 void writeFile(const QString& path, const std::string& bytes);
 
+// What a shell command writes to its standard output ("" when it cannot run).
+std::string commandOutput(const std::string& command);
+
 // pdftotext -layout of a PDF ("" when it cannot be read); pdfinfo's page count (-1 when unknown).
 std::string pdfText(const QString& pdf);
 int pdfPages(const QString& pdf);
