@@ -1,6 +1,11 @@
 // Compound index files (see cdx_bag.h): tag directory, tag headers, B+ tree upkeep, bulk builds,
 // cursors and the consistency walk. Every page comes through node(), which checks its offset against
-// the file and decodes it with all counts checked; walks are bounded by depth and by key order.
+// the file and decodes it with all counts checked; descents are bounded by the file's page count (a
+// sound tree never has more levels than pages, so running past it means a loop), sibling walks by key
+// order and page count, the consistency walk by a visited set. A full page first shares entries with a
+// neighbour under the same parent and splits only when both are full, so no page is left with a single
+// entry while its neighbour has room and trees of long keys (two or three entries per interior page)
+// stay logarithmic in depth under appends at one end.
 #include "platform/table/cdx_bag.h"
 
 #include <algorithm>
@@ -15,12 +20,45 @@ namespace mv::platform {
 
 namespace {
 
-constexpr int kMaxDepth = 32;
 constexpr int kDirKeyLen = 10;
 constexpr uint32_t kHeaderSize = 1024;
 constexpr size_t kMaxCachedPages = 262144;
 constexpr unsigned char kOptUnique = 0x01, kOptFor = 0x08, kOptCompact = 0x20, kOptCompound = 0x40,
                         kOptDirectory = 0x80;
+
+// Entries from..to of nd as a page of the same kind (no siblings, not a root).
+CdxNode sliceNode(const CdxNode& nd, int from, int to) {
+  CdxNode h;
+  h.leaf = nd.leaf;
+  h.keyLen = nd.keyLen;
+  h.keys.assign(nd.keys, static_cast<size_t>(from) * nd.keyLen, static_cast<size_t>(to - from) * nd.keyLen);
+  h.recnos.assign(nd.recnos.begin() + from, nd.recnos.begin() + to);
+  if (!nd.leaf) h.children.assign(nd.children.begin() + from, nd.children.begin() + to);
+  return h;
+}
+
+// The entries of a followed by those of b.
+CdxNode joinNodes(const CdxNode& a, const CdxNode& b) {
+  CdxNode j = sliceNode(a, 0, a.count());
+  j.keys += b.keys;
+  j.recnos.insert(j.recnos.end(), b.recnos.begin(), b.recnos.end());
+  if (!a.leaf) j.children.insert(j.children.end(), b.children.begin(), b.children.end());
+  return j;
+}
+
+// The split point nearest the middle at which both halves of nd fit a page; -1 when there is none.
+int fittingSplit(const CdxNode& nd, const CdxKeyForm& form) {
+  const int count = nd.count();
+  unsigned char buf[kCdxPageSize];
+  for (int d = 0; d < count; ++d) {
+    for (int s : {count / 2 - d, count / 2 + d}) {
+      if (s < 1 || s >= count) continue;
+      if (cdxEncodeNode(sliceNode(nd, 0, s), form, buf) && cdxEncodeNode(sliceNode(nd, s, count), form, buf))
+        return s;
+    }
+  }
+  return -1;
+}
 
 uint32_t roundUp(uint64_t size) {
   uint64_t r = (size + kCdxPageSize - 1) / kCdxPageSize * kCdxPageSize;
@@ -515,6 +553,8 @@ Status CdxBag::storeCounters() {
 // ---------------------------------------------------------------------------------------------------
 // Positions
 
+uint64_t CdxBag::levelLimit() const { return fileSize_ / kCdxPageSize + 1; }
+
 Result<CdxBag::Pos> CdxBag::settle(const Tag& tag, Pos pos) {
   // pos.idx may equal the page's count: the entry is then the first one of a later page.
   if (pos.page == kCdxNone) return pos;
@@ -567,7 +607,7 @@ Result<CdxBag::Pos> CdxBag::step(const Tag& tag, Pos pos, bool forward) {
 
 Result<CdxBag::Pos> CdxBag::edge(const Tag& tag, bool last) {
   uint32_t page = tag.root;
-  for (int depth = 0; depth < kMaxDepth; ++depth) {
+  for (uint64_t depth = 0, limit = levelLimit(); depth < limit; ++depth) {
     auto n = node(tag, page);
     if (!n) return n.status();
     const CdxNode* nd = *n;
@@ -595,7 +635,7 @@ Result<CdxBag::Pos> CdxBag::bound(const Tag& tag, std::string_view target, bool 
                                   bool strict) {
   const size_t len = target.size();
   uint32_t page = tag.root;
-  for (int depth = 0; depth < kMaxDepth; ++depth) {
+  for (uint64_t depth = 0, limit = levelLimit(); depth < limit; ++depth) {
     auto n = node(tag, page);
     if (!n) return n.status();
     const CdxNode* nd = *n;
@@ -624,7 +664,7 @@ Result<CdxBag::Pos> CdxBag::bound(const Tag& tag, std::string_view target, bool 
 Status CdxBag::descendPath(const Tag& tag, std::string_view key, uint32_t recno, std::vector<PathStep>& path) {
   path.clear();
   uint32_t page = tag.root;
-  for (int depth = 0; depth < kMaxDepth; ++depth) {
+  for (uint64_t depth = 0, limit = levelLimit(); depth < limit; ++depth) {
     auto n = node(tag, page);
     if (!n) return n.status();
     const CdxNode* nd = *n;
@@ -674,32 +714,15 @@ Status CdxBag::updateUp(Tag& tag, std::vector<PathStep>& path, size_t level, Cdx
 Status CdxBag::splitAndStore(Tag& tag, std::vector<PathStep>& path, size_t level, CdxNode nd) {
   const int count = nd.count();
   if (count < 2) return damaged("Schlüssel passt in keine Seite");
+  auto shared = shareWithSibling(tag, path, level, nd);
+  if (!shared) return shared.status();
+  if (*shared) return Status::ok();
   const uint32_t page = path[level].page;
-  auto half = [&](int from, int to) {
-    CdxNode h;
-    h.leaf = nd.leaf;
-    h.keyLen = nd.keyLen;
-    h.keys.assign(nd.keys, static_cast<size_t>(from) * nd.keyLen, static_cast<size_t>(to - from) * nd.keyLen);
-    h.recnos.assign(nd.recnos.begin() + from, nd.recnos.begin() + to);
-    if (!nd.leaf) h.children.assign(nd.children.begin() + from, nd.children.begin() + to);
-    return h;
-  };
-  // the split point nearest the middle at which both halves fit
-  unsigned char buf[kCdxPageSize];
-  int split = -1;
-  for (int d = 0; d < count && split < 0; ++d) {
-    for (int s : {count / 2 - d, count / 2 + d}) {
-      if (s < 1 || s >= count) continue;
-      if (cdxEncodeNode(half(0, s), tag.form, buf) && cdxEncodeNode(half(s, count), tag.form, buf)) {
-        split = s;
-        break;
-      }
-    }
-  }
+  const int split = fittingSplit(nd, tag.form);
   if (split < 0) return damaged("Seite lässt sich nicht teilen");
   auto fresh = allocPage();
   if (!fresh) return fresh.status();
-  CdxNode left = half(0, split), right = half(split, count);
+  CdxNode left = sliceNode(nd, 0, split), right = sliceNode(nd, split, count);
   left.left = nd.left;
   left.right = page;
   right.left = *fresh;
@@ -743,6 +766,47 @@ Status CdxBag::splitAndStore(Tag& tag, std::vector<PathStep>& path, size_t level
   parent.insert(pidx, leftMax, leftMaxRec, *fresh);
   path[level - 1].idx = pidx + 1;  // the original page now sits one entry further on
   return updateUp(tag, path, level - 1, std::move(parent));
+}
+
+Result<bool> CdxBag::shareWithSibling(Tag& tag, std::vector<PathStep>& path, size_t level, const CdxNode& nd) {
+  if (level == 0) return false;
+  auto p = node(tag, path[level - 1].page);
+  if (!p) return p.status();
+  CdxNode parent = **p;
+  const int pidx = path[level - 1].idx;
+  for (bool toLeft : {true, false}) {
+    const int sidx = toLeft ? pidx - 1 : pidx + 1;
+    if (sidx < 0 || sidx >= parent.count()) continue;
+    const uint32_t sibPage = parent.children[static_cast<size_t>(sidx)];
+    if (sibPage != (toLeft ? nd.left : nd.right)) continue;
+    auto sn = node(tag, sibPage);
+    if (!sn) return sn.status();
+    const CdxNode& sib = **sn;
+    if (sib.leaf != nd.leaf) return damaged("Seitenkette verlässt die Ebene");
+    CdxNode all = toLeft ? joinNodes(sib, nd) : joinNodes(nd, sib);
+    const int split = fittingSplit(all, tag.form);
+    if (split < 0) continue;
+    // both pages keep their place and siblings; only the boundary between them moves
+    const CdxNode& firstWas = toLeft ? sib : nd;
+    const CdxNode& secondWas = toLeft ? nd : sib;
+    CdxNode first = sliceNode(all, 0, split), second = sliceNode(all, split, all.count());
+    first.left = firstWas.left;
+    first.right = firstWas.right;
+    second.left = secondWas.left;
+    second.right = secondWas.right;
+    const uint32_t firstPage = toLeft ? sibPage : path[level].page;
+    const uint32_t secondPage = toLeft ? path[level].page : sibPage;
+    Status s = writeNode(tag, firstPage, first);
+    if (s) s = writeNode(tag, secondPage, second);
+    if (!s) return s;
+    const int firstIdx = std::min(pidx, sidx);
+    parent.setEntry(firstIdx, first.key(first.count() - 1), first.recnos.back());
+    parent.setEntry(firstIdx + 1, second.key(second.count() - 1), second.recnos.back());
+    s = updateUp(tag, path, level - 1, std::move(parent));
+    if (!s) return s;
+    return true;
+  }
+  return false;
 }
 
 Status CdxBag::unlinkNode(Tag& tag, std::vector<PathStep>& path, size_t level) {
@@ -878,7 +942,7 @@ Status CdxBag::walk(const Tag& tag, CdxCheck* out, std::vector<uint32_t>* pages)
   uint32_t lastRec = 0;
   const uint64_t pageLimit = fileSize_ / kCdxPageSize + 1;
   for (int depth = 1;; ++depth) {
-    if (depth > kMaxDepth) return damaged("Baum zu tief");
+    if (static_cast<uint64_t>(depth) > levelLimit()) return damaged("Baum zu tief");
     std::vector<uint32_t> below;
     bool leafLevel = false;
     for (size_t k = 0; k < level.size(); ++k) {

@@ -212,6 +212,11 @@ class CdxBag {
   Status descendPath(const Tag& tag, std::string_view key, uint32_t recno, std::vector<PathStep>& path);
   Status updateUp(Tag& tag, std::vector<PathStep>& path, size_t level, CdxNode node);
   Status splitAndStore(Tag& tag, std::vector<PathStep>& path, size_t level, CdxNode node);
+  // Stores the overfull page at path[level] by moving the boundary to a neighbour under the same parent
+  // when both fit then; false (nothing written) when no neighbour has room.
+  Result<bool> shareWithSibling(Tag& tag, std::vector<PathStep>& path, size_t level, const CdxNode& node);
+  // Most levels a descent may pass: a sound tree never has more levels than the file has pages.
+  uint64_t levelLimit() const;
   Status propagateMax(Tag& tag, std::vector<PathStep>& path, size_t level, std::string_view key, uint32_t recno);
   Status unlinkNode(Tag& tag, std::vector<PathStep>& path, size_t level);
   Result<bool> insertInto(Tag& tag, std::string_view key, uint32_t recno);
