@@ -181,8 +181,9 @@ bool deleteOwnIndex(DBSERVER& table) {
 }
 
 std::string workingTable(const std::string& tablePath) {
-  const std::filesystem::path live(tablePath);
-  return (live.parent_path() / ("~" + platform::fileBaseName(tablePath) + "_neu.dbf")).string();
+  std::string name(1, '~');
+  name.append(platform::fileBaseName(tablePath)).append("_neu.dbf");
+  return (std::filesystem::path(tablePath).parent_path() / name).string();
 }
 
 void removeWorkingFiles(const std::string& tablePath) {
