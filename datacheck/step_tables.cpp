@@ -1,0 +1,119 @@
+// Folders, table opening and safe record and file changes of the start-up data steps.
+#include "datacheck/step_tables.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/globals.h"
+#include "core/utilities.h"
+#include "platform/os/nocase.h"
+#include "platform/runtime/strings.h"
+#include "platform/table/failure.h"
+
+namespace mv::datacheck {
+
+namespace fs = std::filesystem;
+
+std::string dataFolder() { return CHECKPATH(GETGLOBAL(key::CDATPFAD).asString()); }
+std::string dataRoot() { return GETROOT(dataFolder()); }
+std::string formsFolder() { return CHECKPATH(GETGLOBAL(key::CFORMPFAD).asString()); }
+std::string wordingFolder() { return dataRoot() + "Formulierungen" + std::string(1, kPathSeparator); }
+std::string schoolWordingFolder() {
+  return CHECKPATH(GETGLOBAL(key::CINIPFAD).asString()) + "Formulierungen" + std::string(1, kPathSeparator);
+}
+
+std::unique_ptr<DBSERVER> openTable(const std::string& path, bool exclusive) {
+  if (!platform::fileExists(path)) return nullptr;
+  platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
+  auto table = std::make_unique<DBSERVER>();
+  if (!table->open(path, !exclusive, false)) return nullptr;
+  table->SETORDER(0);
+  table->GOTOP();
+  return table;
+}
+
+bool rewriteRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& still,
+                   const std::function<void(DBSERVER&)>& change) {
+  if (!table.isShared()) {
+    if (!still(table)) return true;
+    change(table);
+    return static_cast<bool>(table.COMMIT());
+  }
+  int64_t recno = table.RECNO();
+  platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
+  if (!table.RLOCK(recno)) return false;
+  bool ok = true;
+  if (still(table)) {
+    change(table);
+    ok = static_cast<bool>(table.COMMIT());
+  }
+  table.UNLOCK(recno);
+  return ok;
+}
+
+Usual emptyLike(const Usual& value) {
+  if (value.isNumber()) return Usual(int64_t{0});
+  if (value.isLogic()) return Usual(false);
+  return Usual(std::string());
+}
+
+bool trimmedBeginsWith(const Usual& value, std::string_view text) {
+  return platform::ALLTRIM(value.asString()).compare(0, text.size(), text) == 0;
+}
+
+int64_t liveCount(DBSERVER& table) {
+  int64_t n = 0;
+  for (table.GOTOP(); !table.EOF(); table.SKIP())
+    if (!table.DELETED()) ++n;
+  return n;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+  fs::path src = platform::resolveNoCase(platform::nativePath(from));
+  fs::path dst = platform::nativePath(to);
+  std::error_code ec;
+  if (!fs::is_regular_file(src, ec) || platform::fileExists(to)) return false;
+  fs::rename(src, dst, ec);
+  return !ec;
+}
+
+bool removeFile(const std::string& path) {
+  if (!platform::fileExists(path)) return true;
+  std::error_code ec;
+  fs::remove(platform::resolveNoCase(platform::nativePath(path)), ec);
+  return !platform::fileExists(path);
+}
+
+bool replaceByCopy(const std::string& source, const std::string& target) {
+  fs::path src = platform::resolveNoCase(platform::nativePath(source));
+  fs::path dst = platform::fileExists(target) ? platform::resolveNoCase(platform::nativePath(target))
+                                              : platform::nativePath(target);
+  fs::path tmp = dst;
+  tmp += ".copy~";
+  std::error_code ec;
+  fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  fs::rename(tmp, dst, ec);
+  if (ec) {
+    std::error_code ignore;
+    fs::remove(tmp, ignore);
+    return false;
+  }
+  return true;
+}
+
+std::string fileIn(const std::string& folder, std::string_view name) {
+  std::string path = folder + std::string(name);
+  if (!platform::fileExists(path)) return path;
+  fs::path found = platform::resolveNoCase(platform::nativePath(path));
+  return folder + found.filename().string();
+}
+
+bool existsIn(const std::string& folder, std::string_view name) {
+  return platform::fileExists(folder + std::string(name));
+}
+
+}  // namespace mv::datacheck

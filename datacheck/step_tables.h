@@ -1,0 +1,68 @@
+// Helpers of the start-up data steps: the folders they work in, opening a table by file name without
+// letting a failure stop the step, rewriting one record of a shared table under its own lock, and file
+// moves that either complete or leave the old file in place.
+//
+// Invariants:
+//  - A record of a shared table is written only while this workstation holds its lock, and the
+//    condition that called for the write is tested again on the record as read under that lock; a
+//    record another workstation holds is left as it is, so the step finds it again at the next start.
+//  - A table that cannot be opened is reported as a null server; the steps then leave their data alone.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/usual.h"
+#include "platform/table/dbserver.h"
+
+namespace mv::datacheck {
+
+using platform::DBSERVER;
+using platform::Usual;
+
+// The period data folder (CDATPFAD), ending in a separator.
+std::string dataFolder();
+// The parent of the period data folder, ending in a separator.
+std::string dataRoot();
+// The forms folder (CFORMPFAD), ending in a separator.
+std::string formsFolder();
+// The wording folder under the parent of the period data folder.
+std::string wordingFolder();
+// The wording folder under the school root (CINIPFAD).
+std::string schoolWordingFolder();
+
+// Opens path shared (exclusive when exclusive is true) in natural order; null when it cannot be opened.
+// The failure is not shown: a step that finds its table missing or held elsewhere leaves it alone.
+std::unique_ptr<DBSERVER> openTable(const std::string& path, bool exclusive = false);
+
+// Rewrites the current record: on a shared table it takes the record's lock (which reads the record
+// anew), asks still(), and when that is true runs change() and writes the record; the lock is given
+// back. On an exclusive table change() runs at once when still() holds. False when the lock could not be
+// had or the write failed.
+bool rewriteRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& still,
+                   const std::function<void(DBSERVER&)>& change);
+
+// The empty value of a field value's kind (0 for numbers, false for logic, "" otherwise).
+Usual emptyLike(const Usual& value);
+
+// True when the trimmed field value begins with the text (the runtime's default string equality).
+bool trimmedBeginsWith(const Usual& value, std::string_view text);
+
+// The number of records that are not marked as deleted.
+int64_t liveCount(DBSERVER& table);
+
+// Renames a file; false (and nothing changed) when the source is missing or the target name is taken.
+bool renameFile(const std::string& from, const std::string& to);
+// Deletes a file when it exists; true when it is gone afterwards.
+bool removeFile(const std::string& path);
+// Copies source over target through a temporary file beside the target, so that target is either the
+// old file or a whole copy. False when nothing was copied.
+bool replaceByCopy(const std::string& source, const std::string& target);
+// The path of a file of that name in folder, as found on disk regardless of case, else folder + name.
+std::string fileIn(const std::string& folder, std::string_view name);
+// True when a file of that name (any case) exists in folder.
+bool existsIn(const std::string& folder, std::string_view name);
+
+}  // namespace mv::datacheck
