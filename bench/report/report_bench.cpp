@@ -14,6 +14,7 @@ namespace mv::platform::report {
 namespace {
 
 QApplication& app() {
+  if (auto* running = qobject_cast<QApplication*>(QApplication::instance())) return *running;
   static int argc = 1;
   static char name[] = "bench_report";
   static char* argv[] = {name, nullptr};

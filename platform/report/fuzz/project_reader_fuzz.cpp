@@ -11,6 +11,7 @@
 #include "platform/report/project_model.h"
 #include "platform/report/report_codes.h"
 
+using namespace mv::platform;
 using namespace mv::platform::report;
 
 namespace {

@@ -164,6 +164,16 @@ TEST(Render, CardOfTwoPagesWithCrestAndContinuedRemark) {
   EXPECT_TRUE(reddish(at(p1, 105, 17))) << at(p1, 105, 17).name().toStdString();
   EXPECT_TRUE(white(at(p2, 105, 17)));
   EXPECT_TRUE(white(at(p3, 105, 17)));
+  // The faces the form names ("Arial" from the data, the default "Trebuchet MS") are recorded as the
+  // installed metric-compatible face, and that is the face in the PDF.
+  for (const RecordedItem& item : run.job.recording().page(0).items) {
+    if (item.kind == RecordedItem::Kind::Text) {
+      EXPECT_EQ(item.font.family, "Liberation Sans") << item.text.toStdString();
+    }
+  }
+  const std::string fonts = testing::commandOutput("pdffonts '" + run.pdf.toStdString() + "' 2>/dev/null");
+  EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
   // The "Ausrichtung" 1 centres the grades in their box [80, 120].
   const std::string& p = pages[0];
   const size_t line = p.find("Deutsch");
