@@ -97,6 +97,7 @@ void DBSERVER::resetState() {
   eof_ = bof_ = true;
   found_ = false;
   buffer_.clear();
+  pending_ = false;
   dirty_.clear();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
@@ -136,6 +137,7 @@ Status DBSERVER::open(std::string_view file, std::optional<bool> shared, bool re
   alias_ = alias.empty() ? foldName(fileBaseName(path)) : std::string(alias);
   dirty_.assign(static_cast<size_t>(dbf_->layout().fieldCount()), 0);
   buffer_ = dbf_->layout().blankRecord();
+  pending_ = false;
   {
     std::lock_guard<std::mutex> lock(registryMutex());
     registry().push_back(this);
@@ -187,25 +189,33 @@ bool DBSERVER::refreshCount() {
 }
 
 bool DBSERVER::loadRecord(uint32_t recno) {
-  std::string image(dbf_->layout().recordLength(), ' ');
-  Status s = dbf_->readRecord(recno, image.data());
-  if (!s) {
-    fail(s, "READ");
-    goPhantom();
-    return false;
-  }
-  buffer_ = std::move(image);
+  // Positioning only names the record; its image is read on first use (see image()), so a seek or skip
+  // that nobody reads a field of costs no record read, and the read then sees what is on disk at that
+  // moment.
   recno_ = recno;
   eof_ = false;
+  pending_ = true;
   std::fill(dirty_.begin(), dirty_.end(), 0);
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
   return true;
 }
 
+bool DBSERVER::image() const {
+  if (!pending_) return true;
+  pending_ = false;
+  buffer_.resize(dbf_->layout().recordLength());
+  Status s = dbf_->readRecord(recno_, buffer_.data());
+  if (s) return true;
+  buffer_ = dbf_->layout().blankRecord();  // a record that cannot be read shows blank, never old data
+  fail(s, "READ");
+  return false;
+}
+
 void DBSERVER::goPhantom() {
   recno_ = dbf_->recordCount() + 1;
   buffer_ = dbf_->layout().blankRecord();
+  pending_ = false;
   eof_ = true;
   std::fill(dirty_.begin(), dirty_.end(), 0);
   memos_.clear();
@@ -214,7 +224,7 @@ void DBSERVER::goPhantom() {
 
 bool DBSERVER::visible() const {
   if (eof_) return false;
-  if (deletedHidden() && buffer_[0] == '*') return false;
+  if (deletedHidden() && (!image() || buffer_[0] == '*')) return false;
   return !filter_ || filter_(*this);
 }
 
@@ -233,6 +243,10 @@ bool DBSERVER::moveTo(uint32_t recno, int direction) {
       return true;
     }
     if (!loadRecord(r)) return false;
+    if ((deletedHidden() || filter_) && !image()) {
+      goPhantom();
+      return false;
+    }
     if (visible()) return true;
     Result<uint32_t> next = stepFrom(direction);
     if (!next) {
@@ -423,11 +437,13 @@ Usual DBSERVER::FIELDGET(int pos) const {
     auto it = memos_.find(pos);
     if (it != memos_.end()) return Usual(cp1252ToUtf8(it->second));
     if (eof_) return Usual(std::string());
+    image();
     Status s;
     Usual v = readMemoField(layout, dbf_->memo(), pos, buffer_.data(), &s);
     if (!s) status_ = s;
     return v;
   }
+  image();
   return layout.decode(pos, buffer_.data());
 }
 
@@ -465,6 +481,7 @@ Status DBSERVER::FIELDPUT(int pos, const Usual& value, FieldFit* fit) {
                   "FIELDPUT");
     memos_[pos] = utf8ToCp1252(value.asString());
   } else {
+    if (!image()) return status_;
     s = layout.encode(pos, value, buffer_.data(), fit);
     if (!s) return fail(s, "FIELDPUT");
     dirty_[static_cast<size_t>(pos - 1)] = 1;
@@ -583,11 +600,13 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   discard();
   if (after == before) {
     buffer_ = std::move(after);
+    pending_ = false;
     return Status::ok();
   }
   s = dbf_->writeRecord(recno, after.data());
   if (!s) {
     buffer_ = std::move(before);
+    pending_ = false;
     return fail(s, "WRITE");
   }
   bool fieldsChanged = std::memcmp(after.data() + 1, before.data() + 1, after.size() - 1) != 0;
@@ -604,6 +623,7 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     if (hookStatus.isOk()) hookStatus = hs;
   }
   buffer_ = std::move(after);
+  pending_ = false;
   return hookStatus;
 }
 
@@ -642,6 +662,7 @@ Status DBSERVER::APPEND(bool releaseLocks) {
     if (!s) return fail(s, "APPEND");
   }
   buffer_ = std::move(blank);
+  pending_ = false;
   recno_ = recno;
   eof_ = bof_ = false;
   std::fill(dirty_.begin(), dirty_.end(), 0);
@@ -656,6 +677,7 @@ Status DBSERVER::APPEND(bool releaseLocks) {
 Status DBSERVER::markDeleted(bool deleted, const char* operation) {
   Status s = checkWritable(operation);
   if (!s || eof_) return s;
+  if (!image()) return status_;
   buffer_[0] = deleted ? '*' : ' ';
   deletedDirty_ = anyDirty_ = true;
   s = flush();
@@ -666,7 +688,7 @@ Status DBSERVER::markDeleted(bool deleted, const char* operation) {
 Status DBSERVER::DELETE() { return markDeleted(true, "DELETE"); }
 Status DBSERVER::RECALL() { return markDeleted(false, "RECALL"); }
 
-bool DBSERVER::DELETED() const { return dbf_ && !eof_ && !buffer_.empty() && buffer_[0] == '*'; }
+bool DBSERVER::DELETED() const { return dbf_ && !eof_ && image() && !buffer_.empty() && buffer_[0] == '*'; }
 
 Status DBSERVER::COMMIT() {
   if (!dbf_) return notOpen("COMMIT");

@@ -14,8 +14,9 @@
 //    another workstation holds locked is not written (lock failure). APPEND takes the header lock for
 //    the append and keeps the new record locked until UNLOCK or the next APPEND.
 //  - Shared tables: the record count is re-read from the header on every navigation, RECCOUNT and
-//    LASTREC; each positioning reads the record from the file, and RLOCK re-reads it, so nothing read
-//    before a lock is trusted after it.
+//    LASTREC; each positioning drops the record image and the record is read from the file at its
+//    first use (field access, DELETED, a write) after it, and RLOCK/FLOCK drop it the same way, so
+//    nothing read before a positioning or a lock is trusted after it.
 //  - Deleted records are skipped by GOTOP, GOBOTTOM, SKIP and SEEK while deletedHidden() is on; a filter
 //    hides the records for which it is not true. GOTO goes to any record.
 //  - Navigation goes through the controlling order when one is set (index_hook.h), natural order
@@ -272,6 +273,9 @@ class DBSERVER : public UsualObject, public ExprRecord {
   Status notOpen(const char* operation) const;
   bool refreshCount();
   bool loadRecord(uint32_t recno);
+  // Reads the current record's image when positioning left it unread; false (failure raised, blank image)
+  // when it cannot be read.
+  bool image() const;
   void goPhantom();
   bool visible() const;
   bool moveTo(uint32_t recno, int direction);
@@ -296,7 +300,8 @@ class DBSERVER : public UsualObject, public ExprRecord {
   bool eof_ = true;
   bool bof_ = true;
   bool found_ = false;
-  std::string buffer_;               // current record image
+  mutable std::string buffer_;       // current record image (unread while pending_)
+  mutable bool pending_ = false;     // positioned, image not read yet
   std::vector<char> dirty_;          // per field: changed in the buffer
   std::map<int, std::string> memos_; // pending memo texts (code page 1252) per field
   bool deletedDirty_ = false;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -207,6 +208,56 @@ TEST_F(Sharing, WritesMergeFieldsUnderTheRecordLock) {
   EXPECT_EQ(a.RECCOUNT(), 4);
   a.GOBOTTOM();
   EXPECT_EQ(a.FIELDGET("NR").asInteger(), 4);
+}
+
+// Positioning names the record and its image is read when first used: whatever another handle wrote
+// between the move and the first field access is seen, for every way of moving; a lock read afresh.
+TEST_F(Sharing, PositionedRecordIsReadWhenFirstUsed) {
+  struct Move {
+    const char* label;
+    std::function<void(DBSERVER&)> go;  // ends on record 2
+  };
+  const Move moves[] = {
+      {"GOTO", [](DBSERVER& d) { d.GOTO(2); }},
+      {"SKIP forward", [](DBSERVER& d) { d.GOTOP(); d.SKIP(1); }},
+      {"SKIP back", [](DBSERVER& d) { d.GOBOTTOM(); d.SKIP(-1); }},
+      {"SKIP 0", [](DBSERVER& d) { d.GOTO(2); d.FIELDGET("WERT"); d.SKIP(0); }},
+  };
+  int value = 100;
+  for (const Move& m : moves) {
+    DBSERVER a(file("tab.dbf"), true);
+    DBSERVER b(file("tab.dbf"), true);
+    m.go(a);
+    ASSERT_EQ(a.RECNO(), 2) << m.label;
+    b.GOTO(2);
+    ASSERT_TRUE(b.FIELDPUT("WERT", ++value).isOk());
+    ASSERT_TRUE(b.DELETE().isOk());
+    EXPECT_EQ(a.FIELDGET("WERT").asInteger(), value) << m.label;
+    EXPECT_TRUE(a.DELETED()) << m.label;
+    // once read, a lock reads it again
+    ASSERT_TRUE(b.RECALL().isOk());
+    ASSERT_TRUE(b.FIELDPUT("WERT", ++value).isOk());
+    ASSERT_TRUE(b.COMMIT().isOk());
+    ASSERT_TRUE(a.RLOCK()) << m.label;
+    EXPECT_EQ(a.FIELDGET("WERT").asInteger(), value) << m.label;
+    EXPECT_FALSE(a.DELETED()) << m.label;
+    a.UNLOCK();
+  }
+}
+
+// A record that can no longer be read when first used raises the failure and shows blank, never the
+// record read before.
+TEST_F(Sharing, UnreadablePositionedRecordShowsBlank) {
+  DBSERVER a(file("tab.dbf"), true);
+  a.GOTO(1);
+  ASSERT_EQ(a.FIELDGET("NR").asInteger(), 1);
+  a.GOTO(3);
+  // the table loses its last record's bytes behind the header's back
+  const auto size = std::filesystem::file_size(file("tab.dbf"));
+  std::filesystem::resize_file(file("tab.dbf"), size - 10);
+  FailureRecorder failures;
+  EXPECT_EQ(a.FIELDGET("NR").asInteger(), 0);
+  EXPECT_FALSE(failures.seen.empty());
 }
 
 TEST_F(Sharing, ReadOnlyServersRefuseWrites) {
