@@ -117,8 +117,9 @@ RichTextFlow::RichTextFlow(const QString& rtf, double widthMm, const RecordedFon
   QImage device(1, 1, QImage::Format_RGB32);
   device.setDotsPerMeterX(static_cast<int>(std::lround(kRichDpi / 0.0254)));
   device.setDotsPerMeterY(static_cast<int>(std::lround(kRichDpi / 0.0254)));
+  // The text goes in before the layout is made: a layout in place would lay the text out again
+  // after every piece the reader inserts.
   QTextDocument doc;
-  doc.documentLayout()->setPaintDevice(&device);
   doc.setDocumentMargin(0);
   QFont baseFont(base.family);
   baseFont.setPointSizeF(base.points * kRichZoom * zoom);
@@ -131,6 +132,7 @@ RichTextFlow::RichTextFlow(const QString& rtf, double widthMm, const RecordedFon
   } else {
     doc.setPlainText(rtf);
   }
+  doc.documentLayout()->setPaintDevice(&device);
   doc.setTextWidth(std::max(widthMm, 1.0) / kMmPerReplayUnit);
 
   const double pointScale = 1.0 / (kRichZoom * zoom);
