@@ -162,6 +162,19 @@ bool DbfLayout::isNull(const DbfField& f, const char* image) const {
   return (byte >> (f.nullBit % 8)) & 1;
 }
 
+bool DbfLayout::appendText(int pos1, const char* image, std::string& out) const {
+  const DbfField& f = field(pos1);
+  if (f.type != 'C' || isNull(f, image)) return false;
+  const char* p = image + f.offset;
+  out.reserve(out.size() + f.length);
+  for (size_t i = 0; i < f.length; ++i) {
+    const auto b = static_cast<unsigned char>(p[i]);
+    if (b < 0x80) out.push_back(static_cast<char>(b));
+    else appendUtf8(out, cp1252ToCodePoint(b));
+  }
+  return true;
+}
+
 Usual DbfLayout::decode(int pos1, const char* image) const {
   const DbfField& f = field(pos1);
   const char* p = image + f.offset;

@@ -70,6 +70,9 @@ class DbfLayout {
   // Field value from a record image of recordLength() bytes. M fields give nil here (the server reads
   // the memo file through memoBlock()).
   Usual decode(int pos1, const char* image) const;
+  // Appends the UTF-8 text of C field pos1 of image (trailing blanks kept, as decode gives it) to out and
+  // returns true; false with out unchanged for any other type or a null value.
+  bool appendText(int pos1, const char* image, std::string& out) const;
   // Writes value into the field's bytes of image. Nil writes the empty value of the field. A value of
   // the wrong kind gives a failed Status (sub-code data type) and leaves image as it was; an integer
   // too large for an I field gives data width. M fields are not written here.

@@ -447,6 +447,14 @@ Usual DBSERVER::FIELDGET(int pos) const {
   return layout.decode(pos, buffer_.data());
 }
 
+bool DBSERVER::appendFieldText(int pos, std::string& out) const {
+  if (dbf_ && pos >= 1 && pos <= FCOUNT() && dbf_->layout().field(pos).type == 'C') {
+    image();
+    if (dbf_->layout().appendText(pos, buffer_.data(), out)) return true;
+  }
+  return ExprRecord::appendFieldText(pos, out);
+}
+
 Usual DBSERVER::FIELDGET(std::string_view name) const {
   int pos = FIELDPOS(name);
   if (pos == 0 && dbf_) {

@@ -225,6 +225,8 @@ class DBSERVER : public UsualObject, public ExprRecord {
   Usual fieldGet(int pos) const override { return FIELDGET(pos); }
   int64_t recNo() const override { return RECNO(); }
   bool deleted() const override { return DELETED(); }
+  // C fields straight from the current image; other kinds through FIELDGET.
+  bool appendFieldText(int pos, std::string& out) const override;
   std::string_view className() const override { return "DBSERVER"; }
 
   // The low-level file, for the index layer's locks (nullptr when closed).

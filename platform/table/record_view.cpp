@@ -31,4 +31,9 @@ Usual RecordView::fieldGet(int pos) const {
   return layout_->decode(pos, image_);
 }
 
+bool RecordView::appendFieldText(int pos, std::string& out) const {
+  if (pos < 1 || pos > layout_->fieldCount()) return false;
+  return layout_->appendText(pos, image_, out) || ExprRecord::appendFieldText(pos, out);
+}
+
 }  // namespace mv::platform

@@ -22,6 +22,8 @@ class RecordView : public ExprRecord {
   Usual fieldGet(int pos) const override;
   int64_t recNo() const override { return recno_; }
   bool deleted() const override { return image_[0] == '*'; }
+  // C fields straight from the image into out (no Usual in between); other kinds through fieldGet.
+  bool appendFieldText(int pos, std::string& out) const override;
 
  private:
   const DbfLayout* layout_;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/runtime/date.h"
+#include "platform/table/record_view.h"
 #include "table_test_util.h"
 
 namespace mv::platform {
@@ -235,6 +236,51 @@ TEST_F(DbfValues, ForeignFieldTypesReadWithoutFailing) {
   EXPECT_EQ(db.FIELDGET("VAR").asString(), "abc");
   EXPECT_DOUBLE_EQ(db.FIELDGET("FLIESS").asFloat(), 1.5);
   EXPECT_TRUE(db.FIELDGET("BILD").isNil());  // a kind we cannot show reads as empty
+}
+
+}  // namespace
+}  // namespace mv::platform
+
+namespace mv::platform {
+namespace {
+
+// Text appended straight from the record (what index keys are formed from) is exactly the text the
+// field reads as, for the server and for a view over a record image; other kinds leave out unchanged
+// unless they read as text.
+TEST_F(DbfValues, FieldTextAppendsAsTheFieldReads) {
+  ASSERT_TRUE(DBSERVER::DBCREATE(file("t.dbf"), {{"NAME", 'C', 12, 0}, {"NR", 'N', 4, 0}, {"M", 'M', 10, 0}}));
+  DBSERVER db(file("t.dbf"), false);
+  ASSERT_TRUE(db.APPEND());
+  ASSERT_TRUE(db.FIELDPUT("NAME", "Müller Ÿ€"));
+  ASSERT_TRUE(db.FIELDPUT("NR", 7));
+  ASSERT_TRUE(db.FIELDPUT("M", "Notiz ä"));
+  ASSERT_TRUE(db.COMMIT());
+  db.GOTO(1);  // the image is read by the first access below
+  std::string image(static_cast<size_t>(1 + 12 + 4 + 10), ' ');
+  {
+    std::string bytes = readBytes("t.dbf");
+    const size_t header = 32 + 3 * 32 + 1;
+    ASSERT_GE(bytes.size(), header + image.size());
+    image = bytes.substr(header, image.size());
+  }
+  DbfLayout layout;
+  layout.assign({{"NAME", 'C', 12, 0, 1}, {"NR", 'N', 4, 0, 13}, {"M", 'M', 10, 0, 17}}, 27, nullptr);
+  RecordView view(layout, nullptr, image.data(), 1);
+  struct Case {
+    int pos;
+    bool text;
+    const char* expected;
+  };
+  const Case cases[] = {{1, true, "Müller Ÿ€   "}, {2, false, ""}, {3, true, "Notiz ä"}};
+  for (const Case& c : cases) {
+    std::string out = "vor:";
+    EXPECT_EQ(db.appendFieldText(c.pos, out), c.text) << c.pos;
+    EXPECT_EQ(out, std::string("vor:") + c.expected) << c.pos;
+    if (c.pos == 3) continue;  // the view has no memo file
+    out = "vor:";
+    EXPECT_EQ(view.appendFieldText(c.pos, out), c.text) << c.pos;
+    EXPECT_EQ(out, std::string("vor:") + c.expected) << c.pos;
+  }
 }
 
 }  // namespace
