@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 
+#include "platform/report/render_text.h"
 #include "platform/report/report_codes.h"
 
 namespace mv::platform::report {
@@ -20,36 +21,13 @@ const QFontMetricsF& metrics() {
   return m;
 }
 
-double widthMm(const QString& text) { return metrics().horizontalAdvance(text) * kMmPerReplayUnit; }
-
 QString fieldText(const Declared& d) { return d.name + QStringLiteral(": ") + displayText(d); }
 
 }  // namespace
 
 QStringList PlainRenderer::wrap(const QString& text, double width) {
   QStringList out;
-  QString normal = text;
-  normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  normal.replace(QLatin1Char('\t'), QLatin1Char(' '));
-  for (const QString& para : normal.split(QLatin1Char('\n'))) {
-    QString line;
-    for (const QString& word : para.split(QLatin1Char(' '))) {
-      const QString tried = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-      if (widthMm(tried) <= width || line.isEmpty()) {
-        line = tried;
-      } else {
-        out << line;
-        line = word;
-      }
-      while (line.size() > 1 && widthMm(line) > width) {  // a word wider than the line: cut it
-        qsizetype n = line.size() - 1;
-        while (n > 1 && widthMm(line.left(n)) > width) --n;
-        out << line.left(n);
-        line = line.mid(n);
-      }
-    }
-    out << line;
-  }
+  for (const LaidLine& line : wrapText(text, listFont(), width)) out << line.text;
   return out;
 }
 
