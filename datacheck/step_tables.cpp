@@ -22,7 +22,10 @@ std::string schoolWordingFolder() {
   return CHECKPATH(GETGLOBAL(key::CINIPFAD).asString()) + "Formulierungen" + std::string(1, kPathSeparator);
 }
 
-std::unique_ptr<DBSERVER> openTable(const std::string& path, bool exclusive) {
+std::unique_ptr<DBSERVER> openTable(const std::string& given, bool exclusive) {
+  size_t cut = given.find_last_of(kPathSeparator);
+  std::string folder = cut == std::string::npos ? std::string() : given.substr(0, cut + 1);
+  std::string path = fileIn(folder, cut == std::string::npos ? given : given.substr(cut + 1));
   if (!platform::fileExists(path)) return nullptr;
   platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
   auto table = std::make_unique<DBSERVER>();
@@ -106,14 +109,18 @@ bool replaceByCopy(const std::string& source, const std::string& target) {
 }
 
 std::string fileIn(const std::string& folder, std::string_view name) {
-  std::string path = folder + std::string(name);
-  if (!platform::fileExists(path)) return path;
-  fs::path found = platform::resolveNoCase(platform::nativePath(path));
-  return folder + found.filename().string();
+  // The folder is scanned here: the name's case may differ from the file's on disk.
+  std::error_code ec;
+  fs::path dir = platform::nativePath(folder);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && platform::sameFileName(it->path().filename().string(), name))
+      return folder + it->path().filename().string();
+  return folder + std::string(name);
 }
 
 bool existsIn(const std::string& folder, std::string_view name) {
-  return platform::fileExists(folder + std::string(name));
+  std::error_code ec;
+  return fs::is_regular_file(platform::nativePath(fileIn(folder, name)), ec);
 }
 
 }  // namespace mv::datacheck

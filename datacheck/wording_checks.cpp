@@ -1,0 +1,185 @@
+// Wording-library checks (see wording_checks.h).
+#include "datacheck/wording_checks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+#include <vector>
+
+#include "datacheck/legacy_wording.h"
+#include "datacheck/step_tables.h"
+#include "platform/os/nocase.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/strings.h"
+
+namespace mv {
+
+using datacheck::openTable;
+using datacheck::rewriteRecord;
+using platform::DBSERVER;
+using platform::Usual;
+
+namespace {
+
+const char* const kKindNames[12] = {"Bemerkungen", "Verbal 1",    "Verbal 2",  "AGs / EBAs",
+                                    "Verhalten 1", "Verhalten 2", "Arbeiten 1", "Arbeiten 2",
+                                    "Lernen 1",    "Lernen 2",    "Projektbeurteilung", "Lernentwicklungsbericht"};
+
+std::string todayText() {
+  platform::Date d = platform::Date::today();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day(), d.month(), d.year());
+  return buf;
+}
+
+// A wording as the area steps see it.
+struct Wording {
+  int64_t recno;
+  int64_t kind;
+  std::string sorter, areaNumber, rank, area;
+};
+
+// The live wordings of the table in the order "RANG" (kind, area number, sort number, rank; record
+// order among equal keys).
+std::vector<Wording> wordingsInRankOrder(DBSERVER& texts) {
+  std::vector<Wording> out;
+  for (texts.GOTOP(); !texts.EOF(); texts.SKIP())
+    out.push_back({texts.RECNO(), texts.FIELDGET("TEXTE_ID").asInteger(), texts.FIELDGET("SORTER").asString(),
+                   texts.FIELDGET("BEREICHNR").asString(), texts.FIELDGET("RANG").asString(),
+                   texts.FIELDGET("BEREICH").asString()});
+  std::stable_sort(out.begin(), out.end(), [](const Wording& a, const Wording& b) {
+    return std::tie(a.kind, a.sorter, a.areaNumber, a.rank) < std::tie(b.kind, b.sorter, b.areaNumber, b.rank);
+  });
+  return out;
+}
+
+// Holds the file lock of a shared table for the scope (an exclusive table needs none).
+bool lockWhole(DBSERVER& table) { return !table.isShared() || table.FLOCK(); }
+
+}  // namespace
+
+std::string textKindName(int kind) { return kind >= 1 && kind <= 12 ? kKindNames[kind - 1] : ""; }
+
+int CHECK_FORMULIERUNGEN() {
+  const std::string folder = datacheck::wordingFolder();
+  auto texts = openTable(folder + "MRVTexte.dbf");
+  if (!texts || texts->RECCOUNT() != 0 || !lockWhole(*texts) || texts->RECCOUNT() != 0) return 0;
+  int converted = 0;
+  const std::string suffix = "_" + todayText();
+  for (const LegacyWordingTable& t : legacyWordingTables()) {
+    if (!datacheck::existsIn(folder, t.file)) continue;
+    const std::string path = datacheck::fileIn(folder, t.file);
+    {
+      auto legacy = openTable(path);
+      if (!legacy) continue;
+      for (; !legacy->EOF(); legacy->SKIP()) {
+        LegacyWording w = splitLegacyWording(legacy->FIELDGET("TEXTE").asString());
+        if (!texts->APPEND()) break;
+        texts->FIELDPUT("TEXTE_ID", Usual(int64_t{t.kind}));
+        texts->FIELDPUT("BEREICHNR", Usual(w.areaNumber));
+        texts->FIELDPUT("RANG", Usual(w.rank));
+        texts->FIELDPUT("BEREICH", legacy->FIELDGET("BEREICH"));
+        texts->FIELDPUT("TEXTE", Usual(w.text));
+        ++converted;
+      }
+      legacy->CLOSE();
+    }
+    texts->COMMIT();
+    datacheck::renameFile(path, path + suffix);
+  }
+  texts->CLOSE();
+  return converted;
+}
+
+void CHECK_DEFBEREICHE() {
+  const std::string folder = datacheck::wordingFolder();
+  if (auto kinds = openTable(folder + "Def_Texte.dbf")) {
+    if (kinds->RECCOUNT() == 0 && lockWhole(*kinds) && kinds->RECCOUNT() == 0)
+      for (int i = 1; i <= 12; ++i) {
+        if (!kinds->APPEND()) break;
+        kinds->FIELDPUT("TEXTE_ID", Usual(int64_t{i}));
+        kinds->FIELDPUT("TEXT", Usual(textKindName(i)));
+      }
+    kinds->CLOSE();
+  }
+  auto areas = openTable(folder + "Def_Bereiche.dbf");
+  if (!areas || areas->RECCOUNT() != 0) return;
+  auto texts = openTable(folder + "MRVTexte.dbf");
+  if (!texts || !lockWhole(*areas) || areas->RECCOUNT() != 0) return;
+  std::vector<Wording> all = wordingsInRankOrder(*texts);
+  texts->CLOSE();
+  int64_t counter = 0;
+  auto add = [&](int64_t kind, const std::string& area) {
+    if (!areas->APPEND()) return;
+    areas->FIELDPUT("BEREICH_ID", Usual(++counter));
+    areas->FIELDPUT("TEXTE_ID", Usual(kind));
+    areas->FIELDPUT("BEREICH", Usual(area));
+  };
+  for (int64_t kind = 1; kind <= 12; ++kind) {
+    std::vector<const Wording*> mine;
+    for (const Wording& w : all)
+      if (w.kind == kind) mine.push_back(&w);
+    if (mine.empty()) {
+      add(kind, "");
+      continue;
+    }
+    std::string last = mine.front()->areaNumber;
+    add(kind, mine.front()->area);
+    for (const Wording* w : mine)
+      if (w->areaNumber != last) {
+        last = w->areaNumber;
+        add(kind, w->area);
+      }
+  }
+  areas->CLOSE();
+}
+
+void CHECKDEFBEREICHE() {
+  const std::string folder = datacheck::schoolWordingFolder();
+  if (!datacheck::existsIn(folder, "Def_Bereiche.dbf")) return;
+  auto areas = openTable(folder + "Def_Bereiche.dbf");
+  if (!areas) return;
+  struct Area { int64_t recno, kind, id; std::string name, sorter; };
+  std::vector<Area> list;
+  bool missing = false;
+  for (; !areas->EOF(); areas->SKIP()) {
+    list.push_back({areas->RECNO(), areas->FIELDGET("TEXTE_ID").asInteger(), areas->FIELDGET("BEREICH_ID").asInteger(),
+                    areas->FIELDGET("BEREICH").asString(), areas->FIELDGET("SORTER").asString()});
+    if (platform::EMPTY(Usual(list.back().sorter))) missing = true;
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const Area& a, const Area& b) { return std::tie(a.kind, a.id) < std::tie(b.kind, b.id); });
+  if (missing && lockWhole(*areas)) {
+    int64_t kind = -1, n = 0;
+    for (Area& a : list) {
+      if (a.kind < 1 || a.kind > 12) continue;
+      n = a.kind == kind ? n + 1 : 1;
+      kind = a.kind;
+      a.sorter = platform::STRZERO(Usual(n), 3);
+      areas->GOTO(a.recno);
+      areas->FIELDPUT("SORTER", Usual(a.sorter));
+    }
+    areas->COMMIT();
+    areas->UNLOCK();
+  }
+  areas->CLOSE();
+  auto texts = openTable(folder + "MRVTexte.dbf");
+  if (!texts) return;
+  for (; !texts->EOF(); texts->SKIP()) {
+    int64_t kind = texts->FIELDGET("TEXTE_ID").asInteger();
+    std::string name = platform::ALLTRIM(texts->FIELDGET("BEREICH").asString());
+    const Area* match = nullptr;
+    for (const Area& a : list)
+      if (a.kind == kind && name.compare(0, platform::ALLTRIM(a.name).size(), platform::ALLTRIM(a.name)) == 0) match = &a;
+    if (!match || texts->FIELDGET("SORTER").asString() == platform::PADR(match->sorter, 3)) continue;
+    std::string sorter = match->sorter;
+    rewriteRecord(*texts, [](DBSERVER&) { return true; }, [&sorter](DBSERVER& t) { t.FIELDPUT("SORTER", Usual(sorter)); });
+  }
+  texts->CLOSE();
+  if (auto exclusive = openTable(folder + "MRVTexte.dbf", true)) {
+    exclusive->REINDEX();
+    exclusive->CLOSE();
+  }
+}
+
+}  // namespace mv
