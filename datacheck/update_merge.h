@@ -1,0 +1,40 @@
+// The merge of delivered update tables ("Neu_" + live file name) into their live catalogue tables: the
+// delivered records of the live table are replaced by those of the update table, the school's own
+// records and settings stay, and the update table is then given a dated name so it is merged once.
+//
+// Invariants:
+//  - A merge works on a copy of the live table while holding the live table exclusively and swaps the
+//    copy in only when every step succeeded; otherwise the live table stays as it was and the update
+//    table keeps its name, to be merged at the next start.
+//  - The update table is renamed only after its merge succeeded. A merge repeated after a failed rename
+//    removes the delivered records again before appending, so nothing is duplicated or lost.
+#pragma once
+
+#include <string>
+
+namespace mv {
+
+namespace platform::gui {
+class WINDOW;
+}
+
+// What one merge run did.
+struct MergeOutcome {
+  bool canon = false;        // the subject canon was merged
+  bool forms = false;        // the form catalogue was merged
+  bool sheets = false;       // cover, supplement sheets or index-card subjects were merged
+  bool wordings = false;     // the wording library was merged
+  bool correction = false;   // the canon correction table was applied
+};
+
+// The dated name of a merged file: "DD.MM.YYYY_HH_MM_SS_" + its file name, from the run's start.
+std::string datedName(const std::string& fileName, const std::string& runStamp);
+// The stamp of now: "DD.MM.YYYY_HH_MM_SS".
+std::string runStampNow();
+
+// The whole merge run in the order canon, correction, forms, cover sheets, supplement sheets, index-card
+// subjects, wording library; then the final information box (caption "Wichtige Info") when the canon or
+// the forms were updated. runTableCheck false skips the table check run at the start (tests).
+MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner = nullptr, bool runTableCheck = true);
+
+}  // namespace mv

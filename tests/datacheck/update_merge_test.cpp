@@ -1,0 +1,118 @@
+// Update-table merge over fixture catalogues: delivered records replaced and the school's own kept,
+// saved canon choices restored, the forms' reserved numbers removed, a second start merging nothing,
+// a failed rename not duplicating records at the next start, a held table left untouched.
+#include "datacheck/update_merge.h"
+
+#include "check_fixture.h"
+#include "platform/runtime/strings.h"
+
+namespace mv::testing {
+namespace {
+
+class MergeTest : public CheckTest {
+ protected:
+  std::string forms(const std::string& f) const { return dir("001/Formulare") + f; }
+  static DbStruct canonFields() {
+    return {{"ID_FACH", 'N', 8, 0, ""},   {"FACH_NR", 'N', 4, 0, ""},   {"NOTE_NR", 'N', 4, 0, ""},
+            {"KURZ", 'C', 10, 0, ""},     {"KILL", 'L', 1, 0, ""},      {"AUSWAHL", 'L', 1, 0, ""},
+            {"AUSWAHLX", 'L', 1, 0, ""},  {"AUSWAHL1", 'L', 1, 0, ""},  {"AUSWAHL2", 'L', 1, 0, ""},
+            {"GEWICHTUNG", 'N', 3, 0, ""}, {"BEZEICH", 'C', 30, 0, ""}, {"TYP", 'C', 5, 0, ""},
+            {"KERNFACH", 'L', 1, 0, ""},  {"NOTCOUNTED", 'L', 1, 0, ""}};
+  }
+  static Row subject(int64_t id, bool kill, int64_t weight, int64_t noteNr = 1, int64_t fachNr = 9) {
+    return {{{"ID_FACH", Usual(id)}, {"KILL", Usual(kill)}, {"GEWICHTUNG", Usual(weight)}, {"NOTE_NR", Usual(noteNr)},
+             {"FACH_NR", Usual(fachNr)}, {"KURZ", Usual("K" + std::to_string(id))}}};
+  }
+  static DbStruct formFields() { return {{"ID_FORM", 'N', 8, 0, ""}, {"SYSTEM", 'L', 1, 0, ""}}; }
+  static Row form(int64_t id, bool system) { return {{{"ID_FORM", Usual(id)}, {"SYSTEM", Usual(system)}}}; }
+  static std::vector<int64_t> ids(const std::vector<Values>& rows, const char* field) {
+    std::vector<int64_t> out;
+    for (const Values& v : rows) out.push_back(v.at(field).asInteger());
+    return out;
+  }
+  int countDated(const std::string& folder, const std::string& suffix) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      std::string name = e.path().filename().string();
+      if (name.size() == suffix.size() + 19 && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(MergeTest, CanonKeepsOwnSubjectsAndRestoresSavedChoices) {
+  makeTable(data("Faecherkanon.dbf"), canonFields(), {subject(1, false, 5), subject(2, true, 7), subject(3, false, 4)});
+  // Delivered: subject 1 again (settings of the delivery), a new subject 4 without grade number.
+  makeTable(data("Neu_Faecherkanon.dbf"), canonFields(), {subject(1, false, 1), subject(4, false, 2, 0, 44)});
+  boxes().reply(platform::gui::BOXREPLYOKAY);
+  MergeOutcome o = CHECK_NEUDBFS(nullptr, false);
+  EXPECT_TRUE(o.canon);
+  auto got = readLive(data("Faecherkanon.dbf"));
+  EXPECT_EQ(ids(got, "ID_FACH"), (std::vector<int64_t>{2, 1, 4}));
+  EXPECT_EQ(ids(got, "GEWICHTUNG"), (std::vector<int64_t>{7, 5, 2}));  // 1 restored, 4 as delivered
+  EXPECT_EQ(got[2].at("NOTE_NR").asInteger(), 44);
+  EXPECT_FALSE(fs::exists(data("Neu_Faecherkanon.dbf")));
+  EXPECT_EQ(countDated(dir("001/MRVDaten"), "_Neu_Faecherkanon.dbf"), 1);
+  ASSERT_EQ(boxes().shown().size(), 1u);
+  EXPECT_EQ(boxes().shown()[0].caption.toStdString(), "Wichtige Info");
+  // A second start merges nothing and shows nothing.
+  EXPECT_FALSE(CHECK_NEUDBFS(nullptr, false).canon);
+  EXPECT_EQ(readLive(data("Faecherkanon.dbf")).size(), 3u);
+}
+
+TEST_F(MergeTest, FormMergeRemovesExactlyTheDeliveredRecords) {
+  makeTable(forms("Formulare.dbf"), formFields(),
+            {form(1, true), form(2, false), form(79999, false), form(80000, false), form(80005, false), form(80006, false)});
+  makeTable(forms("Neu_Formulare.dbf"), formFields(), {form(1, true), form(80000, true)});
+  boxes().reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_TRUE(CHECK_NEUDBFS(nullptr, false).forms);
+  EXPECT_EQ(ids(readLive(forms("Formulare.dbf")), "ID_FORM"), (std::vector<int64_t>{2, 79999, 80006, 1, 80000}));
+  EXPECT_EQ(boxes().shown()[0].text.toStdString(), "Zeugnisformulare wurden ergänzt.");
+}
+
+TEST_F(MergeTest, MissingLiveTableEndsWithOneCopyOfEachDeliveredRecord) {
+  for (const char* live : {"Deckblaetter.dbf", "Beiblaetter.dbf"}) {
+    makeTable(forms(std::string("Neu_") + live), formFields(), {form(1, true), form(2, true)});
+  }
+  EXPECT_TRUE(CHECK_NEUDBFS(nullptr, false).sheets);
+  for (const char* live : {"Deckblaetter.dbf", "Beiblaetter.dbf"})
+    EXPECT_EQ(ids(readLive(forms(live)), "ID_FORM"), (std::vector<int64_t>{1, 2})) << live;
+}
+
+TEST_F(MergeTest, FailedRenameNeitherLosesNorDuplicatesAtTheNextStart) {
+  makeTable(forms("Deckblaetter.dbf"), formFields(), {form(1, true), form(5, false)});
+  makeTable(forms("Neu_Deckblaetter.dbf"), formFields(), {form(1, true), form(2, true)});
+  // Every dated name of this second is taken: the rename fails.
+  std::string stamp = runStampNow();
+  std::ofstream(forms(datedName("Neu_Deckblaetter.dbf", stamp))) << "taken";
+  for (int start = 0; start < 2; ++start) {
+    CHECK_NEUDBFS(nullptr, false);
+    EXPECT_EQ(ids(readLive(forms("Deckblaetter.dbf")), "ID_FORM"), (std::vector<int64_t>{5, 1, 2})) << start;
+  }
+}
+
+TEST_F(MergeTest, HeldLiveTableStaysAsItWasAndIsMergedLater) {
+  makeTable(forms("Beiblaetter.dbf"), formFields(), {form(1, true)});
+  makeTable(forms("Neu_Beiblaetter.dbf"), formFields(), {form(3, true)});
+  {
+    DBSERVER other(forms("Beiblaetter.dbf"), true, false);
+    EXPECT_FALSE(CHECK_NEUDBFS(nullptr, false).sheets);
+    EXPECT_TRUE(fs::exists(forms("Neu_Beiblaetter.dbf")));
+  }
+  EXPECT_EQ(ids(readLive(forms("Beiblaetter.dbf")), "ID_FORM"), (std::vector<int64_t>{1}));
+  EXPECT_TRUE(CHECK_NEUDBFS(nullptr, false).sheets);
+  EXPECT_EQ(ids(readLive(forms("Beiblaetter.dbf")), "ID_FORM"), (std::vector<int64_t>{3}));
+}
+
+TEST_F(MergeTest, WordingLibraryWithKindTwelveIsNotTouched) {
+  const DbStruct f = {{"TEXTE_ID", 'N', 2, 0, ""}, {"TEXTE", 'C', 50, 0, ""}};
+  const std::string w = dir("001/Formulierungen");
+  makeTable(w + "MRVTexte.dbf", f, {{{{"TEXTE_ID", Usual(int64_t{12})}}}});
+  makeTable(w + "Neu_MRVTexte.dbf", f, {{{{"TEXTE_ID", Usual(int64_t{1})}}}});
+  EXPECT_FALSE(CHECK_NEUDBFS(nullptr, false).wordings);
+  EXPECT_TRUE(fs::exists(w + "Neu_MRVTexte.dbf"));
+  EXPECT_EQ(readLive(w + "MRVTexte.dbf").size(), 1u);
+}
+
+}  // namespace
+}  // namespace mv::testing
