@@ -155,8 +155,14 @@ Status DbfFile::readHeader() {
   }
   if (!terminated) return damaged(path_, "falsche Kopflänge");
   if (fields.empty()) return damaged(path_, "keine Felder");
-  if (uint64_t{headerLength} + uint64_t{count} * recordLength > static_cast<uint64_t>(size))
-    return damaged(path_, "Datei abgeschnitten");
+  if (uint64_t{headerLength} + uint64_t{count} * recordLength > static_cast<uint64_t>(size)) {
+    // Another workstation may have appended between taking the size and reading the count (it writes
+    // the record before the count), so the size is taken again before the file counts as cut off.
+    size = file_.size();
+    if (size < 0) return ioError("gelesen");
+    if (uint64_t{headerLength} + uint64_t{count} * recordLength > static_cast<uint64_t>(size))
+      return damaged(path_, "Datei abgeschnitten");
+  }
   layout_.assign(std::move(fields), recordLength, haveNullFlags ? &nullFlags : nullptr);
   headerLength_ = headerLength;
   count_ = count;
