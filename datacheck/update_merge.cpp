@@ -81,6 +81,40 @@ std::string runStampNow() {
   return buf;
 }
 
+bool CHECKNEUESFELD() {
+  auto forms = openTable(datacheck::formsFolder() + "Formulare.dbf");
+  return forms && forms->FCOUNT() < 14;
+}
+
+bool CREATE_FORMULARE_X() {
+  const platform::DbStruct fields = {
+      {"ID_FORM", 'N', 8, 0, ""},   {"BESCHREIB", 'C', 100, 0, ""}, {"DATEINAME", 'C', 50, 0, ""},
+      {"SCHULART", 'C', 1, 0, ""},  {"J_ZEUGNIS", 'L', 1, 0, ""},   {"SYSTEM", 'L', 1, 0, ""},
+      {"FONTNAME", 'C', 20, 0, ""}, {"FONTSIZE", 'N', 4, 1, ""},    {"AUSDRUCK", 'N', 3, 0, ""},
+      {"GRUPPE", 'C', 100, 0, ""},  {"ID_BILD", 'N', 8, 0, ""},     {"AKTUELL", 'L', 1, 0, ""},
+      {"VON", 'N', 2, 0, ""},       {"BIS", 'N', 2, 0, ""}};
+  const std::string folder = datacheck::formsFolder();
+  if (!datacheck::removeFile(datacheck::fileIn(folder, "FORMULARE_X.dbf"))) return false;
+  return static_cast<bool>(DBSERVER::DBCREATE(folder + "FORMULARE_X.dbf", fields));
+}
+
+bool widenFormCatalogue() {
+  const std::string folder = datacheck::formsFolder();
+  const std::string live = datacheck::fileIn(folder, "Formulare.dbf");
+  auto held = openTable(live, true);
+  if (!held || !CREATE_FORMULARE_X()) return false;
+  const std::string work = datacheck::fileIn(folder, "FORMULARE_X.dbf");
+  bool ok = false;
+  if (auto x = openTable(work, true)) {
+    ok = static_cast<bool>(x->APPENDFROM(*held));
+    ok = static_cast<bool>(x->CLOSE()) && ok;
+  }
+  held->CLOSE();
+  ok = ok && datacheck::replaceByCopy(work, live);
+  datacheck::removeFile(work);
+  return ok;
+}
+
 std::string datedName(const std::string& fileName, const std::string& runStamp) { return runStamp + "_" + fileName; }
 
 MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
@@ -110,6 +144,7 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
     datacheck::renameFile(path, data + datedName("Korrektur_Faecherkanon.dbf", stamp));
   }
 
+  if (datacheck::existsIn(forms, "Neu_Formulare.dbf") && CHECKNEUESFELD()) widenFormCatalogue();
   auto system = [](const DBSERVER& t) { return t.FIELDGET("SYSTEM").asLogic(); };
   out.forms = mergeTable(forms, "Formulare.dbf", [](const DBSERVER& t) {
     int64_t id = t.FIELDGET("ID_FORM").asInteger();

@@ -32,7 +32,17 @@ std::string datedName(const std::string& fileName, const std::string& runStamp);
 // The stamp of now: "DD.MM.YYYY_HH_MM_SS".
 std::string runStampNow();
 
-// The whole merge run in the order canon, correction, forms, cover sheets, supplement sheets, index-card
+// True when "Formulare.dbf" of the forms folder has fewer than the fourteen fields of the form catalogue;
+// false when it has them all or cannot be opened.
+bool CHECKNEUESFELD();
+// Creates the work table "FORMULARE_X.dbf" in the forms folder with the fourteen fields of the form
+// catalogue, replacing a table of that name. False when it could not be created.
+bool CREATE_FORMULARE_X();
+// Rebuilds a form catalogue with fewer fields through the work table, keeping its records; the
+// catalogue is held exclusively meanwhile and replaced in whole. False (catalogue unchanged) on failure.
+bool widenFormCatalogue();
+
+// The whole merge run in the order canon, correction, forms (widened first when CHECKNEUESFELD), cover sheets, supplement sheets, index-card
 // subjects, wording library; then the final information box (caption "Wichtige Info") when the canon or
 // the forms were updated. runTableCheck false skips the table check run at the start (tests).
 MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner = nullptr, bool runTableCheck = true);

@@ -70,6 +70,21 @@ TEST_F(MergeTest, FormMergeRemovesExactlyTheDeliveredRecords) {
   EXPECT_EQ(boxes().shown()[0].text.toStdString(), "Zeugnisformulare wurden ergänzt.");
 }
 
+TEST_F(MergeTest, NarrowFormCatalogueIsWidenedKeepingItsRecords) {
+  makeTable(forms("Formulare.dbf"), {{"ID_FORM", 'N', 8, 0, ""}, {"SYSTEM", 'L', 1, 0, ""}, {"BESCHREIB", 'C', 100, 0, ""}},
+            {{{{"ID_FORM", Usual(int64_t{7})}, {"BESCHREIB", Usual("Eigen")}}}});
+  EXPECT_TRUE(CHECKNEUESFELD());
+  makeTable(forms("Neu_Formulare.dbf"), formFields(), {form(1, true)});
+  boxes().reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_TRUE(CHECK_NEUDBFS(nullptr, false).forms);
+  EXPECT_FALSE(CHECKNEUESFELD());
+  EXPECT_EQ(structOf(forms("Formulare.dbf")).size(), 14u);
+  auto got = readLive(forms("Formulare.dbf"));
+  EXPECT_EQ(ids(got, "ID_FORM"), (std::vector<int64_t>{7, 1}));
+  EXPECT_EQ(platform::RTRIM(got[0].at("BESCHREIB").asString()), "Eigen");
+  EXPECT_FALSE(fs::exists(forms("FORMULARE_X.dbf")));
+}
+
 TEST_F(MergeTest, MissingLiveTableEndsWithOneCopyOfEachDeliveredRecord) {
   for (const char* live : {"Deckblaetter.dbf", "Beiblaetter.dbf"}) {
     makeTable(forms(std::string("Neu_") + live), formFields(), {form(1, true), form(2, true)});
