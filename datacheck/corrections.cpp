@@ -24,16 +24,20 @@ namespace {
 const char* const kWaitCaption = "Update: Fächerkanon";
 const char* const kWaitText = "Der Fächerkanon wird aktualisiert...";
 
-// The wait window of both canon operations.
+// The wait window of both canon operations, with the wait cursor while it is shown.
 class CanonWait {
  public:
   explicit CanonWait(platform::gui::WINDOW* owner) : window_(owner) {
     window_.CAPTION(QString::fromUtf8(kWaitCaption));
     window_.SHOW();
     window_.ANZEIGE(kWaitText);
+    SANDUHR(0);
+  }
+  // The arrow comes back with the end of the window (the wait cursor is not left on).
+  ~CanonWait() {
+    window_.ENDDIALOG();
     SANDUHR(1);
   }
-  ~CanonWait() { window_.ENDDIALOG(); }
 
  private:
   DLGANZEIGE window_;

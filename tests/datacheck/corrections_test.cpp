@@ -2,6 +2,8 @@
 // that a second run changes nothing, and that records another workstation holds stay for later.
 #include "datacheck/corrections.h"
 
+#include <QGuiApplication>
+
 #include "check_fixture.h"
 #include "data/lookups_classes.h"
 #include "platform/runtime/strings.h"
@@ -168,6 +170,7 @@ TEST_F(CorrectionsTest, KorrekturOverwritesSettingsByIdTheLaterRowWinning) {
              {{{"ID_FACH", Usual(int64_t{2})}, {"GEWICHTUNG", Usual(int64_t{3})}, {"BEZEICH", Usual("Neu")}}},
              {{{"ID_FACH", Usual(int64_t{9})}, {"GEWICHTUNG", Usual(int64_t{5})}}}});
   EXPECT_TRUE(KORREKTURFAECHERKANON());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "wait cursor left on";
   auto got = readLive(data("Faecherkanon.dbf"));
   EXPECT_EQ(got[0].at("GEWICHTUNG").asInteger(), 1);
   EXPECT_EQ(got[1].at("GEWICHTUNG").asInteger(), 3);
