@@ -35,6 +35,12 @@ bool mergeTable(const std::string& folder, const std::string& live, const Record
   const std::string updatePath = datacheck::fileIn(folder, update);
   if (!datacheck::existsIn(folder, live) && !datacheck::replaceByCopy(updatePath, folder + live)) return false;
   const std::string livePath = datacheck::fileIn(folder, live);
+  int64_t deliveredCount = 0;
+  {
+    auto source = openTable(updatePath);  // an unreadable update table changes nothing
+    if (!source) return false;
+    deliveredCount = datacheck::liveCount(*source);
+  }
   auto held = openTable(livePath, true);  // no other workstation may use the table meanwhile
   if (!held) return false;
   if (beforeChange) beforeChange(*held);
@@ -47,7 +53,9 @@ bool mergeTable(const std::string& folder, const std::string& live, const Record
     if (ok) {
       for (copy->GOTOP(); ok && !copy->EOF(); copy->SKIP())
         if (delivered(*copy)) ok = static_cast<bool>(copy->DELETE());
-      ok = ok && static_cast<bool>(copy->APPENDFROM(updatePath)) && static_cast<bool>(copy->PACK());
+      uint32_t appended = 0;
+      ok = ok && static_cast<bool>(copy->APPENDFROM(updatePath, &appended)) && appended == deliveredCount &&
+           static_cast<bool>(copy->PACK());
       if (ok && afterAppend) ok = afterAppend(*copy);
       ok = static_cast<bool>(copy->CLOSE()) && ok;
     }

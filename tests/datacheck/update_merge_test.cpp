@@ -119,6 +119,15 @@ TEST_F(MergeTest, HeldLiveTableStaysAsItWasAndIsMergedLater) {
   EXPECT_EQ(ids(readLive(forms("Beiblaetter.dbf")), "ID_FORM"), (std::vector<int64_t>{3}));
 }
 
+TEST_F(MergeTest, DamagedUpdateTableLeavesTheCatalogueAndKeepsItsName) {
+  makeTable(forms("Deckblaetter.dbf"), formFields(), {form(1, true), form(5, false)});
+  std::ofstream(forms("Neu_Deckblaetter.dbf"), std::ios::binary) << "not a table";
+  auto before = picture(dir("001/Formulare"));
+  EXPECT_FALSE(CHECK_NEUDBFS(nullptr, false).sheets);
+  EXPECT_EQ(picture(dir("001/Formulare")), before);
+  EXPECT_TRUE(fs::exists(forms("Neu_Deckblaetter.dbf")));
+}
+
 TEST_F(MergeTest, WordingLibraryWithKindTwelveIsNotTouched) {
   const DbStruct f = {{"TEXTE_ID", 'N', 2, 0, ""}, {"TEXTE", 'C', 50, 0, ""}};
   const std::string w = dir("001/Formulierungen");
