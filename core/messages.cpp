@@ -7,10 +7,12 @@
 #include <QString>
 #include <atomic>
 
+#include "core/conventions.h"
 #include "core/settingsfiles.h"
 #include "core/utilities.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dialog_broker.h"
+#include "platform/gui/window.h"
 
 namespace mv {
 
@@ -38,6 +40,34 @@ bool ASKCHOICE(std::string_view question, std::string_view caption, int defaultB
              (defaultButton == 2 ? platform::gui::BOXDEFAULTBUTTON2 : 0);
   return box(question, caption, type) == platform::gui::BOXREPLYYES;
 }
+
+int __INFO(const platform::Usual& value) {
+  std::string text;
+  switch (value.type()) {
+    case platform::UsualType::String: text = value.asString(); break;
+    case platform::UsualType::Integer: text = std::to_string(value.asInteger()); break;
+    case platform::UsualType::Float: text = numberToText(value.asFloat(), 2); break;
+    case platform::UsualType::Date: text = dateToText(value.asDate()); break;
+    case platform::UsualType::Logic: text = value.asLogic() ? ".T." : ".F."; break;
+    case platform::UsualType::Nil: text = "NIL"; break;
+    case platform::UsualType::Symbol: text = "#" + value.asSymbol().name(); break;
+    case platform::UsualType::Array: text = "{[" + std::to_string(value.asArray() ? value.asArray()->size() : 0) + "]}"; break;
+    default: text = "{Objekt}"; break;
+  }
+  return box(text, "", platform::gui::BOXICONASTERISK);
+}
+
+void CENTERONDESKTOP(platform::gui::WINDOW* window) {
+  if (!window || !window->widget()) return;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect desk = screen->geometry();
+  const platform::gui::Dimension size = window->SIZE();
+  window->ORIGIN({desk.x() + desk.width() / 2 - size.width / 2, desk.y() + desk.height() / 2 - size.height / 2});
+  window->widget()->update();
+}
+
+void ERRORBEEP() { platform::gui::APP::BEEP(); }
 
 bool CHECKVORGABEN() {
   const std::string missing = missingVorgaben();

@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/usual.h"
+
+namespace mv::platform::gui {
+class WINDOW;
+}
+
 namespace mv {
 
 // OK box with the information icon (box type 64); caption "Information" when none is given. Returns the
@@ -17,6 +23,15 @@ int SHOWATTENTION(std::string_view text, std::string_view caption = "Attention")
 // Yes/No box with the question icon (box type 36 + 256 × (defaultButton − 1)); caption "Choose" when
 // none is given; defaultButton 1 "Ja", 2 "Nein". True exactly when the answer is Yes.
 bool ASKCHOICE(std::string_view question, std::string_view caption = "Choose", int defaultButton = 1);
+
+// The window library's information box with the value as its text (a value that is no text is shown
+// as the program writes it: numbers with decimal comma, dates "DD.MM.YYYY", logic ".T."/".F."), with
+// no caption of its own. Returns the box reply.
+int __INFO(const platform::Usual& value);
+// Moves the window, its size kept, so that its centre is the centre of the desktop; null does nothing.
+void CENTERONDESKTOP(platform::gui::WINDOW* window);
+// The error tone. No result, no message.
+void ERRORBEEP();
 
 // False, after a warning (caption "Hinweis") that lists them, when the school name or the report date
 // for printing is missing (missingVorgaben); true otherwise, without a box.

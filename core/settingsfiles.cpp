@@ -19,20 +19,27 @@ std::string editionIniFile() {
 
 std::string userIniFile() { return globalString(key::CDATPFAD) + std::string(kMerovistaUserIni); }
 
+platform::Status writeMainDefaults(std::string_view file) {
+  struct Default { const char* section; const char* key; const char* value; };
+  const Default defaults[] = {
+      {"Setup", "Maximized", "1"},
+      {"Setup", "Notenkennzeichnung", "4,1"},
+      {"Sicherheitskopie", "Datum", ""},
+      {"Sicherheitskopie", "Uhrzeit", ""},
+  };
+  for (const Default& d : defaults) {
+    if (iniHasKey(file, d.section, d.key)) continue;
+    platform::Status s = iniWriteString(file, d.section, d.key, d.value);
+    if (!s) return s;
+  }
+  return platform::Status::ok();
+}
+
 platform::Status INIDATEI() {
   const std::string main = schoolIniFile();
   if (!iniFileExists(main)) {
-    struct Default { const char* section; const char* key; const char* value; };
-    const Default defaults[] = {
-        {"Setup", "Maximized", "1"},
-        {"Setup", "Notenkennzeichnung", "4,1"},
-        {"Sicherheitskopie", "Datum", ""},
-        {"Sicherheitskopie", "Uhrzeit", ""},
-    };
-    for (const Default& d : defaults) {
-      platform::Status s = iniWriteString(main, d.section, d.key, d.value);
-      if (!s) return s;
-    }
+    platform::Status s = writeMainDefaults(main);
+    if (!s) return s;
   }
   const std::string user = userIniFile();
   if (!iniFileExists(user)) {

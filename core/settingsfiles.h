@@ -25,6 +25,8 @@ std::string userIniFile();
 // "MerovistaUser.INI" in the data folder with [Benutzer] UserZahl copied from "Merovista.ini" (0 when
 // missing there). Existing files are left as they are. A failed write is returned.
 platform::Status INIDATEI();
+// Writes those defaults of "Merovista.ini" into file where the key is missing; other keys stay.
+platform::Status writeMainDefaults(std::string_view file);
 
 // Reads [Setup] "Schriftgroese_in_Tabelle" of the edition's settings file, takes 10 for 0, a missing
 // key or a size no grid can show (outside 1..72), stores it under BROWSERSCHRIFT and returns it.

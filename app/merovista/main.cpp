@@ -1,27 +1,38 @@
-// Entry of the program merovista. Until the shell window exists, the program lays out the demo
-// folder it is given and reports what this build can do.
+// Entry of the program merovista (and of the teacher edition, the same program started as
+// "tessaron"). Registers the subsystems and hands over to START. With "--demo <folder>" it first lays
+// out the demo installation in that folder (when missing) and points the program at it, as
+// scripts/run.sh does.
 #include <cstdio>
-#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "platform/runtime/date.h"
+#include "app/merovista/registration.h"
+#include "core/demo_installation.h"
+#include "core/fileutils.h"
+#include "core/myapp.h"
 
 int main(int argc, char** argv) {
+  std::vector<char*> args;
   std::string demo;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--demo" && i + 1 < argc) demo = argv[++i];
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::string(argv[i]) == "--demo" && i + 1 < argc) {
+      demo = argv[++i];
+      continue;
+    }
+    args.push_back(argv[i]);
   }
   if (!demo.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(demo, ec);
-    if (ec) {
-      std::fprintf(stderr, "Der Ordner \"%s\" kann nicht angelegt werden: %s\n", demo.c_str(),
-                   ec.message().c_str());
+    mv::setProgramPath(argv[0]);
+    mv::platform::Status s = mv::layOutDemoInstallation(demo);
+    if (s) s = mv::pointProgramAt(mv::SYSINFO_GETEXEPATH(), demo);
+    if (!s) {
+      std::fprintf(stderr, "Die Demo-Installation in \"%s\" kann nicht angelegt werden: %s\n", demo.c_str(),
+                   s.message().c_str());
       return 1;
     }
   }
-  std::printf("Merovista %s\n", mv::platform::DTOC(mv::platform::TODAY()).c_str());
-  std::printf("Diese Ausgabe hat noch kein Fenster: gebaut sind die Laufzeitdienste.\n");
-  return 0;
+  mv::registerSubsystems();
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  return mv::START(count, args.data());
 }

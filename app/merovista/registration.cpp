@@ -1,0 +1,19 @@
+// Registration of the subsystems that this build contains.
+#include "app/merovista/registration.h"
+
+#include "core/registry.h"
+#include "data/lookups_periods.h"
+#include "platform/runtime/usual.h"
+
+namespace mv {
+
+void registerSubsystems() {
+  CommandRegistry& registry = CommandRegistry::instance();
+  registerCoreCommands(registry);
+  // School-data look-ups: the report-period check the entry command makes first (it shows its own
+  // message when there is no active period).
+  registry.registerCommand("EXISTSZEITABSCHNITT",
+                           [](WINSHELL&, const platform::Usual&) { return platform::Usual(EXISTSZEITABSCHNITT()); });
+}
+
+}  // namespace mv

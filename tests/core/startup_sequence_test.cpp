@@ -1,0 +1,226 @@
+// The start-up of both editions over a demo installation, with the steps of other subsystems replaced
+// by recorders: the order of the steps, the ways start-up ends the program (release, login, data
+// lock, second start), the edition by program name, and a screenshot of the shell in each mode.
+#include "core/myapp.h"
+
+#include <gtest/gtest.h>
+
+#include "core/demo_installation.h"
+#include "core/inifiles.h"
+#include "core/settingsfiles.h"
+#include "core/single_instance.h"
+#include "core/winshell.h"
+#include "platform/gui/testing.h"
+#include "shell_fixture.h"
+#include "temp_folder.h"
+
+namespace mv {
+namespace {
+
+using namespace platform::gui;
+using platform::gui::testing::BoxScript;
+
+class StartupSequenceTest : public mv::testing::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    inst_ = folder_.withSep() + "Schulen";
+    prog_ = folder_.withSep() + "Programm";
+    std::filesystem::create_directories(prog_);
+    ASSERT_TRUE(layOutDemoInstallation(inst_));
+    ASSERT_TRUE(pointProgramAt(prog_, inst_));
+    AXITGLOBAL();
+  }
+
+  std::string schoolIni(const char* school = "001") const {
+    return inst_ + "/" + school + "/Merovista.INI";
+  }
+  std::string userIni() const { return inst_ + "/001/MRVDaten/MerovistaUser.INI"; }
+
+  // Every step that the core does not build itself is replaced by a recorder; the trace then shows
+  // the order in which the sequence reached them. The message loop step takes a screenshot.
+  void recordOtherSteps(Sequence sequence, const std::string& screenshot = "") {
+    for (const StepPlan& plan : sequencePlan(sequence)) {
+      if (plan.builtIn) continue;
+      StepRegistry::instance().provide(plan.name, [](StepContext&) { return StepOutcome::Continue; });
+    }
+    StepRegistry::instance().provide("EXEC", [this, screenshot](StepContext& c) {
+      shownMode_ = c.shell ? int(c.shell->mode()) : -1;
+      shownVisible_ = c.shell && c.shell->ISVISIBLE();
+      if (c.shell && !screenshot.empty()) {
+        EXPECT_TRUE(mv::testing::saveScreenshot(c.shell->widget(), screenshot));
+      }
+      return StepOutcome::Continue;
+    });
+  }
+
+  int start(const std::string& program, std::vector<std::string> args) {
+    StartEnvironment env;
+    env.programPath = prog_ + "/" + program;
+    env.arguments = std::move(args);
+    env.programFolder = prog_;
+    env.currentFolder = prog_;
+    env.commonAppData = folder_.withSep() + "appdata";
+    env.instanceLockFolder = folder_.withSep();
+    env.runLoop = false;
+    MYAPP app;
+    return app.START(env);
+  }
+
+  std::vector<std::string> expected(Sequence sequence, std::initializer_list<const char*> without) const {
+    std::vector<std::string> names = stepNames(sequence);
+    for (const char* w : without) names.erase(std::remove(names.begin(), names.end(), w), names.end());
+    return names;
+  }
+
+  mv::testing::TempFolder folder_;
+  std::string inst_;
+  std::string prog_;
+  int shownMode_ = -2;
+  bool shownVisible_ = false;
+};
+
+TEST_F(StartupSequenceTest, AdministratorStartRunsEveryStepInOrder) {
+  ASSERT_TRUE(iniWriteString(schoolIni(), "Setup", "CheckUpdate", "1"));
+  ASSERT_TRUE(iniWriteString(schoolIni(), "Setup", "CheckRSS", "1"));
+  ASSERT_TRUE(iniWriteString(schoolIni(), "Setup", "Maximized", "0"));
+  recordOtherSteps(Sequence::Merovista, "shell_admin");
+  BoxScript script;  // no box on the way
+  EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+  // Not reached: the release check (administrator) and the full update (no marker file).
+  EXPECT_EQ(StepRegistry::instance().traceNames(), expected(Sequence::Merovista, {"FREIGABE", "VOLLUPDATE"}));
+  EXPECT_EQ(shownMode_, int(ShellMode::Admin));
+  EXPECT_TRUE(shownVisible_);
+  EXPECT_TRUE(globalKeys().empty());  // the store is released when the program ends
+}
+
+TEST_F(StartupSequenceTest, UserStartWithoutUpdateChecksAndANewSchool) {
+  // School 002 has no folder yet: the start-up makes it from the template.
+  recordOtherSteps(Sequence::Merovista, "shell_user");
+  StepRegistry::instance().provide("EXEC", [this](StepContext& c) {
+    EXPECT_EQ(globalString(key::CSCHULE), "002");
+    EXPECT_EQ(globalString(key::CDATPFAD), inst_ + "/002/MRVDaten/");
+    EXPECT_TRUE(c.shell && !c.shell->TOOLBAR().ISVISIBLE());
+    EXPECT_TRUE(mv::testing::saveScreenshot(c.shell->widget(), "shell_user"));
+    return StepOutcome::Continue;
+  });
+  BoxScript script;
+  // The new school is not released yet (its settings file has no "Freigabe"): the program ends.
+  script.reply(BOXREPLYOKAY);
+  EXPECT_EQ(start("merovista", {"/S:002"}), 1);
+  EXPECT_TRUE(std::filesystem::exists(inst_ + "/002/MRVDaten"));
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text, QString::fromUtf8(kReleaseRefusedText.data()));
+  EXPECT_EQ(script.shown()[0].caption, "Info");
+  auto names = StepRegistry::instance().traceNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "FREIGABE");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "LOGIN"), 0);  // ends before the login
+
+  // Released: the user's start runs through, without the update checks of the administrator.
+  ASSERT_TRUE(iniWriteString(schoolIni("002"), "Setup", "Freigabe", "1"));
+  StepRegistry::instance().trace().clear();
+  BoxScript second;
+  EXPECT_EQ(start("merovista", {"/S:002"}), 0);
+  EXPECT_EQ(StepRegistry::instance().traceNames(),
+            expected(Sequence::Merovista,
+                     {"VOLLUPDATE", "CHECKUPDATESTART", "CHECKUPDATEFORMULARESTART", "CHECKXQNACHRICHTEN"}));
+}
+
+TEST_F(StartupSequenceTest, TeacherEditionByProgramName) {
+  recordOtherSteps(Sequence::Tessaron, "shell_teacher");
+  for (const char* name : {"tessaron", "TESSARON.EXE", "Tessaron"}) {
+    StepRegistry::instance().trace().clear();
+    bool admin = true, teacher = false;
+    StepRegistry::instance().provide("CHECKINFO", [&](StepContext&) {
+      admin = globalLogic(key::ADMIN);
+      teacher = globalLogic(key::LTESSARON);
+      return StepOutcome::Continue;
+    });
+    BoxScript script;
+    EXPECT_EQ(start(name, {"/Admin"}), 0) << name;
+    EXPECT_TRUE(teacher) << name;
+    EXPECT_FALSE(admin) << name;
+    EXPECT_EQ(shownMode_, int(ShellMode::Teacher));
+    // The teacher edition finds no "Schueler.dbf": the table check runs a second time.
+    EXPECT_EQ(StepRegistry::instance().traceNames(), stepNames(Sequence::Tessaron)) << name;
+  }
+}
+
+TEST_F(StartupSequenceTest, WithoutOtherSubsystemsTheirStepsAreRecordedAsNotBuilt) {
+  BoxScript script;
+  EXPECT_EQ(start("merovista", {}), 0);
+  auto names = StepRegistry::instance().traceNames();
+  for (const char* notBuilt : {"SPLASHSCREEN-", "LOGIN-", "HOLEKLASSEN-", "HJOB-"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), notBuilt), names.end()) << notBuilt;
+  }
+  for (const char* built : {"LAUFZEIT", "WINSHELL", "ZUGANG", "SHOW", "EXEC"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), built), names.end()) << built;
+  }
+}
+
+TEST_F(StartupSequenceTest, CancelledLoginEndsWithTheClosingBox) {
+  recordOtherSteps(Sequence::Merovista);
+  StepRegistry::instance().provide("LOGIN", [](StepContext&) { return StepOutcome::LoginFailed; });
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  EXPECT_EQ(start("merovista", {}), 1);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].caption, "Passwort-Eingabe");
+  EXPECT_EQ(script.shown()[0].text,
+            QString::fromUtf8("Abbruch durch Anwender,\r\noder falsches Passwort!\r\n\r\nMerovista wird beendet!"));
+  auto names = StepRegistry::instance().traceNames();
+  EXPECT_EQ(names.back(), "LOGIN");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "SHOW"), 0);
+  EXPECT_EQ(shownMode_, -2);
+  EXPECT_TRUE(globalKeys().empty());
+}
+
+TEST_F(StartupSequenceTest, DataLockWaitsAndEnds) {
+  recordOtherSteps(Sequence::Merovista);
+  ASSERT_TRUE(iniWriteString(userIni(), "Benutzer", "Zugang", "Nein"));
+  const QString locked = QString::fromUtf8(
+      "Zugang zum Programm im Moment nicht möglich!\r\nUrsache: Daten werden gerade gelesen / geschrieben!");
+  {  // Retry reads the key again, Cancel ends
+    BoxScript script;
+    script.reply(BOXREPLYRETRY).reply(BOXREPLYCANCEL).reply(BOXREPLYOKAY);
+    EXPECT_EQ(start("merovista", {}), 1);
+    ASSERT_EQ(script.shown().size(), 3u);
+    for (int i : {0, 1}) {
+      EXPECT_EQ(script.shown()[i].caption, "Programm-Start");
+      EXPECT_EQ(script.shown()[i].text, locked);
+      EXPECT_EQ(script.shown()[i].buttons, (std::vector<int>{BOXREPLYRETRY, BOXREPLYCANCEL}));
+    }
+    EXPECT_EQ(script.shown()[2].text, "Programm wird nun beendet.");
+    EXPECT_EQ(script.shown()[2].caption, "MEROVISTA");
+    EXPECT_EQ(StepRegistry::instance().traceNames().back(), "ZUGANG");
+  }
+  {  // the administrator frees the lock
+    StepRegistry::instance().trace().clear();
+    BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    EXPECT_EQ(start("merovista", {"/admin"}), 0);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Zugang wieder frei gegeben.");
+    EXPECT_EQ(iniString(userIni(), "Benutzer", "Zugang"), "Ja");
+  }
+}
+
+TEST_F(StartupSequenceTest, SecondStartIsRefused) {
+  recordOtherSteps(Sequence::Merovista);
+  auto first = SingleInstance::acquire("Merovista", folder_.withSep());
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(SingleInstance::acquire("Merovista", folder_.withSep()));
+  EXPECT_TRUE(SingleInstance::acquire("Tessaron", folder_.withSep()));  // the other edition has its own
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  EXPECT_EQ(start("merovista", {}), 1);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text.toStdString(), secondStartText("Merovista"));
+  EXPECT_EQ(StepRegistry::instance().traceNames().back(), "EINZELSTART");
+  first.reset();
+  EXPECT_TRUE(SingleInstance::acquire("Merovista", folder_.withSep()));
+}
+
+}  // namespace
+}  // namespace mv
