@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Sets up and builds Merovista, lays out a demo school if there is none, and starts the program.
+# Sets up and builds Merovista and starts the program on the demo installation: on first use the
+# program lays it out itself (template school "000" and school "001" below build/demo, or
+# $MEROVISTA_DEMO) and points its "MerovistaStart.ini" at it. Further arguments go to the program
+# ("/Admin" for the administrator menu). The teacher edition is the link "tessaron" beside it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh" debug >/dev/null
