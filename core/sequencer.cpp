@@ -211,7 +211,9 @@ StepOutcome stepStartfenster(StepContext& c) {
 }
 
 StepOutcome stepExec(StepContext& c) {
-  if (env(c).runLoop && QApplication::instance()) QApplication::exec();
+  // A shell already closed during start-up (the start window's "Beenden") has nothing to run for: the
+  // loop would wait for a window that never comes.
+  if (env(c).runLoop && QApplication::instance() && c.shell && c.shell->ISVISIBLE()) QApplication::exec();
   return StepOutcome::Continue;
 }
 

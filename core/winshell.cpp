@@ -13,6 +13,7 @@
 #include "core/myapp.h"
 #include "core/sequencer.h"
 #include "core/settingsfiles.h"
+#include "platform/gui/app.h"
 #include "platform/gui/boxes.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
@@ -226,7 +227,9 @@ bool confirmClose() {
 
 bool WINSHELL::QUERYCLOSE_MRV() {
   if (!confirmClose()) {
-    if (!globalLogic(key::FENSTEROFFEN)) ZEIGESTARTFENSTER();
+    // The start window comes after the close request has been answered, so that its "Beenden"
+    // starts a new request instead of meeting the one still running.
+    if (!globalLogic(key::FENSTEROFFEN)) gui::APP::postAfter([this] { ZEIGESTARTFENSTER(); }, this);
     return false;
   }
   StepContext context{GETMYAPPOBJECT(), this};

@@ -85,7 +85,8 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
   void inputWindowOpened();
   void inputWindowClosed();
 
-  // The close hook: QUERYCLOSE_TSR in the teacher edition, else QUERYCLOSE_MRV.
+  // The close hook: QUERYCLOSE_TSR in the teacher edition, else QUERYCLOSE_MRV. After a "Nein" in the
+  // school edition the start window is shown again once the close request has been answered.
   bool QUERYCLOSE() override;
   bool QUERYCLOSE_MRV();
   bool QUERYCLOSE_TSR();

@@ -11,6 +11,7 @@
 #include "core/inifiles.h"
 #include "core/settingsfiles.h"
 #include "core/utilities.h"
+#include "platform/gui/app.h"
 #include "platform/gui/testing.h"
 #include "platform/table/dbserver.h"
 #include "shell_fixture.h"
@@ -311,6 +312,8 @@ TEST_F(ShellWindowTest, ClosingAsksAndRunsTheShutdownInOrder) {
     EXPECT_EQ(script.shown()[0].text, "Programm wirklich beenden?");
     EXPECT_EQ(script.shown()[0].caption, "Merovista");
     EXPECT_EQ(script.shown()[0].defaultButton, BOXREPLYNO);
+    EXPECT_EQ(startWindows, 0);  // after the close request has been answered
+    platform::gui::APP::pumpPendingEvents();
     EXPECT_EQ(startWindows, 1);
     EXPECT_TRUE(order.empty());
   }
