@@ -3,6 +3,7 @@
 
 #include "core/registry.h"
 #include "data/lookups_periods.h"
+#include "datacheck/startup_steps.h"
 #include "platform/runtime/usual.h"
 
 namespace mv {
@@ -10,6 +11,8 @@ namespace mv {
 void registerSubsystems() {
   CommandRegistry& registry = CommandRegistry::instance();
   registerCoreCommands(registry);
+  // Start-up data steps: corrections, update-table merge and wording-library checks.
+  registerDataSteps();
   // School-data look-ups: the report-period check the entry command makes first (it shows its own
   // message when there is no active period).
   registry.registerCommand("EXISTSZEITABSCHNITT",
