@@ -43,16 +43,7 @@
 #include "platform/table/index_hook.h"
 #include "platform/table/order_list.h"
 
-// xBase calls the end-of-table test EOF, which the C library defines as a macro. The macro is replaced
-// by a constant of the same value, so C code that compares with EOF keeps working.
-#include <cstdio>
-#ifdef EOF
-#undef EOF
-inline constexpr int EOF = -1;
-#endif
-#ifdef DELETE  // Windows headers define DELETE as an access right
-#undef DELETE
-#endif
+#include "platform/runtime/xbase_names.h"
 
 namespace mv::platform {
 
