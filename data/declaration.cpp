@@ -99,7 +99,7 @@ Status DeclaredTable::INIT(const Usual& file, const Usual& shared, const Usual& 
   if (driver.isString() || driver.isArray()) XDRIVER = driver;
   // 4.
   PREINIT();
-  // 5: the file specification.
+  // 5: the file spec (drive, folder, name, extension).
   bool atDefault = false;
   FileSpec spec;
   if (file.isString()) {

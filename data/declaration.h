@@ -151,7 +151,7 @@ class DeclaredTable : public platform::DBSERVER {
   const DeclarationInfo& info() const { return info_; }
 
   // Instance variables. CDBFPATH and CNAME hold folder and file name of the opened file once INIT has
-  // settled the file specification; the others are the values opening used.
+  // settled the file spec; the others are the values opening used.
   std::string CDBFPATH;
   std::string CNAME;
   Usual XDRIVER;
@@ -169,7 +169,7 @@ class DeclaredTable : public platform::DBSERVER {
 
   // Opens the table. file: a path string (absolute, relative, drive or UNC form) or nil; shared and
   // readOnly: logic values or nil; driver: a string, an array or nil. Steps: shared/read-only/driver
-  // modes; PREINIT; the file specification (default location when the completed path equals
+  // modes; PREINIT; the file spec (default location when the completed path equals
   // CDBFPATH + CNAME exactly, else CDBFPATH and CNAME are taken from the file); the open; the label;
   // when the open succeeded: fields bound by name (an alias registered where the symbol differs from
   // the name), each existing index file of INDEXLIST opened, order NORDER selected when the last index

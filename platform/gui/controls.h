@@ -62,7 +62,7 @@ struct Selection {
   friend bool operator==(const Selection&, const Selection&) = default;
 };
 
-// One-line edit with an optional field specification.
+// One-line edit with an optional field spec (type, length, decimals, picture).
 class SINGLELINEEDIT : public CONTROL {
  public:
   SINGLELINEEDIT(WINDOW& owner, const ControlResource& resource);

@@ -41,7 +41,7 @@ std::string parentFolder(std::string_view path);
 // written, without a trailing separator) for a path that begins with two separators; else "".
 std::string pathRoot(std::string_view path);
 
-// A path taken apart the way a file specification does: drive "C:" (empty without), folder from the
+// A path taken apart into its parts: drive "C:" (empty without), folder from the
 // first separator up to and including the last one, file name without extension, extension with its
 // dot (from the last "." of the file name on).
 struct PathParts {
