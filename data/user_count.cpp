@@ -1,0 +1,36 @@
+// The number of workstations registered on the data folder (see user_count.h).
+#include "data/user_count.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/lookup_tables.h"
+#include "platform/runtime/strings.h"
+
+namespace mv {
+
+namespace {
+
+// Trimmed, upper case, one kind of separator: a folder stored by a Windows workstation as
+// "F:\SCHULE\001\MRVDATEN\" matches the same folder written with forward slashes.
+std::string comparableFolder(std::string_view folder) {
+  std::string text = platform::UPPER(platform::ALLTRIM(folder));
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
+}
+
+}  // namespace
+
+int64_t GETUSERANZAHL() {
+  auto users = lookup::openIfExists(lookup::joinPath(lookup::schoolRoot(), "MerovistaUser.dbf"), true);
+  if (!users) return 0;
+  const std::string dataFolder = comparableFolder(lookup::dataFolder());
+  int64_t count = 0;
+  lookup::forEachRecord(*users, [&](lookup::DBSERVER& t) {
+    if (lookup::fieldLogic(t, "CHECKED_IN") && comparableFolder(lookup::fieldText(t, "PFAD")) == dataFolder) ++count;
+    return true;
+  });
+  return count;
+}
+
+}  // namespace mv

@@ -1,0 +1,39 @@
+// The count of workstations registered on the data folder.
+#include "data/user_count.h"
+
+#include "lookup_fixture.h"
+
+namespace mv {
+namespace {
+
+using testing::Row;
+
+class UserCount : public testing::LookupTree {
+ protected:
+  std::string users() const { return file("001/MerovistaUser.dbf"); }
+  void users(const std::vector<Row>& rows) {
+    plain(users(), {{"USERNAME", 'C', 30, 0}, {"PFAD", 'C', 120, 0}, {"CHECKED_IN", 'L', 1, 0}}, rows);
+  }
+  static Row user(const std::string& pfad, bool in) {
+    return {{"USERNAME", Usual("x")}, {"PFAD", Usual(pfad)}, {"CHECKED_IN", Usual(in)}};
+  }
+};
+
+TEST_F(UserCount, NoUserTableMeansNoUsers) { EXPECT_EQ(GETUSERANZAHL(), 0); }
+
+TEST_F(UserCount, CountsCheckedInUsersOfThisDataFolderOnly) {
+  const std::string data = dir("001/MRVDaten");
+  std::string lower = platform::LOWER(data);
+  std::string windowsForm = data;
+  std::replace(windowsForm.begin(), windowsForm.end(), '/', '\\');
+  users({user("  " + data + "  ", true),            // padded
+         user(lower, true),                         // other case
+         user(windowsForm, true),                   // other separator
+         user(data, false),                         // logged out
+         user(dir("001/2024_25-1. Halbjahr"), true),  // another report period
+         {{"PFAD", Usual(data)}, {"CHECKED_IN", Usual(true)}, {"*", Usual(true)}}});  // deleted
+  EXPECT_EQ(GETUSERANZAHL(), 3);
+}
+
+}  // namespace
+}  // namespace mv
