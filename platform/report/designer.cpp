@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -159,8 +160,9 @@ void ReportDesigner::buildWindow() {
   add(QStringLiteral("Projekt"), QKeySequence(), [this] { select(-1); });
   add(QStringLiteral("Vergrößern"), QKeySequence::ZoomIn, [this] { canvas_->setZoom(canvas_->zoom() * 1.25); });
   add(QStringLiteral("Verkleinern"), QKeySequence::ZoomOut, [this] { canvas_->setZoom(canvas_->zoom() / 1.25); });
-  add(QStringLiteral("Speichern"), QKeySequence::Save, [this] { save(); });
-  if (QAction* s = tools_->findChild<QAction*>(QStringLiteral("Speichern"))) s->setVisible(false);  // the button shows it
+  // "Speichern" is a button below; Strg+S reaches it from anywhere in the window.
+  auto* saveKey = new QShortcut(QKeySequence::Save, surface);
+  QObject::connect(saveKey, &QShortcut::activated, context(), [this] { save(); });
 
   canvas_->onSelect = [this](int index) { panel_->showObject(index); updateActions(); };
   canvas_->onRefused = [this](const Status& s) { tell(s); };
