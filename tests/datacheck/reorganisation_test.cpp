@@ -257,6 +257,7 @@ TEST_F(Reorganisation, RefusalsWriteNothing) {
 
 TEST_F(Reorganisation, RunPacksEveryTableRebuildsEveryIndexAndWritesTheProtocols) {
   makeDataSet();
+  ASSERT_TRUE(fs::remove(platform::nativePath(platform::resolvePath(forms("Beiblaetter.cdx")))));  // no index
   registerUsers(1);  // this workstation alone
   DBSERVER own(data("Schueler.dbf"), true, false);
   ASSERT_TRUE(own.USED());
