@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/settingsfiles.h"
 #include "data/lookup_tables.h"
+#include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
@@ -19,14 +20,21 @@ using platform::Usual;
 
 // ---- class cache ----
 
-std::shared_ptr<INDEXEDRAMDBF> buildClassCache() {
+std::shared_ptr<INDEXEDRAMDBF> emptyClassCache() {
   auto cache = std::make_shared<INDEXEDRAMDBF>();
   cache->CREATE(std::vector<RamFieldDef>{{Symbol("ID_KLASSE"), RAMFLOAT, 0, true},
                                          {Symbol("KLASSE"), RAMSTRING, 14, true},
                                          {Symbol("ES_KLASSE"), RAMSTRING, 14, true},
                                          {Symbol("FOLGEKL"), RAMSTRING, 14, false}});
-  auto table = lookup::openWithOrder(lookup::classTablePath(), "Art_Stufe", true);
-  if (!table) return cache;
+  return cache;
+}
+
+std::shared_ptr<INDEXEDRAMDBF> buildClassCache() {
+  auto cache = emptyClassCache();
+  const std::string path = lookup::classTablePath();
+  if (!platform::fileExists(path)) return cache;
+  auto table = lookup::openWithOrder(path, "Art_Stufe", true);
+  if (!table) return nullptr;
   lookup::forEachRecord(*table, [&](platform::DBSERVER& t) {
     cache->APPEND();
     cache->FIELDPUT(1, Usual(static_cast<double>(lookup::fieldInt(t, "ID_KLASSE"))));

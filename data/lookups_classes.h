@@ -34,8 +34,12 @@ class ClassCacheValue : public platform::UsualObject {
 
 // Builds a class cache from "Klassen.dbf" of the data folder: columns ID_KLASSE (float, indexed),
 // KLASSE, ES_KLASSE (string 14, indexed), FOLGEKL (string 14), one record per visible class in order
-// "Art_Stufe". An empty cache when the table or its order does not open.
+// "Art_Stufe". An empty cache when the data folder holds no class table (nothing is raised then);
+// nullptr when the table exists but it or its order does not open (the failure went to the error
+// handler), so that a caller can keep the cache it has instead of emptying every class list.
 std::shared_ptr<INDEXEDRAMDBF> buildClassCache();
+// A class cache with the four columns and no record.
+std::shared_ptr<INDEXEDRAMDBF> emptyClassCache();
 // Stores cache under GLKLASSENDBF, replacing the one before.
 void storeClassCache(std::shared_ptr<INDEXEDRAMDBF> cache);
 // The cache under GLKLASSENDBF; nullptr when the key holds none.

@@ -6,6 +6,7 @@
 #include "datacheck/maintenance_commands.h"
 #include "datacheck/startup_steps.h"
 #include "platform/runtime/usual.h"
+#include "schoolyear/registration.h"
 
 namespace mv {
 
@@ -19,6 +20,8 @@ void registerSubsystems() {
   // message when there is no active period).
   registry.registerCommand("EXISTSZEITABSCHNITT",
                            [](WINSHELL&, const platform::Usual&) { return platform::Usual(EXISTSZEITABSCHNITT()); });
+  // School-year setup: class cache, form version, deleting classes and entries, class choosers.
+  registerSchoolYearCommands();
 }
 
 }  // namespace mv

@@ -1,0 +1,67 @@
+// The class cache and the form version (see class_cache.h).
+#include "schoolyear/class_cache.h"
+
+#include <memory>
+
+#include "core/globals.h"
+#include "core/utilities.h"
+#include "data/lookups_classes.h"
+#include "datacheck/step_tables.h"
+#include "platform/gui/controls.h"
+#include "platform/table/dbserver.h"
+
+namespace mv {
+
+using platform::DBSERVER;
+using platform::Usual;
+
+namespace {
+
+constexpr const char* kVersionTable = "FormularVersion.dbf";
+constexpr const char* kFirstVersion = "3.0.001";
+
+}  // namespace
+
+bool HOLEKLASSEN() {
+  auto cache = buildClassCache();
+  if (cache) {
+    storeClassCache(std::move(cache));
+    return true;
+  }
+  if (!classCache()) storeClassCache(emptyClassCache());
+  return false;
+}
+
+std::string GETFORMULARVERSION() {
+  const std::string root = CHECKPATH(globalString(key::CINIPFAD));
+  // One spelling for creating and opening; an existing file is found whatever its letter case.
+  const std::string path = datacheck::fileIn(root, kVersionTable);
+  if (!datacheck::existsIn(root, kVersionTable) &&
+      !DBSERVER::DBCREATE(path, {{"FVERSION", 'C', 10, 0, ""}}, "DBFCDX"))
+    return std::string();
+  DBSERVER table(path, /*shared=*/true, /*readOnly=*/false);
+  if (!table.USED()) return std::string();
+  if (table.RECCOUNT() == 0 && table.FLOCK() && table.RECCOUNT() == 0 && table.APPEND(/*releaseLocks=*/false)) {
+    table.FIELDPUT("FVERSION", Usual(std::string(kFirstVersion)));
+    table.COMMIT();
+  }
+  table.GOTOP();
+  const std::string version = table.EOF() ? std::string() : table.FIELDGET("FVERSION").asString();
+  table.CLOSE();
+  SETGLOBAL(key::CFORMULARVERSION, Usual(version));
+  return version;
+}
+
+int64_t classIdAtPosition(int n) {
+  auto cache = classCache();
+  if (!cache || n < 1 || static_cast<uint32_t>(n) > cache->RECCOUNT() || !cache->GOTO(static_cast<uint32_t>(n)))
+    return 0;
+  return static_cast<int64_t>(cache->FIELDGET(1).asFloat());
+}
+
+void fillClassList(platform::gui::ItemList& list) {
+  list.CLEAR();
+  for (const std::string& entry : GETKLASSEN()) list.ADDITEM(QString::fromStdString(entry));
+}
+
+}  // namespace mv
