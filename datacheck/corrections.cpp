@@ -2,6 +2,7 @@
 #include "datacheck/corrections.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "core/dlganzeige.h"
@@ -9,6 +10,7 @@
 #include "core/utilities.h"
 #include "data/lookups_classes.h"
 #include "datacheck/step_tables.h"
+#include "datacheck/structure_check.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 
@@ -32,6 +34,7 @@ class CanonWait {
     window_.SHOW();
     window_.ANZEIGE(kWaitText);
     SANDUHR(0);
+    tellCheckWindow(window_, kWaitText);
   }
   // The arrow comes back with the end of the window (the wait cursor is not left on).
   ~CanonWait() {
@@ -201,6 +204,47 @@ void NOTENART_EINTRAG() {
     rewriteRecord(*klassen, [&type](DBSERVER& t) { return platform::RTRIM(t.FIELDGET("NOTENTYP").asString()) != platform::RTRIM(type); },
                   [&type](DBSERVER& t) { t.FIELDPUT("NOTENTYP", Usual(type)); });
   klassen->CLOSE();
+}
+
+void CHECK_FAECHERKANON() {
+  auto canon = openTable(datacheck::dataFolder() + "Faecherkanon.dbf");
+  if (!canon) return;
+  // Whether a field is set anywhere is a property of the whole table: decided and written under its
+  // file lock, so no other workstation sets a selection in between.
+  if (!datacheck::lockFile(*canon)) return;
+  for (const char* field : {"AUSWAHLX", "AUSWAHL1", "AUSWAHL2"}) {
+    bool anySet = false;
+    for (canon->GOTOP(); !canon->EOF() && !anySet; canon->SKIP()) anySet = canon->FIELDGET(field).asLogic();
+    if (anySet) continue;
+    for (canon->GOTOP(); !canon->EOF(); canon->SKIP())
+      if (canon->FIELDGET("AUSWAHL").asLogic()) canon->FIELDPUT(field, Usual(true));
+  }
+  canon->COMMIT();
+  canon->UNLOCK();
+  canon->CLOSE();
+}
+
+void CHECK_ZEUGNISEINTRAGSCHUELER() {
+  std::map<int64_t, int64_t> formOfClass;
+  {
+    auto klassen = openTable(datacheck::dataFolder() + "Klassen.dbf");
+    if (!klassen) return;
+    klassen->SETORDER("ID_Klasse");
+    for (klassen->GOTOP(); !klassen->EOF(); klassen->SKIP())
+      formOfClass[klassen->FIELDGET("ID_KLASSE").asInteger()] = klassen->FIELDGET("ID_FORM").asInteger();
+  }
+  auto pupils = openTable(datacheck::dataFolder() + "Schueler.dbf");
+  if (!pupils) return;
+  auto differs = [&formOfClass](DBSERVER& t) {
+    auto it = formOfClass.find(t.FIELDGET("ID_KLASSE").asInteger());
+    return it != formOfClass.end() && t.FIELDGET("ID_FORM").asInteger() != it->second;
+  };
+  for (; !pupils->EOF(); pupils->SKIP())
+    if (differs(*pupils))
+      rewriteRecord(*pupils, differs, [&formOfClass](DBSERVER& t) {
+        t.FIELDPUT("ID_FORM", Usual(formOfClass.at(t.FIELDGET("ID_KLASSE").asInteger())));
+      });
+  pupils->CLOSE();
 }
 
 void RESTOREFAECHERKANON(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,

@@ -60,6 +60,14 @@ int64_t CHECKKLASSEN();
 // Every class's NOTENTYP becomes the NOTENTYP of the first active report period of the data root's
 // "Zeitabschnitt.dbf" ("" when none is active).
 void NOTENART_EINTRAG();
+// "Faecherkanon.dbf": for each of AUSWAHLX, AUSWAHL1 and AUSWAHL2 that no subject has set, every
+// subject gets its AUSWAHL in that field. Works under the table's file lock; nothing while another
+// workstation holds it.
+void CHECK_FAECHERKANON();
+// Every pupil of "Schueler.dbf" gets the ID_FORM of its class in "Klassen.dbf" (classes read in the
+// order "ID_Klasse"; of two classes with one number the later in that order counts). Pupils of no
+// known class stay as they are.
+void CHECK_ZEUGNISEINTRAGSCHUELER();
 // Writes the saved settings back onto the records of the open canon with the same ID_FACH (a later row
 // of the same id wins); keepSelection true leaves AUSWAHLX, AUSWAHL1, AUSWAHL2 and NOTCOUNTED alone.
 // Shows the wait window "Update: Fächerkanon" while it works. The server stays open.

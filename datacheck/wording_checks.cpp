@@ -53,8 +53,6 @@ std::vector<Wording> wordingsInRankOrder(DBSERVER& texts) {
   return out;
 }
 
-// Holds the file lock of a shared table for the scope (an exclusive table needs none).
-bool lockWhole(DBSERVER& table) { return !table.isShared() || table.FLOCK(); }
 
 }  // namespace
 
@@ -63,7 +61,7 @@ std::string textKindName(int kind) { return kind >= 1 && kind <= 12 ? kKindNames
 int CHECK_FORMULIERUNGEN() {
   const std::string folder = datacheck::wordingFolder();
   auto texts = openTable(folder + "MRVTexte.dbf");
-  if (!texts || texts->RECCOUNT() != 0 || !lockWhole(*texts) || texts->RECCOUNT() != 0) return 0;
+  if (!texts || texts->RECCOUNT() != 0 || !datacheck::lockFile(*texts) || texts->RECCOUNT() != 0) return 0;
   int converted = 0;
   const std::string suffix = "_" + todayText();
   for (const LegacyWordingTable& t : legacyWordingTables()) {
@@ -91,10 +89,34 @@ int CHECK_FORMULIERUNGEN() {
   return converted;
 }
 
+int CHECK_FORMULIERUNGEN2() { return CHECK_FORMULIERUNGEN(); }
+
+bool CHECKNOTENFELD() {
+  const std::string folder = datacheck::wordingFolder();
+  auto held = openTable(folder + "MRVTexte.dbf", true);
+  if (!held) return false;
+  const platform::DbStruct old = held->DBSTRUCT();
+  if (old.size() >= 3 && platform::UPPER(old[2].name) == "NOTE") return false;
+  // The older wordings keep their whole text: TEXTE is never made narrower than it was.
+  int width = 156;
+  for (const auto& f : old)
+    if (platform::UPPER(f.name) == "TEXTE" && f.type == 'C') width = std::max(width, f.length);
+  const platform::DbStruct fields = {{"TEXTE_ID", 'N', 2, 0, ""}, {"BEREICHNR", 'C', 2, 0, ""}, {"NOTE", 'C', 1, 0, ""},
+                                     {"RANG", 'C', 2, 0, ""},     {"BEREICH", 'C', 30, 0, ""},  {"TEXTE", 'C', width, 0, ""}};
+  const auto work = datacheck::WorkFiles::of(folder + "MRVTEXTE_X.dbf");
+  return datacheck::replaceTable(
+      *held, work, [&] { return static_cast<bool>(DBSERVER::DBCREATE(work.table, fields)); },
+      [&](DBSERVER& converted) {
+        uint32_t appended = 0;
+        return static_cast<bool>(converted.APPENDFROM(*held, &appended)) && appended == datacheck::liveCount(*held) &&
+               converted.ORDCREATE("", "RANG", "str(Texte_ID,2,0)+BEREICHNR+NOTE+RANG");
+      });
+}
+
 void CHECK_DEFBEREICHE() {
   const std::string folder = datacheck::wordingFolder();
   if (auto kinds = openTable(folder + "Def_Texte.dbf")) {
-    if (kinds->RECCOUNT() == 0 && lockWhole(*kinds) && kinds->RECCOUNT() == 0)
+    if (kinds->RECCOUNT() == 0 && datacheck::lockFile(*kinds) && kinds->RECCOUNT() == 0)
       for (int i = 1; i <= 12; ++i) {
         if (!kinds->APPEND()) break;
         kinds->FIELDPUT("TEXTE_ID", Usual(int64_t{i}));
@@ -105,7 +127,7 @@ void CHECK_DEFBEREICHE() {
   auto areas = openTable(folder + "Def_Bereiche.dbf");
   if (!areas || areas->RECCOUNT() != 0) return;
   auto texts = openTable(folder + "MRVTexte.dbf");
-  if (!texts || !lockWhole(*areas) || areas->RECCOUNT() != 0) return;
+  if (!texts || !datacheck::lockFile(*areas) || areas->RECCOUNT() != 0) return;
   std::vector<Wording> all = wordingsInRankOrder(*texts);
   texts->CLOSE();
   int64_t counter = 0;
@@ -149,7 +171,10 @@ void CHECKDEFBEREICHE() {
   }
   std::stable_sort(list.begin(), list.end(),
                    [](const Area& a, const Area& b) { return std::tie(a.kind, a.id) < std::tie(b.kind, b.id); });
-  if (missing && lockWhole(*areas)) {
+  // Without its file lock the numbering waits for the next start, and so does the copy into the
+  // wordings, which would otherwise spread the missing numbers.
+  if (missing && !datacheck::lockFile(*areas)) return;
+  if (missing) {
     int64_t kind = -1, n = 0;
     for (Area& a : list) {
       if (a.kind < 1 || a.kind > 12) continue;
