@@ -62,30 +62,38 @@ int CHECK_FORMULIERUNGEN() {
   const std::string folder = datacheck::wordingFolder();
   auto texts = openTable(folder + "MRVTexte.dbf");
   if (!texts || texts->RECCOUNT() != 0 || !datacheck::lockFile(*texts) || texts->RECCOUNT() != 0) return 0;
-  int converted = 0;
-  const std::string suffix = "_" + todayText();
+  // Every table present is read before anything is written: once the wording table holds records it is
+  // never converted into again, so a table that cannot be read now postpones the whole conversion.
+  struct Converted { int kind; LegacyWording wording; Usual area; };
+  std::vector<Converted> rows;
+  std::vector<std::string> read;
   for (const LegacyWordingTable& t : legacyWordingTables()) {
     if (!datacheck::existsIn(folder, t.file)) continue;
     const std::string path = datacheck::fileIn(folder, t.file);
-    {
-      auto legacy = openTable(path);
-      if (!legacy) continue;
-      for (; !legacy->EOF(); legacy->SKIP()) {
-        LegacyWording w = splitLegacyWording(legacy->FIELDGET("TEXTE").asString());
-        if (!texts->APPEND()) break;
-        texts->FIELDPUT("TEXTE_ID", Usual(int64_t{t.kind}));
-        texts->FIELDPUT("BEREICHNR", Usual(w.areaNumber));
-        texts->FIELDPUT("RANG", Usual(w.rank));
-        texts->FIELDPUT("BEREICH", legacy->FIELDGET("BEREICH"));
-        texts->FIELDPUT("TEXTE", Usual(w.text));
-        ++converted;
-      }
-      legacy->CLOSE();
-    }
-    texts->COMMIT();
-    datacheck::renameFile(path, path + suffix);
+    auto legacy = openTable(path);
+    if (!legacy) return 0;
+    for (; !legacy->EOF(); legacy->SKIP())
+      rows.push_back({t.kind, splitLegacyWording(legacy->FIELDGET("TEXTE").asString()), legacy->FIELDGET("BEREICH")});
+    legacy->CLOSE();
+    read.push_back(path);
   }
+  int converted = 0;
+  for (const Converted& c : rows) {
+    if (!texts->APPEND()) break;
+    texts->FIELDPUT("TEXTE_ID", Usual(int64_t{c.kind}));
+    texts->FIELDPUT("BEREICHNR", Usual(c.wording.areaNumber));
+    texts->FIELDPUT("RANG", Usual(c.wording.rank));
+    texts->FIELDPUT("BEREICH", c.area);
+    texts->FIELDPUT("TEXTE", Usual(c.wording.text));
+    ++converted;
+  }
+  bool complete = static_cast<bool>(texts->COMMIT()) && converted == static_cast<int>(rows.size());
   texts->CLOSE();
+  // A converted table is renamed so it is not found again; one whose wordings did not all arrive keeps
+  // its name.
+  const std::string suffix = "_" + todayText();
+  if (complete)
+    for (const std::string& path : read) datacheck::renameFile(path, path + suffix);
   return converted;
 }
 
