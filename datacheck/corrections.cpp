@@ -61,16 +61,20 @@ void writeSubjectRow(DBSERVER& canon, const SubjectRow& row, bool keepSelection)
   canon.FIELDPUT("KERNFACH", Usual(row.kernfach));
 }
 
-// Writes the rows onto the canon by ID_FACH, each record taking the last row of its id.
-void applyRows(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection) {
+// Writes the rows onto the canon by ID_FACH, each record taking the last row of its id. False when a
+// record could not be written.
+bool applyRows(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection) {
+  bool ok = true;
   for (canon.GOTOP(); !canon.EOF(); canon.SKIP()) {
     int64_t id = canon.FIELDGET("ID_FACH").asInteger();
     auto last = std::find_if(rows.rbegin(), rows.rend(), [id](const SubjectRow& r) { return r.idFach == id; });
     if (last == rows.rend()) continue;
     const SubjectRow& row = *last;
-    rewriteRecord(canon, [id](DBSERVER& t) { return t.FIELDGET("ID_FACH").asInteger() == id; },
-                  [&](DBSERVER& t) { writeSubjectRow(t, row, keepSelection); });
+    ok = rewriteRecord(canon, [id](DBSERVER& t) { return t.FIELDGET("ID_FACH").asInteger() == id; },
+                       [&](DBSERVER& t) { writeSubjectRow(t, row, keepSelection); }) &&
+         ok;
   }
+  return ok;
 }
 
 }  // namespace
@@ -247,10 +251,10 @@ void CHECK_ZEUGNISEINTRAGSCHUELER() {
   pupils->CLOSE();
 }
 
-void RESTOREFAECHERKANON(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,
+bool RESTOREFAECHERKANON(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,
                          platform::gui::WINDOW* owner) {
   CanonWait wait(owner);
-  applyRows(canon, rows, keepSelection);
+  return applyRows(canon, rows, keepSelection);
 }
 
 bool KORREKTURFAECHERKANON(platform::gui::WINDOW* owner) {
@@ -265,8 +269,8 @@ bool KORREKTURFAECHERKANON(platform::gui::WINDOW* owner) {
   }
   auto canon = openTable(folder + "Faecherkanon.dbf", true);
   if (!canon) return false;
-  applyRows(*canon, rows, false);
-  return static_cast<bool>(canon->CLOSE());
+  bool written = applyRows(*canon, rows, false);
+  return static_cast<bool>(canon->CLOSE()) && written;
 }
 
 }  // namespace mv

@@ -70,8 +70,9 @@ void CHECK_FAECHERKANON();
 void CHECK_ZEUGNISEINTRAGSCHUELER();
 // Writes the saved settings back onto the records of the open canon with the same ID_FACH (a later row
 // of the same id wins); keepSelection true leaves AUSWAHLX, AUSWAHL1, AUSWAHL2 and NOTCOUNTED alone.
-// Shows the wait window "Update: Fächerkanon" while it works. The server stays open.
-void RESTOREFAECHERKANON(platform::DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,
+// Shows the wait window "Update: Fächerkanon" while it works. The server stays open. False when a
+// record could not be written (on a shared server: one another workstation holds).
+bool RESTOREFAECHERKANON(platform::DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,
                          platform::gui::WINDOW* owner = nullptr);
 // Applies "Korrektur_Faecherkanon.dbf" of the period data folder to the canon (opened exclusively).
 // True when the correction table was applied (or there is none); false when the canon or the

@@ -140,8 +140,7 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
        [&saved, owner](DBSERVER& t) {
          for (t.GOTOP(); !t.EOF(); t.SKIP())
            if (t.FIELDGET("NOTE_NR").asInteger() == 0) t.FIELDPUT("NOTE_NR", t.FIELDGET("FACH_NR"));
-         RESTOREFAECHERKANON(t, saved, false, owner);
-         return static_cast<bool>(t.COMMIT());
+         return RESTOREFAECHERKANON(t, saved, false, owner) && static_cast<bool>(t.COMMIT());
        }},
       stamp);
 
