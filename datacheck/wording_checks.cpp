@@ -169,45 +169,60 @@ void CHECKDEFBEREICHE() {
   if (!datacheck::existsIn(folder, "Def_Bereiche.dbf")) return;
   auto areas = openTable(folder + "Def_Bereiche.dbf");
   if (!areas) return;
+  // The areas of kinds 1 to 12 in the order "TEXTE_ID" (kind, area id).
   struct Area { int64_t recno, kind, id; std::string name, sorter; };
   std::vector<Area> list;
-  bool missing = false;
-  for (; !areas->EOF(); areas->SKIP()) {
-    list.push_back({areas->RECNO(), areas->FIELDGET("TEXTE_ID").asInteger(), areas->FIELDGET("BEREICH_ID").asInteger(),
-                    areas->FIELDGET("BEREICH").asString(), areas->FIELDGET("SORTER").asString()});
-    if (platform::EMPTY(Usual(list.back().sorter))) missing = true;
-  }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const Area& a, const Area& b) { return std::tie(a.kind, a.id) < std::tie(b.kind, b.id); });
-  // Without its file lock the numbering waits for the next start, and so does the copy into the
-  // wordings, which would otherwise spread the missing numbers.
-  if (missing && !datacheck::lockFile(*areas)) return;
-  if (missing) {
-    int64_t kind = -1, n = 0;
-    for (Area& a : list) {
-      if (a.kind < 1 || a.kind > 12) continue;
-      n = a.kind == kind ? n + 1 : 1;
-      kind = a.kind;
-      a.sorter = platform::STRZERO(Usual(n), 3);
-      areas->GOTO(a.recno);
-      areas->FIELDPUT("SORTER", Usual(a.sorter));
+  auto readAreas = [&] {
+    list.clear();
+    bool missing = false;
+    for (areas->GOTOP(); !areas->EOF(); areas->SKIP()) {
+      int64_t kind = areas->FIELDGET("TEXTE_ID").asInteger();
+      if (kind < 1 || kind > 12) continue;
+      list.push_back({areas->RECNO(), kind, areas->FIELDGET("BEREICH_ID").asInteger(),
+                      platform::ALLTRIM(areas->FIELDGET("BEREICH").asString()), areas->FIELDGET("SORTER").asString()});
+      if (platform::EMPTY(Usual(list.back().sorter))) missing = true;
     }
-    areas->COMMIT();
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Area& x, const Area& y) { return std::tie(x.kind, x.id) < std::tie(y.kind, y.id); });
+    return missing;
+  };
+  if (readAreas()) {
+    // Numbered under the file lock, on the areas as they are under it. Without the lock the numbering
+    // waits for the next start, and so does the copy into the wordings, which would otherwise spread
+    // the missing numbers.
+    if (!datacheck::lockFile(*areas)) return;
+    if (readAreas()) {
+      int64_t kind = -1, n = 0;
+      for (Area& a : list) {
+        n = a.kind == kind ? n + 1 : 1;
+        kind = a.kind;
+        a.sorter = platform::STRZERO(Usual(n), 3);
+        areas->GOTO(a.recno);
+        areas->FIELDPUT("SORTER", Usual(a.sorter));
+      }
+      areas->COMMIT();
+    }
     areas->UNLOCK();
   }
   areas->CLOSE();
   auto texts = openTable(folder + "MRVTexte.dbf");
   if (!texts) return;
-  for (; !texts->EOF(); texts->SKIP()) {
-    int64_t kind = texts->FIELDGET("TEXTE_ID").asInteger();
-    std::string name = platform::ALLTRIM(texts->FIELDGET("BEREICH").asString());
-    const Area* match = nullptr;
+  // The number of the last area of the wording's kind whose trimmed name begins its trimmed area name.
+  auto sorterFor = [&list](const DBSERVER& t) -> const std::string* {
+    int64_t kind = t.FIELDGET("TEXTE_ID").asInteger();
+    std::string name = platform::ALLTRIM(t.FIELDGET("BEREICH").asString());
+    const std::string* sorter = nullptr;
     for (const Area& a : list)
-      if (a.kind == kind && name.compare(0, platform::ALLTRIM(a.name).size(), platform::ALLTRIM(a.name)) == 0) match = &a;
-    if (!match || texts->FIELDGET("SORTER").asString() == platform::PADR(match->sorter, 3)) continue;
-    std::string sorter = match->sorter;
-    rewriteRecord(*texts, [](DBSERVER&) { return true; }, [&sorter](DBSERVER& t) { t.FIELDPUT("SORTER", Usual(sorter)); });
-  }
+      if (a.kind == kind && name.compare(0, a.name.size(), a.name) == 0) sorter = &a.sorter;
+    return sorter;
+  };
+  auto differs = [&sorterFor](DBSERVER& t) {
+    const std::string* sorter = sorterFor(t);
+    return sorter && t.FIELDGET("SORTER").asString() != platform::PADR(*sorter, 3);
+  };
+  for (; !texts->EOF(); texts->SKIP())
+    if (differs(*texts))
+      rewriteRecord(*texts, differs, [&sorterFor](DBSERVER& t) { t.FIELDPUT("SORTER", Usual(*sorterFor(t))); });
   texts->CLOSE();
   if (auto exclusive = openTable(folder + "MRVTexte.dbf", true)) {
     exclusive->REINDEX();

@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 
+#include <regex>
+
 #include "check_fixture.h"
 #include "core/dlganzeige.h"
 #include "platform/runtime/strings.h"
@@ -33,11 +35,15 @@ class MergeTest : public CheckTest {
     for (const Values& v : rows) out.push_back(v.at(field).asInteger());
     return out;
   }
+  // Files named "DD.MM.YYYY_HH_MM_SS" + suffix in folder.
   int countDated(const std::string& folder, const std::string& suffix) {
+    const std::regex dated(R"(\d\d\.\d\d\.\d{4}_\d\d_\d\d_\d\d)");
     int n = 0;
     for (const auto& e : fs::directory_iterator(folder)) {
       std::string name = e.path().filename().string();
-      if (name.size() == suffix.size() + 19 && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) ++n;
+      if (name.size() == suffix.size() + 19 && name.compare(19, suffix.size(), suffix) == 0 &&
+          std::regex_match(name.substr(0, 19), dated))
+        ++n;
     }
     return n;
   }

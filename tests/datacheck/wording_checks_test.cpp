@@ -227,6 +227,21 @@ TEST_F(WordingTest, OldestLayoutHeldElsewhereStaysForLater) {
   EXPECT_TRUE(CHECKNOTENFELD());
 }
 
+TEST_F(WordingTest, AreaNumberingWaitsWhileAnotherWorkstationLocksTheAreas) {
+  makeAreas({{{{"BEREICH_ID", Usual(int64_t{1})}, {"TEXTE_ID", Usual(int64_t{1})}, {"BEREICH", Usual("Lesen")}}}});
+  makeTexts({{{{"TEXTE_ID", Usual(int64_t{1})}, {"BEREICH", Usual("Lesen")}, {"SORTER", Usual("007")}}}});
+  {
+    DBSERVER other(words("Def_Bereiche.dbf"), true, false);
+    ASSERT_TRUE(other.RLOCK(1));
+    CHECKDEFBEREICHE();
+    EXPECT_EQ(s(readLive(words("Def_Bereiche.dbf"))[0], "SORTER"), "");
+    EXPECT_EQ(s(readLive(words("MRVTexte.dbf"))[0], "SORTER"), "007");  // no empty number spread
+  }
+  CHECKDEFBEREICHE();
+  EXPECT_EQ(s(readLive(words("Def_Bereiche.dbf"))[0], "SORTER"), "001");
+  EXPECT_EQ(s(readLive(words("MRVTexte.dbf"))[0], "SORTER"), "001");
+}
+
 TEST_F(WordingTest, AreaNumberingWithoutAreaTableDoesNothing) {
   makeTexts({{{{"TEXTE_ID", Usual(int64_t{1})}, {"SORTER", Usual("5")}}}});
   auto before = picture(base_);
