@@ -140,24 +140,25 @@ void CHECKNOTENWORTE() {
   const std::string folder = datacheck::dataFolder();
   const std::string source = datacheck::dataRoot() + "MRVDaten" + std::string(1, kPathSeparator);
   const std::string table = datacheck::fileIn(folder, "NotenWorte.dbf");
+  // The template folder's copy replaces the table; in "MRVDaten" itself, or without a copy, the table
+  // stays as it is.
+  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !datacheck::existsIn(source, "NotenWorte.dbf"))
+    return;
+  const std::string copy = datacheck::fileIn(source, "NotenWorte.dbf");
   auto words = openTable(table, true);
   if (!words) {
     // A missing table is fetched from the template folder as well; one held elsewhere stays.
     if (platform::fileExists(table)) return;
-  } else {
-    int64_t count = datacheck::liveCount(*words);
-    words->CLOSE();
-    if (count != 0) return;
-  }
-  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !datacheck::existsIn(source, "NotenWorte.dbf"))
+    if (!datacheck::replaceByCopy(copy, table)) return;
+    if (datacheck::existsIn(source, "NotenWorte.cdx"))
+      datacheck::replaceByCopy(datacheck::fileIn(source, "NotenWorte.cdx"), datacheck::fileIn(folder, "NotenWorte.cdx"));
     return;
-  if (!datacheck::replaceByCopy(datacheck::fileIn(source, "NotenWorte.dbf"), table)) return;
-  const std::string index = datacheck::fileIn(folder, "NotenWorte.cdx");
-  if (datacheck::existsIn(source, "NotenWorte.cdx")) {
-    if (!datacheck::replaceByCopy(datacheck::fileIn(source, "NotenWorte.cdx"), index)) datacheck::removeFile(index);
-  } else {
-    datacheck::removeFile(index);
   }
+  if (datacheck::liveCount(*words) != 0) return;
+  // Replaced as a whole while held, the copy's index coming along (or none, when the template has none).
+  const auto work = datacheck::WorkFiles::beside(table, "tpl");
+  datacheck::replaceTable(*words, work, [&] { return datacheck::copyWithCompanions(copy, work); },
+                          [](DBSERVER&) { return true; });
 }
 
 void UPDATEFAECHERKANON() {

@@ -48,8 +48,9 @@ void CLEANRELUNTER();
 // whose target is empty and whose source is not moves into the target, the source emptied.
 void CHECKWRS();
 // An empty "NotenWorte.dbf" (deleted records do not count) and its "NotenWorte.cdx" are replaced by the
-// copies in the data root's "MRVDaten" folder. The table is only replaced when it can be had
-// exclusively and a copy exists in another folder; each file is swapped in whole.
+// copies in the data root's "MRVDaten" folder (a missing table is fetched too). The table is only
+// replaced when it can be had exclusively and a copy exists in another folder; table and index are then
+// replaced together while held.
 void CHECKNOTENWORTE();
 // "Faecherkanon.dbf" opened exclusively: NOTE_NR 0 becomes FACH_NR. Nothing when it cannot be had
 // exclusively.

@@ -110,6 +110,18 @@ TEST_F(CorrectionsTest, CheckNotenworteReplacesOnlyAnEmptyTable) {
     EXPECT_EQ(readLive(live).size(), c.want);
   }
   EXPECT_TRUE(fs::exists(dir("001/2026_1") + "NotenWorte.cdx"));
+  // An empty table another workstation has open stays until a later start; a missing one is fetched.
+  const std::string live = dir("001/2026_1") + "NotenWorte.dbf";
+  fs::remove(live);
+  makeTable(live, fields, {});
+  {
+    DBSERVER other(live, true, true);
+    CHECKNOTENWORTE();
+    EXPECT_TRUE(readLive(live).empty());
+  }
+  fs::remove(live);
+  CHECKNOTENWORTE();
+  EXPECT_EQ(readLive(live).size(), 1u);
 }
 
 TEST_F(CorrectionsTest, CheckNotenworteInTheTemplateFolderItselfKeepsTheTable) {
