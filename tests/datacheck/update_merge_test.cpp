@@ -183,6 +183,17 @@ TEST_F(MergeTest, IndexCardSubjectsMergedInTheSchoolRootsNkkFolder) {
   EXPECT_EQ(countDated(nkk, "_Neu_NKK_Faecher.dbf"), 1);
 }
 
+TEST_F(MergeTest, WithoutUpdateTablesOnlyTheTableCheckRuns) {
+  MergeOutcome o = CHECK_NEUDBFS(nullptr, true);
+  EXPECT_FALSE(o.canon || o.forms || o.sheets || o.wordings || o.correction);
+  EXPECT_TRUE(fs::exists(data("Schueler.dbf")));  // the table check run made the data set's tables
+  EXPECT_TRUE(boxes().shown().empty());
+  // A second start leaves the catalogues as they were.
+  auto forms = picture(dir("001/Formulare"));
+  CHECK_NEUDBFS(nullptr, true);
+  EXPECT_EQ(picture(dir("001/Formulare")), forms);
+}
+
 TEST_F(MergeTest, FormMergeRemovesExactlyTheDeliveredRecords) {
   makeTable(forms("Formulare.dbf"), formFields(),
             {form(1, true), form(2, false), form(79999, false), form(80000, false), form(80005, false), form(80006, false)});
