@@ -40,6 +40,22 @@ std::string existingCompanion(const std::string& tablePath, const std::string& e
 // a missing file is no failure.
 bool deleteOwnIndex(platform::DBSERVER& table);
 
+// Builds the compound index of the table at path anew with the orders of indexes. With the table
+// exclusively the index file is deleted first, so no other order survives; while another workstation
+// holds the table the orders are replaced in the existing file as it stands (the file is never deleted
+// under another workstation). Opening failures go to the error handler in force. False when the table
+// did not open or an order could not be made.
+bool rebuildIndex(const std::string& tablePath, const IndexList& indexes);
+
+// The wait cursor for the lifetime of the object, the arrow again afterwards on every way out.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // The working name of a table's upgrade: "~<base>_neu.dbf" in the table's folder.
 std::string workingTable(const std::string& tablePath);
 // Removes the working files (table, memo, index) an upgrade of the table left behind, in any letter

@@ -21,15 +21,6 @@ namespace {
 
 using F = CheckedTable::Folder;
 
-// The wait cursor for the lifetime of the object, the arrow again afterwards on every way out.
-class WaitCursor {
- public:
-  WaitCursor() { SANDUHR(0); }
-  ~WaitCursor() { SANDUHR(1); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 std::string folderOf(F folder) {
   const std::string data = globalString(key::CDATPFAD);
   switch (folder) {
@@ -50,20 +41,9 @@ void packPeriods() {
   periods.CLOSE();
 }
 
-// Builds the subject canon's index file anew with its declared orders. With the canon exclusively the
-// file is deleted first, so no other order survives; while others hold it, the orders are replaced in
-// the existing file as it stands.
+// Builds the subject canon's index file anew with its declared orders (see check::rebuildIndex).
 void rebuildCanonIndex() {
-  const std::string canon = globalString(key::CDATPFAD) + "FAECHERKANON";
-  DBSERVER area(canon, false, false, "FAECHERKANON");
-  if (area.USED()) {
-    check::deleteOwnIndex(area);
-  } else {
-    area.open(canon, true, false, "FAECHERKANON");
-    if (!area.USED()) return;
-  }
-  CREATEINDEX(area, DBFAECHERKANON_VO::declaration().indexList(), nullptr);
-  area.CLOSE();
+  check::rebuildIndex(globalString(key::CDATPFAD) + "FAECHERKANON", DBFAECHERKANON_VO::declaration().indexList());
 }
 
 }  // namespace
@@ -104,7 +84,7 @@ void FILECHECK(platform::gui::WINDOW* owner) {
   wait.SHOW();
   const QString text = QStringLiteral("Die Datenbanken werden überprüft!");
   wait.ANZEIGE(text);
-  WaitCursor cursor;
+  check::WaitCursor cursor;
   tellCheckWindow(wait, text.toStdString());
   const std::vector<CheckedTable>& tables = checkedTables();
   for (size_t i = 0; i + 1 < tables.size(); ++i) DBCHECK(checkedPath(tables[i]), tables[i].tableClass);

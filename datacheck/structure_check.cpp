@@ -180,6 +180,21 @@ bool deleteOwnIndex(DBSERVER& table) {
   return DBSERVER::deleteIndexFile(existingCompanion(table.fullPath(), ".cdx"));
 }
 
+bool rebuildIndex(const std::string& tablePath, const IndexList& indexes) {
+  DBSERVER table(tablePath, false, false);
+  if (table.USED()) {
+    deleteOwnIndex(table);
+  } else {
+    table.open(tablePath, true, false);
+    if (!table.USED()) return false;
+  }
+  const bool made = CREATEINDEX(table, indexes, nullptr);
+  return table.CLOSE().isOk() && made;
+}
+
+WaitCursor::WaitCursor() { SANDUHR(0); }
+WaitCursor::~WaitCursor() { SANDUHR(1); }
+
 std::string workingTable(const std::string& tablePath) {
   std::string name(1, '~');
   name.append(platform::fileBaseName(tablePath)).append("_neu.dbf");

@@ -3,6 +3,7 @@
 
 #include "core/registry.h"
 #include "data/lookups_periods.h"
+#include "datacheck/maintenance_commands.h"
 #include "datacheck/startup_steps.h"
 #include "platform/runtime/usual.h"
 
@@ -13,6 +14,7 @@ void registerSubsystems() {
   registerCoreCommands(registry);
   // Start-up data steps: corrections, update-table merge and wording-library checks.
   registerDataSteps();
+  registerMaintenanceCommands();
   // School-data look-ups: the report-period check the entry command makes first (it shows its own
   // message when there is no active period).
   registry.registerCommand("EXISTSZEITABSCHNITT",

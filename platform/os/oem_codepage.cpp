@@ -1,7 +1,10 @@
-// Code page 850 to and from UTF-8 over one table of the 128 upper byte values.
+// Code page 850 to and from UTF-8 over one table of the 128 upper byte values; the UTF-8 side is the
+// runtime's, so a malformed byte splits off the same way as in every other conversion.
 #include "platform/os/oem_codepage.h"
 
 #include <cstdint>
+
+#include "platform/runtime/codepage.h"
 
 namespace mv::platform {
 
@@ -19,40 +22,6 @@ constexpr char16_t kHigh[128] = {
     0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6,
     0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-// Decodes one UTF-8 sequence at s[i]; malformed bytes give U+FFFD and a length of 1.
-char32_t decodeUtf8(std::string_view s, size_t& i) {
-  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t v = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) {
-    if ((b(i + static_cast<size_t>(k)) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    v = (v << 6) | (b(i + static_cast<size_t>(k)) & 0x3F);
-  }
-  i += static_cast<size_t>(len);
-  return v;
-}
-
 }  // namespace
 
 std::string oemToUtf8(std::string_view bytes) {
@@ -69,7 +38,8 @@ std::string utf8ToOem(std::string_view text, bool* lossy) {
   std::string out;
   bool lost = false;
   for (size_t i = 0; i < text.size();) {
-    char32_t c = decodeUtf8(text, i);
+    char32_t c = 0;
+    i += utf8CharAt(text, i, &c);
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
       continue;

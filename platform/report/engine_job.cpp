@@ -11,6 +11,7 @@
 
 #include "platform/gui/app.h"
 #include "platform/os/nocase.h"
+#include "platform/report/designer.h"
 #include "platform/report/progress_box.h"
 #include "platform/report/recording_output.h"
 #include "platform/report/render.h"
@@ -73,7 +74,9 @@ int guarded(Work&& work) {
 }  // namespace
 
 ReportEngineJob::ReportEngineJob()
-    : printerSetup_(&defaultPrinter), rendererFactory_([] { return std::make_unique<ProjectRenderer>(); }) {}
+    : printerSetup_(&defaultPrinter),
+      rendererFactory_([] { return std::make_unique<ProjectRenderer>(); }),
+      designer_(&runDesigner) {}
 
 ReportEngineJob::~ReportEngineJob() { dropRun(); }
 

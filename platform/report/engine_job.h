@@ -57,6 +57,8 @@ class ReportEngineJob : public ReportJob {
   void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
   // The renderer of the next runs; the default is ProjectRenderer (render.h).
   void setRendererFactory(RendererFactory factory) { rendererFactory_ = std::move(factory); }
+  // The designer design() opens; the default is runDesigner (designer.h). Null: design answers
+  // kGeneralFault.
   void setDesigner(Designer designer) { designer_ = std::move(designer); }
   // The PDF file of runs to kToFile.
   void setExportFile(const QString& file) { exportFile_ = file; }

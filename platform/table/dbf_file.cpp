@@ -200,6 +200,7 @@ Status DbfFile::writeRecord(uint32_t recno, const char* image) {
     return Status::error("Datensatz " + std::to_string(recno) + " gibt es in " + path_ + " nicht.", 0, kSubWrite);
   uint64_t offset = headerLength_ + uint64_t{recno - 1} * layout_.recordLength();
   if (!file_.writeAll(offset, image, layout_.recordLength())) return ioError("geschrieben");
+  changed_ = true;
   return Status::ok();
 }
 
@@ -208,6 +209,7 @@ Status DbfFile::writeCount(uint32_t count) {
   putToday(b);
   putLe32(b + 3, count);
   if (!file_.writeAll(1, b, sizeof b)) return ioError("geschrieben");
+  changed_ = true;
   return Status::ok();
 }
 
@@ -227,7 +229,7 @@ Status DbfFile::appendRecord(const char* image, uint32_t* recno) {
 }
 
 Status DbfFile::touchHeader() {
-  if (readOnly_) return Status::ok();
+  if (readOnly_ || !changed_) return Status::ok();
   unsigned char b[3];
   putToday(b);
   if (!file_.writeAll(1, b, 3)) return ioError("geschrieben");

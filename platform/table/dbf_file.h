@@ -55,8 +55,11 @@ class DbfFile {
   // Adds image as record recordCount() + 1 and returns its number. On a shared table the caller holds
   // the header lock and has refreshed the record count under it.
   Status appendRecord(const char* image, uint32_t* recno);
-  // Writes today's date into the header (after changes, on close).
+  // Writes today's date into the header when this handle changed the table or its memo file since it
+  // was opened; a table only read keeps its header bytes (and other tools see no change).
   Status touchHeader();
+  // Notes a change that reached the files without a record write (a memo rewritten in place).
+  void noteChange() { changed_ = true; }
   // Flushes the table and memo file to the disk.
   Status sync();
 
@@ -89,6 +92,7 @@ class DbfFile {
   std::string path_;
   bool shared_ = true;
   bool readOnly_ = false;
+  bool changed_ = false;  // this handle wrote records, the count or memo text
   uint16_t headerLength_ = 0;
   uint32_t count_ = 0;
 };

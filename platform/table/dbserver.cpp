@@ -604,6 +604,7 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
       return fail(s, "WRITE", s.subCode() == kSubLockFailed ? FailureKind::Lock : FailureKind::General);
     }
     layout.setMemoBlock(pos, after.data(), block);
+    dbf_->noteChange();
   }
   discard();
   if (after == before) {

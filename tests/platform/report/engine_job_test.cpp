@@ -366,6 +366,7 @@ TEST_F(EngineJob, DamagedPreviewFileOpensNoWindow) {
 }
 
 TEST_F(EngineJob, DesignerGetsTheDeclarationsAndProhibitions) {
+  job.setDesigner(nullptr);
   EXPECT_EQ(job.design(nullptr, "Designer", kProjectCard, folder.file("Neu.crd")), kGeneralFault);
   DesignRequest seen;
   size_t names = 0;

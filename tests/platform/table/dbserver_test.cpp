@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/table/fpt_file.h"
 #include "table_test_util.h"
@@ -67,6 +68,41 @@ TEST_F(Server, MemoTextsShortLongAndRewritten) {
   EXPECT_EQ(db.FIELDGET(2).asString(), "");
   db.GOTOP();
   EXPECT_EQ(db.FIELDGET(2).asString(), std::string(57, 'y'));
+}
+
+// The header date says when the table last changed: reading through a writable handle keeps it, any
+// change (a memo rewritten in place included) sets today's date on close.
+TEST_F(Server, HeaderDateChangesOnlyWithTheData) {
+  makeNumbers("date.dbf", 3);
+  auto headerDate = [&] {
+    std::ifstream in(file("date.dbf"), std::ios::binary);
+    char b[4] = {};
+    in.read(b, 4);
+    return std::string(b + 1, 3);
+  };
+  auto setOldDate = [&] {
+    std::fstream io(file("date.dbf"), std::ios::binary | std::ios::in | std::ios::out);
+    io.seekp(1);
+    io.write("\x63\x01\x01", 3);  // 1.1.1999
+  };
+  setOldDate();
+  {
+    DBSERVER db(file("date.dbf"));
+    EXPECT_EQ(walk(db), (std::vector<int64_t>{1, 2, 3}));
+    ASSERT_TRUE(db.COMMIT().isOk());
+  }
+  EXPECT_EQ(headerDate(), "\x63\x01\x01");
+  {
+    DBSERVER db(file("date.dbf"));
+    ASSERT_TRUE(db.FIELDPUT("TEXT", std::string("a")).isOk());
+  }
+  EXPECT_NE(headerDate(), "\x63\x01\x01");
+  setOldDate();
+  {
+    DBSERVER db(file("date.dbf"));
+    ASSERT_TRUE(db.FIELDPUT("TEXT", std::string("b")).isOk());  // same block: the record stays as it was
+  }
+  EXPECT_NE(headerDate(), "\x63\x01\x01");
 }
 
 TEST_F(Server, DeletedRecordsHiddenOrShown) {

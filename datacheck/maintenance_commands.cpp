@@ -1,0 +1,32 @@
+// The maintenance commands and the start-up maintenance step (see maintenance_commands.h).
+#include "datacheck/maintenance_commands.h"
+
+#include "core/registry.h"
+#include "core/sequencer.h"
+#include "core/winshell.h"
+#include "datacheck/filecheck.h"
+#include "datacheck/reorganisation.h"
+
+namespace mv {
+
+void registerMaintenanceCommands() {
+  CommandRegistry& registry = CommandRegistry::instance();
+  registry.registerCommand("REORGANISATION", [](WINSHELL& shell, const platform::Usual&) {
+    REORGANISATION(&shell);
+    return platform::Usual();
+  });
+  registry.registerCommand("REORGANISATIONSTART", [](WINSHELL& shell, const platform::Usual&) {
+    REORGANISATIONSTART(&shell);
+    return platform::Usual();
+  });
+  registry.registerCommand("FILECHECK", [](WINSHELL& shell, const platform::Usual&) {
+    FILECHECK(&shell);
+    return platform::Usual();
+  });
+  StepRegistry::instance().provide("STARTWARTUNG", [](StepContext& c) {
+    startupMaintenance(c.shell);
+    return StepOutcome::Continue;
+  });
+}
+
+}  // namespace mv

@@ -1,0 +1,197 @@
+// The reorganisation of the shared tables (see reorganisation.h).
+#include "datacheck/reorganisation.h"
+
+#include <QString>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "controls/dlgprogress.h"
+#include "core/conventions.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/utilities.h"
+#include "data/tables.h"
+#include "data/user_count.h"
+#include "datacheck/check_internal.h"
+#include "datacheck/filecheck.h"
+#include "datacheck/step_tables.h"
+#include "datacheck/structure_check.h"
+#include "platform/gui/boxes.h"
+#include "platform/os/nocase.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
+
+namespace mv {
+
+using platform::DBSERVER;
+using platform::Symbol;
+using platform::Usual;
+
+namespace {
+
+std::string schoolRoot() { return CHECKPATH(globalString(key::CINIPFAD)); }
+std::string protocolName(int group) { return "Protokoll_Reorganisation_" + std::to_string(group) + ".txt"; }
+
+const char* const kOtherUsersText = "Es sind noch andere Anwender aktiv.\r\nDatenreorganisation im Moment nicht möglich!";
+const char* const kInputWindowText =
+    "Es ist noch ein Eingabefenster geöffnet.\r\nDatenreorganisation im Moment nicht möglich!";
+const char* const kProblemText = "Es ist ein Problem beim Reorganisieren der folgenden Datei aufgetreten:\r\n";
+
+void refuse(platform::gui::WINDOW* owner, const char* text) {
+  platform::gui::TEXTBOX(owner, QStringLiteral("Hinweis"), QString::fromUtf8(text),
+                         platform::gui::BUTTONOKAY | platform::gui::BOXICONHAND)
+      .SHOW();
+}
+
+// The protocol of one group, written line by line as the group is worked through. A file that cannot
+// be created is left out; the run goes on without it.
+class Protocol {
+ public:
+  explicit Protocol(int group) {
+    out_.open(platform::nativePath(datacheck::fileIn(schoolRoot(), protocolName(group))),
+              std::ios::binary | std::ios::trunc);
+    line("");
+    line("Protokollierung der Reorganisation");
+    line("");
+    line("Ausgeführt am: " + dateToText(platform::Date::today()) + "   " + timeOfDay());
+    line(" ");
+  }
+  // The table's line: its base name in 30 characters and the outcome.
+  void table(const std::string& path, bool ok) {
+    line(platform::PADR(platform::ALLTRIM(FILEBASENAME(path)), 30) + (ok ? ":  OK" : ":  Nicht OK"));
+  }
+
+ private:
+  void line(const std::string& text) {
+    if (!out_.is_open()) return;
+    out_ << platform::utf8ToCp1252(text) << "\r\n";
+    out_.flush();
+  }
+  std::ofstream out_;
+};
+
+// Packs one table of a group: opened exclusively first, so that neither the table nor its index file is
+// touched while another workstation holds it; then the index file goes (the table check run builds it
+// anew from the declaration) and the deleted records are removed. An index file that cannot be deleted
+// would no longer fit the packed table, so the table is then not packed. False, after the problem
+// message, when the table could not be opened exclusively, its index not deleted or the pack failed.
+bool packTable(const std::string& path) {
+  bool ok = false;
+  if (std::unique_ptr<DBSERVER> table = datacheck::openTable(path, /*exclusive=*/true)) {
+    ok = check::deleteOwnIndex(*table) && table->PACK().isOk();
+    ok = table->CLOSE().isOk() && ok;
+  }
+  if (!ok) SHOWINFO(kProblemText + path);
+  return ok;
+}
+
+// Rebuilds the index of a grade-index-card table from its declaration; a missing table is left to the
+// table check run, which creates it with its orders.
+void rebuildGradeCardIndex(const char* file, const char* tableClass) {
+  const std::string folder = schoolRoot() + "NKK" + platform::kPathSeparator;
+  if (!datacheck::existsIn(folder, file)) return;
+  check::rebuildIndex(datacheck::fileIn(folder, file), findTableClass(Symbol(tableClass))->info->indexList());
+}
+
+bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// Every verbal text that is empty or only blanks becomes a single blank (one that is " " already is left
+// as it is, so a second run writes nothing). A record another workstation holds locked is left alone.
+void fillEmptyTexts(DLGPROGRESS& progress) {
+  std::unique_ptr<DBSERVER> verbal = datacheck::openTable(datacheck::dataFolder() + "Verbal.dbf");
+  if (!verbal) return;
+  const int field = verbal->FIELDPOS("INHALT");
+  if (field > 0) {
+    progress.COUNT(static_cast<uint32_t>(verbal->RECCOUNT()));
+    uint64_t n = 0;
+    const auto empty = [field](DBSERVER& t) {
+      const std::string text = t.FIELDGET(field).asString();
+      return onlyBlanks(text) && text != " ";
+    };
+    for (verbal->GOTOP(); !verbal->EOF(); verbal->SKIP()) {
+      progress.UPDATE(++n, QStringLiteral("Memo-Felder"));
+      if (empty(*verbal)) datacheck::rewriteRecord(*verbal, empty, [field](DBSERVER& t) { t.FIELDPUT(field, Usual(" ")); });
+    }
+  }
+  verbal->CLOSE();
+}
+
+}  // namespace
+
+std::vector<std::string> GETFILES(int group) {
+  std::vector<std::string> files;
+  switch (group) {
+    case 1: {
+      const std::string forms = datacheck::formsFolder();
+      for (const char* f : {"Formulare.dbf", "Deckblaetter.dbf", "Beiblaetter.dbf"}) files.push_back(forms + f);
+      break;
+    }
+    case 2: {
+      const std::string data = datacheck::dataFolder();
+      for (const char* f : {"Schueler.dbf", "Klassen.dbf", "Verbal.dbf", "Faecherkanon.dbf", "Beurteilung.dbf"})
+        files.push_back(data + f);
+      break;
+    }
+    case 3: {
+      const std::string wording = datacheck::wordingFolder();
+      files.push_back(wording + "MRVTexte.dbf");
+      if (datacheck::existsIn(wording, "Def_Texte.dbf")) {
+        files.push_back(wording + "Def_Texte.dbf");
+        files.push_back(wording + "Def_Bereiche.dbf");
+      }
+      break;
+    }
+    default: break;
+  }
+  return files;
+}
+
+std::string protocolPath(int group) { return schoolRoot() + protocolName(group); }
+
+ReorganisationOutcome REORGANISATION(platform::gui::WINDOW* owner) {
+  if (GETUSERANZAHL() > 1) {
+    refuse(owner, kOtherUsersText);
+    return ReorganisationOutcome::OtherUsers;
+  }
+  // Closing the tables would leave an open input window working on closed tables.
+  if (globalLogic(key::FENSTEROFFEN)) {
+    refuse(owner, kInputWindowText);
+    return ReorganisationOutcome::InputWindowOpen;
+  }
+  // None of the program's own tables may stand in the way of an exclusive opening.
+  DBSERVER::closeAll();
+  check::WaitCursor cursor;
+  for (int group = 1; group <= 3; ++group) {
+    const std::vector<std::string> files = GETFILES(group);
+    Protocol protocol(group);
+    for (const std::string& file : files) protocol.table(file, packTable(file));
+  }
+  {
+    DLGPROGRESS progress(owner);
+    progress.CAPTION(QStringLiteral("Datenreorganisation"));
+    progress.CANCEL(false);
+    progress.SHOW();
+    rebuildGradeCardIndex("NKK_Faecher.dbf", "DBNKK_FAECHER");
+    rebuildGradeCardIndex("NKK_Noten.dbf", "DBNKK_NOTEN");
+    fillEmptyTexts(progress);
+    progress.ENDDIALOG();
+  }
+  FILECHECK(owner);
+  return ReorganisationOutcome::Done;
+}
+
+bool REORGANISATIONSTART(platform::gui::WINDOW* owner) {
+  if (GETUSERANZAHL() > 1) return false;
+  return REORGANISATION(owner) == ReorganisationOutcome::Done;
+}
+
+void startupMaintenance(platform::gui::WINDOW* owner) {
+  if (GETUSERANZAHL() < 2)
+    REORGANISATIONSTART(owner);
+  else if (!datacheck::existsIn(datacheck::dataFolder(), "Schueler.dbf"))
+    FILECHECK(owner);
+}
+
+}  // namespace mv

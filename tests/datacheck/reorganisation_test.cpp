@@ -1,0 +1,397 @@
+// The reorganisation over a whole data set: the refusals, the pack and index rebuild of every group,
+// the verbal texts, the protocol files byte for byte, tables held by another workstation or failing on
+// the disk, a second run, and the start-up's maintenance step.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "check_fixture.h"
+#include "core/conventions.h"
+#include "core/registry.h"
+#include "core/sequencer.h"
+#include "datacheck/filecheck.h"
+#include "datacheck/maintenance_commands.h"
+#include "datacheck/reorganisation.h"
+#include "platform/os/nocase.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/strings.h"
+
+namespace mv::testing {
+namespace {
+
+using platform::gui::BoxIcon;
+
+// Another workstation (a process of its own) holding a table open, shared, until this object goes.
+class OtherWorkstation {
+ public:
+  explicit OtherWorkstation(const std::string& table) {
+    if (pipe(toChild_) != 0 || pipe(toParent_) != 0) return;
+    fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      DBSERVER t(table, true, false);
+      char c = t.USED() ? 'o' : 'x';
+      (void)!write(toParent_[1], &c, 1);
+      (void)!read(toChild_[0], &c, 1);  // hold the table until the test is done with it
+      _exit(0);
+    }
+    char c = 0;
+    opened_ = read(toParent_[0], &c, 1) == 1 && c == 'o';
+  }
+  ~OtherWorkstation() {
+    (void)!write(toChild_[1], "g", 1);
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+    for (int fd : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]}) close(fd);
+  }
+  bool opened() const { return opened_; }
+
+ private:
+  int toChild_[2] = {-1, -1};
+  int toParent_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool opened_ = false;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(platform::nativePath(path), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A protocol file's bytes as the run must write them, with the date line taken from the file (after
+// checking its form and that it names today).
+std::string expectedProtocol(const std::string& written, const std::vector<std::pair<std::string, bool>>& tables) {
+  const std::string ausgefuehrt = platform::utf8ToCp1252("Ausgeführt am: ");
+  std::smatch m;
+  const std::regex dateLine(ausgefuehrt + R"((\d\d\.\d\d\.\d{4})   \d\d:\d\d:\d\d\r\n)");
+  if (!std::regex_search(written, m, dateLine)) return "no date line";
+  EXPECT_EQ(m[1].str(), dateToText(platform::Date::today()));
+  std::string out = "\r\nProtokollierung der Reorganisation\r\n\r\n" + m[0].str() + " \r\n";
+  for (const auto& [name, ok] : tables) out += platform::PADR(name, 30) + (ok ? ":  OK" : ":  Nicht OK") + "\r\n";
+  return out;
+}
+
+class Reorganisation : public CheckTest {
+ protected:
+  void TearDown() override {
+    SETGLOBAL(key::FENSTEROFFEN, false);
+    CheckTest::TearDown();
+  }
+
+  std::string root(const std::string& file) const { return dir("001") + file; }
+  std::string wording(const std::string& file) const { return dir("001/Formulierungen") + file; }
+  std::string forms(const std::string& file) const { return dir("001/Formulare") + file; }
+
+  // n workstations checked in on the data folder, and one on another report period's folder.
+  void registerUsers(int n) {
+    std::vector<Row> rows;
+    for (int i = 0; i < n; ++i)
+      rows.push_back(Row{{{"USERNAME", Usual("PC" + std::to_string(i))}, {"PFAD", Usual(dir("001/MRVDaten"))},
+                          {"CHECKED_IN", Usual(true)}}});
+    rows.push_back(Row{{{"PFAD", Usual(dir("001/2024_25-1. Halbjahr"))}, {"CHECKED_IN", Usual(true)}}});
+    makeTable(root("MerovistaUser.dbf"),
+              {{"USERNAME", 'C', 30, 0}, {"PFAD", 'C', 120, 0}, {"CHECKED_IN", 'L', 1, 0}}, rows);
+  }
+
+  // The first field's value of record i of the fixture.
+  static Usual valueFor(char type, int i) {
+    return type == 'N' ? Usual(int64_t{i}) : Usual("R" + std::to_string(i));
+  }
+
+  // Four records, the second and the fourth marked as deleted, and an order of the school's own beside
+  // the declared ones.
+  static void fill(const std::string& path) {
+    DBSERVER t(path, false, false);
+    ASSERT_TRUE(t.USED()) << path;
+    const char type = t.DBSTRUCT()[0].type;
+    for (int i = 1; i <= 4; ++i) {
+      ASSERT_TRUE(t.APPEND());
+      ASSERT_TRUE(t.FIELDPUT(1, valueFor(type, i)));
+      if (i % 2 == 0) {
+        ASSERT_TRUE(t.DELETE());
+      }
+    }
+    ASSERT_TRUE(t.ORDCREATE("", "EIGENE", t.FIELDNAME(1)));
+  }
+
+  // The verbal texts of the fixture: BARCODE → INHALT, the deleted ones marked.
+  static std::vector<Row> verbalRows() {
+    auto row = [](const char* barcode, const char* text, bool deleted) {
+      return Row{{{"BARCODE", Usual(barcode)}, {"INHALT", Usual(text)}}, deleted};
+    };
+    return {row("1", "", false),   row("2", "weg", true), row("3", "   ", false),
+            row("4", " ", false),  row("5", "  Ein Text  ", false), row("6", "", true)};
+  }
+
+  // A data set as the table check run makes it, with records and own orders in every table the
+  // reorganisation touches.
+  void makeDataSet() {
+    FILECHECK();
+    for (int group = 1; group <= 3; ++group)
+      for (const std::string& file : GETFILES(group))
+        if (FILEBASENAME(file) != "Verbal") fill(file);
+    fill(root("NKK/NKK_Faecher.dbf"));
+    fill(root("NKK/NKK_Noten.dbf"));
+    DBSERVER verbal(data("Verbal.dbf"), false, false);
+    ASSERT_TRUE(verbal.USED());
+    for (const Row& r : verbalRows()) {
+      ASSERT_TRUE(verbal.APPEND());
+      for (const auto& [name, value] : r.values) ASSERT_TRUE(verbal.FIELDPUT(name, value));
+      if (r.deleted) {
+        ASSERT_TRUE(verbal.DELETE());
+      }
+    }
+  }
+
+  static int64_t recordsIn(const std::string& path) {
+    DBSERVER t(path, true, true);
+    return t.USED() ? t.RECCOUNT() : -1;
+  }
+
+  // The first field of every live record, as trimmed text.
+  static std::vector<std::string> firstValues(const std::string& path) {
+    std::vector<std::string> out;
+    const std::string first = structOf(path).at(0).name;
+    for (const Values& v : readLive(path)) {
+      const Usual& value = v.at(first);
+      out.push_back(value.isString() ? platform::ALLTRIM(value.asString()) : platform::NTRIM(value));
+    }
+    return out;
+  }
+
+  // The table holds exactly the fixture's live records, in order.
+  static void expectPacked(const std::string& path) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(recordsIn(path), 2);
+    const bool number = structOf(path).at(0).type == 'N';
+    EXPECT_EQ(firstValues(path), (number ? std::vector<std::string>{"1", "3"} : std::vector<std::string>{"R1", "R3"}));
+  }
+
+  // The index file holds the declared orders only, each consistent with the table.
+  void expectIndexRebuilt(const std::string& path, const char* tableClass) {
+    SCOPED_TRACE(path);
+    const std::string bag = platform::withExtension(platform::resolvePath(path), ".cdx");
+    if (std::string(tableClass) != "DBBEURTEILUNG") expectOrdersAsDeclared(bag, Symbol(tableClass));
+    EXPECT_EQ(ordersOf(bag).count("EIGENE"), 0u);
+    DBSERVER t(path, true, true);
+    for (const auto& [name, order] : ordersOf(bag)) EXPECT_TRUE(t.checkOrder(name).isOk()) << name;
+  }
+
+  std::vector<std::string> protocolsPresent() const {
+    std::vector<std::string> out;
+    for (int g = 1; g <= 3; ++g)
+      if (fs::exists(platform::nativePath(protocolPath(g)))) out.push_back(protocolPath(g));
+    return out;
+  }
+};
+
+const std::pair<const char*, const char*> kGroupTables[] = {
+    {"001/Formulare/Formulare.dbf", "DBFORMULARE"},       {"001/Formulare/Deckblaetter.dbf", "DBDECKBLAETTER"},
+    {"001/Formulare/Beiblaetter.dbf", "DBBEIBLAETTER"},   {"001/MRVDaten/Schueler.dbf", "DBSCHUELER"},
+    {"001/MRVDaten/Klassen.dbf", "DBKLASSEN"},            {"001/MRVDaten/Verbal.dbf", "DBGESAMTVERBAL"},
+    {"001/MRVDaten/FaecherKanon.dbf", "DBFAECHERKANON"},  {"001/MRVDaten/Beurteilung.dbf", "DBBEURTEILUNG"},
+    {"001/Formulierungen/MRVTexte.dbf", "DBMRVTEXTE"},    {"001/Formulierungen/Def_Texte.dbf", "DBDEFTEXTE"},
+    {"001/Formulierungen/Def_Bereiche.dbf", "DBDEFBEREICHE"},
+};
+
+TEST_F(Reorganisation, GroupsListTheirTablesInOrder) {
+  auto names = [](int group) {
+    std::vector<std::string> out;
+    for (const std::string& f : GETFILES(group)) out.push_back(f);
+    return out;
+  };
+  EXPECT_EQ(names(1), (std::vector<std::string>{forms("Formulare.dbf"), forms("Deckblaetter.dbf"),
+                                                forms("Beiblaetter.dbf")}));
+  EXPECT_EQ(names(2), (std::vector<std::string>{data("Schueler.dbf"), data("Klassen.dbf"), data("Verbal.dbf"),
+                                                data("Faecherkanon.dbf"), data("Beurteilung.dbf")}));
+  EXPECT_EQ(names(3), std::vector<std::string>{wording("MRVTexte.dbf")});
+  std::ofstream(wording("DEF_TEXTE.DBF")).put('x');  // found in any letter case
+  EXPECT_EQ(names(3), (std::vector<std::string>{wording("MRVTexte.dbf"), wording("Def_Texte.dbf"),
+                                                wording("Def_Bereiche.dbf")}));
+  EXPECT_TRUE(names(0).empty());
+  EXPECT_TRUE(names(4).empty());
+  EXPECT_EQ(protocolPath(2), root("Protokoll_Reorganisation_2.txt"));
+}
+
+TEST_F(Reorganisation, RefusalsWriteNothing) {
+  struct Case {
+    int users;
+    bool inputWindow;
+    ReorganisationOutcome outcome;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2, false, ReorganisationOutcome::OtherUsers,
+       "Es sind noch andere Anwender aktiv.\r\nDatenreorganisation im Moment nicht möglich!"},
+      {1, true, ReorganisationOutcome::InputWindowOpen,
+       "Es ist noch ein Eingabefenster geöffnet.\r\nDatenreorganisation im Moment nicht möglich!"},
+  };
+  makeDataSet();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    registerUsers(c.users);
+    SETGLOBAL(key::FENSTEROFFEN, c.inputWindow);
+    DBSERVER own(data("Klassen.dbf"), true, false);
+    const auto before = picture(base_);
+    boxes().reply(platform::gui::BOXREPLYOKAY);
+    EXPECT_EQ(REORGANISATION(), c.outcome);
+    ASSERT_EQ(boxes().shown().size(), 1u);
+    EXPECT_EQ(boxes().shown()[0].caption, "Hinweis");
+    EXPECT_EQ(boxes().shown()[0].text.toStdString(), c.text);
+    EXPECT_EQ(boxes().shown()[0].icon, BoxIcon::Stop);
+    EXPECT_EQ(picture(base_), before);
+    EXPECT_TRUE(own.USED()) << "the program's tables stay open";
+    platform::gui::DialogBroker::instance().clearShown();
+    fs::remove(platform::nativePath(root("MerovistaUser.dbf")));
+  }
+  // the start-up's run skips without a word while others are registered
+  registerUsers(2);
+  const auto before = picture(base_);
+  EXPECT_FALSE(REORGANISATIONSTART());
+  EXPECT_TRUE(boxes().shown().empty());
+  EXPECT_EQ(picture(base_), before);
+}
+
+TEST_F(Reorganisation, RunPacksEveryTableRebuildsEveryIndexAndWritesTheProtocols) {
+  makeDataSet();
+  ASSERT_TRUE(fs::remove(platform::nativePath(platform::resolvePath(forms("Beiblaetter.cdx")))));  // no index
+  registerUsers(1);  // this workstation alone
+  DBSERVER own(data("Schueler.dbf"), true, false);
+  ASSERT_TRUE(own.USED());
+  EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
+  EXPECT_TRUE(boxes().shown().empty());
+  EXPECT_FALSE(own.USED()) << "the program's own tables are closed first";
+  for (const auto& [file, cls] : kGroupTables) {
+    const std::string path = dir("") + file;
+    if (std::string(cls) != "DBGESAMTVERBAL") expectPacked(path);
+    expectIndexRebuilt(path, cls);
+  }
+  // the grade-index-card tables get their indexes anew but keep their deleted records
+  for (const char* nkk : {"NKK/NKK_Faecher.dbf", "NKK/NKK_Noten.dbf"}) {
+    EXPECT_EQ(recordsIn(root(nkk)), 4);
+    expectIndexRebuilt(root(nkk), std::string(nkk).find("Faecher") != std::string::npos ? "DBNKK_FAECHER" : "DBNKK_NOTEN");
+  }
+  std::vector<std::string> texts;
+  for (const Values& v : readLive(data("Verbal.dbf"))) texts.push_back(v.at("INHALT").asString());
+  EXPECT_EQ(texts, (std::vector<std::string>{" ", " ", " ", "  Ein Text  "}));
+
+  const std::vector<std::vector<std::pair<std::string, bool>>> expected{
+      {{"Formulare", true}, {"Deckblaetter", true}, {"Beiblaetter", true}},
+      {{"Schueler", true}, {"Klassen", true}, {"Verbal", true}, {"Faecherkanon", true}, {"Beurteilung", true}},
+      {{"MRVTexte", true}, {"Def_Texte", true}, {"Def_Bereiche", true}},
+  };
+  for (int g = 1; g <= 3; ++g) {
+    const std::string written = readFile(protocolPath(g));
+    EXPECT_EQ(written, expectedProtocol(written, expected[g - 1])) << g;
+  }
+}
+
+TEST_F(Reorganisation, SecondRunChangesNoDataAndWritesTheSameLines) {
+  makeDataSet();
+  EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
+  auto tables = [&] {
+    auto p = picture(base_);
+    std::erase_if(p, [](const auto& e) {
+      const std::string ext = platform::LOWER(fs::path(e.first).extension().string());
+      return ext != ".dbf" && ext != ".fpt";
+    });
+    return p;
+  };
+  auto lines = [&] {
+    std::vector<std::string> out;
+    for (int g = 1; g <= 3; ++g) {
+      std::string text = readFile(protocolPath(g));
+      out.push_back(std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d{4}   \d\d:\d\d:\d\d)"), "-"));
+    }
+    return out;
+  };
+  const auto tablesBefore = tables();
+  const auto linesBefore = lines();
+  EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
+  EXPECT_EQ(tables(), tablesBefore);
+  EXPECT_EQ(lines(), linesBefore);
+}
+
+TEST_F(Reorganisation, TablesThatCannotBeHadExclusivelyAreReportedAndLeftWhole) {
+  makeDataSet();
+  fs::remove(platform::nativePath(forms("Deckblaetter.dbf")));  // missing
+  const std::string held = data("Klassen.dbf");
+  const std::string heldIndex = platform::withExtension(platform::resolvePath(held), ".cdx");
+  const std::string indexBytes = readFile(heldIndex);
+  OtherWorkstation other(held);
+  ASSERT_TRUE(other.opened());
+  const std::string problem = "Es ist ein Problem beim Reorganisieren der folgenden Datei aufgetreten:\r\n";
+  boxes().reply(platform::gui::BOXREPLYOKAY).reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
+  ASSERT_EQ(boxes().shown().size(), 2u);
+  EXPECT_EQ(boxes().shown()[0].text.toStdString(), problem + forms("Deckblaetter.dbf"));
+  EXPECT_EQ(boxes().shown()[1].text.toStdString(), problem + held);
+  EXPECT_EQ(boxes().shown()[1].caption, "Information");
+  EXPECT_EQ(boxes().shown()[1].icon, BoxIcon::Information);
+  // the held table keeps its records and its index, byte for byte
+  EXPECT_EQ(recordsIn(held), 4);
+  EXPECT_TRUE(readFile(heldIndex) == indexBytes) << "the index file was changed under the other workstation";
+  expectPacked(data("Schueler.dbf"));
+  const std::string one = readFile(protocolPath(1));
+  EXPECT_EQ(one, expectedProtocol(one, {{"Formulare", true}, {"Deckblaetter", false}, {"Beiblaetter", true}}));
+  const std::string two = readFile(protocolPath(2));
+  EXPECT_EQ(two, expectedProtocol(two, {{"Schueler", true}, {"Klassen", false}, {"Verbal", true},
+                                        {"Faecherkanon", true}, {"Beurteilung", true}}));
+  EXPECT_TRUE(platform::fileExists(forms("Deckblaetter.dbf"))) << "the table check run makes it anew";
+}
+
+TEST_F(Reorganisation, APackThatCannotWriteItsNewFileLeavesTheTableWhole) {
+  makeDataSet();
+  const std::string table = forms("Beiblaetter.dbf");
+  // a failing disk's stand-in: a folder where the pack's new file is to go
+  fs::create_directories(platform::nativePath(table + ".pack~") / "x");
+  const auto before = firstValues(table);
+  boxes().reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
+  ASSERT_EQ(boxes().shown().size(), 1u);
+  EXPECT_EQ(boxes().shown()[0].text.toStdString(),
+            "Es ist ein Problem beim Reorganisieren der folgenden Datei aufgetreten:\r\n" + table);
+  EXPECT_EQ(recordsIn(table), 4);
+  EXPECT_EQ(firstValues(table), before);
+  const std::string one = readFile(protocolPath(1));
+  EXPECT_EQ(one, expectedProtocol(one, {{"Formulare", true}, {"Deckblaetter", true}, {"Beiblaetter", false}}));
+}
+
+TEST_F(Reorganisation, StartUpStepChoosesByTheNumberOfUsers) {
+  CommandRegistry::instance().clear();
+  StepRegistry::instance().clear();
+  registerMaintenanceCommands();
+  for (const char* name : {"REORGANISATION", "REORGANISATIONSTART", "FILECHECK"})
+    EXPECT_NE(CommandRegistry::instance().command(Symbol(name)), nullptr) << name;
+  const StepFunction* step = StepRegistry::instance().provided("STARTWARTUNG");
+  ASSERT_NE(step, nullptr);
+  StepContext context;
+
+  // fewer than two users: the reorganisation
+  makeDataSet();
+  EXPECT_EQ((*step)(context), StepOutcome::Continue);
+  EXPECT_EQ(protocolsPresent().size(), 3u);
+  EXPECT_EQ(recordsIn(data("Schueler.dbf")), 2);
+  for (int g = 1; g <= 3; ++g) fs::remove(platform::nativePath(protocolPath(g)));
+
+  // two users and a pupil table: nothing
+  registerUsers(2);
+  const auto before = picture(base_);
+  (*step)(context);
+  EXPECT_EQ(picture(base_), before);
+
+  // two users and no pupil table: the table check run makes it
+  fs::remove(platform::nativePath(data("Schueler.dbf")));
+  (*step)(context);
+  EXPECT_TRUE(platform::fileExists(data("Schueler.dbf")));
+  EXPECT_TRUE(protocolsPresent().empty());
+  EXPECT_TRUE(boxes().shown().empty());
+  CommandRegistry::instance().clear();
+  StepRegistry::instance().clear();
+}
+
+}  // namespace
+}  // namespace mv::testing
