@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/utilities.h"
 #include "data/lookups_classes.h"
+#include "datacheck/check_internal.h"
 #include "datacheck/step_tables.h"
 #include "datacheck/structure_check.h"
 #include "platform/os/nocase.h"
@@ -26,24 +27,21 @@ namespace {
 const char* const kWaitCaption = "Update: Fächerkanon";
 const char* const kWaitText = "Der Fächerkanon wird aktualisiert...";
 
-// The wait window of both canon operations, with the wait cursor while it is shown.
+// The wait window of both canon operations, with the wait cursor while it is shown (the arrow comes
+// back with the end of the window).
 class CanonWait {
  public:
   explicit CanonWait(platform::gui::WINDOW* owner) : window_(owner) {
     window_.CAPTION(QString::fromUtf8(kWaitCaption));
     window_.SHOW();
     window_.ANZEIGE(kWaitText);
-    SANDUHR(0);
     tellCheckWindow(window_, kWaitText);
   }
-  // The arrow comes back with the end of the window (the wait cursor is not left on).
-  ~CanonWait() {
-    window_.ENDDIALOG();
-    SANDUHR(1);
-  }
+  ~CanonWait() { window_.ENDDIALOG(); }
 
  private:
   DLGANZEIGE window_;
+  check::WaitCursor cursor_;
 };
 
 // Writes a saved row onto the current canon record.
