@@ -2,13 +2,16 @@
 #include "datacheck/corrections.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "core/dlganzeige.h"
 #include "core/messages.h"
 #include "core/utilities.h"
 #include "data/lookups_classes.h"
+#include "datacheck/check_internal.h"
 #include "datacheck/step_tables.h"
+#include "datacheck/structure_check.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 
@@ -24,23 +27,21 @@ namespace {
 const char* const kWaitCaption = "Update: Fächerkanon";
 const char* const kWaitText = "Der Fächerkanon wird aktualisiert...";
 
-// The wait window of both canon operations, with the wait cursor while it is shown.
+// The wait window of both canon operations, with the wait cursor while it is shown (the arrow comes
+// back with the end of the window).
 class CanonWait {
  public:
   explicit CanonWait(platform::gui::WINDOW* owner) : window_(owner) {
     window_.CAPTION(QString::fromUtf8(kWaitCaption));
     window_.SHOW();
     window_.ANZEIGE(kWaitText);
-    SANDUHR(0);
+    tellCheckWindow(window_, kWaitText);
   }
-  // The arrow comes back with the end of the window (the wait cursor is not left on).
-  ~CanonWait() {
-    window_.ENDDIALOG();
-    SANDUHR(1);
-  }
+  ~CanonWait() { window_.ENDDIALOG(); }
 
  private:
   DLGANZEIGE window_;
+  check::WaitCursor cursor_;
 };
 
 // Writes a saved row onto the current canon record.
@@ -58,16 +59,20 @@ void writeSubjectRow(DBSERVER& canon, const SubjectRow& row, bool keepSelection)
   canon.FIELDPUT("KERNFACH", Usual(row.kernfach));
 }
 
-// Writes the rows onto the canon by ID_FACH, each record taking the last row of its id.
-void applyRows(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection) {
+// Writes the rows onto the canon by ID_FACH, each record taking the last row of its id. False when a
+// record could not be written.
+bool applyRows(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection) {
+  bool ok = true;
   for (canon.GOTOP(); !canon.EOF(); canon.SKIP()) {
     int64_t id = canon.FIELDGET("ID_FACH").asInteger();
     auto last = std::find_if(rows.rbegin(), rows.rend(), [id](const SubjectRow& r) { return r.idFach == id; });
     if (last == rows.rend()) continue;
     const SubjectRow& row = *last;
-    rewriteRecord(canon, [id](DBSERVER& t) { return t.FIELDGET("ID_FACH").asInteger() == id; },
-                  [&](DBSERVER& t) { writeSubjectRow(t, row, keepSelection); });
+    ok = rewriteRecord(canon, [id](DBSERVER& t) { return t.FIELDGET("ID_FACH").asInteger() == id; },
+                       [&](DBSERVER& t) { writeSubjectRow(t, row, keepSelection); }) &&
+         ok;
   }
+  return ok;
 }
 
 }  // namespace
@@ -133,24 +138,25 @@ void CHECKNOTENWORTE() {
   const std::string folder = datacheck::dataFolder();
   const std::string source = datacheck::dataRoot() + "MRVDaten" + std::string(1, kPathSeparator);
   const std::string table = datacheck::fileIn(folder, "NotenWorte.dbf");
+  // The template folder's copy replaces the table; in "MRVDaten" itself, or without a copy, the table
+  // stays as it is.
+  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !datacheck::existsIn(source, "NotenWorte.dbf"))
+    return;
+  const std::string copy = datacheck::fileIn(source, "NotenWorte.dbf");
   auto words = openTable(table, true);
   if (!words) {
     // A missing table is fetched from the template folder as well; one held elsewhere stays.
     if (platform::fileExists(table)) return;
-  } else {
-    int64_t count = datacheck::liveCount(*words);
-    words->CLOSE();
-    if (count != 0) return;
-  }
-  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !datacheck::existsIn(source, "NotenWorte.dbf"))
+    if (!datacheck::replaceByCopy(copy, table)) return;
+    if (datacheck::existsIn(source, "NotenWorte.cdx"))
+      datacheck::replaceByCopy(datacheck::fileIn(source, "NotenWorte.cdx"), datacheck::fileIn(folder, "NotenWorte.cdx"));
     return;
-  if (!datacheck::replaceByCopy(datacheck::fileIn(source, "NotenWorte.dbf"), table)) return;
-  const std::string index = datacheck::fileIn(folder, "NotenWorte.cdx");
-  if (datacheck::existsIn(source, "NotenWorte.cdx")) {
-    if (!datacheck::replaceByCopy(datacheck::fileIn(source, "NotenWorte.cdx"), index)) datacheck::removeFile(index);
-  } else {
-    datacheck::removeFile(index);
   }
+  if (datacheck::liveCount(*words) != 0) return;
+  // Replaced as a whole while held, the copy's index coming along (or none, when the template has none).
+  const auto work = datacheck::WorkFiles::beside(table, "tpl");
+  datacheck::replaceTable(*words, work, [&] { return datacheck::copyWithCompanions(copy, work); },
+                          [](DBSERVER&) { return true; });
 }
 
 void UPDATEFAECHERKANON() {
@@ -203,10 +209,51 @@ void NOTENART_EINTRAG() {
   klassen->CLOSE();
 }
 
-void RESTOREFAECHERKANON(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,
+void CHECK_FAECHERKANON() {
+  auto canon = openTable(datacheck::dataFolder() + "Faecherkanon.dbf");
+  if (!canon) return;
+  // Whether a field is set anywhere is a property of the whole table: decided and written under its
+  // file lock, so no other workstation sets a selection in between.
+  if (!datacheck::lockFile(*canon)) return;
+  for (const char* field : {"AUSWAHLX", "AUSWAHL1", "AUSWAHL2"}) {
+    bool anySet = false;
+    for (canon->GOTOP(); !canon->EOF() && !anySet; canon->SKIP()) anySet = canon->FIELDGET(field).asLogic();
+    if (anySet) continue;
+    for (canon->GOTOP(); !canon->EOF(); canon->SKIP())
+      if (canon->FIELDGET("AUSWAHL").asLogic()) canon->FIELDPUT(field, Usual(true));
+  }
+  canon->COMMIT();
+  canon->UNLOCK();
+  canon->CLOSE();
+}
+
+void CHECK_ZEUGNISEINTRAGSCHUELER() {
+  std::map<int64_t, int64_t> formOfClass;
+  {
+    auto klassen = openTable(datacheck::dataFolder() + "Klassen.dbf");
+    if (!klassen) return;
+    klassen->SETORDER("ID_Klasse");
+    for (klassen->GOTOP(); !klassen->EOF(); klassen->SKIP())
+      formOfClass[klassen->FIELDGET("ID_KLASSE").asInteger()] = klassen->FIELDGET("ID_FORM").asInteger();
+  }
+  auto pupils = openTable(datacheck::dataFolder() + "Schueler.dbf");
+  if (!pupils) return;
+  auto differs = [&formOfClass](DBSERVER& t) {
+    auto it = formOfClass.find(t.FIELDGET("ID_KLASSE").asInteger());
+    return it != formOfClass.end() && t.FIELDGET("ID_FORM").asInteger() != it->second;
+  };
+  for (; !pupils->EOF(); pupils->SKIP())
+    if (differs(*pupils))
+      rewriteRecord(*pupils, differs, [&formOfClass](DBSERVER& t) {
+        t.FIELDPUT("ID_FORM", Usual(formOfClass.at(t.FIELDGET("ID_KLASSE").asInteger())));
+      });
+  pupils->CLOSE();
+}
+
+bool RESTOREFAECHERKANON(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,
                          platform::gui::WINDOW* owner) {
   CanonWait wait(owner);
-  applyRows(canon, rows, keepSelection);
+  return applyRows(canon, rows, keepSelection);
 }
 
 bool KORREKTURFAECHERKANON(platform::gui::WINDOW* owner) {
@@ -221,8 +268,8 @@ bool KORREKTURFAECHERKANON(platform::gui::WINDOW* owner) {
   }
   auto canon = openTable(folder + "Faecherkanon.dbf", true);
   if (!canon) return false;
-  applyRows(*canon, rows, false);
-  return static_cast<bool>(canon->CLOSE());
+  bool written = applyRows(*canon, rows, false);
+  return static_cast<bool>(canon->CLOSE()) && written;
 }
 
 }  // namespace mv

@@ -48,8 +48,9 @@ void CLEANRELUNTER();
 // whose target is empty and whose source is not moves into the target, the source emptied.
 void CHECKWRS();
 // An empty "NotenWorte.dbf" (deleted records do not count) and its "NotenWorte.cdx" are replaced by the
-// copies in the data root's "MRVDaten" folder. The table is only replaced when it can be had
-// exclusively and a copy exists in another folder; each file is swapped in whole.
+// copies in the data root's "MRVDaten" folder (a missing table is fetched too). The table is only
+// replaced when it can be had exclusively and a copy exists in another folder; table and index are then
+// replaced together while held.
 void CHECKNOTENWORTE();
 // "Faecherkanon.dbf" opened exclusively: NOTE_NR 0 becomes FACH_NR. Nothing when it cannot be had
 // exclusively.
@@ -60,10 +61,19 @@ int64_t CHECKKLASSEN();
 // Every class's NOTENTYP becomes the NOTENTYP of the first active report period of the data root's
 // "Zeitabschnitt.dbf" ("" when none is active).
 void NOTENART_EINTRAG();
+// "Faecherkanon.dbf": for each of AUSWAHLX, AUSWAHL1 and AUSWAHL2 that no subject has set, every
+// subject gets its AUSWAHL in that field. Works under the table's file lock; nothing while another
+// workstation holds it.
+void CHECK_FAECHERKANON();
+// Every pupil of "Schueler.dbf" gets the ID_FORM of its class in "Klassen.dbf" (classes read in the
+// order "ID_Klasse"; of two classes with one number the later in that order counts). Pupils of no
+// known class stay as they are.
+void CHECK_ZEUGNISEINTRAGSCHUELER();
 // Writes the saved settings back onto the records of the open canon with the same ID_FACH (a later row
 // of the same id wins); keepSelection true leaves AUSWAHLX, AUSWAHL1, AUSWAHL2 and NOTCOUNTED alone.
-// Shows the wait window "Update: Fächerkanon" while it works. The server stays open.
-void RESTOREFAECHERKANON(platform::DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,
+// Shows the wait window "Update: Fächerkanon" while it works. The server stays open. False when a
+// record could not be written (on a shared server: one another workstation holds).
+bool RESTOREFAECHERKANON(platform::DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,
                          platform::gui::WINDOW* owner = nullptr);
 // Applies "Korrektur_Faecherkanon.dbf" of the period data folder to the canon (opened exclusively).
 // True when the correction table was applied (or there is none); false when the canon or the

@@ -1,8 +1,9 @@
-// The start-up data steps provided to the start-up sequence (see startup_steps.h).
+// The start-up data steps and the data-check shell commands (see startup_steps.h).
 #include "datacheck/startup_steps.h"
 
 #include <functional>
 
+#include "core/registry.h"
 #include "core/sequencer.h"
 #include "core/winshell.h"
 #include "datacheck/corrections.h"
@@ -24,6 +25,30 @@ void registerDataSteps() {
   provide("CHECK_NEUDBFS", [](StepContext& c) { CHECK_NEUDBFS(c.shell); });
   provide("CHECK_DEFBEREICHE", [](StepContext&) { CHECK_DEFBEREICHE(); });
   provide("CHECKDEFBEREICHE", [](StepContext&) { CHECKDEFBEREICHE(); });
+
+  // The senders use no result.
+  CommandRegistry& commands = CommandRegistry::instance();
+  auto command = [&commands](const char* name, std::function<void(WINSHELL&)> run) {
+    commands.registerCommand(name, [run](WINSHELL& shell, const platform::Usual&) {
+      run(shell);
+      return platform::Usual();
+    });
+  };
+  command("CLEANRELUNTER", [](WINSHELL&) { CLEANRELUNTER(); });
+  command("CHECKWRS", [](WINSHELL&) { CHECKWRS(); });
+  command("CHECKNOTENWORTE", [](WINSHELL&) { CHECKNOTENWORTE(); });
+  command("UPDATEFAECHERKANON", [](WINSHELL&) { UPDATEFAECHERKANON(); });
+  command("CHECKKLASSEN", [](WINSHELL&) { CHECKKLASSEN(); });
+  command("NOTENART_EINTRAG", [](WINSHELL&) { NOTENART_EINTRAG(); });
+  command("KORREKTURFAECHERKANON", [](WINSHELL& s) { KORREKTURFAECHERKANON(&s); });
+  command("CHECK_FAECHERKANON", [](WINSHELL&) { CHECK_FAECHERKANON(); });
+  command("CHECK_ZEUGNISEINTRAGSCHUELER", [](WINSHELL&) { CHECK_ZEUGNISEINTRAGSCHUELER(); });
+  command("CHECK_NEUDBFS", [](WINSHELL& s) { CHECK_NEUDBFS(&s); });
+  command("CHECK_FORMULIERUNGEN", [](WINSHELL&) { CHECK_FORMULIERUNGEN(); });
+  command("CHECK_FORMULIERUNGEN2", [](WINSHELL&) { CHECK_FORMULIERUNGEN2(); });
+  command("CHECK_DEFBEREICHE", [](WINSHELL&) { CHECK_DEFBEREICHE(); });
+  command("CHECKDEFBEREICHE", [](WINSHELL&) { CHECKDEFBEREICHE(); });
+  command("CHECKNOTENFELD", [](WINSHELL&) { CHECKNOTENFELD(); });
 }
 
 }  // namespace mv

@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "core/utilities.h"
+#include "datacheck/check_internal.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/failure.h"
@@ -52,6 +53,12 @@ bool rewriteRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& still,
   }
   table.UNLOCK(recno);
   return ok;
+}
+
+bool lockFile(DBSERVER& table) {
+  if (!table.isShared()) return true;
+  platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
+  return table.FLOCK();
 }
 
 Usual emptyLike(const Usual& value) {
@@ -121,6 +128,90 @@ std::string fileIn(const std::string& folder, std::string_view name) {
 bool existsIn(const std::string& folder, std::string_view name) {
   std::error_code ec;
   return fs::is_regular_file(platform::nativePath(fileIn(folder, name)), ec);
+}
+
+std::string withoutExtension(const std::string& file) {
+  size_t dot = file.find_last_of('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  return fs::copy_file(platform::nativePath(from), platform::nativePath(to), fs::copy_options::overwrite_existing, ec);
+}
+
+namespace {
+
+bool moveOver(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(platform::nativePath(from), platform::nativePath(to), ec);
+  return !ec;
+}
+
+// Gives the work files the live names, in the order that leaves a whole table at each step: memo (the
+// work memo holds every block of the old one), old index removed, table, index. A table left without
+// index gets it back from the table check run. False when the table itself could not be replaced.
+bool swapIn(const std::string& livePath, const WorkFiles& work) {
+  if (platform::fileExists(work.memo) && !moveOver(work.memo, check::existingCompanion(livePath, ".fpt")))
+    return false;
+  if (!removeFile(check::existingCompanion(livePath, ".cdx"))) return false;
+  if (!moveOver(work.table, livePath)) return false;
+  if (platform::fileExists(work.index)) moveOver(work.index, check::companionPath(livePath, ".cdx"));
+  return true;
+}
+
+}  // namespace
+
+WorkFiles WorkFiles::of(const std::string& table) {
+  return {table, check::companionPath(table, ".fpt"), check::companionPath(table, ".cdx")};
+}
+
+WorkFiles WorkFiles::beside(const std::string& livePath, const std::string& tag) {
+  size_t cut = livePath.find_last_of(kPathSeparator);
+  std::string folder = cut == std::string::npos ? std::string() : livePath.substr(0, cut + 1);
+  return of(folder + "~" + withoutExtension(livePath.substr(cut + 1)) + "_" + tag + ".dbf");
+}
+
+void WorkFiles::remove() const {
+  for (const std::string* f : {&table, &memo, &index}) removeFile(*f);
+}
+
+bool copyIndex(const std::string& livePath, const WorkFiles& work) {
+  const std::string index = check::existingCompanion(livePath, ".cdx");
+  return !platform::fileExists(index) || copyFile(index, work.index);
+}
+
+bool copyWithCompanions(const std::string& livePath, const WorkFiles& work) {
+  if (!copyFile(livePath, work.table) || !copyIndex(livePath, work)) return false;
+  const std::string memo = check::existingCompanion(livePath, ".fpt");
+  return !platform::fileExists(memo) || copyFile(memo, work.memo);
+}
+
+bool replaceTable(DBSERVER& held, const WorkFiles& work, const std::function<bool()>& prepare,
+                  const std::function<bool(DBSERVER&)>& fill) {
+  const std::string livePath = held.fullPath();
+  work.remove();
+  DBSERVER fresh;
+  bool ok = prepare();
+  if (ok) {
+    platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
+    ok = static_cast<bool>(fresh.open(work.table, false, false));
+    if (ok) {
+      fresh.SETORDER(0);
+      fresh.GOTOP();
+      ok = fill(fresh) && fresh.REINDEX() && static_cast<bool>(fresh.COMMIT());
+    }
+  }
+#ifdef _WIN32
+  // Windows renames no open file.
+  fresh.CLOSE();
+  held.CLOSE();
+#endif
+  ok = ok && swapIn(livePath, work);
+  fresh.CLOSE();
+  held.CLOSE();
+  work.remove();
+  return ok;
 }
 
 }  // namespace mv::datacheck

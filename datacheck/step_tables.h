@@ -44,6 +44,10 @@ std::unique_ptr<DBSERVER> openTable(const std::string& path, bool exclusive = fa
 bool rewriteRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& still,
                    const std::function<void(DBSERVER&)>& change);
 
+// Takes the file lock of a shared table without letting a failure reach the user (an exclusive table
+// needs none); false when another workstation holds a lock on it.
+bool lockFile(DBSERVER& table);
+
 // The empty value of a field value's kind (0 for numbers, false for logic, "" otherwise).
 Usual emptyLike(const Usual& value);
 
@@ -64,5 +68,32 @@ bool replaceByCopy(const std::string& source, const std::string& target);
 std::string fileIn(const std::string& folder, std::string_view name);
 // True when a file of that name (any case) exists in folder.
 bool existsIn(const std::string& folder, std::string_view name);
+// The file name without its last extension ("Formulare.dbf" → "Formulare").
+std::string withoutExtension(const std::string& file);
+// Copies a file, replacing the target; false when nothing was copied.
+bool copyFile(const std::string& from, const std::string& to);
+
+// The files of a work table: the table with its memo and index beside it.
+struct WorkFiles {
+  static WorkFiles of(const std::string& table);
+  // The work copy of a live table: "~<base>_" + tag + ".dbf" in the live table's folder.
+  static WorkFiles beside(const std::string& livePath, const std::string& tag);
+  // Removes whatever of the three files exists.
+  void remove() const;
+  std::string table, memo, index;
+};
+// Copies the live table with its memo and index (where it has them) to the work files.
+bool copyWithCompanions(const std::string& livePath, const WorkFiles& work);
+// Copies the live table's index, when it has one, to the work table's index name.
+bool copyIndex(const std::string& livePath, const WorkFiles& work);
+
+// Replaces a table as a whole. held is the live table, opened exclusively by the caller and closed
+// here. prepare() makes the work table (a copy of the live one, or a new table); fill() works on it,
+// opened exclusively; then every index of the work table is rebuilt and the work files take the live
+// names. The live table is either as it was or the whole new one: a failure anywhere leaves it
+// untouched and removes the work files. Elsewhere than on Windows the new table stays open exclusively
+// across the renames, so no other workstation opens the live name before the whole table is in place.
+bool replaceTable(DBSERVER& held, const WorkFiles& work, const std::function<bool()>& prepare,
+                  const std::function<bool(DBSERVER&)>& fill);
 
 }  // namespace mv::datacheck

@@ -11,7 +11,6 @@
 #include "datacheck/corrections.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/step_tables.h"
-#include "platform/os/nocase.h"
 
 namespace mv {
 
@@ -25,16 +24,27 @@ using RecordTest = std::function<bool(const DBSERVER&)>;
 // Work on the merged copy before it is swapped in (canon: grade numbers, saved choices).
 using CopyWork = std::function<bool(DBSERVER&)>;
 
-// Merges folder/update into folder/live; true when the merge completed and the update table was renamed
-// or at least the live table holds the merged records.
-bool mergeTable(const std::string& folder, const std::string& live, const RecordTest& delivered,
-                const std::string& stamp, const std::function<void(DBSERVER&)>& beforeChange = {},
-                const CopyWork& afterAppend = {}) {
-  const std::string update = "Neu_" + live;
+// One live catalogue and how its update table is folded in.
+struct MergeRule {
+  std::string folder;                         // folder of the live and the update table
+  std::string live;                           // file name of the live table
+  RecordTest delivered;                       // records replaced by the update table
+  std::function<void(DBSERVER&)> beforeChange = {};  // reads the live table, held exclusively
+  CopyWork afterAppend = {};                  // last work on the merged copy
+  bool dropUpdateWhenNotRenamed = false;      // sheets and index-card subjects: merged once in any case
+};
+
+// Merges the update table ("Neu_" + live) of the rule's folder into the live table. True when the live
+// table holds the merged records; the update table then has its dated name (or is removed where the
+// rule says so). False, with the live table as it was and the update table in place, otherwise.
+bool mergeTable(const MergeRule& rule, const std::string& stamp) {
+  const std::string& folder = rule.folder;
+  const std::string update = "Neu_" + rule.live;
   if (!datacheck::existsIn(folder, update)) return false;
   const std::string updatePath = datacheck::fileIn(folder, update);
-  if (!datacheck::existsIn(folder, live) && !datacheck::replaceByCopy(updatePath, folder + live)) return false;
-  const std::string livePath = datacheck::fileIn(folder, live);
+  const std::string updateIndex = "Neu_" + datacheck::withoutExtension(rule.live) + ".cdx";
+  if (!datacheck::existsIn(folder, rule.live) && !datacheck::replaceByCopy(updatePath, folder + rule.live)) return false;
+  const std::string livePath = datacheck::fileIn(folder, rule.live);
   int64_t deliveredCount = 0;
   {
     auto source = openTable(updatePath);  // an unreadable update table changes nothing
@@ -43,33 +53,23 @@ bool mergeTable(const std::string& folder, const std::string& live, const Record
   }
   auto held = openTable(livePath, true);  // no other workstation may use the table meanwhile
   if (!held) return false;
-  if (beforeChange) beforeChange(*held);
-  const std::string work = livePath + ".merge~";
-  datacheck::removeFile(work);
-  bool ok = datacheck::replaceByCopy(livePath, work);
-  if (ok) {
-    auto copy = openTable(work, true);
-    ok = copy != nullptr;
-    if (ok) {
-      for (copy->GOTOP(); ok && !copy->EOF(); copy->SKIP())
-        if (delivered(*copy)) ok = static_cast<bool>(copy->DELETE());
-      uint32_t appended = 0;
-      ok = ok && static_cast<bool>(copy->APPENDFROM(updatePath, &appended)) && appended == deliveredCount &&
-           static_cast<bool>(copy->PACK());
-      if (ok && afterAppend) ok = afterAppend(*copy);
-      ok = static_cast<bool>(copy->CLOSE()) && ok;
-    }
-  }
-  held->CLOSE();
-  if (ok) ok = datacheck::replaceByCopy(work, livePath);
-  datacheck::removeFile(work);
+  if (rule.beforeChange) rule.beforeChange(*held);
+  const auto work = datacheck::WorkFiles::beside(livePath, "mrg");
+  bool ok = datacheck::replaceTable(
+      *held, work, [&] { return datacheck::copyWithCompanions(livePath, work); },
+      [&](DBSERVER& copy) {
+        bool done = true;
+        for (copy.GOTOP(); done && !copy.EOF(); copy.SKIP())
+          if (rule.delivered(copy)) done = static_cast<bool>(copy.DELETE());
+        uint32_t appended = 0;
+        done = done && static_cast<bool>(copy.APPENDFROM(updatePath, &appended)) && appended == deliveredCount &&
+               static_cast<bool>(copy.PACK());
+        return done && (!rule.afterAppend || rule.afterAppend(copy));
+      });
   if (!ok) return false;
-  if (auto reindex = openTable(livePath, true)) {
-    reindex->REINDEX();
-    reindex->CLOSE();
-  }
-  if (datacheck::renameFile(updatePath, folder + datedName(update, stamp)))
-    datacheck::removeFile(datacheck::fileIn(folder, "Neu_" + live.substr(0, live.size() - 4) + ".cdx"));
+  bool renamed = datacheck::renameFile(updatePath, folder + datedName(update, stamp));
+  if (!renamed && rule.dropUpdateWhenNotRenamed) datacheck::removeFile(updatePath);
+  datacheck::removeFile(datacheck::fileIn(folder, updateIndex));
   return true;
 }
 
@@ -108,19 +108,16 @@ bool CREATE_FORMULARE_X() {
 
 bool widenFormCatalogue() {
   const std::string folder = datacheck::formsFolder();
-  const std::string live = datacheck::fileIn(folder, "Formulare.dbf");
-  auto held = openTable(live, true);
-  if (!held || !CREATE_FORMULARE_X()) return false;
-  const std::string work = datacheck::fileIn(folder, "FORMULARE_X.dbf");
-  bool ok = false;
-  if (auto x = openTable(work, true)) {
-    ok = static_cast<bool>(x->APPENDFROM(*held));
-    ok = static_cast<bool>(x->CLOSE()) && ok;
-  }
-  held->CLOSE();
-  ok = ok && datacheck::replaceByCopy(work, live);
-  datacheck::removeFile(work);
-  return ok;
+  auto held = openTable(datacheck::fileIn(folder, "Formulare.dbf"), true);
+  if (!held) return false;
+  const std::string live = held->fullPath();
+  const auto work = datacheck::WorkFiles::of(folder + "FORMULARE_X.dbf");
+  return datacheck::replaceTable(
+      *held, work, [&] { return CREATE_FORMULARE_X() && datacheck::copyIndex(live, work); },
+      [&](DBSERVER& widened) {
+        uint32_t appended = 0;
+        return static_cast<bool>(widened.APPENDFROM(*held, &appended)) && appended == datacheck::liveCount(*held);
+      });
 }
 
 std::string datedName(const std::string& fileName, const std::string& runStamp) { return runStamp + "_" + fileName; }
@@ -131,20 +128,21 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
   if (runTableCheck) FILECHECK(owner);
   const std::string data = datacheck::dataFolder();
   const std::string forms = datacheck::formsFolder();
+  const std::string root = GETROOT(forms);
   const std::string sep(1, kPathSeparator);
 
   std::vector<SubjectRow> saved;
   out.canon = mergeTable(
-      data, "Faecherkanon.dbf", [](const DBSERVER& t) { return !t.FIELDGET("KILL").asLogic(); }, stamp,
-      [&saved](DBSERVER& t) {
-        for (t.GOTOP(); !t.EOF(); t.SKIP()) saved.push_back(readSubjectRow(t));
-      },
-      [&saved, owner](DBSERVER& t) {
-        for (t.GOTOP(); !t.EOF(); t.SKIP())
-          if (t.FIELDGET("NOTE_NR").asInteger() == 0) t.FIELDPUT("NOTE_NR", t.FIELDGET("FACH_NR"));
-        RESTOREFAECHERKANON(t, saved, false, owner);
-        return static_cast<bool>(t.COMMIT());
-      });
+      {data, "Faecherkanon.dbf", [](const DBSERVER& t) { return !t.FIELDGET("KILL").asLogic(); },
+       [&saved](DBSERVER& t) {
+         for (t.GOTOP(); !t.EOF(); t.SKIP()) saved.push_back(readSubjectRow(t));
+       },
+       [&saved, owner](DBSERVER& t) {
+         for (t.GOTOP(); !t.EOF(); t.SKIP())
+           if (t.FIELDGET("NOTE_NR").asInteger() == 0) t.FIELDPUT("NOTE_NR", t.FIELDGET("FACH_NR"));
+         return RESTOREFAECHERKANON(t, saved, false, owner) && static_cast<bool>(t.COMMIT());
+       }},
+      stamp);
 
   if (datacheck::existsIn(data, "Korrektur_Faecherkanon.dbf") && KORREKTURFAECHERKANON(owner)) {
     out.correction = true;
@@ -154,28 +152,34 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
 
   if (datacheck::existsIn(forms, "Neu_Formulare.dbf") && CHECKNEUESFELD()) widenFormCatalogue();
   auto system = [](const DBSERVER& t) { return t.FIELDGET("SYSTEM").asLogic(); };
-  out.forms = mergeTable(forms, "Formulare.dbf", [](const DBSERVER& t) {
-    int64_t id = t.FIELDGET("ID_FORM").asInteger();
-    return t.FIELDGET("SYSTEM").asLogic() || (id >= 80000 && id <= 80005);
-  }, stamp);
-  out.sheets |= mergeTable(forms, "Deckblaetter.dbf", system, stamp);
-  out.sheets |= mergeTable(forms, "Beiblaetter.dbf", system, stamp);
-  out.sheets |= mergeTable(GETROOT(forms) + "NKK" + sep, "NKK_Faecher.dbf", system, stamp);
+  out.forms = mergeTable({forms, "Formulare.dbf", [](const DBSERVER& t) {
+                            int64_t id = t.FIELDGET("ID_FORM").asInteger();
+                            return t.FIELDGET("SYSTEM").asLogic() || (id >= 80000 && id <= 80005);
+                          }},
+                         stamp);
+  for (const char* sheets : {"Deckblaetter.dbf", "Beiblaetter.dbf"})
+    out.sheets |= mergeTable({forms, sheets, system, {}, {}, true}, stamp);
+  out.sheets |= mergeTable({root + "NKK" + sep, "NKK_Faecher.dbf", system, {}, {}, true}, stamp);
 
-  const std::string wording = datacheck::wordingFolder();
-  bool hasKind12 = false;
-  if (auto texts = openTable(wording + "MRVTexte.dbf")) {
-    for (; !texts->EOF() && !hasKind12; texts->SKIP()) hasKind12 = texts->FIELDGET("TEXTE_ID").asInteger() == 12;
+  // The wording library takes its update only while it holds no text of kind 12.
+  const std::string wording = root + "Formulierungen" + sep;
+  if (datacheck::existsIn(wording, "Neu_MRVTexte.dbf")) {
+    bool hasKind12 = false;
+    auto texts = openTable(wording + "MRVTexte.dbf");
+    if (texts) {
+      for (; !texts->EOF() && !hasKind12; texts->SKIP()) hasKind12 = texts->FIELDGET("TEXTE_ID").asInteger() == 12;
+      texts->CLOSE();
+    }
+    if ((texts || !datacheck::existsIn(wording, "MRVTexte.dbf")) && !hasKind12)
+      out.wordings = mergeTable({wording, "MRVTexte.dbf", [](const DBSERVER&) { return false; }}, stamp);
   }
-  if (!hasKind12) out.wordings = mergeTable(wording, "MRVTexte.dbf", [](const DBSERVER&) { return false; }, stamp);
 
-  const char* const kCanonText = "Der Fächerkanon wurde aktualisiert.\r\nBitte überprüfen Sie auf JEDEN Fall den Fächerkanon.";
-  if (out.canon && out.forms)
-    SHOWINFO(std::string(kCanonText) + "\r\nZeugnisformulare wurden ergänzt.", "Wichtige Info");
-  else if (out.canon)
-    SHOWINFO(kCanonText, "Wichtige Info");
-  else if (out.forms)
-    SHOWINFO("Zeugnisformulare wurden ergänzt.", "Wichtige Info");
+  const std::string canonText =
+      "Der Fächerkanon wurde aktualisiert.\r\nBitte überprüfen Sie auf JEDEN Fall den Fächerkanon.";
+  const std::string formsText = "Zeugnisformulare wurden ergänzt.";
+  if (out.canon || out.forms)
+    SHOWINFO(out.canon && out.forms ? canonText + "\r\n" + formsText : out.canon ? canonText : formsText,
+             "Wichtige Info");
   return out;
 }
 

@@ -7,7 +7,9 @@
 //    copy in only when every step succeeded; otherwise the live table stays as it was and the update
 //    table keeps its name, to be merged at the next start.
 //  - The update table is renamed only after its merge succeeded. A merge repeated after a failed rename
-//    removes the delivered records again before appending, so nothing is duplicated or lost.
+//    removes the delivered records again before appending, so nothing is duplicated or lost; the cover
+//    and supplement sheets and the index-card subjects instead delete an update table they could not
+//    rename, so they are merged once.
 #pragma once
 
 #include <string>
@@ -42,9 +44,11 @@ bool CREATE_FORMULARE_X();
 // catalogue is held exclusively meanwhile and replaced in whole. False (catalogue unchanged) on failure.
 bool widenFormCatalogue();
 
-// The whole merge run in the order canon, correction, forms (widened first when CHECKNEUESFELD), cover sheets, supplement sheets, index-card
-// subjects, wording library; then the final information box (caption "Wichtige Info") when the canon or
-// the forms were updated. runTableCheck false skips the table check run at the start (tests).
+// The whole merge run: the table check run, then canon, correction, forms (widened first when
+// CHECKNEUESFELD), cover sheets, supplement sheets, index-card subjects ("NKK" of the school root),
+// wording library ("Formulierungen" of the school root, only while it holds no text of kind 12); then
+// the final information box (caption "Wichtige Info") when the canon or the forms were updated.
+// runTableCheck false skips the table check run at the start (tests).
 MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner = nullptr, bool runTableCheck = true);
 
 }  // namespace mv

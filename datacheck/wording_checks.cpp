@@ -53,8 +53,6 @@ std::vector<Wording> wordingsInRankOrder(DBSERVER& texts) {
   return out;
 }
 
-// Holds the file lock of a shared table for the scope (an exclusive table needs none).
-bool lockWhole(DBSERVER& table) { return !table.isShared() || table.FLOCK(); }
 
 }  // namespace
 
@@ -63,38 +61,70 @@ std::string textKindName(int kind) { return kind >= 1 && kind <= 12 ? kKindNames
 int CHECK_FORMULIERUNGEN() {
   const std::string folder = datacheck::wordingFolder();
   auto texts = openTable(folder + "MRVTexte.dbf");
-  if (!texts || texts->RECCOUNT() != 0 || !lockWhole(*texts) || texts->RECCOUNT() != 0) return 0;
-  int converted = 0;
-  const std::string suffix = "_" + todayText();
+  if (!texts || texts->RECCOUNT() != 0 || !datacheck::lockFile(*texts) || texts->RECCOUNT() != 0) return 0;
+  // Every table present is read before anything is written: once the wording table holds records it is
+  // never converted into again, so a table that cannot be read now postpones the whole conversion.
+  struct Converted { int kind; LegacyWording wording; Usual area; };
+  std::vector<Converted> rows;
+  std::vector<std::string> read;
   for (const LegacyWordingTable& t : legacyWordingTables()) {
     if (!datacheck::existsIn(folder, t.file)) continue;
     const std::string path = datacheck::fileIn(folder, t.file);
-    {
-      auto legacy = openTable(path);
-      if (!legacy) continue;
-      for (; !legacy->EOF(); legacy->SKIP()) {
-        LegacyWording w = splitLegacyWording(legacy->FIELDGET("TEXTE").asString());
-        if (!texts->APPEND()) break;
-        texts->FIELDPUT("TEXTE_ID", Usual(int64_t{t.kind}));
-        texts->FIELDPUT("BEREICHNR", Usual(w.areaNumber));
-        texts->FIELDPUT("RANG", Usual(w.rank));
-        texts->FIELDPUT("BEREICH", legacy->FIELDGET("BEREICH"));
-        texts->FIELDPUT("TEXTE", Usual(w.text));
-        ++converted;
-      }
-      legacy->CLOSE();
-    }
-    texts->COMMIT();
-    datacheck::renameFile(path, path + suffix);
+    auto legacy = openTable(path);
+    if (!legacy) return 0;
+    for (; !legacy->EOF(); legacy->SKIP())
+      rows.push_back({t.kind, splitLegacyWording(legacy->FIELDGET("TEXTE").asString()), legacy->FIELDGET("BEREICH")});
+    legacy->CLOSE();
+    read.push_back(path);
   }
+  int converted = 0;
+  for (const Converted& c : rows) {
+    if (!texts->APPEND()) break;
+    texts->FIELDPUT("TEXTE_ID", Usual(int64_t{c.kind}));
+    texts->FIELDPUT("BEREICHNR", Usual(c.wording.areaNumber));
+    texts->FIELDPUT("RANG", Usual(c.wording.rank));
+    texts->FIELDPUT("BEREICH", c.area);
+    texts->FIELDPUT("TEXTE", Usual(c.wording.text));
+    ++converted;
+  }
+  bool complete = static_cast<bool>(texts->COMMIT()) && converted == static_cast<int>(rows.size());
   texts->CLOSE();
+  // A converted table is renamed so it is not found again; one whose wordings did not all arrive keeps
+  // its name.
+  const std::string suffix = "_" + todayText();
+  if (complete)
+    for (const std::string& path : read) datacheck::renameFile(path, path + suffix);
   return converted;
+}
+
+int CHECK_FORMULIERUNGEN2() { return CHECK_FORMULIERUNGEN(); }
+
+bool CHECKNOTENFELD() {
+  const std::string folder = datacheck::wordingFolder();
+  auto held = openTable(folder + "MRVTexte.dbf", true);
+  if (!held) return false;
+  const platform::DbStruct old = held->DBSTRUCT();
+  if (old.size() >= 3 && platform::UPPER(old[2].name) == "NOTE") return false;
+  // The older wordings keep their whole text: TEXTE is never made narrower than it was.
+  int width = 156;
+  for (const auto& f : old)
+    if (platform::UPPER(f.name) == "TEXTE" && f.type == 'C') width = std::max(width, f.length);
+  const platform::DbStruct fields = {{"TEXTE_ID", 'N', 2, 0, ""}, {"BEREICHNR", 'C', 2, 0, ""}, {"NOTE", 'C', 1, 0, ""},
+                                     {"RANG", 'C', 2, 0, ""},     {"BEREICH", 'C', 30, 0, ""},  {"TEXTE", 'C', width, 0, ""}};
+  const auto work = datacheck::WorkFiles::of(folder + "MRVTEXTE_X.dbf");
+  return datacheck::replaceTable(
+      *held, work, [&] { return static_cast<bool>(DBSERVER::DBCREATE(work.table, fields)); },
+      [&](DBSERVER& converted) {
+        uint32_t appended = 0;
+        return static_cast<bool>(converted.APPENDFROM(*held, &appended)) && appended == datacheck::liveCount(*held) &&
+               converted.ORDCREATE("", "RANG", "str(Texte_ID,2,0)+BEREICHNR+NOTE+RANG");
+      });
 }
 
 void CHECK_DEFBEREICHE() {
   const std::string folder = datacheck::wordingFolder();
   if (auto kinds = openTable(folder + "Def_Texte.dbf")) {
-    if (kinds->RECCOUNT() == 0 && lockWhole(*kinds) && kinds->RECCOUNT() == 0)
+    if (kinds->RECCOUNT() == 0 && datacheck::lockFile(*kinds) && kinds->RECCOUNT() == 0)
       for (int i = 1; i <= 12; ++i) {
         if (!kinds->APPEND()) break;
         kinds->FIELDPUT("TEXTE_ID", Usual(int64_t{i}));
@@ -105,7 +135,7 @@ void CHECK_DEFBEREICHE() {
   auto areas = openTable(folder + "Def_Bereiche.dbf");
   if (!areas || areas->RECCOUNT() != 0) return;
   auto texts = openTable(folder + "MRVTexte.dbf");
-  if (!texts || !lockWhole(*areas) || areas->RECCOUNT() != 0) return;
+  if (!texts || !datacheck::lockFile(*areas) || areas->RECCOUNT() != 0) return;
   std::vector<Wording> all = wordingsInRankOrder(*texts);
   texts->CLOSE();
   int64_t counter = 0;
@@ -139,42 +169,60 @@ void CHECKDEFBEREICHE() {
   if (!datacheck::existsIn(folder, "Def_Bereiche.dbf")) return;
   auto areas = openTable(folder + "Def_Bereiche.dbf");
   if (!areas) return;
+  // The areas of kinds 1 to 12 in the order "TEXTE_ID" (kind, area id).
   struct Area { int64_t recno, kind, id; std::string name, sorter; };
   std::vector<Area> list;
-  bool missing = false;
-  for (; !areas->EOF(); areas->SKIP()) {
-    list.push_back({areas->RECNO(), areas->FIELDGET("TEXTE_ID").asInteger(), areas->FIELDGET("BEREICH_ID").asInteger(),
-                    areas->FIELDGET("BEREICH").asString(), areas->FIELDGET("SORTER").asString()});
-    if (platform::EMPTY(Usual(list.back().sorter))) missing = true;
-  }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const Area& a, const Area& b) { return std::tie(a.kind, a.id) < std::tie(b.kind, b.id); });
-  if (missing && lockWhole(*areas)) {
-    int64_t kind = -1, n = 0;
-    for (Area& a : list) {
-      if (a.kind < 1 || a.kind > 12) continue;
-      n = a.kind == kind ? n + 1 : 1;
-      kind = a.kind;
-      a.sorter = platform::STRZERO(Usual(n), 3);
-      areas->GOTO(a.recno);
-      areas->FIELDPUT("SORTER", Usual(a.sorter));
+  auto readAreas = [&] {
+    list.clear();
+    bool missing = false;
+    for (areas->GOTOP(); !areas->EOF(); areas->SKIP()) {
+      int64_t kind = areas->FIELDGET("TEXTE_ID").asInteger();
+      if (kind < 1 || kind > 12) continue;
+      list.push_back({areas->RECNO(), kind, areas->FIELDGET("BEREICH_ID").asInteger(),
+                      platform::ALLTRIM(areas->FIELDGET("BEREICH").asString()), areas->FIELDGET("SORTER").asString()});
+      if (platform::EMPTY(Usual(list.back().sorter))) missing = true;
     }
-    areas->COMMIT();
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Area& x, const Area& y) { return std::tie(x.kind, x.id) < std::tie(y.kind, y.id); });
+    return missing;
+  };
+  if (readAreas()) {
+    // Numbered under the file lock, on the areas as they are under it. Without the lock the numbering
+    // waits for the next start, and so does the copy into the wordings, which would otherwise spread
+    // the missing numbers.
+    if (!datacheck::lockFile(*areas)) return;
+    if (readAreas()) {
+      int64_t kind = -1, n = 0;
+      for (Area& a : list) {
+        n = a.kind == kind ? n + 1 : 1;
+        kind = a.kind;
+        a.sorter = platform::STRZERO(Usual(n), 3);
+        areas->GOTO(a.recno);
+        areas->FIELDPUT("SORTER", Usual(a.sorter));
+      }
+      areas->COMMIT();
+    }
     areas->UNLOCK();
   }
   areas->CLOSE();
   auto texts = openTable(folder + "MRVTexte.dbf");
   if (!texts) return;
-  for (; !texts->EOF(); texts->SKIP()) {
-    int64_t kind = texts->FIELDGET("TEXTE_ID").asInteger();
-    std::string name = platform::ALLTRIM(texts->FIELDGET("BEREICH").asString());
-    const Area* match = nullptr;
+  // The number of the last area of the wording's kind whose trimmed name begins its trimmed area name.
+  auto sorterFor = [&list](const DBSERVER& t) -> const std::string* {
+    int64_t kind = t.FIELDGET("TEXTE_ID").asInteger();
+    std::string name = platform::ALLTRIM(t.FIELDGET("BEREICH").asString());
+    const std::string* sorter = nullptr;
     for (const Area& a : list)
-      if (a.kind == kind && name.compare(0, platform::ALLTRIM(a.name).size(), platform::ALLTRIM(a.name)) == 0) match = &a;
-    if (!match || texts->FIELDGET("SORTER").asString() == platform::PADR(match->sorter, 3)) continue;
-    std::string sorter = match->sorter;
-    rewriteRecord(*texts, [](DBSERVER&) { return true; }, [&sorter](DBSERVER& t) { t.FIELDPUT("SORTER", Usual(sorter)); });
-  }
+      if (a.kind == kind && name.compare(0, a.name.size(), a.name) == 0) sorter = &a.sorter;
+    return sorter;
+  };
+  auto differs = [&sorterFor](DBSERVER& t) {
+    const std::string* sorter = sorterFor(t);
+    return sorter && t.FIELDGET("SORTER").asString() != platform::PADR(*sorter, 3);
+  };
+  for (; !texts->EOF(); texts->SKIP())
+    if (differs(*texts))
+      rewriteRecord(*texts, differs, [&sorterFor](DBSERVER& t) { t.FIELDPUT("SORTER", Usual(*sorterFor(t))); });
   texts->CLOSE();
   if (auto exclusive = openTable(folder + "MRVTexte.dbf", true)) {
     exclusive->REINDEX();

@@ -22,6 +22,15 @@ std::string textKindName(int kind);
 // new name is taken keeps its name. Returns the number of wordings converted.
 int CHECK_FORMULIERUNGEN();
 
+// The same conversion under its second name.
+int CHECK_FORMULIERUNGEN2();
+
+// Converts a wording table of the oldest layout (its third field is not NOTE) into the layout with NOTE:
+// TEXTE_ID N2, BEREICHNR C2, NOTE C1, RANG C2, BEREICH C30 and TEXTE C156 (wider when the old TEXTE
+// is), with the order "RANG" on str(Texte_ID,2,0)+BEREICHNR+NOTE+RANG, every wording carried over. The
+// table is held exclusively and replaced as a whole; true when it was converted.
+bool CHECKNOTENFELD();
+
 // Fills an empty "Def_Texte.dbf" with the twelve text kinds and an empty "Def_Bereiche.dbf" with one
 // area per run of equal area numbers of each kind's wordings (order "RANG"); a kind without wordings
 // gets one area with a blank name. Area ids run on over all kinds.

@@ -4,7 +4,10 @@
 
 #include <QGuiApplication>
 
+#include <array>
+
 #include "check_fixture.h"
+#include "core/dlganzeige.h"
 #include "data/lookups_classes.h"
 #include "platform/runtime/strings.h"
 
@@ -107,6 +110,18 @@ TEST_F(CorrectionsTest, CheckNotenworteReplacesOnlyAnEmptyTable) {
     EXPECT_EQ(readLive(live).size(), c.want);
   }
   EXPECT_TRUE(fs::exists(dir("001/2026_1") + "NotenWorte.cdx"));
+  // An empty table another workstation has open stays until a later start; a missing one is fetched.
+  const std::string live = dir("001/2026_1") + "NotenWorte.dbf";
+  fs::remove(live);
+  makeTable(live, fields, {});
+  {
+    DBSERVER other(live, true, true);
+    CHECKNOTENWORTE();
+    EXPECT_TRUE(readLive(live).empty());
+  }
+  fs::remove(live);
+  CHECKNOTENWORTE();
+  EXPECT_EQ(readLive(live).size(), 1u);
 }
 
 TEST_F(CorrectionsTest, CheckNotenworteInTheTemplateFolderItselfKeepsTheTable) {
@@ -161,6 +176,77 @@ TEST_F(CorrectionsTest, NotenartEintragWritesTheActivePeriodsType) {
   }
 }
 
+TEST_F(CorrectionsTest, CheckFaecherkanonFillsOnlySelectionsNoSubjectHasSet) {
+  auto subject = [](bool auswahl, bool x, bool one, bool two) {
+    return Row{{{"AUSWAHL", Usual(auswahl)}, {"AUSWAHLX", Usual(x)}, {"AUSWAHL1", Usual(one)}, {"AUSWAHL2", Usual(two)}}};
+  };
+  // AUSWAHLX and AUSWAHL2 are set nowhere: both take AUSWAHL; AUSWAHL1 is set once and stays.
+  makeTable(data("Faecherkanon.dbf"), canonFields(),
+            {subject(true, false, false, false), subject(false, false, true, false), subject(true, false, false, false)});
+  for (int run = 0; run < 2; ++run) {
+    CHECK_FAECHERKANON();
+    auto got = readLive(data("Faecherkanon.dbf"));
+    const std::vector<std::array<bool, 3>> want = {{true, false, true}, {false, true, false}, {true, false, true}};
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].at("AUSWAHLX").asLogic(), want[i][0]) << i;
+      EXPECT_EQ(got[i].at("AUSWAHL1").asLogic(), want[i][1]) << i;
+      EXPECT_EQ(got[i].at("AUSWAHL2").asLogic(), want[i][2]) << i;
+    }
+  }
+}
+
+TEST_F(CorrectionsTest, CheckFaecherkanonWaitsWhileAnotherWorkstationLocksTheCanon) {
+  makeTable(data("Faecherkanon.dbf"), canonFields(), {{{{"AUSWAHL", Usual(true)}}}});
+  {
+    DBSERVER other(data("Faecherkanon.dbf"), true, false);
+    ASSERT_TRUE(other.RLOCK(1));
+    CHECK_FAECHERKANON();
+    EXPECT_FALSE(readLive(data("Faecherkanon.dbf"))[0].at("AUSWAHLX").asLogic());
+  }
+  CHECK_FAECHERKANON();
+  EXPECT_TRUE(readLive(data("Faecherkanon.dbf"))[0].at("AUSWAHLX").asLogic());
+}
+
+TEST_F(CorrectionsTest, ZeugniseintragGivesEveryPupilTheFormOfItsClass) {
+  makeTable(klassen(), {{"ID_KLASSE", 'N', 8, 0, ""}, {"ID_FORM", 'N', 8, 0, ""}},
+            {{{{"ID_KLASSE", Usual(int64_t{2})}, {"ID_FORM", Usual(int64_t{20})}}},
+             {{{"ID_KLASSE", Usual(int64_t{1})}, {"ID_FORM", Usual(int64_t{10})}}}});
+  {
+    DBSERVER t(klassen(), false, false);
+    ASSERT_TRUE(t.ORDCREATE("", "ID_Klasse", "ID_KLASSE", true));
+  }
+  makeTable(schueler(), {{"ID_KLASSE", 'N', 8, 0, ""}, {"ID_FORM", 'N', 8, 0, ""}},
+            {{{{"ID_KLASSE", Usual(int64_t{1})}, {"ID_FORM", Usual(int64_t{99})}}},
+             {{{"ID_KLASSE", Usual(int64_t{2})}}},
+             {{{"ID_KLASSE", Usual(int64_t{7})}, {"ID_FORM", Usual(int64_t{5})}}}});
+  CHECK_ZEUGNISEINTRAGSCHUELER();
+  std::vector<int64_t> forms;
+  for (const Values& v : readLive(schueler())) forms.push_back(v.at("ID_FORM").asInteger());
+  EXPECT_EQ(forms, (std::vector<int64_t>{10, 20, 5}));  // a pupil of no known class keeps its form
+}
+
+TEST_F(CorrectionsTest, RestoreWritesSavedRowsByIdOnly) {
+  // "GDG" gets its own saved weighting like every other subject, not that of the last saved row.
+  makeTable(data("Faecherkanon.dbf"), canonFields(),
+            {{{{"ID_FACH", Usual(int64_t{1})}, {"KURZ", Usual("GDG")}, {"GEWICHTUNG", Usual(int64_t{1})}}},
+             {{{"ID_FACH", Usual(int64_t{2})}, {"KURZ", Usual("M")}, {"GEWICHTUNG", Usual(int64_t{1})}}}});
+  SubjectRow gdg{1, true, true, true, true, 4, "Geschichte", "P", true, true};
+  SubjectRow m{2, false, false, false, false, 9, "Mathematik", "P", false, false};
+  for (bool keepSelection : {true, false}) {
+    SCOPED_TRACE(keepSelection);
+    DBSERVER canon(data("Faecherkanon.dbf"), false, false);
+    RESTOREFAECHERKANON(canon, {gdg, m}, keepSelection);
+    ASSERT_TRUE(canon.CLOSE());
+    auto got = readLive(data("Faecherkanon.dbf"));
+    EXPECT_EQ(got[0].at("GEWICHTUNG").asInteger(), 4);
+    EXPECT_EQ(got[1].at("GEWICHTUNG").asInteger(), 9);
+    EXPECT_TRUE(got[0].at("AUSWAHL").asLogic());
+    EXPECT_EQ(got[0].at("AUSWAHL1").asLogic(), !keepSelection);
+    EXPECT_EQ(got[0].at("NOTCOUNTED").asLogic(), !keepSelection);
+    EXPECT_EQ(str(got[0], "BEZEICH"), "Geschichte");
+  }
+}
+
 TEST_F(CorrectionsTest, KorrekturOverwritesSettingsByIdTheLaterRowWinning) {
   makeTable(data("Faecherkanon.dbf"), canonFields(),
             {{{{"ID_FACH", Usual(int64_t{1})}, {"GEWICHTUNG", Usual(int64_t{1})}}},
@@ -169,7 +255,14 @@ TEST_F(CorrectionsTest, KorrekturOverwritesSettingsByIdTheLaterRowWinning) {
             {{{{"ID_FACH", Usual(int64_t{2})}, {"GEWICHTUNG", Usual(int64_t{2})}, {"AUSWAHLX", Usual(true)}}},
              {{{"ID_FACH", Usual(int64_t{2})}, {"GEWICHTUNG", Usual(int64_t{3})}, {"BEZEICH", Usual("Neu")}}},
              {{{"ID_FACH", Usual(int64_t{9})}, {"GEWICHTUNG", Usual(int64_t{5})}}}});
+  std::vector<std::string> shown;
+  setCheckWindowHook([&](platform::gui::DIALOGWINDOW& w, const std::string& text) {
+    shown.push_back(w.CAPTION().toStdString() + " / " + text);
+    EXPECT_TRUE(w.ISVISIBLE());
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "wait cursor";
+  });
   EXPECT_TRUE(KORREKTURFAECHERKANON());
+  EXPECT_EQ(shown, std::vector<std::string>{"Update: Fächerkanon / Der Fächerkanon wird aktualisiert..."});
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "wait cursor left on";
   auto got = readLive(data("Faecherkanon.dbf"));
   EXPECT_EQ(got[0].at("GEWICHTUNG").asInteger(), 1);

@@ -1,8 +1,10 @@
-// The start-up data steps are provided to the start-up sequence under their step names.
+// The start-up data steps are provided to the start-up sequence under their step names, and the
+// data-check commands other parts of the program send are registered with the shell's commands.
 #include "datacheck/startup_steps.h"
 
 #include <gtest/gtest.h>
 
+#include "core/registry.h"
 #include "core/sequencer.h"
 
 namespace mv {
@@ -10,6 +12,7 @@ namespace {
 
 TEST(DataSteps, EveryStepIsProvidedAndInTheStartSequence) {
   StepRegistry::instance().clear();
+  CommandRegistry::instance().clear();
   registerDataSteps();
   auto names = stepNames(Sequence::Merovista);
   for (const char* step : {"CLEANRELUNTER", "CHECKWRS", "CHECKNOTENWORTE", "CHECK_NEUDBFS", "CHECK_DEFBEREICHE",
@@ -17,7 +20,13 @@ TEST(DataSteps, EveryStepIsProvidedAndInTheStartSequence) {
     EXPECT_NE(StepRegistry::instance().provided(step), nullptr) << step;
     EXPECT_NE(std::find(names.begin(), names.end(), step), names.end()) << step;
   }
+  for (const char* command :
+       {"CLEANRELUNTER", "CHECKWRS", "CHECKNOTENWORTE", "UPDATEFAECHERKANON", "CHECKKLASSEN", "NOTENART_EINTRAG",
+        "KORREKTURFAECHERKANON", "CHECK_FAECHERKANON", "CHECK_ZEUGNISEINTRAGSCHUELER", "CHECK_NEUDBFS",
+        "CHECK_FORMULIERUNGEN", "CHECK_FORMULIERUNGEN2", "CHECK_DEFBEREICHE", "CHECKDEFBEREICHE", "CHECKNOTENFELD"})
+    EXPECT_NE(CommandRegistry::instance().command(platform::Symbol(command)), nullptr) << command;
   StepRegistry::instance().clear();
+  CommandRegistry::instance().clear();
 }
 
 }  // namespace

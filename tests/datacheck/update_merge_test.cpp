@@ -3,7 +3,12 @@
 // a failed rename not duplicating records at the next start, a held table left untouched.
 #include "datacheck/update_merge.h"
 
+#include <QGuiApplication>
+
+#include <regex>
+
 #include "check_fixture.h"
+#include "core/dlganzeige.h"
 #include "platform/runtime/strings.h"
 
 namespace mv::testing {
@@ -30,34 +35,163 @@ class MergeTest : public CheckTest {
     for (const Values& v : rows) out.push_back(v.at(field).asInteger());
     return out;
   }
+  // Files named "DD.MM.YYYY_HH_MM_SS" + suffix in folder.
   int countDated(const std::string& folder, const std::string& suffix) {
+    const std::regex dated(R"(\d\d\.\d\d\.\d{4}_\d\d_\d\d_\d\d)");
     int n = 0;
     for (const auto& e : fs::directory_iterator(folder)) {
       std::string name = e.path().filename().string();
-      if (name.size() == suffix.size() + 19 && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) ++n;
+      if (name.size() == suffix.size() + 19 && name.compare(19, suffix.size(), suffix) == 0 &&
+          std::regex_match(name.substr(0, 19), dated))
+        ++n;
     }
     return n;
   }
 };
 
 TEST_F(MergeTest, CanonKeepsOwnSubjectsAndRestoresSavedChoices) {
-  makeTable(data("Faecherkanon.dbf"), canonFields(), {subject(1, false, 5), subject(2, true, 7), subject(3, false, 4)});
+  Row chosen = subject(1, false, 5);
+  chosen.values["AUSWAHL1"] = Usual(true);
+  chosen.values["BEZEICH"] = Usual("Eigene Bezeichnung");
+  makeTable(data("Faecherkanon.dbf"), canonFields(), {chosen, subject(2, true, 7), subject(3, false, 4)});
+  {
+    DBSERVER t(data("Faecherkanon.dbf"), false, false);
+    ASSERT_TRUE(t.ORDCREATE("", "ID_FACH", "ID_FACH"));
+  }
   // Delivered: subject 1 again (settings of the delivery), a new subject 4 without grade number.
-  makeTable(data("Neu_Faecherkanon.dbf"), canonFields(), {subject(1, false, 1), subject(4, false, 2, 0, 44)});
+  Row delivered = subject(1, false, 1);
+  delivered.values["BEZEICH"] = Usual("Geliefert");
+  makeTable(data("Neu_Faecherkanon.dbf"), canonFields(), {delivered, subject(4, false, 2, 0, 44)});
+  std::ofstream(data("Neu_Faecherkanon.cdx")) << "delivered index";
+  std::vector<std::pair<std::string, std::string>> windows;
+  setCheckWindowHook([&](platform::gui::DIALOGWINDOW& w, const std::string& text) {
+    windows.emplace_back(w.CAPTION().toStdString(), text);
+    EXPECT_TRUE(w.ISVISIBLE());
+  });
   boxes().reply(platform::gui::BOXREPLYOKAY);
   MergeOutcome o = CHECK_NEUDBFS(nullptr, false);
   EXPECT_TRUE(o.canon);
   auto got = readLive(data("Faecherkanon.dbf"));
   EXPECT_EQ(ids(got, "ID_FACH"), (std::vector<int64_t>{2, 1, 4}));
   EXPECT_EQ(ids(got, "GEWICHTUNG"), (std::vector<int64_t>{7, 5, 2}));  // 1 restored, 4 as delivered
+  EXPECT_TRUE(got[1].at("AUSWAHL1").asLogic());
+  EXPECT_EQ(platform::RTRIM(got[1].at("BEZEICH").asString()), "Eigene Bezeichnung");
   EXPECT_EQ(got[2].at("NOTE_NR").asInteger(), 44);
   EXPECT_FALSE(fs::exists(data("Neu_Faecherkanon.dbf")));
+  EXPECT_FALSE(fs::exists(data("Neu_Faecherkanon.cdx")));
   EXPECT_EQ(countDated(dir("001/MRVDaten"), "_Neu_Faecherkanon.dbf"), 1);
+  EXPECT_EQ(windows, (std::vector<std::pair<std::string, std::string>>{
+                         {"Update: Fächerkanon", "Der Fächerkanon wird aktualisiert..."}}));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "wait cursor left on";
   ASSERT_EQ(boxes().shown().size(), 1u);
   EXPECT_EQ(boxes().shown()[0].caption.toStdString(), "Wichtige Info");
+  // The live index came along with the merged records.
+  {
+    DBSERVER t(data("Faecherkanon.dbf"), true, true);
+    ASSERT_TRUE(t.SETORDER("ID_FACH"));
+    auto check = t.checkOrder();
+    ASSERT_TRUE(check) << check.status().message();
+    EXPECT_EQ(check->keys, 3u);
+    std::vector<int64_t> ordered;
+    for (t.GOTOP(); !t.EOF(); t.SKIP()) ordered.push_back(t.FIELDGET("ID_FACH").asInteger());
+    EXPECT_EQ(ordered, (std::vector<int64_t>{1, 2, 4}));
+  }
+  EXPECT_FALSE(fs::exists(data("~Faecherkanon_mrg.dbf")));
   // A second start merges nothing and shows nothing.
   EXPECT_FALSE(CHECK_NEUDBFS(nullptr, false).canon);
   EXPECT_EQ(readLive(data("Faecherkanon.dbf")).size(), 3u);
+  EXPECT_EQ(boxes().shown().size(), 1u);
+}
+
+TEST_F(MergeTest, FinalBoxNamesWhatWasUpdated) {
+  const std::string canonText =
+      "Der Fächerkanon wurde aktualisiert.\r\nBitte überprüfen Sie auf JEDEN Fall den Fächerkanon.";
+  struct Case { bool canon, forms; std::string text; };
+  const std::vector<Case> cases = {{true, true, canonText + "\r\nZeugnisformulare wurden ergänzt."},
+                                   {true, false, canonText},
+                                   {false, true, "Zeugnisformulare wurden ergänzt."},
+                                   {false, false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    boxes_.emplace();
+    for (const char* sub : {"001/MRVDaten", "001/Formulare"}) {
+      fs::remove_all(base_ / sub);
+      fs::create_directories(base_ / sub);
+    }
+    if (c.canon) {
+      makeTable(data("Neu_Faecherkanon.dbf"), canonFields(), {subject(1, false, 1)});
+    }
+    if (c.forms) makeTable(forms("Neu_Formulare.dbf"), formFields(), {form(1, true)});
+    // Sheets, index-card subjects and the correction table bring no box of their own.
+    makeTable(forms("Neu_Deckblaetter.dbf"), formFields(), {form(1, true)});
+    if (!c.text.empty()) boxes().reply(platform::gui::BOXREPLYOKAY);
+    MergeOutcome o = CHECK_NEUDBFS(nullptr, false);
+    EXPECT_TRUE(o.sheets);
+
+    if (c.text.empty()) {
+      EXPECT_TRUE(boxes().shown().empty());
+      continue;
+    }
+    ASSERT_EQ(boxes().shown().size(), 1u);
+    EXPECT_EQ(boxes().shown()[0].caption.toStdString(), "Wichtige Info");
+    EXPECT_EQ(boxes().shown()[0].text.toStdString(), c.text);
+  }
+}
+
+TEST_F(MergeTest, CanonMergedAgainAfterAFailedRenameLosesAndDuplicatesNothing) {
+  Row own = subject(2, true, 7);
+  Row chosen = subject(1, false, 5);
+  chosen.values["AUSWAHL2"] = Usual(true);
+  makeTable(data("Faecherkanon.dbf"), canonFields(), {chosen, own});
+  makeTable(data("Neu_Faecherkanon.dbf"), canonFields(), {subject(1, false, 1), subject(3, false, 2)});
+  std::ofstream(data(datedName("Neu_Faecherkanon.dbf", runStampNow()))) << "taken";
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    boxes().reply(platform::gui::BOXREPLYOKAY);
+    CHECK_NEUDBFS(nullptr, false);
+    auto got = readLive(data("Faecherkanon.dbf"));
+    EXPECT_EQ(ids(got, "ID_FACH"), (std::vector<int64_t>{2, 1, 3}));
+    EXPECT_EQ(ids(got, "GEWICHTUNG"), (std::vector<int64_t>{7, 5, 2}));
+    EXPECT_TRUE(got[1].at("AUSWAHL2").asLogic());
+  }
+}
+
+TEST_F(MergeTest, CorrectionTableAppliedThenRenamedAndKeptWhileTheCanonIsHeld) {
+  makeTable(data("Faecherkanon.dbf"), canonFields(), {subject(1, false, 5)});
+  makeTable(data("Korrektur_Faecherkanon.dbf"), canonFields(), {subject(1, false, 9)});
+  {
+    DBSERVER other(data("Faecherkanon.dbf"), true, false);
+    EXPECT_FALSE(CHECK_NEUDBFS(nullptr, false).correction);
+    EXPECT_TRUE(fs::exists(data("Korrektur_Faecherkanon.dbf")));
+  }
+  EXPECT_TRUE(CHECK_NEUDBFS(nullptr, false).correction);
+  EXPECT_EQ(readLive(data("Faecherkanon.dbf"))[0].at("GEWICHTUNG").asInteger(), 9);
+  EXPECT_FALSE(fs::exists(data("Korrektur_Faecherkanon.dbf")));
+  EXPECT_EQ(countDated(dir("001/MRVDaten"), "_Korrektur_Faecherkanon.dbf"), 1);
+  EXPECT_TRUE(boxes().shown().empty());
+}
+
+TEST_F(MergeTest, IndexCardSubjectsMergedInTheSchoolRootsNkkFolder) {
+  const std::string nkk = dir("001/NKK");
+  makeTable(nkk + "NKK_Faecher.dbf", formFields(), {form(1, true), form(2, false)});
+  makeTable(nkk + "Neu_NKK_Faecher.dbf", formFields(), {form(3, true)});
+  std::ofstream(nkk + "Neu_NKK_Faecher.cdx") << "delivered index";
+  EXPECT_TRUE(CHECK_NEUDBFS(nullptr, false).sheets);
+  EXPECT_EQ(ids(readLive(nkk + "NKK_Faecher.dbf"), "ID_FORM"), (std::vector<int64_t>{2, 3}));
+  EXPECT_FALSE(fs::exists(nkk + "Neu_NKK_Faecher.dbf"));
+  EXPECT_FALSE(fs::exists(nkk + "Neu_NKK_Faecher.cdx"));
+  EXPECT_EQ(countDated(nkk, "_Neu_NKK_Faecher.dbf"), 1);
+}
+
+TEST_F(MergeTest, WithoutUpdateTablesOnlyTheTableCheckRuns) {
+  MergeOutcome o = CHECK_NEUDBFS(nullptr, true);
+  EXPECT_FALSE(o.canon || o.forms || o.sheets || o.wordings || o.correction);
+  EXPECT_TRUE(fs::exists(data("Schueler.dbf")));  // the table check run made the data set's tables
+  EXPECT_TRUE(boxes().shown().empty());
+  // A second start leaves the catalogues as they were.
+  auto forms = picture(dir("001/Formulare"));
+  CHECK_NEUDBFS(nullptr, true);
+  EXPECT_EQ(picture(dir("001/Formulare")), forms);
 }
 
 TEST_F(MergeTest, FormMergeRemovesExactlyTheDeliveredRecords) {
@@ -95,14 +229,23 @@ TEST_F(MergeTest, MissingLiveTableEndsWithOneCopyOfEachDeliveredRecord) {
 }
 
 TEST_F(MergeTest, FailedRenameNeitherLosesNorDuplicatesAtTheNextStart) {
+  // Sheets drop their update table when it cannot be renamed; the forms keep it and merge it again.
   makeTable(forms("Deckblaetter.dbf"), formFields(), {form(1, true), form(5, false)});
   makeTable(forms("Neu_Deckblaetter.dbf"), formFields(), {form(1, true), form(2, true)});
+  makeTable(forms("Formulare.dbf"), formFields(), {form(1, true), form(5, false)});
+  makeTable(forms("Neu_Formulare.dbf"), formFields(), {form(1, true), form(2, true)});
   // Every dated name of this second is taken: the rename fails.
   std::string stamp = runStampNow();
   std::ofstream(forms(datedName("Neu_Deckblaetter.dbf", stamp))) << "taken";
+  std::ofstream(forms(datedName("Neu_Formulare.dbf", stamp))) << "taken";
   for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    boxes().reply(platform::gui::BOXREPLYOKAY);
     CHECK_NEUDBFS(nullptr, false);
-    EXPECT_EQ(ids(readLive(forms("Deckblaetter.dbf")), "ID_FORM"), (std::vector<int64_t>{5, 1, 2})) << start;
+    EXPECT_EQ(ids(readLive(forms("Deckblaetter.dbf")), "ID_FORM"), (std::vector<int64_t>{5, 1, 2}));
+    EXPECT_EQ(ids(readLive(forms("Formulare.dbf")), "ID_FORM"), (std::vector<int64_t>{5, 1, 2}));
+    EXPECT_FALSE(fs::exists(forms("Neu_Deckblaetter.dbf")));
+    EXPECT_TRUE(fs::exists(forms("Neu_Formulare.dbf")));
   }
 }
 
@@ -128,14 +271,23 @@ TEST_F(MergeTest, DamagedUpdateTableLeavesTheCatalogueAndKeepsItsName) {
   EXPECT_TRUE(fs::exists(forms("Neu_Deckblaetter.dbf")));
 }
 
-TEST_F(MergeTest, WordingLibraryWithKindTwelveIsNotTouched) {
+TEST_F(MergeTest, WordingLibraryTakesItsUpdateOnlyWithoutTextsOfKindTwelve) {
   const DbStruct f = {{"TEXTE_ID", 'N', 2, 0, ""}, {"TEXTE", 'C', 50, 0, ""}};
   const std::string w = dir("001/Formulierungen");
-  makeTable(w + "MRVTexte.dbf", f, {{{{"TEXTE_ID", Usual(int64_t{12})}}}});
-  makeTable(w + "Neu_MRVTexte.dbf", f, {{{{"TEXTE_ID", Usual(int64_t{1})}}}});
+  auto text = [](int64_t kind, const char* t) { return Row{{{"TEXTE_ID", Usual(kind)}, {"TEXTE", Usual(t)}}}; };
+  makeTable(w + "MRVTexte.dbf", f, {text(12, "Bericht")});
+  makeTable(w + "Neu_MRVTexte.dbf", f, {text(12, "Neu"), text(1, "Neu")});
+  auto before = picture(w);
   EXPECT_FALSE(CHECK_NEUDBFS(nullptr, false).wordings);
-  EXPECT_TRUE(fs::exists(w + "Neu_MRVTexte.dbf"));
-  EXPECT_EQ(readLive(w + "MRVTexte.dbf").size(), 1u);
+  EXPECT_EQ(picture(w), before);
+  // Without kind 12 every text of the library stays and the delivered ones are added.
+  fs::remove(w + "MRVTexte.dbf");
+  makeTable(w + "MRVTexte.dbf", f, {text(1, "Eigen"), text(2, "Alt")});
+  EXPECT_TRUE(CHECK_NEUDBFS(nullptr, false).wordings);
+  EXPECT_EQ(ids(readLive(w + "MRVTexte.dbf"), "TEXTE_ID"), (std::vector<int64_t>{1, 2, 12, 1}));
+  EXPECT_FALSE(fs::exists(w + "Neu_MRVTexte.dbf"));
+  EXPECT_EQ(countDated(w, "_Neu_MRVTexte.dbf"), 1);
+  EXPECT_TRUE(boxes().shown().empty());
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ TEST_F(WordingTest, ConversionFillsAnEmptyTableKindByKindAndRenames) {
   makeTexts({});
   makeLegacy("Verbal1.dbf", {{"Arbeit", "02.01 Zweiter"}});
   makeLegacy("HINWEISE.DBF", {{"Allgemein", "01.03 Erster"}, {"Allgemein", "01.04 Noch einer"}});
+  std::ofstream(words("Hinweise.cdx")) << "index of the remarks";
   EXPECT_EQ(CHECK_FORMULIERUNGEN(), 3);
   auto got = readLive(words("MRVTexte.dbf"));
   ASSERT_EQ(got.size(), 3u);
@@ -91,8 +92,10 @@ TEST_F(WordingTest, ConversionFillsAnEmptyTableKindByKindAndRenames) {
   EXPECT_TRUE(fs::exists(words("HINWEISE.DBF_" + today())));
   EXPECT_TRUE(fs::exists(words("Verbal1.dbf_" + today())));
   EXPECT_FALSE(fs::exists(words("Verbal1.dbf")));
-  // A second run finds nothing to convert.
+  EXPECT_TRUE(fs::exists(words("Hinweise.cdx")));  // the index keeps its name
+  // A second run (also under the conversion's second name) finds nothing to convert.
   EXPECT_EQ(CHECK_FORMULIERUNGEN(), 0);
+  EXPECT_EQ(CHECK_FORMULIERUNGEN2(), 0);
 }
 
 TEST_F(WordingTest, NoConversionIntoATableWithRecordsEvenDeletedOnes) {
@@ -103,6 +106,17 @@ TEST_F(WordingTest, NoConversionIntoATableWithRecordsEvenDeletedOnes) {
     EXPECT_EQ(CHECK_FORMULIERUNGEN(), 0);
     EXPECT_TRUE(fs::exists(words("Verbal2.dbf")));
   }
+}
+
+TEST_F(WordingTest, UnreadableTablePostponesTheWholeConversion) {
+  makeTexts({});
+  makeLegacy("Hinweise.dbf", {{"A", "01.01 x"}});
+  std::ofstream(words("Verbal2.dbf"), std::ios::binary) << "not a table";
+  auto before = picture(dir("001/Formulierungen"));
+  EXPECT_EQ(CHECK_FORMULIERUNGEN(), 0);
+  EXPECT_EQ(picture(dir("001/Formulierungen")), before);
+  fs::remove(words("Verbal2.dbf"));
+  EXPECT_EQ(CHECK_FORMULIERUNGEN(), 1);
 }
 
 TEST_F(WordingTest, TakenDatedNameKeepsTheFileButConvertsIt) {
@@ -168,6 +182,64 @@ TEST_F(WordingTest, AreaNumbersRenumberedOnlyWhenOneIsMissingAndCopiedIntoWordin
     auto texts = readLive(words("MRVTexte.dbf"));
     for (size_t i = 0; i < c.wantWords.size(); ++i) EXPECT_EQ(s(texts[i], "SORTER"), c.wantWords[i]) << i;
   }
+}
+
+TEST_F(WordingTest, OldestLayoutGetsTheNoteFieldKeepingEveryWording) {
+  const std::string longText = std::string(180, 'w') + "!";
+  makeTable(words("MRVTexte.dbf"),
+            {{"TEXTE_ID", 'N', 2, 0, ""}, {"BEREICHNR", 'C', 2, 0, ""}, {"RANG", 'C', 2, 0, ""},
+             {"BEREICH", 'C', 30, 0, ""}, {"TEXTE", 'C', 200, 0, ""}},
+            {{{{"TEXTE_ID", Usual(int64_t{2})}, {"BEREICHNR", Usual("01")}, {"RANG", Usual("03")},
+               {"BEREICH", Usual("Lesen")}, {"TEXTE", Usual(longText)}}},
+             {{{"TEXTE_ID", Usual(int64_t{1})}, {"BEREICHNR", Usual("02")}, {"TEXTE", Usual("weg")}}, true},
+             {{{"TEXTE_ID", Usual(int64_t{1})}, {"BEREICHNR", Usual("01")}, {"TEXTE", Usual("kurz")}}}});
+  std::ofstream(words("MRVTexte.cdx")) << "old index";
+  ASSERT_TRUE(CHECKNOTENFELD());
+  auto fields = structOf(words("MRVTexte.dbf"));
+  ASSERT_EQ(fields.size(), 6u);
+  EXPECT_EQ(fields[2].name, "NOTE");
+  EXPECT_EQ(fields[5].name, "TEXTE");
+  EXPECT_EQ(fields[5].length, 200);  // never narrower than the old texts
+  auto got = readLive(words("MRVTexte.dbf"));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(s(got[0], "TEXTE"), longText);
+  EXPECT_EQ(s(got[0], "RANG"), "03");
+  EXPECT_EQ(s(got[1], "TEXTE"), "kurz");
+  auto orders = ordersOf(words("MRVTexte.cdx"));
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders.begin()->second.key, "str(Texte_ID,2,0)+BEREICHNR+NOTE+RANG");
+  EXPECT_FALSE(fs::exists(words("MRVTEXTE_X.dbf")));
+  // The table has its NOTE field now: nothing more to do.
+  auto before = picture(dir("001/Formulierungen"));
+  EXPECT_FALSE(CHECKNOTENFELD());
+  EXPECT_EQ(picture(dir("001/Formulierungen")), before);
+}
+
+TEST_F(WordingTest, OldestLayoutHeldElsewhereStaysForLater) {
+  makeTable(words("MRVTexte.dbf"), {{"TEXTE_ID", 'N', 2, 0, ""}, {"TEXTE", 'C', 100, 0, ""}},
+            {{{{"TEXTE_ID", Usual(int64_t{1})}}}});
+  auto before = picture(dir("001/Formulierungen"));
+  {
+    DBSERVER other(words("MRVTexte.dbf"), true, true);
+    EXPECT_FALSE(CHECKNOTENFELD());
+  }
+  EXPECT_EQ(picture(dir("001/Formulierungen")), before);
+  EXPECT_TRUE(CHECKNOTENFELD());
+}
+
+TEST_F(WordingTest, AreaNumberingWaitsWhileAnotherWorkstationLocksTheAreas) {
+  makeAreas({{{{"BEREICH_ID", Usual(int64_t{1})}, {"TEXTE_ID", Usual(int64_t{1})}, {"BEREICH", Usual("Lesen")}}}});
+  makeTexts({{{{"TEXTE_ID", Usual(int64_t{1})}, {"BEREICH", Usual("Lesen")}, {"SORTER", Usual("007")}}}});
+  {
+    DBSERVER other(words("Def_Bereiche.dbf"), true, false);
+    ASSERT_TRUE(other.RLOCK(1));
+    CHECKDEFBEREICHE();
+    EXPECT_EQ(s(readLive(words("Def_Bereiche.dbf"))[0], "SORTER"), "");
+    EXPECT_EQ(s(readLive(words("MRVTexte.dbf"))[0], "SORTER"), "007");  // no empty number spread
+  }
+  CHECKDEFBEREICHE();
+  EXPECT_EQ(s(readLive(words("Def_Bereiche.dbf"))[0], "SORTER"), "001");
+  EXPECT_EQ(s(readLive(words("MRVTexte.dbf"))[0], "SORTER"), "001");
 }
 
 TEST_F(WordingTest, AreaNumberingWithoutAreaTableDoesNothing) {
