@@ -18,16 +18,20 @@ namespace mv {
 
 namespace {
 
-// Runs work with CINIPFAD and CDATPFAD pointing at one school, and puts the keys back afterwards.
+// Runs work with CINIPFAD, CDATPFAD and CFORMPFAD pointing at one school, and puts the keys back
+// afterwards.
 template <class Work>
 platform::Status withSchool(const std::string& root, Work work) {
   const Usual oldRoot = GETGLOBAL(key::CINIPFAD);
   const Usual oldData = GETGLOBAL(key::CDATPFAD);
+  const Usual oldForms = GETGLOBAL(key::CFORMPFAD);
   SETGLOBAL(key::CINIPFAD, root);
   SETGLOBAL(key::CDATPFAD, root + "MRVDaten" + kPathSeparator);
+  SETGLOBAL(key::CFORMPFAD, root + "Formulare" + kPathSeparator);
   platform::Status s = work();
   SETGLOBAL(key::CINIPFAD, oldRoot);
   SETGLOBAL(key::CDATPFAD, oldData);
+  SETGLOBAL(key::CFORMPFAD, oldForms);
   return s;
 }
 
@@ -40,7 +44,7 @@ platform::Status makeFolder(const std::string& folder) {
 
 }  // namespace
 
-platform::Status layOutDemoInstallation(std::string_view rootText) {
+platform::Status layOutDemoInstallation(std::string_view rootText, const std::function<platform::Status()>& furnish) {
   const std::string root = CHECKPATH(rootText);
   if (DIREXISTS(root + "001")) return platform::Status::ok();
   const std::string templ = root + "000" + kPathSeparator;
@@ -69,7 +73,8 @@ platform::Status layOutDemoInstallation(std::string_view rootText) {
     if (w) w = iniWriteString(ini, "Setup", "Freigabe", "1");
     if (w) w = iniWriteString(ini, "Setup", "Zusatztitel", "Demoschule");
     if (w) w = iniWriteString(ini, "Setup", "Schulname_Zeile1", "Demoschule Musterstadt");
-    return w ? INIDATEI() : w;
+    if (w) w = INIDATEI();
+    return w && furnish ? furnish() : w;
   });
 }
 

@@ -5,6 +5,7 @@
 // SCHULEANLEGEN), so it looks as a real installation does.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/runtime/status.h"
@@ -12,8 +13,11 @@
 namespace mv {
 
 // Lays the installation out below root (made when missing) unless its school "001" exists; an
-// existing installation is left as it is. The settings store's path keys are as before afterwards.
-platform::Status layOutDemoInstallation(std::string_view root);
+// existing installation is left as it is. A new school "001" is then handed to furnish (when given)
+// with CINIPFAD, CDATPFAD and CFORMPFAD pointing at it, so the program's upper layers can give it its
+// tables and sample data as a delivered installation has them. The settings store's path keys are as
+// before afterwards.
+platform::Status layOutDemoInstallation(std::string_view root, const std::function<platform::Status()>& furnish = {});
 // Writes "MerovistaStart.ini" in the program folder so that the program finds its schools below root
 // ([Setup] "IniPfad").
 platform::Status pointProgramAt(std::string_view programFolder, std::string_view root);

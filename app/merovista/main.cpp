@@ -1,11 +1,12 @@
 // Entry of the program merovista (and of the teacher edition, the same program started as
 // "tessaron"). Registers the subsystems and hands over to START. With "--demo <folder>" it first lays
-// out the demo installation in that folder (when missing) and points the program at it, as
-// scripts/run.sh does.
+// out the demo installation in that folder (when missing), with the demo school's tables and sample
+// pupils, and points the program at it, as scripts/run.sh does.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/merovista/demo_school.h"
 #include "app/merovista/registration.h"
 #include "core/demo_installation.h"
 #include "core/fileutils.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   }
   if (!demo.empty()) {
     mv::setProgramPath(argv[0]);
-    mv::platform::Status s = mv::layOutDemoInstallation(demo);
+    mv::platform::Status s = mv::layOutDemoInstallation(demo, mv::furnishDemoSchool);
     if (s) s = mv::pointProgramAt(mv::SYSINFO_GETEXEPATH(), demo);
     if (!s) {
       std::fprintf(stderr, "Die Demo-Installation in \"%s\" kann nicht angelegt werden: %s\n", demo.c_str(),

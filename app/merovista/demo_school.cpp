@@ -1,0 +1,120 @@
+// The demo school's tables and sample data (see demo_school.h).
+#include "app/merovista/demo_school.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/inifiles.h"
+#include "core/settingsfiles.h"
+#include "data/lookups_pupils.h"
+#include "datacheck/filecheck.h"
+#include "datacheck/structure_check.h"
+#include "core/utilities.h"
+#include "platform/os/nocase.h"
+#include "platform/runtime/date.h"
+#include "platform/table/dbserver.h"
+
+namespace mv {
+
+namespace {
+
+using platform::Date;
+using platform::DBSERVER;
+using platform::Status;
+using platform::Usual;
+
+using Row = std::vector<std::pair<const char*, Usual>>;
+
+Status appendRows(const std::string& path, const std::vector<Row>& rows) {
+  DBSERVER table(path, false);
+  if (!table.USED()) return Status::error("Die Tabelle " + path + " kann nicht geöffnet werden.");
+  for (const Row& row : rows) {
+    Status s = table.APPEND();
+    for (const auto& [name, value] : row)
+      if (s) s = table.FIELDPUT(name, value);
+    if (!s) return s;
+  }
+  return table.COMMIT();
+}
+
+struct Pupil {
+  const char* zuname;
+  const char* vorname;
+  const char* geschlecht;
+  Date geboren;
+  int64_t klasse;
+};
+
+Status appendPupils(const std::string& path, const std::vector<Pupil>& pupils) {
+  DBSERVER table(path, false);
+  if (!table.USED()) return Status::error("Die Tabelle " + path + " kann nicht geöffnet werden.");
+  for (const Pupil& p : pupils) {
+    auto barcode = appendPupilWithNewBarcode(table);
+    if (!barcode) return barcode.status();
+    Status s = table.FIELDPUT("ZUNAME_S", Usual(p.zuname));
+    if (s) s = table.FIELDPUT("VORNAME_S", Usual(p.vorname));
+    if (s) s = table.FIELDPUT("VORNAMEN_S", Usual(p.vorname));
+    if (s) s = table.FIELDPUT("GESCHLECHT", Usual(p.geschlecht));
+    if (s) s = table.FIELDPUT("GEB_DATUM", Usual(p.geboren));
+    if (s) s = table.FIELDPUT("GEBURTSORT", Usual("Musterstadt"));
+    if (s) s = table.FIELDPUT("STAATSANGE", Usual("deutsch"));
+    if (s) s = table.FIELDPUT("ID_KLASSE", Usual(p.klasse));
+    if (s) s = table.COMMIT();
+    table.UNLOCK(0);
+    if (!s) return s;
+  }
+  return Status::ok();
+}
+
+}  // namespace
+
+Status furnishDemoSchool() {
+  const std::string root = globalString(key::CINIPFAD);
+  const std::string periodFolder = "2025_26-2. Halbjahr";
+  const std::string data = root + periodFolder + kPathSeparator;
+  std::error_code ec;
+  std::filesystem::create_directories(platform::nativePath(data), ec);
+  if (ec) return Status::error("Der Ordner " + data + " kann nicht angelegt werden.", ec.value());
+
+  // The period is active and its folder is the data folder, as the period's activation leaves it.
+  const std::string ini = schoolIniFile();
+  const Date reportDate = Date::fromYmd(2026, 7, 24);
+  Status s = iniWriteString(ini, "Setup", "Datenverzeichnis", data);
+  if (s) s = iniWriteString(ini, "Setup", "Zeitabschnitt", periodFolder);
+  if (s) s = iniWriteString(ini, "Setup", "Schuljahr", "2025/26");
+  if (s) s = iniWriteString(ini, "Setup", "Zeugnisdatum", platform::DTOC(reportDate));
+  if (!s) return s;
+  SETGLOBAL(key::CDATPFAD, Usual(data));
+  s = INIDATEI();
+  if (!s) return s;
+
+  for (const CheckedTable& table : checkedTables()) {
+    if (DBCHECK(checkedPath(table), table.tableClass).failed)
+      return Status::error("Die Tabelle " + checkedPath(table) + " kann nicht angelegt werden.");
+  }
+
+  s = appendRows(root + "Zeitabschnitt.dbf",
+                 {{{"ABSCHNITT", Usual("2. Halbjahr")}, {"AKTIV", Usual(true)}, {"DATUM", Usual(Date::fromYmd(2026, 2, 2))},
+                   {"NOTENTYP", Usual("Ganze Noten")}, {"SCHULJAHR", Usual("2025_26")}, {"Z_DATUM", Usual(reportDate)},
+                   {"PFAD", Usual(periodFolder)}, {"F_KANON", Usual(2)}}});
+  auto klasse = [&](int64_t id, const char* name, int64_t stufe, const char* lehrer) {
+    return Row{{"KLASSE", Usual(name)}, {"ES_KLASSE", Usual(name)}, {"STUFE", Usual(stufe)}, {"ART", Usual("1")},
+               {"ID_KLASSE", Usual(id)}, {"ID_BILD", Usual(590)}, {"BILDGANG", Usual("Grundschule")},
+               {"KUERZEL1", Usual(lehrer)}, {"NOTENTYP", Usual("Ganze Noten")}, {"Z_DATUM", Usual(reportDate)}};
+  };
+  if (s) s = appendRows(data + "Klassen.dbf", {klasse(1, "3a", 3, "Frau Lämpel"), klasse(2, "4b", 4, "Herr Bolte")});
+  if (s)
+    s = appendPupils(data + "Schueler.dbf",
+                     {{"Mustermann", "Erika", "w", Date::fromYmd(2016, 3, 7), 1},
+                      {"Özdemir", "Emre", "m", Date::fromYmd(2016, 5, 21), 1},
+                      {"Schäfer", "Lena", "w", Date::fromYmd(2016, 11, 2), 1},
+                      {"Weiß", "Jonas", "m", Date::fromYmd(2015, 8, 30), 2},
+                      {"Krüger", "Sophie", "w", Date::fromYmd(2015, 1, 14), 2},
+                      {"Nguyen", "Minh", "m", Date::fromYmd(2015, 6, 9), 2}});
+  return s;
+}
+
+}  // namespace mv
