@@ -34,27 +34,12 @@ const QString kFixtures = QStringLiteral(MEROVISTA_SOURCE_DIR "/tests/platform/r
 
 // One pupil of a report-card print table, as the report-form declaration gives it.
 Record samplePupil() {
-  Record r = testing::textRecord({
-      {"Schuelerdaten.Zuname", "Mustermann"},
-      {"Schuelerdaten.Vorname", "Erika"},
-      {"Schuelerdaten.Zuname_s", "Mustermann"},
-      {"Schuelerdaten.Vorname_s", "Erika"},
-      {"Schuelerdaten.Klasse", "4a"},
-      {"Sonstiges.Schulname_Zeile1", "Grundschule am Lindenplatz"},
-      {"Sonstiges.Schulname_Zeile2", "Staatliche Grundschule"},
-      {"Sonstiges.Schuljahr", "2025/26"},
-      {"Sonstiges.Fontname", "Arial"},
-      {"Sonstiges.Zeugnisdatum", "Lindenfeld, 30.01.2026"},
-      {"Sonstiges.Klassenlehrer", "Frau Lämpel"},
-      {"Noten.D", "gut"},
-      {"Noten.M", "sehr gut"},
-      {"Texte.Bemerkung", "Erika arbeitet sorgfältig und hilft anderen Kindern gern."},
-  });
-  r.push_back(Declared{"Sonstiges.Wappen", "1", kTypeNumber});
-  r.push_back(Declared{"Sonstiges.Fontsize", "10", kTypeNumber});
-  r.push_back(Declared{"Sonstiges.Ausrichtung", "1", kTypeNumber});
-  r.push_back(Declared{"Schuelerdaten.Geb_Datum", QString::number(reportDayNumber(Date::fromYmd(2015, 3, 7))), kTypeDate});
-  return r;
+  return testing::cardRecord("Erika", "Mustermann", 1,
+                             {{"Schuelerdaten.Zuname", "Mustermann"},
+                              {"Schuelerdaten.Vorname", "Erika"},
+                              {"Noten.D", "gut"},
+                              {"Noten.M", "sehr gut"},
+                              {"Texte.Bemerkung", "Erika arbeitet sorgfältig und hilft anderen Kindern gern."}});
 }
 
 // The job as the designer commands leave it: variables declared, prohibitions set, designer installed.

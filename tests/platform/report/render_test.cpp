@@ -70,7 +70,6 @@ QColor at(const QImage& page, double xMm, double yMm) {
 bool reddish(const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; }
 bool white(const QColor& c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
 
-QString dayNumber(int y, int m, int d) { return QString::number(reportDayNumber(Date::fromYmd(y, m, d))); }
 
 // A verbal text of n numbered words, as RTF with the first word bold.
 QString memo(const QString& stem, int n) {
@@ -84,26 +83,8 @@ QString memo(const QString& stem, int n) {
 }
 
 Record pupil(const QString& vorname, const QString& zuname, int wappen, const QString& bemerkung) {
-  Record r = testing::textRecord({
-      {"Sonstiges.Schulname_Zeile1", "Grundschule am Lindenplatz"},
-      {"Sonstiges.Schulname_Zeile2", "Staatliche Grundschule"},
-      {"Sonstiges.Schuljahr", "2025/26"},
-      {"Sonstiges.Fontname", "Arial"},
-      {"Sonstiges.Zeugnisdatum", "Lindenfeld, 30.01.2026"},
-      {"Sonstiges.Klassenlehrer", "Frau Lämpel"},
-      {"Schuelerdaten.Vorname_s", vorname},
-      {"Schuelerdaten.Zuname_s", zuname},
-      {"Schuelerdaten.Klasse", "4a"},
-      {"Noten.D", "2"},
-      {"Noten.M", "1"},
-      {"Texte.Bemerkung", bemerkung},
-      {"Texte.D", bemerkung},
-  });
-  r.push_back(Declared{"Sonstiges.Wappen", QString::number(wappen), kTypeNumber});
-  r.push_back(Declared{"Sonstiges.Fontsize", "10", kTypeNumber});
-  r.push_back(Declared{"Sonstiges.Ausrichtung", "1", kTypeNumber});
-  r.push_back(Declared{"Schuelerdaten.Geb_Datum", dayNumber(2015, 3, 7), kTypeDate});
-  return r;
+  return testing::cardRecord(vorname, zuname, wappen,
+                             {{"Noten.D", "2"}, {"Noten.M", "1"}, {"Texte.Bemerkung", bemerkung}, {"Texte.D", bemerkung}});
 }
 
 // The printing job with its default renderer, writing a PDF file.

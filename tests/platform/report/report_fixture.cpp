@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/runtime/date.h"
+
 namespace mv::platform::report::testing {
 
 namespace {
@@ -87,6 +89,27 @@ int pdfPages(const QString& pdf) {
 Record textRecord(const std::vector<std::pair<QString, QString>>& pairs) {
   Record r;
   for (const auto& [name, value] : pairs) r.push_back(Declared{name, value, kTypeText});
+  return r;
+}
+
+Record cardRecord(const QString& vorname, const QString& zuname, int wappen,
+                  const std::vector<std::pair<QString, QString>>& more) {
+  Record r = textRecord({
+      {"Sonstiges.Schulname_Zeile1", "Grundschule am Lindenplatz"},
+      {"Sonstiges.Schulname_Zeile2", "Staatliche Grundschule"},
+      {"Sonstiges.Schuljahr", "2025/26"},
+      {"Sonstiges.Fontname", "Arial"},
+      {"Sonstiges.Zeugnisdatum", "Lindenfeld, 30.01.2026"},
+      {"Sonstiges.Klassenlehrer", "Frau Lämpel"},
+      {"Schuelerdaten.Vorname_s", vorname},
+      {"Schuelerdaten.Zuname_s", zuname},
+      {"Schuelerdaten.Klasse", "4a"},
+  });
+  for (const Declared& d : textRecord(more)) r.push_back(d);
+  r.push_back(Declared{"Sonstiges.Wappen", QString::number(wappen), kTypeNumber});
+  r.push_back(Declared{"Sonstiges.Fontsize", "10", kTypeNumber});
+  r.push_back(Declared{"Sonstiges.Ausrichtung", "1", kTypeNumber});
+  r.push_back(Declared{"Schuelerdaten.Geb_Datum", QString::number(reportDayNumber(Date::fromYmd(2015, 3, 7))), kTypeDate});
   return r;
 }
 

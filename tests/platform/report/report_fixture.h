@@ -45,6 +45,11 @@ int pdfPages(const QString& pdf);
 // One record's declarations.
 using Record = std::vector<Declared>;
 Record textRecord(const std::vector<std::pair<QString, QString>>& pairs);
+// A pupil of the sample report card: the school lines, year, font, report date and teacher, the
+// pupil's names and class "4a", then the pairs given (grades, texts ...) as texts, and the crest flag,
+// font size, alignment and the birth date 7.3.2015.
+Record cardRecord(const QString& vorname, const QString& zuname, int wappen,
+                  const std::vector<std::pair<QString, QString>>& more);
 
 struct RunOutcome {
   int start = 0;      // the start's result
