@@ -3,10 +3,13 @@
 
 #include <functional>
 
+#include "core/globals.h"
 #include "core/registry.h"
 #include "core/sequencer.h"
+#include "core/utilities.h"
 #include "core/winshell.h"
 #include "datacheck/corrections.h"
+#include "datacheck/structure_check.h"
 #include "datacheck/update_merge.h"
 #include "datacheck/wording_checks.h"
 
@@ -19,6 +22,10 @@ void registerDataSteps() {
       return StepOutcome::Continue;
     });
   };
+  // The form-version table is brought to its declaration before the form version is read again.
+  provide("DBCHECK_FORMULARVERSION", [](StepContext&) {
+    DBCHECK(CHECKPATH(globalString(key::CINIPFAD)) + "FormularVersion.dbf", platform::Symbol("DBFORMULARVERSION"));
+  });
   provide("CLEANRELUNTER", [](StepContext&) { CLEANRELUNTER(); });
   provide("CHECKWRS", [](StepContext&) { CHECKWRS(); });
   provide("CHECKNOTENWORTE", [](StepContext&) { CHECKNOTENWORTE(); });

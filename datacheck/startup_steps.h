@@ -4,7 +4,8 @@
 
 namespace mv {
 
-// Provides CLEANRELUNTER, CHECKWRS, CHECKNOTENWORTE, CHECK_NEUDBFS, CHECK_DEFBEREICHE and
+// Provides DBCHECK_FORMULARVERSION (the structure check of "FormularVersion.dbf" in the school root),
+// CLEANRELUNTER, CHECKWRS, CHECKNOTENWORTE, CHECK_NEUDBFS, CHECK_DEFBEREICHE and
 // CHECKDEFBEREICHE to StepRegistry (each runs its step and lets the sequence go on), and registers
 // with CommandRegistry the shell commands of the same names together with UPDATEFAECHERKANON,
 // CHECKKLASSEN, NOTENART_EINTRAG, KORREKTURFAECHERKANON, CHECK_FAECHERKANON,

@@ -15,7 +15,7 @@ TEST(DataSteps, EveryStepIsProvidedAndInTheStartSequence) {
   CommandRegistry::instance().clear();
   registerDataSteps();
   auto names = stepNames(Sequence::Merovista);
-  for (const char* step : {"CLEANRELUNTER", "CHECKWRS", "CHECKNOTENWORTE", "CHECK_NEUDBFS", "CHECK_DEFBEREICHE",
+  for (const char* step : {"DBCHECK_FORMULARVERSION", "CLEANRELUNTER", "CHECKWRS", "CHECKNOTENWORTE", "CHECK_NEUDBFS", "CHECK_DEFBEREICHE",
                            "CHECKDEFBEREICHE"}) {
     EXPECT_NE(StepRegistry::instance().provided(step), nullptr) << step;
     EXPECT_NE(std::find(names.begin(), names.end(), step), names.end()) << step;
