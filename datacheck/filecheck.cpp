@@ -1,6 +1,7 @@
 // The table check run over the fixed table list.
 #include "datacheck/filecheck.h"
 
+#include "core/dlganzeige.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/utilities.h"
@@ -8,7 +9,6 @@
 #include "data/tables.h"
 #include "datacheck/check_internal.h"
 #include "datacheck/structure_check.h"
-#include "datacheck/wait_window.h"
 #include "platform/table/dbserver.h"
 
 namespace mv {
@@ -79,13 +79,13 @@ std::string checkedPath(const CheckedTable& table) { return folderOf(table.folde
 
 void FILECHECK(platform::gui::WINDOW* owner) {
   SETGLOBAL(key::FIXEDFILES, Usual::makeArray());
-  WaitWindow wait(owner);
+  DLGANZEIGE wait(owner);
   wait.CAPTION(QStringLiteral("Datenbanken prüfen"));
   wait.SHOW();
-  const QString text = QStringLiteral("Die Datenbanken werden überprüft!");
+  const std::string text = "Die Datenbanken werden überprüft!";
   wait.ANZEIGE(text);
   check::WaitCursor cursor;
-  tellCheckWindow(wait, text.toStdString());
+  tellCheckWindow(wait, text);
   const std::vector<CheckedTable>& tables = checkedTables();
   for (size_t i = 0; i + 1 < tables.size(); ++i) DBCHECK(checkedPath(tables[i]), tables[i].tableClass);
   packPeriods();

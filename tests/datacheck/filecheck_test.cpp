@@ -5,7 +5,7 @@
 #include "check_fixture.h"
 #include "platform/runtime/strings.h"
 #include "datacheck/filecheck.h"
-#include "datacheck/wait_window.h"
+#include "core/dlganzeige.h"
 
 namespace mv::testing {
 namespace {
@@ -35,7 +35,7 @@ TEST_F(FileCheck, NewDataSetGetsEveryTableWithAllItsOrders) {
   std::vector<std::pair<std::string, std::string>> windows;
   setCheckWindowHook([&](platform::gui::DIALOGWINDOW& w, const std::string& text) {
     windows.emplace_back(w.CAPTION().toStdString(), text);
-    auto* wait = dynamic_cast<WaitWindow*>(&w);
+    auto* wait = dynamic_cast<DLGANZEIGE*>(&w);
     ASSERT_NE(wait, nullptr);
     EXPECT_TRUE(wait->ISVISIBLE());
     EXPECT_EQ(wait->text().toStdString(), text);
