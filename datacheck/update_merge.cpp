@@ -75,8 +75,9 @@ bool mergeTable(const MergeRule& rule, const std::string& stamp) {
 
 }  // namespace
 
-std::string runStampNow() {
-  std::time_t t = std::time(nullptr);
+std::string runStampNow() { return runStampAt(std::time(nullptr)); }
+
+std::string runStampAt(std::time_t t) {
   std::tm tm{};
 #ifdef _WIN32
   localtime_s(&tm, &t);

@@ -12,6 +12,7 @@
 //    rename, so they are merged once.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace mv {
@@ -31,8 +32,9 @@ struct MergeOutcome {
 
 // The dated name of a merged file: "DD.MM.YYYY_HH_MM_SS_" + its file name, from the run's start.
 std::string datedName(const std::string& fileName, const std::string& runStamp);
-// The stamp of now: "DD.MM.YYYY_HH_MM_SS".
+// The stamp of now, and of a given moment: "DD.MM.YYYY_HH_MM_SS" in local time.
 std::string runStampNow();
+std::string runStampAt(std::time_t t);
 
 // True when "Formulare.dbf" of the forms folder has fewer than the fourteen fields of the form catalogue;
 // false when it has them all or cannot be opened.

@@ -14,6 +14,13 @@
 namespace mv::testing {
 namespace {
 
+// Takes every dated name of fileName in folder for the next five minutes, so a rename of this test
+// fails whatever second its start falls in.
+void occupyDatedNames(const std::string& folder, const std::string& fileName) {
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now - 1; t < now + 300; ++t) std::ofstream(folder + datedName(fileName, runStampAt(t))) << "taken";
+}
+
 class MergeTest : public CheckTest {
  protected:
   std::string forms(const std::string& f) const { return dir("001/Formulare") + f; }
@@ -144,7 +151,7 @@ TEST_F(MergeTest, CanonMergedAgainAfterAFailedRenameLosesAndDuplicatesNothing) {
   chosen.values["AUSWAHL2"] = Usual(true);
   makeTable(data("Faecherkanon.dbf"), canonFields(), {chosen, own});
   makeTable(data("Neu_Faecherkanon.dbf"), canonFields(), {subject(1, false, 1), subject(3, false, 2)});
-  std::ofstream(data(datedName("Neu_Faecherkanon.dbf", runStampNow()))) << "taken";
+  occupyDatedNames(data(""), "Neu_Faecherkanon.dbf");
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start);
     boxes().reply(platform::gui::BOXREPLYOKAY);
@@ -234,10 +241,9 @@ TEST_F(MergeTest, FailedRenameNeitherLosesNorDuplicatesAtTheNextStart) {
   makeTable(forms("Neu_Deckblaetter.dbf"), formFields(), {form(1, true), form(2, true)});
   makeTable(forms("Formulare.dbf"), formFields(), {form(1, true), form(5, false)});
   makeTable(forms("Neu_Formulare.dbf"), formFields(), {form(1, true), form(2, true)});
-  // Every dated name of this second is taken: the rename fails.
-  std::string stamp = runStampNow();
-  std::ofstream(forms(datedName("Neu_Deckblaetter.dbf", stamp))) << "taken";
-  std::ofstream(forms(datedName("Neu_Formulare.dbf", stamp))) << "taken";
+  // Every dated name of the next minutes is taken: the rename fails at both starts.
+  occupyDatedNames(forms(""), "Neu_Deckblaetter.dbf");
+  occupyDatedNames(forms(""), "Neu_Formulare.dbf");
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start);
     boxes().reply(platform::gui::BOXREPLYOKAY);
