@@ -9,6 +9,7 @@
 #include "core/inifiles.h"
 #include "core/utilities.h"
 #include "platform/os/nocase.h"
+#include "platform/runtime/codepage.h"
 #include "platform/table/dbserver.h"
 
 namespace mv {
@@ -20,6 +21,17 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
   const std::string installation = GETROOT(globalString(key::CINIPFAD));
   const std::string root = installation + std::string(number) + kPathSeparator;
   if (DIREXISTS(root)) return platform::Status::ok();
+  // The list is opened before anything is made, and a data path its field cannot hold is refused:
+  // a cut path would send every later start to a folder that does not exist.
+  platform::DBSERVER list(installation + "MerovistaSchulen.dbf", /*shared=*/true);
+  if (!list.USED()) return list.STATUS();
+  const std::string data = root + "MRVDaten" + kPathSeparator;
+  const int pfad = list.FIELDPOS("PFAD");
+  const int room = pfad > 0 ? list.DBSTRUCT()[static_cast<size_t>(pfad - 1)].length : 0;
+  if (pfad > 0 && platform::utf8ToCp1252(data).size() > static_cast<size_t>(room)) {
+    return platform::Status::error("Der Datenpfad " + data + " ist länger als " + std::to_string(room) +
+                                   " Zeichen und passt nicht in die Schulliste.");
+  }
   std::error_code ec;
   std::filesystem::create_directories(platform::nativePath(root + "Update"), ec);
   if (ec) return platform::Status::error("Der Ordner " + root + " kann nicht angelegt werden.", ec.value());
@@ -30,11 +42,8 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
       return platform::Status::error(std::string("Der Ordner ") + folder + " kann nicht kopiert werden.");
     }
   }
-  const std::string data = root + "MRVDaten" + kPathSeparator;
   platform::Status s = iniWriteString(root + "Merovista.INI", "Setup", "Datenverzeichnis", data);
   if (!s) return s;
-  platform::DBSERVER list(installation + "MerovistaSchulen.dbf", /*shared=*/true);
-  if (!list.USED()) return list.STATUS();
   if (!(s = list.APPEND())) return s;
   if (!(s = list.FIELDPUT("VERZ", platform::Usual(std::string(number))))) return s;
   if (!(s = list.FIELDPUT("PFAD", platform::Usual(data)))) return s;

@@ -8,12 +8,12 @@
 
 #include "platform/os/paths.h"
 #include "platform/runtime/codepage.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {
 
-using platform::testing::TempFolder;
+using mv::testing::TempFolder;
 namespace fs = std::filesystem;
 
 std::string cwdWith(const std::string& name) {

@@ -16,7 +16,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "shell_fixture.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {

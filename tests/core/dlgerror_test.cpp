@@ -14,7 +14,7 @@
 #include "core/installation.h"
 #include "core/rptclass.h"
 #include "platform/gui/testing.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {

@@ -12,7 +12,7 @@
 #include "core/globals.h"
 #include "core/secrets.h"
 #include "platform/runtime/codepage.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {

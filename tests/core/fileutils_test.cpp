@@ -10,7 +10,7 @@
 #include "core/inifiles.h"
 #include "platform/os/folders.h"
 #include "platform/os/paths.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/conventions.h"
 #include "core/globals.h"
 #include "platform/gui/testing.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {

@@ -9,7 +9,7 @@
 #include "core/inifiles.h"
 #include "core/utilities.h"
 #include "platform/table/dbserver.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {
@@ -46,6 +46,22 @@ TEST(SchoolsTest, NewSchoolFromTemplate) {
   for (const char* bad : {"2", "../x", "00a", "0021"}) EXPECT_FALSE(SCHULEANLEGEN(bad).isOk()) << bad;
   platform::DBSERVER list(inst + "MerovistaSchulen.dbf");
   EXPECT_EQ(list.RECCOUNT(), 1u);
+  AXITGLOBAL();
+}
+
+TEST(SchoolsTest, DataPathTooLongForTheListIsRefusedBeforeAnythingIsMade) {
+  AXITGLOBAL();
+  mv::testing::TempFolder folder;
+  const std::string inst = folder.withSep() + std::string(120, 'x') + kPathSeparator;
+  SETGLOBAL(key::CINIPFAD, inst + "001" + kPathSeparator);
+  writeFile(std::filesystem::path(inst) / "000/MRVDaten/Klassen.dbf", "k");
+  ASSERT_TRUE(platform::DBSERVER::DBCREATE(inst + "MerovistaSchulen.dbf", {{"VERZ", 'C', 3, 0}, {"PFAD", 'C', 100, 0}}).isOk());
+  const platform::Status s = SCHULEANLEGEN("002");
+  EXPECT_FALSE(s.isOk());
+  EXPECT_NE(s.message().find("passt nicht in die Schulliste"), std::string::npos) << s.message();
+  EXPECT_FALSE(std::filesystem::exists(inst + "002"));
+  platform::DBSERVER list(inst + "MerovistaSchulen.dbf");
+  EXPECT_EQ(list.RECCOUNT(), 0u);
   AXITGLOBAL();
 }
 

@@ -15,7 +15,7 @@
 #include "platform/gui/testing.h"
 #include "platform/table/dbserver.h"
 #include "shell_fixture.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {

@@ -12,7 +12,7 @@
 #include "core/winshell.h"
 #include "platform/gui/testing.h"
 #include "shell_fixture.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/secrets.h"
 #include "core/utilities.h"
 #include "platform/table/table_settings.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {

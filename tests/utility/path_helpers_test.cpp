@@ -5,12 +5,12 @@
 
 #include "platform/os/drives.h"
 #include "platform/os/paths.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {
 
-using platform::testing::TempFolder;
+using mv::testing::TempFolder;
 
 std::string native(std::string s) { return platform::normalizeSeparators(s); }
 

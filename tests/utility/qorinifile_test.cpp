@@ -6,14 +6,14 @@
 
 #include "platform/os/folders.h"
 #include "platform/runtime/date.h"
-#include "tests/platform/os/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "utility/qorwininifile.h"
 
 namespace mv {
 namespace {
 
 using platform::Usual;
-using platform::testing::TempFolder;
+using mv::testing::TempFolder;
 
 class QorIniTest : public ::testing::Test {
  protected:

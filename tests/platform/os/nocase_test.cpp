@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/profile.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::platform {
 namespace {
 
-using testing::TempFolder;
+using mv::testing::TempFolder;
 namespace fs = std::filesystem;
 
 TEST(NoCase, FindsTableAndSettingsFilesInAMixedFolder) {

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/files.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::platform {
 namespace {
 
-using testing::TempFolder;
+using mv::testing::TempFolder;
 
 // A file as Windows writes it: CRLF, code page 1252 (0xFC = ü, 0xE4 = ä, 0xC4 = Ä), mixed case, comments,
 // blanks around names and values, quoted values, a duplicate key and a line before the first section.

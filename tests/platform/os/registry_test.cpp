@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::platform {
 namespace {
 
-using testing::TempFolder;
+using mv::testing::TempFolder;
 
 class RegistryTest : public ::testing::Test {
  protected:

@@ -7,12 +7,12 @@
 #include "platform/os/oem_codepage.h"
 #include "platform/os/process.h"
 #include "platform/os/shell_files.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::platform {
 namespace {
 
-using testing::TempFolder;
+using mv::testing::TempFolder;
 namespace fs = std::filesystem;
 
 TEST(ShellFiles, CopyMoveDelete) {

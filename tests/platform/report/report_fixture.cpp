@@ -9,10 +9,6 @@
 
 namespace mv::platform::report::testing {
 
-namespace {
-int counter = 0;
-}  // namespace
-
 std::string commandOutput(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
@@ -42,18 +38,6 @@ void finish(ReportJob& job, const QString& project, RunOutcome& out) {
   }
 }
 }  // namespace
-
-TempFolder::TempFolder() {
-  path_ = fs::temp_directory_path() /
-          ("mv_report_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
 
 void writeFile(const QString& path, const std::string& bytes) {
   QFile f(path);

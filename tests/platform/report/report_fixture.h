@@ -12,23 +12,18 @@
 
 #include "platform/report/declarations.h"
 #include "platform/report/project_file.h"
+#include "tests/support/temp_folder.h"
 #include "platform/report/report_job.h"
 
 namespace mv::platform::report::testing {
 
 namespace fs = std::filesystem;
 
-// A fresh, empty folder under the system's temporary folder, removed when the object goes.
-class TempFolder {
+// The shared per-test folder, with its paths as the engine takes them.
+class TempFolder : public mv::testing::TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  const fs::path& path() const { return path_; }
-  QString file(const char* name) const { return QString::fromStdString((path_ / name).string()); }
-  QString dir() const { return QString::fromStdString(path_.string()); }
-
- private:
-  fs::path path_;
+  QString file(const char* name) const { return QString::fromStdString((path() / name).string()); }
+  QString dir() const { return QString::fromStdString(path().string()); }
 };
 
 // Writes a project of a type (with optional label grid) and answers its path.
