@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "datacheck/structure_check.h"
 #include "helpers/progreswin.h"
@@ -56,8 +57,8 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// The working name of a table's upgrade: "~<base>_neu.dbf" in the table's folder.
-std::string workingTable(const std::string& tablePath);
+// The working name of a table: "~<base>_" + tag + ".dbf" in the table's folder ("neu" for an upgrade).
+std::string workingTable(const std::string& tablePath, std::string_view tag = "neu");
 // Removes the working files (table, memo, index) an upgrade of the table left behind, in any letter
 // case. The caller holds the table exclusively, so no upgrade of another workstation is running.
 void removeWorkingFiles(const std::string& tablePath);

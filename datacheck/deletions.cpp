@@ -161,7 +161,7 @@ std::unique_ptr<DBSERVER> openForDeletion(const char* name, bool exclusive, bool
   *missing = !existsIn(folder, name);
   if (*missing) return nullptr;
   auto table = openTable(fileIn(folder, name), exclusive);
-  if (table && !exclusive && !table->FLOCK()) return nullptr;
+  if (table && !datacheck::lockFile(*table)) return nullptr;
   return table;
 }
 

@@ -150,11 +150,10 @@ std::vector<std::string> GETFILES(int group) {
 
 std::string protocolPath(int group) { return schoolRoot() + protocolName(group); }
 
-ReorganisationOutcome REORGANISATION(platform::gui::WINDOW* owner) {
-  if (GETUSERANZAHL() > 1) {
-    refuse(owner, kOtherUsersText);
-    return ReorganisationOutcome::OtherUsers;
-  }
+namespace {
+
+// The run itself, once the callers found no other user registered.
+ReorganisationOutcome reorganise(platform::gui::WINDOW* owner) {
   // Closing the tables would leave an open input window working on closed tables.
   if (globalLogic(key::FENSTEROFFEN)) {
     refuse(owner, kInputWindowText);
@@ -182,14 +181,23 @@ ReorganisationOutcome REORGANISATION(platform::gui::WINDOW* owner) {
   return ReorganisationOutcome::Done;
 }
 
+}  // namespace
+
+ReorganisationOutcome REORGANISATION(platform::gui::WINDOW* owner) {
+  if (GETUSERANZAHL() > 1) {
+    refuse(owner, kOtherUsersText);
+    return ReorganisationOutcome::OtherUsers;
+  }
+  return reorganise(owner);
+}
+
 bool REORGANISATIONSTART(platform::gui::WINDOW* owner) {
-  if (GETUSERANZAHL() > 1) return false;
-  return REORGANISATION(owner) == ReorganisationOutcome::Done;
+  return GETUSERANZAHL() < 2 && reorganise(owner) == ReorganisationOutcome::Done;
 }
 
 void startupMaintenance(platform::gui::WINDOW* owner) {
   if (GETUSERANZAHL() < 2)
-    REORGANISATIONSTART(owner);
+    reorganise(owner);
   else if (!datacheck::existsIn(datacheck::dataFolder(), "Schueler.dbf"))
     FILECHECK(owner);
 }

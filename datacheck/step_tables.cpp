@@ -130,11 +130,6 @@ bool existsIn(const std::string& folder, std::string_view name) {
   return fs::is_regular_file(platform::nativePath(fileIn(folder, name)), ec);
 }
 
-std::string withoutExtension(const std::string& file) {
-  size_t dot = file.find_last_of('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
-}
-
 bool copyFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   return fs::copy_file(platform::nativePath(from), platform::nativePath(to), fs::copy_options::overwrite_existing, ec);
@@ -167,9 +162,7 @@ WorkFiles WorkFiles::of(const std::string& table) {
 }
 
 WorkFiles WorkFiles::beside(const std::string& livePath, const std::string& tag) {
-  size_t cut = livePath.find_last_of(kPathSeparator);
-  std::string folder = cut == std::string::npos ? std::string() : livePath.substr(0, cut + 1);
-  return of(folder + "~" + withoutExtension(livePath.substr(cut + 1)) + "_" + tag + ".dbf");
+  return of(check::workingTable(livePath, tag));
 }
 
 void WorkFiles::remove() const {

@@ -68,8 +68,6 @@ bool replaceByCopy(const std::string& source, const std::string& target);
 std::string fileIn(const std::string& folder, std::string_view name);
 // True when a file of that name (any case) exists in folder.
 bool existsIn(const std::string& folder, std::string_view name);
-// The file name without its last extension ("Formulare.dbf" → "Formulare").
-std::string withoutExtension(const std::string& file);
 // Copies a file, replacing the target; false when nothing was copied.
 bool copyFile(const std::string& from, const std::string& to);
 

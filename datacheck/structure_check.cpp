@@ -195,9 +195,9 @@ bool rebuildIndex(const std::string& tablePath, const IndexList& indexes) {
 WaitCursor::WaitCursor() { SANDUHR(0); }
 WaitCursor::~WaitCursor() { SANDUHR(1); }
 
-std::string workingTable(const std::string& tablePath) {
+std::string workingTable(const std::string& tablePath, std::string_view tag) {
   std::string name(1, '~');
-  name.append(platform::fileBaseName(tablePath)).append("_neu.dbf");
+  name.append(platform::fileBaseName(tablePath)).append("_").append(tag).append(".dbf");
   return (std::filesystem::path(tablePath).parent_path() / name).string();
 }
 

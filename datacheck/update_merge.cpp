@@ -42,7 +42,7 @@ bool mergeTable(const MergeRule& rule, const std::string& stamp) {
   const std::string update = "Neu_" + rule.live;
   if (!datacheck::existsIn(folder, update)) return false;
   const std::string updatePath = datacheck::fileIn(folder, update);
-  const std::string updateIndex = "Neu_" + datacheck::withoutExtension(rule.live) + ".cdx";
+  const std::string updateIndex = "Neu_" + platform::fileBaseName(rule.live) + ".cdx";
   if (!datacheck::existsIn(folder, rule.live) && !datacheck::replaceByCopy(updatePath, folder + rule.live)) return false;
   const std::string livePath = datacheck::fileIn(folder, rule.live);
   int64_t deliveredCount = 0;
@@ -184,4 +184,5 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
   return out;
 }
 
-}  // namespace mv
+}  // namespace mv#include "platform/table/file_io.h"
+

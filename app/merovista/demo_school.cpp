@@ -28,13 +28,22 @@ using platform::Usual;
 
 using Row = std::vector<std::pair<const char*, Usual>>;
 
+Status notOpened(const std::string& path) { return Status::error("Die Tabelle " + path + " kann nicht geöffnet werden."); }
+
+// Writes the row's values into the current record.
+Status putRow(DBSERVER& table, const Row& row) {
+  Status s;
+  for (const auto& [name, value] : row)
+    if (s) s = table.FIELDPUT(name, value);
+  return s;
+}
+
 Status appendRows(const std::string& path, const std::vector<Row>& rows) {
   DBSERVER table(path, false);
-  if (!table.USED()) return Status::error("Die Tabelle " + path + " kann nicht geöffnet werden.");
+  if (!table.USED()) return notOpened(path);
   for (const Row& row : rows) {
     Status s = table.APPEND();
-    for (const auto& [name, value] : row)
-      if (s) s = table.FIELDPUT(name, value);
+    if (s) s = putRow(table, row);
     if (!s) return s;
   }
   return table.COMMIT();
@@ -50,18 +59,18 @@ struct Pupil {
 
 Status appendPupils(const std::string& path, const std::vector<Pupil>& pupils) {
   DBSERVER table(path, false);
-  if (!table.USED()) return Status::error("Die Tabelle " + path + " kann nicht geöffnet werden.");
+  if (!table.USED()) return notOpened(path);
   for (const Pupil& p : pupils) {
     auto barcode = appendPupilWithNewBarcode(table);
     if (!barcode) return barcode.status();
-    Status s = table.FIELDPUT("ZUNAME_S", Usual(p.zuname));
-    if (s) s = table.FIELDPUT("VORNAME_S", Usual(p.vorname));
-    if (s) s = table.FIELDPUT("VORNAMEN_S", Usual(p.vorname));
-    if (s) s = table.FIELDPUT("GESCHLECHT", Usual(p.geschlecht));
-    if (s) s = table.FIELDPUT("GEB_DATUM", Usual(p.geboren));
-    if (s) s = table.FIELDPUT("GEBURTSORT", Usual("Musterstadt"));
-    if (s) s = table.FIELDPUT("STAATSANGE", Usual("deutsch"));
-    if (s) s = table.FIELDPUT("ID_KLASSE", Usual(p.klasse));
+    Status s = putRow(table, {{"ZUNAME_S", Usual(p.zuname)},
+                              {"VORNAME_S", Usual(p.vorname)},
+                              {"VORNAMEN_S", Usual(p.vorname)},
+                              {"GESCHLECHT", Usual(p.geschlecht)},
+                              {"GEB_DATUM", Usual(p.geboren)},
+                              {"GEBURTSORT", Usual("Musterstadt")},
+                              {"STAATSANGE", Usual("deutsch")},
+                              {"ID_KLASSE", Usual(p.klasse)}});
     if (s) s = table.COMMIT();
     table.UNLOCK(0);
     if (!s) return s;
