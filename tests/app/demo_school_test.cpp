@@ -18,6 +18,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv {
 namespace {
@@ -25,8 +26,7 @@ namespace {
 class DemoSchool : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::current_path() / "demo";
-    std::filesystem::remove_all(root_);
+    root_ = testing::freshTestFolder("mvdemo_");
     platform::setExclusiveDefault(false);
     platform::setDeletedHidden(true);
   }

@@ -5,23 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 
 #include "core/globals.h"
 #include "data/tables.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::testing {
 
 class SchoolTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    base_ = std::filesystem::current_path() / ("decl_" + std::string(info->name()) + "_" +
-                                               std::to_string(counter.fetch_add(1)));
-    std::filesystem::remove_all(base_);
+    base_ = freshTestFolder("mvdecl_");
     for (const char* sub : {"001/MRVDaten", "001/Formulare", "001/Formulierungen", "001/NKK", "elsewhere"})
       std::filesystem::create_directories(base_ / sub);
     SETGLOBAL(key::CINIPFAD, Usual(dir("001")));

@@ -12,10 +12,10 @@ class UserCount : public testing::LookupTree {
  protected:
   std::string users() const { return file("001/MerovistaUser.dbf"); }
   void users(const std::vector<Row>& rows) {
-    plain(users(), {{"USERNAME", 'C', 30, 0}, {"PFAD", 'C', 120, 0}, {"CHECKED_IN", 'L', 1, 0}}, rows);
+    plain(users(), {{"USER", 'C', 100, 0}, {"CHECKED_IN", 'L', 1, 0}, {"PFAD", 'C', 500, 0}}, rows);
   }
   static Row user(const std::string& pfad, bool in) {
-    return {{"USERNAME", Usual("x")}, {"PFAD", Usual(pfad)}, {"CHECKED_IN", Usual(in)}};
+    return {{"USER", Usual("x")}, {"PFAD", Usual(pfad)}, {"CHECKED_IN", Usual(in)}};
   }
 };
 

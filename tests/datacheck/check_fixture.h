@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +23,7 @@
 #include "platform/table/dbserver.h"
 #include "platform/table/file_io.h"
 #include "platform/table/table_settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::testing {
 
@@ -43,13 +43,7 @@ using Values = std::map<std::string, Usual>;
 class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    base_ = fs::current_path() / ("check_" + name + "_" + std::to_string(counter.fetch_add(1)));
-    fs::remove_all(base_);
+    base_ = freshTestFolder("mvcheck_");
     for (const char* sub : {"001/MRVDaten", "001/Formulare", "001/Formulierungen", "001/NKK"})
       fs::create_directories(base_ / sub);
     SETGLOBAL(key::CINIPFAD, Usual(dir("001")));

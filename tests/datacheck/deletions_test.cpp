@@ -264,7 +264,7 @@ TEST_F(DeletionTest, DeleteClassFailingMidwayTellsWhatTheDataHold) {
 
 TEST_F(DeletionTest, KillKlasseRefusesWhileOthersAreRegistered) {
   makeTable(dir("001") + "MerovistaUser.dbf",
-            {{"USERNAME", 'C', 30, 0, ""}, {"PFAD", 'C', 254, 0, ""}, {"CHECKED_IN", 'L', 1, 0, ""}},
+            {{"USER", 'C', 100, 0, ""}, {"CHECKED_IN", 'L', 1, 0, ""}, {"PFAD", 'C', 500, 0, ""}},
             {{{{"PFAD", Usual(dir("001/MRVDaten"))}, {"CHECKED_IN", Usual(true)}}},
              {{{"PFAD", Usual(dir("001/MRVDaten"))}, {"CHECKED_IN", Usual(true)}}}});
   const auto before = folderPicture();

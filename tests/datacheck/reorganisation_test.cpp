@@ -89,11 +89,11 @@ class Reorganisation : public CheckTest {
   void registerUsers(int n) {
     std::vector<Row> rows;
     for (int i = 0; i < n; ++i)
-      rows.push_back(Row{{{"USERNAME", Usual("PC" + std::to_string(i))}, {"PFAD", Usual(dir("001/MRVDaten"))},
+      rows.push_back(Row{{{"USER", Usual("PC" + std::to_string(i))}, {"PFAD", Usual(dir("001/MRVDaten"))},
                           {"CHECKED_IN", Usual(true)}}});
     rows.push_back(Row{{{"PFAD", Usual(dir("001/2024_25-1. Halbjahr"))}, {"CHECKED_IN", Usual(true)}}});
     makeTable(root("MerovistaUser.dbf"),
-              {{"USERNAME", 'C', 30, 0}, {"PFAD", 'C', 120, 0}, {"CHECKED_IN", 'L', 1, 0}}, rows);
+              {{"USER", 'C', 100, 0}, {"CHECKED_IN", 'L', 1, 0}, {"PFAD", 'C', 500, 0}}, rows);
   }
 
   // The first field's value of record i of the fixture.

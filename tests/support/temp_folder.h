@@ -1,4 +1,4 @@
-// A fresh, empty folder per test below the test program's working folder, removed afterwards, and the
+// A fresh, empty folder per test below the system's temporary folder, removed afterwards, and the
 // byte-exact file helpers the tests share.
 #pragma once
 
@@ -26,15 +26,21 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
   out << bytes;
 }
 
+// A new empty folder named tag + process + counter below the system's temporary folder. Its path is
+// short and does not depend on where the build lies, so data paths built below it fit the width of the
+// tables' path fields (user list, school list) wherever the tests run.
+inline std::filesystem::path freshTestFolder(const std::string& tag) {
+  static std::atomic<int> counter{0};
+  const std::filesystem::path p = std::filesystem::temp_directory_path() /
+                                  (tag + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1)));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
 class TempFolder {
  public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    // short, so that paths built below it stay within the width of path fields
-    path_ = std::filesystem::absolute("tmp_" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1)));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
+  TempFolder() : path_(freshTestFolder("mv_")) {}
   ~TempFolder() {
     std::error_code ec;
     // a test may have taken the owner's rights away
