@@ -18,18 +18,12 @@
 #include "platform/gui/testing.h"
 #include "platform/gui/windows.h"
 #include "platform/runtime/strings.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::platform::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path freshFolder(const char* name) {
-  const fs::path dir = fs::temp_directory_path() / ("mv_grid_" + std::string(name) + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 struct Pupil {
   const char* name;
@@ -134,7 +128,8 @@ class ListWindow : public DATAWINDOW, public GridEventReceiver {
 };
 
 TEST(GridTest, ShowsTheRowsOfATableInTheServersOrder) {
-  const fs::path dir = freshFolder("order");
+  const mv::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   auto server = pupilTable(dir);
   ListWindow window;
   BBROWSER& grid = window.addGrid(100);
@@ -185,7 +180,8 @@ TEST(GridTest, ShowsTheRowsOfATableInTheServersOrder) {
 }
 
 TEST(GridTest, TheCurrentRowAndTheServersRecordMoveTogetherInEveryGrid) {
-  const fs::path dir = freshFolder("step");
+  const mv::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   auto server = pupilTable(dir);
   ListWindow window;
   BBROWSER& a = window.addGrid(100, {400, 120});
@@ -227,7 +223,8 @@ TEST(GridTest, TheCurrentRowAndTheServersRecordMoveTogetherInEveryGrid) {
 }
 
 TEST(GridTest, ColourRulesFirstMatchWinsColumnBeforeRow) {
-  const fs::path dir = freshFolder("colour");
+  const mv::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   auto server = pupilTable(dir);
   ListWindow window;
   BBROWSER& grid = window.addGrid(100);
@@ -265,7 +262,8 @@ TEST(GridTest, ColourRulesFirstMatchWinsColumnBeforeRow) {
 }
 
 TEST(GridTest, EditStagesAcceptAndRefuseTheValue) {
-  const fs::path dir = freshFolder("edit");
+  const mv::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   auto server = pupilTable(dir);
   ListWindow window;
   BBROWSER& grid = window.addGrid(100);
@@ -411,7 +409,8 @@ std::string bigTable(const fs::path& dir, uint32_t n) {
 }
 
 TEST(GridTest, ScrollingAHugeTableReadsOnlyTheRowsShown) {
-  const fs::path dir = freshFolder("big");
+  const mv::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   constexpr uint32_t kRecords = 100000;
   DBSERVER server(bigTable(dir, kRecords), true);
   ASSERT_TRUE(server.USED()) << server.STATUS().message();

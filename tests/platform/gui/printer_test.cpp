@@ -11,18 +11,12 @@
 #include "platform/gui/printer_device.h"
 #include "platform/gui/printer_preview.h"
 #include "platform/gui/testing.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::platform::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path freshFolder(const char* name) {
-  const fs::path dir = fs::temp_directory_path() / ("mv_print_" + std::string(name) + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::string pdfText(const fs::path& pdf) {
   const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
@@ -90,7 +84,8 @@ class LineList : public PrintReport {
 };
 
 TEST(PrinterDeviceTest, ATwoPageListToPdfReadsBack) {
-  const fs::path dir = freshFolder("pdf");
+  const mv::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   LineList list(80);
   PrinterDevice device(nullptr, &list);
   const fs::path pdf = dir / "liste.pdf";
@@ -113,7 +108,8 @@ TEST(PrinterDeviceTest, ATwoPageListToPdfReadsBack) {
 }
 
 TEST(PrinterDeviceTest, PrintGoesThroughThePrintDialog) {
-  const fs::path dir = freshFolder("dialog");
+  const mv::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   LineList list(10);
   PrinterDevice device(nullptr, &list);
   testing::BoxScript script;

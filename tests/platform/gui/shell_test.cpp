@@ -20,6 +20,7 @@
 #include "platform/gui/toolbar.h"
 #include "platform/gui/winpaint.h"
 #include "platform/gui/windows.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::platform::gui {
 namespace {
@@ -137,9 +138,8 @@ TEST(TabExtrasTest, ColoursFontsSwitchedOffTabsAndTheVeto) {
 }
 
 TEST(ShellScreenshotTest, MenuToolbarStatusBarAndAGrid) {
-  const fs::path dir = fs::temp_directory_path() / ("mv_shot_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const mv::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   const std::string file = (dir / "klassen.dbf").string();
   ASSERT_TRUE(DBSERVER::DBCREATE(file, {{"KLASSE", 'C', 8, 0}, {"LEHRER", 'C', 20, 0}, {"SCHUELER", 'N', 3, 0}}).isOk());
   DBSERVER server(file, true);
