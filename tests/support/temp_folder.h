@@ -31,8 +31,9 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
 // tables' path fields (user list, school list) wherever the tests run.
 inline std::filesystem::path freshTestFolder(const std::string& tag) {
   static std::atomic<int> counter{0};
-  const std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  (tag + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1)));
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  if (base.string().size() > 40) base = "/tmp";  // a long TMPDIR would bring the checkout's problem back
+  const std::filesystem::path p = base / (tag + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1)));
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
