@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

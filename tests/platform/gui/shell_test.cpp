@@ -11,7 +11,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/gui/bbrowser.h"
 #include "platform/gui/menu.h"
