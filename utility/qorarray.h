@@ -14,9 +14,9 @@
 // error handler in force (platform/table/failure.h) and returned; the container stays as it was.
 //
 // Every operation is virtual, and the compound ones (DEL, DELETE, GET, PUT, SET, REPLACE, INSERT, SKIP,
-// SKIPNEXT, SKIPPREVIOUS, DELETECURRENT, the constructor, EMPTY, ITEM) reach the others through the
-// virtual call, so a subclass that overrides the CURRENT assign or GOTO changes them too (QORSTRINGLIST
-// relies on this).
+// SKIPNEXT, SKIPPREVIOUS, DELETECURRENT, EMPTY, ITEM) reach the others through the virtual call, so a
+// subclass that overrides the CURRENT assign or GOTO changes them too (QORSTRINGLIST relies on this).
+// The constructor, as every C++ constructor, runs this class's own CONTENTS assign.
 //
 // Where the classic container left the result open, this one does:
 //  - INS at a position below 1 (also the cursor position 0 of an empty container) inserts at 1;

@@ -184,7 +184,8 @@ QImage QORDIB::image() const {
 
 QByteArray* QORDIB::fromImage(const QImage& image) {
   if (image.isNull()) return nullptr;
-  const QImage source = image.format() == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_RGB888);
+  const QImage source =
+      image.format() == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_RGB888);
   QByteArray file;
   QBuffer buffer(&file);
   buffer.open(QIODevice::WriteOnly);

@@ -1,5 +1,6 @@
 #include "utility/qorsprintf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -91,10 +92,11 @@ NumberText numberText(const Conversion& c, const Usual& argument) {
   switch (c.letter) {
     case 'd':
     case 'i':
-      value = c.longForm ? static_cast<int32_t>(static_cast<uint32_t>(v)) : static_cast<int16_t>(static_cast<uint16_t>(v));
+      value = c.longForm ? int64_t{static_cast<int32_t>(static_cast<uint32_t>(v))}
+                         : int64_t{static_cast<int16_t>(static_cast<uint16_t>(v))};
       break;
     case 'u':
-      value = c.longForm ? static_cast<int64_t>(static_cast<uint32_t>(v)) : static_cast<int32_t>(static_cast<uint32_t>(v));
+      value = c.longForm ? int64_t{static_cast<uint32_t>(v)} : int64_t{static_cast<int32_t>(static_cast<uint32_t>(v))};
       break;
     default: {  // x, X
       t.digits = hexDigits(static_cast<uint32_t>(v));

@@ -75,7 +75,10 @@ void QORSTRINGLIST::TEXTVALUE(std::string_view text) {
 
 size_t QORSTRINGLIST::SCANLOWER(std::string_view text) {
   const Usual wanted(platform::LOWER(text));
-  return SCAN([&](const Usual& line) { return platform::ordinaryEquals(Usual(platform::LOWER(platform::ASSTRING(line))), wanted); }, 1);
+  const auto equalInLowerCase = [&](const Usual& line) {
+    return platform::ordinaryEquals(Usual(platform::LOWER(platform::ASSTRING(line))), wanted);
+  };
+  return SCAN(equalInLowerCase, 1);
 }
 
 }  // namespace mv

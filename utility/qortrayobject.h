@@ -12,7 +12,8 @@
 // Callback: when the user acts on the icon with the mouse, the callback given to setCallback gets the
 // callback message, the icon identifier (0) and the mouse message (WM_LBUTTONUP for a click,
 // WM_LBUTTONDBLCLK for a double click, WM_RBUTTONUP for the context click, WM_MBUTTONUP for the middle
-// button); the owner's own code decides what to do. Nothing is delivered without an owner window.
+// button); the owner's own code decides what to do. Nothing is delivered without an owner window. The
+// owner window must outlive the tray object or be taken from it first (WINDOW(nullptr)).
 #pragma once
 
 #include <QIcon>

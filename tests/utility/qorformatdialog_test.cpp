@@ -89,7 +89,8 @@ TEST_F(QorFormatDialogTest, ReturnCodesAndSuccess) {
     int32_t code;
     bool success;
   };
-  for (const Case& c : std::vector<Case>{{0, true}, {7, true}, {-1, false}, {-2, false}, {-3, false}, {0x10000, false}}) {
+  const std::vector<Case> cases = {{0, true}, {7, true}, {-1, false}, {-2, false}, {-3, false}, {0x10000, false}};
+  for (const Case& c : cases) {
     answer(c.code);
     QORFORMATDIALOG dialog(nullptr, platform::Usual("C"));
     EXPECT_EQ(dialog.SHOW(), c.success) << c.code;

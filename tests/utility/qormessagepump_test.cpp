@@ -102,6 +102,7 @@ TEST(QorMessagePumpTest, StopModalInAButtonHandlerEndsTheLoop) {
 
 TEST(QorMessagePumpTest, OtherWindowsGetNoInputWhileTimersAndPaintingGoOn) {
   for (const bool childrenBlocked : {false, true}) {
+    platform::gui::testing::BoxScript script;
     TestWindow modal("Modal");
     TestWindow other("Other");
     other.show();
@@ -152,9 +153,12 @@ TEST(QorMessagePumpTest, OtherWindowsGetNoInputWhileTimersAndPaintingGoOn) {
 }
 
 TEST(QorMessagePumpTest, OnlyTheWindowsThePumpDisabledAreEnabledAgain) {
+  platform::gui::testing::BoxScript script;
   TestWindow modal("Modal"), enabled("Enabled"), disabled("Disabled"), hidden("Hidden");
   for (TestWindow* w : {&enabled, &disabled, &modal}) w->show();
   disabled.setEnabled(false);
+  enabled.activateWindow();
+  QApplication::processEvents();
   QORMESSAGEPUMP pump(&modal);
   Watchdog watchdog(pump);
   WindowList during;
@@ -162,9 +166,12 @@ TEST(QorMessagePumpTest, OnlyTheWindowsThePumpDisabledAreEnabledAgain) {
   QTimer::singleShot(0, [&] {
     during = pump.disabledWindows();
     modalEnabled = modal.isEnabled();
+    modal.activateWindow();
     pump.STOPMODAL();
   });
   pump.DOMODAL();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &enabled) << "the window active before gets activation back";
   ASSERT_EQ(during.size(), 1u);
   EXPECT_EQ(during[0], &enabled);
   EXPECT_TRUE(modalEnabled);
@@ -206,6 +213,7 @@ TEST(QorMessagePumpTest, TheEndOfThePumpsWindowEndsTheLoop) {
       {"closed", [](TestWindow*& w) { w->close(); }},
   };
   for (const Case& c : cases) {
+    platform::gui::testing::BoxScript script;
     TestWindow other("Other");
     other.show();
     auto* modal = new TestWindow("Modal");
@@ -223,6 +231,8 @@ TEST(QorMessagePumpTest, TheEndOfThePumpsWindowEndsTheLoop) {
     EXPECT_TRUE(otherWasDisabled) << c.name;
     EXPECT_TRUE(other.isEnabled()) << c.name;
     EXPECT_TRUE(pump.ACTIVEWINDOW.isNull()) << c.name;
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other) << "activation goes back: " << c.name;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the arrow cursor is taken back: " << c.name;
     delete modal;
   }
