@@ -7,7 +7,6 @@
 #   release  the program alone in build/release: optimised, no tests, no benchmarks, no sanitizers
 #            (what scripts/run.sh uses)
 #   bench    release with the benchmarks added, in the same build/release (what scripts/bench.sh uses)
-# Prints the build folder as its last line.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-debug}"
@@ -77,4 +76,4 @@ say "Konfiguriere ${dir#"$here"/} ($kind)"
 cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 say "Baue ${dir#"$here"/} mit $(nproc) Kernen (${targets[*]})"
 cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
-echo "$dir"
+say "Gebaut: ${dir#"$here"/}"
