@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/os/nocase.h"
+
 #include "app/merovista/demo_school.h"
 #include "core/settings/globals.h"
 #include "core/settings/settingsfiles.h"
@@ -22,6 +24,14 @@ Status copyTree(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   if (ec) return Status::error("Der Ordner " + from.string() + " kann nicht nach " + to.string() + " kopiert werden.", ec.value());
   return Status::ok();
+}
+
+// A table file or one of its index and memo files.
+bool isTableFile(const fs::path& file) {
+  const std::string extension = file.extension().string();
+  for (const char* known : {".dbf", ".cdx", ".fpt"})
+    if (platform::sameFileName(extension, known)) return true;
+  return false;
 }
 
 }  // namespace
@@ -49,13 +59,12 @@ Status layOutTeacherDemo(std::string_view folderText) {
   });
   if (s && (schoolData.empty() || schoolRoot.empty() || userFile.empty())) s = Status::error("Die Demoschule wurde nicht angelegt.");
   if (s) s = copyTree(schoolData, data);
-  // The school root's folders but its data folders; its own files (settings, report periods) are
-  // the school's and stay behind.
+  // The school root's folders but its data folders, and the tables beside them.
   for (const fs::directory_entry& e : fs::directory_iterator(schoolRoot, ec)) {
     if (!s) break;
     const fs::path here = e.path();
-    if (!e.is_directory() || fs::exists(here / userFile, ec)) continue;
-    s = copyTree(here, folder / here.filename());
+    const bool table = e.is_regular_file() && isTableFile(here);
+    if (table || (e.is_directory() && !fs::exists(here / userFile, ec))) s = copyTree(here, folder / here.filename());
   }
   if (!s) fs::remove_all(data, ec);  // the next start tries again
   fs::remove_all(scratch, ec);

@@ -12,8 +12,10 @@ namespace mv {
 
 // Lays the teacher edition's demo out in folder (made when missing) unless it has a data folder
 // "MRVDATEN" already; an existing demo is left as it is. The demo school is laid out in a scratch
-// folder "Schule" below folder first; its active period's data folder is copied to "MRVDATEN" and its
-// other folders (forms, wording, index cards, …) beside it, then the scratch folder is removed.
+// folder "Schule" below folder first; its active period's data folder is copied to "MRVDATEN", its
+// other folders (forms, wording, index cards, …) and the tables of its root (report periods, form
+// version) beside it, then the scratch folder is removed. The school's settings files stay behind:
+// the teacher edition has its own.
 platform::Status layOutTeacherDemo(std::string_view folder);
 
 }  // namespace mv

@@ -32,8 +32,10 @@ TEST(TeacherDemo, HoldsTheDemoSchoolsDataInTheTeacherEditionsFolders) {
   ASSERT_TRUE(layOutTeacherDemo(folder.string()));
   AXITGLOBAL();
 
-  // Its data folder and the school's other folders; no school data folder, settings file or scratch.
-  EXPECT_EQ(entries(folder), (std::set<std::string>{"Formulare", "Formulierungen", "MRVDATEN", "NKK", "Report", "Update"}));
+  // Its data folder, the school's other folders and root tables; no school data folder, settings file
+  // or scratch folder.
+  EXPECT_EQ(entries(folder), (std::set<std::string>{"Formulare", "Formulierungen", "MRVDATEN", "NKK", "Report", "Update",
+                                                    "FormularVersion.dbf", "Zeitabschnitt.dbf", "Zeitabschnitt.cdx"}));
   EXPECT_EQ(entries(base.path()), (std::set<std::string>{"Tessaron"}));
   for (const char* table : {"Schueler.dbf", "Klassen.dbf", "Verbal.dbf", "FaecherKanon.dbf", "NotenWorte.dbf"})
     EXPECT_TRUE(fs::exists(folder / "MRVDATEN" / table)) << table;
