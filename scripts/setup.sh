@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dbfread libdbd-xbase-perl
   fonts-liberation2 fonts-dejavu-core poppler-utils unrtf
+  qt6-translations-l10n
 )
 
 missing=()
