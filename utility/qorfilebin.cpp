@@ -28,9 +28,9 @@ namespace {
 std::atomic<bool> ansi{true};
 
 // Sharing is kept with OFD read locks on bytes far beyond any data: one byte per access held and per
-// access denied, and a guard byte that makes the check and the taking one step.
+// access denied. An open takes its own bytes first and then looks for a conflict, so of two opens that
+// race at least one sees the other.
 constexpr off_t kLockBase = LLONG_MAX - 16;
-constexpr off_t kGuard = kLockBase;
 constexpr off_t kHasRead = kLockBase + 1;
 constexpr off_t kHasWrite = kLockBase + 2;
 constexpr off_t kDenyRead = kLockBase + 3;
@@ -61,21 +61,22 @@ bool othersHold(int fd, off_t at) {
 
 }  // namespace
 
-// A file system without OFD locks shares without checks.
+// A file system without OFD locks (or a descriptor open for writing only) shares without checks.
 bool QORFILEBIN::takeShare(int fd, bool read, bool write, uint32_t sharing) {
   const bool denyRead = sharing == 0x10 || sharing == 0x30;
   const bool denyWrite = sharing == 0x10 || sharing == 0x20;
-  if (!lockByte(fd, kGuard, F_WRLCK, true)) return true;
+  const std::array<std::pair<bool, off_t>, 4> mine = {
+      {{read, kHasRead}, {write, kHasWrite}, {denyRead, kDenyRead}, {denyWrite, kDenyWrite}}};
+  for (const auto& [on, at] : mine) {
+    if (on && !lockByte(fd, at, F_RDLCK, false)) return true;
+  }
   const bool conflict = (read && othersHold(fd, kDenyRead)) || (write && othersHold(fd, kDenyWrite)) ||
                         (denyRead && othersHold(fd, kHasRead)) || (denyWrite && othersHold(fd, kHasWrite));
-  if (!conflict) {
-    const std::array<std::pair<bool, off_t>, 4> held = {
-        {{read, kHasRead}, {write, kHasWrite}, {denyRead, kDenyRead}, {denyWrite, kDenyWrite}}};
-    for (const auto& [on, at] : held) {
-      if (on) lockByte(fd, at, F_RDLCK, false);
+  if (conflict) {
+    for (const auto& [on, at] : mine) {
+      if (on) lockByte(fd, at, F_UNLCK, false);
     }
   }
-  lockByte(fd, kGuard, F_UNLCK, false);
   return !conflict;
 }
 
@@ -162,6 +163,13 @@ bool QORFILEBIN::closedFails() {
   return true;
 }
 
+bool QORFILEBIN::readRefused() {
+  if (!writeOnly_) return false;
+  lastOsError_ = 5;
+  _UPDATEERROR();
+  return true;
+}
+
 int64_t QORFILEBIN::fileLength() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
@@ -196,8 +204,11 @@ int64_t QORFILEBIN::OPEN(uint32_t mode) {
     errno = EACCES;
     noteOsResult(false);
   } else {
-    const int flags = (access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR) | O_CLOEXEC;
-    fd_ = ::open(path_.c_str(), flags);
+    // A write-only open takes a read-write descriptor where it can, for the sharing locks; its reads are
+    // refused all the same.
+    fd_ = ::open(path_.c_str(), (access == 0 ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd_ < 0 && access == 1 && errno == EACCES) fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    writeOnly_ = access == 1;
     noteOsResult(fd_ >= 0);
     struct stat st {};
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -217,6 +228,7 @@ int64_t QORFILEBIN::OPEN(uint32_t mode) {
 
 int64_t QORFILEBIN::CREATE(uint32_t attributes) {
   CLOSE();
+  writeOnly_ = false;
   if (path_.empty()) {
     errno = ENOENT;
     noteOsResult(false);
@@ -255,7 +267,7 @@ int32_t QORFILEBIN::COMMIT() {
 }
 
 uint32_t QORFILEBIN::READBUFFER(void* buffer, uint32_t count) {
-  if (closedFails()) return 0;
+  if (closedFails() || readRefused()) return 0;
   const uint32_t done = transfer(count, [&](size_t at, size_t n) { return ::read(fd_, static_cast<char*>(buffer) + at, n); });
   _UPDATEERROR();
   return done;
@@ -292,7 +304,7 @@ uint32_t QORFILEBIN::READTEXT(std::string& variable, uint32_t count) {
 }
 
 std::string QORFILEBIN::READLINE(uint32_t maximum) {
-  if (closedFails()) return {};
+  if (closedFails() || readRefused()) return {};
   const int64_t start = TELL();
   LineScanner scanner(maximum == 0 ? kLineMaximum : maximum);
   int64_t taken = 0;

@@ -165,6 +165,7 @@ class QORFILEBIN {
   // The open descriptor's platform calls record their outcome here; _UPDATEERROR copies it.
   void noteOsResult(bool ok);
   bool closedFails();  // true (and ERRORCODE 6) when closed
+  bool readRefused();  // true (and ERRORCODE 5) for a file opened for writing only
   int64_t fileLength() const;
   void closeDescriptor();
 
@@ -173,6 +174,7 @@ class QORFILEBIN {
   int32_t error_ = 0;
   int32_t lastOsError_ = 0;
   int64_t size_ = 0;
+  bool writeOnly_ = false;
 };
 
 }  // namespace mv

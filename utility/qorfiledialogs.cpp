@@ -47,7 +47,10 @@ void useWildcardName(gui::FileRequest& r) {
 }
 
 void applyTexts(QFileDialog& d, const QORDIALOGTEXTS& t, QPushButton* help, QCheckBox* check) {
+  // the list shows the descriptions alone; showing them anew loses the chosen filter
+  const QString filter = d.selectedNameFilter();
   d.setOption(QFileDialog::HideNameFilterDetails, true);
+  d.selectNameFilter(filter);
   const std::pair<QFileDialog::DialogLabel, const std::string*> labels[] = {
       {QFileDialog::Accept, &t.OKTEXT},        {QFileDialog::Reject, &t.CANCELTEXT},
       {QFileDialog::LookIn, &t.COMBODRIVETEXT}, {QFileDialog::FileName, &t.EDITTEXT},
@@ -118,7 +121,7 @@ void QORSTANDARDFILEDIALOG::SETFILTER(const std::vector<std::string>& patterns,
   filterIndex_ = index;
 }
 
-void QORSTANDARDFILEDIALOG::SETFILTER(std::string_view pattern, std::string_view description, uint16_t index) {
+void QORSTANDARDFILEDIALOG::SETFILTER(const char* pattern, const char* description, uint16_t index) {
   SETFILTER(std::vector<std::string>{std::string(pattern)}, std::vector<std::string>{std::string(description)},
             index);
 }

@@ -62,7 +62,7 @@ class QORSTANDARDFILEDIALOG {
   // pairs in order); anything else keeps it. index (1-based) is the preselected pair in every case.
   void SETFILTER(const std::vector<std::string>& patterns, const std::vector<std::string>& descriptions,
                  uint16_t index = 1);
-  void SETFILTER(std::string_view pattern, std::string_view description, uint16_t index = 1);
+  void SETFILTER(const char* pattern, const char* description, uint16_t index = 1);
   void SETSTYLE(uint32_t flags, bool on = true);
   uint32_t STYLE() const { return style_; }
   const std::vector<std::string>& FILTERS() const { return filters_; }
