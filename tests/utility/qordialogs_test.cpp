@@ -223,6 +223,43 @@ TEST(FileDialogs, ReplacedTextsChangeExactlyTheirControls) {
   EXPECT_FALSE(saveAs.SHOW());
 }
 
+// A dialog that counts its hooks.
+class HookedDialog : public QOROPENDIALOG {
+ public:
+  void INITDLG(QFileDialog& d) override {
+    ++inits;
+    sawBoxAtStart = d.findChild<QCheckBox*>(QStringLiteral("readOnlyBox")) != nullptr;
+  }
+  void ENDINITDLG(QFileDialog& d) override { endSawBox = d.findChild<QCheckBox*>(QStringLiteral("readOnlyBox")) != nullptr; }
+  bool HELP() override { return ++helps > 0; }
+  void ONCLOSE() override { atClose = FILENAME().isString() ? FILENAME().asString() : "<nichts>"; }
+  int inits = 0, helps = 0;
+  bool sawBoxAtStart = true, endSawBox = false;
+  std::string atClose;
+};
+
+TEST(FileDialogs, HooksAndDefaultExtension) {
+  BoxScript boxes;
+  TempFolder dir;
+  HookedDialog open;
+  open.DEFEXT = ".txt";
+  open.INITIALDIRECTORY(dir.path().string());
+  const std::string chosen = dir.file("neu.txt");
+  TempFolder::write(chosen, "n");
+  boxes.fileDialog([&](QFileDialog& d) {
+    EXPECT_EQ(d.defaultSuffix(), "txt");
+    d.findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
+    d.selectFile(q(chosen));
+    static_cast<QDialog&>(d).accept();
+  });
+  ASSERT_TRUE(open.SHOW());
+  EXPECT_EQ(open.inits, 1);
+  EXPECT_FALSE(open.sawBoxAtStart) << "INITDLG comes before the library's controls";
+  EXPECT_TRUE(open.endSawBox) << "ENDINITDLG after them";
+  EXPECT_EQ(open.helps, 1);
+  EXPECT_EQ(open.atClose, chosen) << "FILENAME is readable when ONCLOSE runs";
+}
+
 // The open dialog in German: column headers, dates in German form, a screenshot; the read-only box's
 // state comes back in the style.
 TEST(FileDialogs, OpenDialogReadsGermanWithScreenshot) {
