@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "core/globals.h"
-#include "core/utilities.h"
+#include "core/settings/globals.h"
+#include "core/common/utilities.h"
 #include "data/file_spec.h"
 #include "data/order_port.h"
 #include "platform/os/paths.h"

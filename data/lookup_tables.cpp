@@ -1,8 +1,8 @@
 // Shared ground of the school-data look-ups: folders, plain shared servers, field reads, class records.
 #include "data/lookup_tables.h"
 
-#include "core/globals.h"
-#include "core/utilities.h"
+#include "core/settings/globals.h"
+#include "core/common/utilities.h"
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"

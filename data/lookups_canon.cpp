@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/globals.h"
-#include "core/inifiles.h"
-#include "core/settingsfiles.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
 #include "data/lookup_tables.h"
 #include "platform/runtime/strings.h"
 

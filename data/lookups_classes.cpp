@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "core/globals.h"
-#include "core/inifiles.h"
-#include "core/messages.h"
-#include "core/settingsfiles.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/messages/messages.h"
+#include "core/settings/settingsfiles.h"
 #include "data/lookup_tables.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "core/conventions.h"
-#include "core/globals.h"
-#include "core/inifiles.h"
-#include "core/settingsfiles.h"
+#include "core/startup/conventions.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
 #include "data/lookup_tables.h"
 #include "platform/runtime/strings.h"
 

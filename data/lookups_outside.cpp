@@ -1,8 +1,8 @@
 // Look-ups in the value lists, addresses and definitions that other programs fill.
 #include "data/lookups_outside.h"
 
-#include "core/messages.h"
-#include "core/utilities.h"
+#include "core/messages/messages.h"
+#include "core/common/utilities.h"
 #include "data/lookup_tables.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"

@@ -1,8 +1,8 @@
 // Look-ups of the active report period and the class report dates that follow it.
 #include "data/lookups_periods.h"
 
-#include "core/globals.h"
-#include "core/messages.h"
+#include "core/settings/globals.h"
+#include "core/messages/messages.h"
 #include "data/lookup_tables.h"
 #include "data/lookups_classes.h"
 

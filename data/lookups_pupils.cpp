@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "core/inifiles.h"
-#include "core/messages.h"
-#include "core/settingsfiles.h"
+#include "core/settings/inifiles.h"
+#include "core/messages/messages.h"
+#include "core/settings/settingsfiles.h"
 #include "data/lookup_tables.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbf_file.h"

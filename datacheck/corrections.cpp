@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
-#include "core/dlganzeige.h"
-#include "core/messages.h"
-#include "core/utilities.h"
+#include "core/messages/dlganzeige.h"
+#include "core/messages/messages.h"
+#include "core/common/utilities.h"
 #include "data/lookups_classes.h"
 #include "datacheck/check_internal.h"
 #include "datacheck/step_tables.h"

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/dlganzeige.h"
-#include "core/messages.h"
-#include "core/winshell.h"
+#include "core/messages/dlganzeige.h"
+#include "core/messages/messages.h"
+#include "core/shell/winshell.h"
 #include "data/user_count.h"
 #include "datacheck/step_tables.h"
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 

@@ -1,10 +1,10 @@
 // The table check run over the fixed table list.
 #include "datacheck/filecheck.h"
 
-#include "core/dlganzeige.h"
-#include "core/globals.h"
-#include "core/messages.h"
-#include "core/utilities.h"
+#include "core/messages/dlganzeige.h"
+#include "core/settings/globals.h"
+#include "core/messages/messages.h"
+#include "core/common/utilities.h"
 #include "data/order_port.h"
 #include "data/tables.h"
 #include "datacheck/check_internal.h"

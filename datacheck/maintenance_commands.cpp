@@ -1,9 +1,9 @@
 // The maintenance commands and the start-up maintenance step (see maintenance_commands.h).
 #include "datacheck/maintenance_commands.h"
 
-#include "core/registry.h"
-#include "core/sequencer.h"
-#include "core/winshell.h"
+#include "core/shell/registry.h"
+#include "core/startup/sequencer.h"
+#include "core/shell/winshell.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/reorganisation.h"
 

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "controls/dlgprogress.h"
-#include "core/conventions.h"
-#include "core/globals.h"
-#include "core/messages.h"
-#include "core/utilities.h"
+#include "core/startup/conventions.h"
+#include "core/settings/globals.h"
+#include "core/messages/messages.h"
+#include "core/common/utilities.h"
 #include "data/tables.h"
 #include "data/user_count.h"
 #include "datacheck/check_internal.h"

@@ -3,11 +3,11 @@
 
 #include <functional>
 
-#include "core/globals.h"
-#include "core/registry.h"
-#include "core/sequencer.h"
-#include "core/utilities.h"
-#include "core/winshell.h"
+#include "core/settings/globals.h"
+#include "core/shell/registry.h"
+#include "core/startup/sequencer.h"
+#include "core/common/utilities.h"
+#include "core/shell/winshell.h"
 #include "datacheck/corrections.h"
 #include "datacheck/structure_check.h"
 #include "datacheck/update_merge.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/globals.h"
-#include "core/utilities.h"
+#include "core/settings/globals.h"
+#include "core/common/utilities.h"
 #include "datacheck/check_internal.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"

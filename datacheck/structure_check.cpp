@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/globals.h"
-#include "core/messages.h"
+#include "core/settings/globals.h"
+#include "core/messages/messages.h"
 #include "data/order_port.h"
 #include "data/tables.h"
 #include "datacheck/check_internal.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/messages.h"
-#include "core/utilities.h"
+#include "core/messages/messages.h"
+#include "core/common/utilities.h"
 #include "datacheck/corrections.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/step_tables.h"

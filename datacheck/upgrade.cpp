@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/messages.h"
+#include "core/messages/messages.h"
 #include "datacheck/check_internal.h"
 #include "datacheck/structure_check.h"
 #include "platform/gui/boxes.h"

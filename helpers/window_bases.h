@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/gui/controls.h"
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "core/globals.h"
-#include "core/utilities.h"
+#include "core/settings/globals.h"
+#include "core/common/utilities.h"
 #include "data/lookups_classes.h"
 #include "datacheck/step_tables.h"
 #include "platform/gui/controls.h"

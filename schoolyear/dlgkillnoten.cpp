@@ -1,7 +1,7 @@
 // The entry-deletion dialog (see dlgkillnoten.h).
 #include "schoolyear/dlgkillnoten.h"
 
-#include "core/messages.h"
+#include "core/messages/messages.h"
 #include "schoolyear/class_cache.h"
 
 namespace mv {

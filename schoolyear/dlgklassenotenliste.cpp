@@ -3,7 +3,7 @@
 
 #include <QListWidget>
 
-#include "core/messages.h"
+#include "core/messages/messages.h"
 #include "schoolyear/class_cache.h"
 
 namespace mv {

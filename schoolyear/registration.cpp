@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "core/registry.h"
-#include "core/winshell.h"
+#include "core/shell/registry.h"
+#include "core/shell/winshell.h"
 #include "datacheck/deletions.h"
 #include "schoolyear/class_cache.h"
 #include "schoolyear/dlgkilleingaben.h"

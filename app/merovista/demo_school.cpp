@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/inifiles.h"
-#include "core/settingsfiles.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
 #include "data/lookups_pupils.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/structure_check.h"
-#include "core/utilities.h"
+#include "core/common/utilities.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/date.h"
 #include "platform/table/dbserver.h"

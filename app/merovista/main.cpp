@@ -8,9 +8,9 @@
 
 #include "app/merovista/demo_school.h"
 #include "app/merovista/registration.h"
-#include "core/demo_installation.h"
-#include "core/fileutils.h"
-#include "core/myapp.h"
+#include "core/startup/demo_installation.h"
+#include "core/common/fileutils.h"
+#include "core/startup/myapp.h"
 
 int main(int argc, char** argv) {
   std::vector<char*> args;

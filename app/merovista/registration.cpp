@@ -1,7 +1,7 @@
 // Registration of the subsystems that this build contains.
 #include "app/merovista/registration.h"
 
-#include "core/registry.h"
+#include "core/shell/registry.h"
 #include "data/lookups_periods.h"
 #include "datacheck/maintenance_commands.h"
 #include "datacheck/startup_steps.h"

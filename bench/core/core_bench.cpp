@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "core/errorhandler.h"
-#include "core/globals.h"
-#include "core/secrets.h"
-#include "core/utilities.h"
+#include "core/errors/errorhandler.h"
+#include "core/settings/globals.h"
+#include "core/settings/secrets.h"
+#include "core/common/utilities.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/globals.h"
+#include "core/settings/globals.h"
 #include "datacheck/structure_check.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/gui/bbrowser.h"
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace {
 

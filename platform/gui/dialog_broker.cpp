@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv::platform::gui {
 

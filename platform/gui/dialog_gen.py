@@ -191,7 +191,7 @@ def generate(d, source):
     g = "::mv::platform::gui::"
     out = ["// Generated from %s by platform/gui/dialog_gen.py; do not edit." % source,
            "#pragma once", "", "#include <memory>", "", '#include "platform/gui/controls.h"',
-           '#include "platform/gui/windows.h"']
+           '#include "platform/gui/window_kinds.h"']
     out += ['#include "%s"' % inc for inc in d["includes"]]
     out += ["", "namespace %s {" % d["namespace"], ""]
     cls, base = d["cls"], d["window"]

@@ -12,7 +12,7 @@
 #include <cctype>
 #include <set>
 
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv::platform::gui {
 

@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv::platform::gui {
 

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "platform/gui/menu.h"
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv::platform::gui {
 

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv::platform::gui {
 

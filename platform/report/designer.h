@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 #include "platform/report/designer_canvas.h"
 #include "platform/report/designer_document.h"
 #include "platform/report/designer_panel.h"

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv::platform::report {
 

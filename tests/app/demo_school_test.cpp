@@ -9,9 +9,9 @@
 #include <iterator>
 #include <set>
 
-#include "core/demo_installation.h"
-#include "core/globals.h"
-#include "core/inifiles.h"
+#include "core/startup/demo_installation.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
 #include "data/lookups_periods.h"
 #include "datacheck/reorganisation.h"
 #include "platform/gui/testing.h"

@@ -16,7 +16,7 @@
 
 #include "controls/display_settings.h"
 #include "platform/gui/app.h"
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv {
 namespace {

@@ -1,5 +1,5 @@
 // Edition by program name and the switches of the school edition.
-#include "core/commandline.h"
+#include "core/startup/commandline.h"
 
 #include <gtest/gtest.h>
 

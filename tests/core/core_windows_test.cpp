@@ -5,12 +5,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "core/demo_installation.h"
-#include "core/dlganzeige.h"
-#include "core/drive_choice.h"
-#include "core/inifiles.h"
-#include "core/messages.h"
-#include "core/winshell.h"
+#include "core/startup/demo_installation.h"
+#include "core/messages/dlganzeige.h"
+#include "core/common/drive_choice.h"
+#include "core/settings/inifiles.h"
+#include "core/messages/messages.h"
+#include "core/shell/winshell.h"
 #include "platform/gui/testing.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"

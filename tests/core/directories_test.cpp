@@ -1,18 +1,18 @@
 // Directory trees of both editions and the settings files the core writes and reads. Every test works
 // in a fresh folder; paths are platform paths.
-#include "core/directories.h"
+#include "core/startup/directories.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/conventions.h"
-#include "core/globals.h"
-#include "core/inifiles.h"
-#include "core/installation.h"
-#include "core/secrets.h"
-#include "core/settingsfiles.h"
-#include "core/utilities.h"
+#include "core/startup/conventions.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/installation.h"
+#include "core/settings/secrets.h"
+#include "core/settings/settingsfiles.h"
+#include "core/common/utilities.h"
 #include "tests/support/temp_folder.h"
 
 namespace mv {

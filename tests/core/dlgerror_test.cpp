@@ -1,6 +1,6 @@
 // The error dialog through the dialog broker: buttons by flag, the answer of each button, printing the
 // report to a PDF file, and the invalid-printer box.
-#include "core/dlgerror.h"
+#include "core/errors/dlgerror.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/conventions.h"
-#include "core/errorhandler.h"
-#include "core/globals.h"
-#include "core/installation.h"
-#include "core/rptclass.h"
+#include "core/startup/conventions.h"
+#include "core/errors/errorhandler.h"
+#include "core/settings/globals.h"
+#include "core/settings/installation.h"
+#include "core/errors/rptclass.h"
 #include "platform/gui/testing.h"
 #include "tests/support/temp_folder.h"
 

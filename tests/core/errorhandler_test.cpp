@@ -1,16 +1,16 @@
 // The error handler: quiet lock and sharing failures, the log entry read back, the error text, the
 // buttons offered and what each answer does, and failures raised through the platform hook.
-#include "core/errorhandler.h"
+#include "core/errors/errorhandler.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "core/conventions.h"
-#include "core/errorlog.h"
-#include "core/globals.h"
-#include "core/secrets.h"
+#include "core/startup/conventions.h"
+#include "core/errors/errorlog.h"
+#include "core/settings/globals.h"
+#include "core/settings/secrets.h"
 #include "platform/runtime/codepage.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,13 +1,13 @@
 // File, folder and process helpers, and window geometry in the settings file.
-#include "core/fileutils.h"
+#include "core/common/fileutils.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/fenster.h"
-#include "core/globals.h"
-#include "core/inifiles.h"
+#include "core/shell/fenster.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
 #include "platform/os/folders.h"
 #include "platform/os/paths.h"
 #include "tests/support/temp_folder.h"

@@ -1,5 +1,5 @@
 // The settings store: missing keys, replacement, release of object values.
-#include "core/globals.h"
+#include "core/settings/globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Message helpers and the checks that end in a box, answered through the dialog broker.
-#include "core/messages.h"
+#include "core/messages/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 
-#include "core/conventions.h"
-#include "core/globals.h"
+#include "core/startup/conventions.h"
+#include "core/settings/globals.h"
 #include "platform/gui/testing.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,13 +1,13 @@
 // A new school from the template "000": folders, data folder setting, school-list entry.
-#include "core/schools.h"
+#include "core/startup/schools.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/globals.h"
-#include "core/inifiles.h"
-#include "core/utilities.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/common/utilities.h"
 #include "platform/table/dbserver.h"
 #include "tests/support/temp_folder.h"
 

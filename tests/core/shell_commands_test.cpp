@@ -2,10 +2,10 @@
 // their boxes, and the notice when that window is not built.
 #include <gtest/gtest.h>
 
-#include "core/conventions.h"
-#include "core/fenster.h"
-#include "core/inifiles.h"
-#include "core/winshell.h"
+#include "core/startup/conventions.h"
+#include "core/shell/fenster.h"
+#include "core/settings/inifiles.h"
+#include "core/shell/winshell.h"
 #include "platform/gui/testing.h"
 #include "platform/table/dbserver.h"
 #include "shell_fixture.h"

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/globals.h"
-#include "core/registry.h"
-#include "core/sequencer.h"
+#include "core/settings/globals.h"
+#include "core/shell/registry.h"
+#include "core/startup/sequencer.h"
 #include "platform/gui/resource.h"
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv::testing {
 

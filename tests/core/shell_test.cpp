@@ -1,16 +1,16 @@
 // The shell window: menus and toolbar by mode, every menu item's dispatch, window classes, the start
 // window's codes, the caption, greying, closing and the deletion list.
-#include "core/winshell.h"
+#include "core/shell/winshell.h"
 
 #include <gtest/gtest.h>
 
 #include <QToolBar>
 #include <set>
 
-#include "core/conventions.h"
-#include "core/inifiles.h"
-#include "core/settingsfiles.h"
-#include "core/utilities.h"
+#include "core/startup/conventions.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "core/common/utilities.h"
 #include "platform/gui/app.h"
 #include "platform/gui/testing.h"
 #include "platform/table/dbserver.h"

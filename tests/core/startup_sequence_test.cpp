@@ -1,15 +1,15 @@
 // The start-up of both editions over a demo installation, with the steps of other subsystems replaced
 // by recorders: the order of the steps, the ways start-up ends the program (release, login, data
 // lock, second start), the edition by program name, and a screenshot of the shell in each mode.
-#include "core/myapp.h"
+#include "core/startup/myapp.h"
 
 #include <gtest/gtest.h>
 
-#include "core/demo_installation.h"
-#include "core/inifiles.h"
-#include "core/settingsfiles.h"
-#include "core/single_instance.h"
-#include "core/winshell.h"
+#include "core/startup/demo_installation.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "core/startup/single_instance.h"
+#include "core/shell/winshell.h"
 #include "platform/gui/testing.h"
 #include "shell_fixture.h"
 #include "tests/support/temp_folder.h"

@@ -1,17 +1,17 @@
 // Start-up pieces: fixed keys, the teacher password in CWP, and the waiting-update decision with the
 // updater's signature check.
-#include "core/startup.h"
+#include "core/startup/startup.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
 
-#include "core/conventions.h"
-#include "core/directories.h"
-#include "core/errorhandler.h"
-#include "core/globals.h"
-#include "core/installation.h"
-#include "core/secrets.h"
-#include "core/utilities.h"
+#include "core/startup/conventions.h"
+#include "core/startup/directories.h"
+#include "core/errors/errorhandler.h"
+#include "core/settings/globals.h"
+#include "core/settings/installation.h"
+#include "core/settings/secrets.h"
+#include "core/common/utilities.h"
 #include "platform/table/table_settings.h"
 #include "tests/support/temp_folder.h"
 

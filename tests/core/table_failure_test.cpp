@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "core/conventions.h"
-#include "core/errorhandler.h"
-#include "core/globals.h"
+#include "core/startup/conventions.h"
+#include "core/errors/errorhandler.h"
+#include "core/settings/globals.h"
 #include "platform/runtime/codepage.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"

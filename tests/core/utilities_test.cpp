@@ -1,12 +1,12 @@
 // Path, text and version helpers, as tables of cases. Paths are written with the platform separator.
-#include "core/utilities.h"
+#include "core/common/utilities.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/conventions.h"
+#include "core/startup/conventions.h"
 
 namespace mv {
 namespace {

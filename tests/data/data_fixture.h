@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/globals.h"
+#include "core/settings/globals.h"
 #include "data/tables.h"
 #include "tests/support/temp_folder.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/inifiles.h"
-#include "core/settingsfiles.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
 #include "data/order_port.h"
 #include "data_fixture.h"
 #include "platform/runtime/strings.h"

@@ -4,7 +4,7 @@
 // files and ask for the initial order only when the rules allow it.
 #include <gtest/gtest.h>
 
-#include "core/utilities.h"
+#include "core/common/utilities.h"
 #include "data/file_spec.h"
 #include "data/order_port.h"
 #include "data/tables.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/settings/globals.h"
 #include "data/order_port.h"
 #include "data/tables.h"
 #include "datacheck/structure_check.h"

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "check_fixture.h"
-#include "core/dlganzeige.h"
+#include "core/messages/dlganzeige.h"
 #include "data/lookups_classes.h"
 #include "platform/runtime/strings.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "declared_tables.h"
-#include "core/winshell.h"
+#include "core/shell/winshell.h"
 #include "platform/runtime/strings.h"
 
 namespace mv::testing {

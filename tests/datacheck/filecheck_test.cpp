@@ -5,7 +5,7 @@
 #include "check_fixture.h"
 #include "platform/runtime/strings.h"
 #include "datacheck/filecheck.h"
-#include "core/dlganzeige.h"
+#include "core/messages/dlganzeige.h"
 
 namespace mv::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include "datacheck/legacy_wording.h"
 
 #include "check_fixture.h"
-#include "core/utilities.h"
+#include "core/common/utilities.h"
 #include "data/order_port.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"

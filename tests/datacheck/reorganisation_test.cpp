@@ -7,9 +7,9 @@
 #include <regex>
 
 #include "check_fixture.h"
-#include "core/conventions.h"
-#include "core/registry.h"
-#include "core/sequencer.h"
+#include "core/startup/conventions.h"
+#include "core/shell/registry.h"
+#include "core/startup/sequencer.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/maintenance_commands.h"
 #include "datacheck/reorganisation.h"

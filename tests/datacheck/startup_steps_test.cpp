@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/registry.h"
-#include "core/sequencer.h"
+#include "core/shell/registry.h"
+#include "core/startup/sequencer.h"
 
 namespace mv {
 namespace {

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "check_fixture.h"
-#include "core/dlganzeige.h"
+#include "core/messages/dlganzeige.h"
 #include "platform/runtime/strings.h"
 
 namespace mv::testing {

@@ -2,7 +2,7 @@
 // version table.
 #include "schoolyear/class_cache.h"
 
-#include "core/globals.h"
+#include "core/settings/globals.h"
 #include "data/lookups_classes.h"
 #include "school_fixture.h"
 

@@ -1,6 +1,6 @@
 // The deletion commands as the menus reach them: the chooser or the entry dialog worked like a user
 // works it, the question, the deletion, the reorganisation and the reloaded class lists afterwards.
-#include "core/winshell.h"
+#include "core/shell/winshell.h"
 #include "data/lookups_classes.h"
 #include "schoolyear/class_cache.h"
 #include "schoolyear/dlgkillnoten.h"

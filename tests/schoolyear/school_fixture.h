@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/registry.h"
-#include "core/winshell.h"
+#include "core/shell/registry.h"
+#include "core/shell/winshell.h"
 #include "data/tables.h"
 #include "schoolyear/registration.h"
 #include "tests/datacheck/declared_tables.h"

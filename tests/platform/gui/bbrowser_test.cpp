@@ -15,7 +15,7 @@
 #include "platform/gui/bbrowser.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/testing.h"
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 #include "platform/runtime/strings.h"
 #include "tests/support/temp_folder.h"
 

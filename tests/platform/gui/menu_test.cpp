@@ -15,7 +15,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/toolbar.h"
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 
 namespace mv::platform::gui {
 namespace {

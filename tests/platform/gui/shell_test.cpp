@@ -18,7 +18,7 @@
 #include "platform/gui/tab_extras.h"
 #include "platform/gui/toolbar.h"
 #include "platform/gui/winpaint.h"
-#include "platform/gui/windows.h"
+#include "platform/gui/window_kinds.h"
 #include "tests/support/temp_folder.h"
 
 namespace mv::platform::gui {

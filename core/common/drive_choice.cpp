@@ -1,0 +1,94 @@
+// Drive choice and drive checks with their boxes.
+#include "core/common/drive_choice.h"
+
+#include <functional>
+
+#include "core/common/fileutils.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/messages/messages.h"
+#include "core/common/utilities.h"
+#include "core/shell/winshell.h"
+#include "platform/gui/window.h"
+#include "platform/os/drives.h"
+#include "platform/os/nocase.h"
+#include "platform/runtime/strings.h"
+
+namespace mv {
+
+namespace {
+
+std::vector<std::string>& driveList() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+}  // namespace
+
+std::vector<std::string> candidateDrives() {
+  std::vector<std::string> removable;
+  std::vector<std::string> all;
+  for (const platform::DriveInfo& d : platform::listDrives()) {
+    all.push_back(d.root);
+    if (d.type == platform::DriveType::Removable) removable.push_back(d.root);
+  }
+  return removable.empty() ? all : removable;
+}
+
+const std::vector<std::string>& kopierzielDrives() { return driveList(); }
+
+std::string preselectedDrive() {
+  if (!globalLogic(key::ISBACKUP)) return std::string();
+  return iniString(globalString(key::CPRGPFAD) + "VELMARK.INI", "Sicherheitskopie", "Laufwerk");
+}
+
+std::string GETKOPIERZIEL() {
+  std::vector<std::string> drives = candidateDrives();
+  if (drives.empty()) {
+    SHOWATTENTION("Es sind keine entfernbaren Speichermedien\r\n(Diskette, USB-Sticks, etc.) vorhanden.\r\n"
+                  "Abspeichern ist deshalb nicht möglich!",
+                  "Wichtiger Hinweis");
+    return std::string();
+  }
+  driveList() = std::move(drives);
+  WINSHELL* shell = currentShell();
+  if (!shell) return std::string();
+  auto window = shell->createWindowClass(platform::Symbol("DLGKOPIERZIEL"));
+  if (!window) {
+    shell->showNotBuiltNotice();
+    return std::string();
+  }
+  auto* choice = dynamic_cast<DriveChoiceContract*>(window.get());
+  auto* dialog = dynamic_cast<platform::gui::DIALOGWINDOW*>(window.get());
+  if (!choice || !dialog) return std::string();
+  dialog->SHOW();
+  if (dialog->RESULT() != 1) return std::string();
+  const std::string target = choice->ZIELDISK();
+  return target.empty() ? std::string() : target.substr(0, 1);
+}
+
+bool DISK_OK(std::string_view drive, std::string_view mode) {
+  const std::string trimmed = platform::ALLTRIM(drive);
+  if (trimmed.empty()) {
+    SHOWATTENTION("Es wurde kein Laufwerk angegeben.", "Diskettenprüfung");
+    return false;
+  }
+  const std::string letter = platform::UPPER(trimmed.substr(0, 1));
+  const std::string root = letter + ":" + kPathSeparator;
+  auto retry = [](const std::function<bool()>& check, const std::string& ask, const char* failure) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      if (check()) return true;
+      SHOWATTENTION(attempt < 3 ? ask : std::string(failure), "Diskettenprüfung");
+    }
+    return false;
+  };
+  if (!retry([&] { return platform::folderExists(root); },
+             "Bitte Klassendiskette in Laufwerk " + letter + " einlegen", "Zugriff auf Diskette NICHT möglich !")) {
+    return false;
+  }
+  if (platform::UPPER(platform::ALLTRIM(mode)) != "WRITE") return true;
+  return retry([&] { return DRIVEISWRITABLE(letter); }, "Bitte Schreibschutz entfernen",
+               "Schreiben auf Diskette NICHT möglich !");
+}
+
+}  // namespace mv

@@ -1,0 +1,287 @@
+// File and system helpers over platform/os. Copies go through platform::copyFiles, which behaves like
+// the shell file operation (wildcards, whole trees, missing target folders made).
+#include "core/common/fileutils.h"
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "core/startup/commandline.h"
+#include "core/settings/globals.h"
+#include "core/common/utilities.h"
+#include "platform/os/drives.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/os/nocase.h"
+#include "platform/os/process.h"
+#include "platform/os/shell_files.h"
+#include "platform/runtime/strings.h"
+
+namespace mv {
+namespace {
+
+struct State {
+  std::mutex mutex;
+  ReplaceQuestion question;
+  std::string programPath;
+};
+
+State& state() {
+  static State* s = new State;
+  return *s;
+}
+
+ReplaceQuestion currentQuestion() {
+  std::lock_guard lock(state().mutex);
+  return state().question;
+}
+
+bool copyWith(std::string_view source, std::string_view target, bool ask, bool filesOnly) {
+  platform::FileOpOptions options;
+  options.filesOnly = filesOnly;
+  if (ask) options.confirmReplace = currentQuestion();
+  platform::FileOpResult r = platform::copyFiles({std::string(source)}, target, options);
+  return r.status.isOk() && !r.anyAborted;
+}
+
+// The files (not folders) directly in a folder.
+std::vector<std::filesystem::path> filesIn(std::string_view folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::nativePath(folder), ec)) {
+    if (entry.is_regular_file(ec)) files.push_back(entry.path());
+  }
+  return files;
+}
+
+bool creatableIn(const std::string& folder) {
+  auto file = platform::makeTempFile(folder, "Qor");
+  if (!file) return false;
+  std::error_code ec;
+  std::filesystem::remove(*file, ec);
+  return true;
+}
+
+}  // namespace
+
+ReplaceQuestion setReplaceQuestion(ReplaceQuestion question) {
+  std::lock_guard lock(state().mutex);
+  return std::exchange(state().question, std::move(question));
+}
+
+bool _SHCOPY(std::string_view source, std::string_view target) { return copyWith(source, target, true, true); }
+bool _SHCOPY2(std::string_view source, std::string_view target) { return copyWith(source, target, false, true); }
+bool _SHCOPY3(std::string_view source, std::string_view target) { return _SHCOPY2(source, target); }
+bool FCOPYX(std::string_view source, std::string_view target) { return _SHCOPY2(source, target); }
+bool COPYDIR(std::string_view source, std::string_view target) { return copyWith(source, target, true, false); }
+bool COPYDIR2(std::string_view source, std::string_view target) { return copyWith(source, target, false, false); }
+
+bool RENAME_DIRECTORY(std::string_view oldPath, std::string_view newPath) {
+  if (!platform::folderExists(oldPath) && !platform::fileExists(oldPath)) return false;
+  // An existing target is first moved aside and removed only once the move succeeded, so a failing
+  // move never loses the target.
+  std::error_code ec;
+  std::filesystem::path target = platform::nativePath(newPath);
+  std::filesystem::path aside;
+  if (std::filesystem::exists(target, ec)) {
+    std::string base = target.string();
+    while (!base.empty() && isPathSeparator(base.back())) base.pop_back();
+    for (int i = 1; i < 1000 && aside.empty(); ++i) {
+      std::filesystem::path candidate = base + ".alt" + std::to_string(i);
+      if (!std::filesystem::exists(candidate, ec)) aside = candidate;
+    }
+    if (aside.empty()) return false;
+    std::filesystem::rename(base, aside, ec);
+    if (ec) return false;
+  }
+  bool ok = platform::moveFiles({std::string(oldPath)}, newPath).status.isOk();
+  if (!aside.empty()) {
+    if (ok) {
+      std::filesystem::remove_all(aside, ec);
+    } else {
+      std::filesystem::remove_all(target, ec);
+      std::filesystem::rename(aside, target, ec);
+    }
+  }
+  return ok;
+}
+
+bool DIREXISTS(std::string_view path) { return !path.empty() && platform::folderExists(path); }
+
+bool CHECKXQPFAD(std::string_view folder) {
+  std::filesystem::path file = platform::nativePath(CHECKPATH(folder) + "1112");
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) return creatableIn(CHECKPATH(folder));  // never delete a user's file
+  std::FILE* f = std::fopen(file.string().c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  std::filesystem::remove(file, ec);
+  return true;
+}
+
+bool DIRMAKESPECIAL(std::string_view folderPath) {
+  const std::string source = globalString(key::CINIPFAD) + "Test";
+  std::filesystem::path native = platform::nativePath(source);
+  std::FILE* f = std::fopen(native.string().c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  const std::string target = CHECKPATH(folderPath) + "Test";
+  bool ok = _SHCOPY2(source, target);
+  std::error_code ec;
+  std::filesystem::remove(native, ec);
+  std::filesystem::remove(platform::nativePath(target), ec);
+  return ok;
+}
+
+void UPDATEVERZLEEREN(std::string_view folder) {
+  std::error_code ec;
+  for (const auto& file : filesIn(folder)) {
+    if (!platform::sameFileName(file.filename().string(), "XQNachrichten.inf")) std::filesystem::remove(file, ec);
+  }
+}
+
+bool KILLIMPORTDATEIEN() {
+  std::error_code ec;
+  for (const auto& file : filesIn(globalString(key::CINIPFAD) + "Import")) std::filesystem::remove(file, ec);
+  return true;
+}
+
+std::string GETSPECIALFOLDERPATH(int csidl, bool create) { return platform::specialFolder(csidl, create); }
+
+bool GETTEMPDIR(std::string& folder) {
+  std::string t = platform::tempFolder();
+  if (t.empty() || t.size() >= 260) return false;
+  folder = t;
+  return true;
+}
+
+std::vector<std::string> GETALLDISKS() {
+  std::vector<std::string> roots;
+  for (const platform::DriveInfo& d : platform::listDrives()) roots.push_back(d.root);
+  return roots;
+}
+
+bool GETVOLUMELABEL(std::string_view drive, std::string& label) {
+  if (drive.empty()) return false;
+  const char letter = platform::UPPER(drive.substr(0, 1))[0];
+  for (const platform::DriveInfo& d : platform::listDrives()) {
+    if (d.letter == letter) {
+      label = d.label;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DRIVEISWRITABLE(std::string_view drive) {
+  if (drive.empty()) return false;
+  std::string root = std::string(1, drive[0]) + ":" + kPathSeparator;
+  if (!platform::folderExists(root)) return false;
+  return creatableIn(root);
+}
+
+bool CHECKEXE() {
+  const char* updater = globalLogic(key::LTESSARON) ? "tsrupdate.exe" : "mrvupdate.exe";
+  return platform::fileExists(globalString(key::CUPDATEPFAD) + updater);
+}
+
+bool CHECKEXE2() { return platform::fileExists(globalString(key::CUPDATEPFAD) + "mrvformulareupdate.exe"); }
+
+bool ISVOLLUPDATE() { return platform::fileExists(globalString(key::CINIPFAD) + "MRV_6_7_8_Update.ini"); }
+
+bool CHECKNETFRAMEWORK() { return true; }
+bool CHECKXQTEXTCONTROL() { return true; }
+
+namespace {
+
+// A value of a desktop entry's Exec key: quoted, with the characters the format reserves escaped.
+std::string execQuoted(std::string_view path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A one-line value: line breaks would start new keys.
+std::string oneLine(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
+bool CREATESHORTCUT(std::string_view location, std::string_view linkName, std::string_view target,
+                    std::string_view workingFolder, std::string_view description, std::string_view icon,
+                    std::string_view hotKey, bool create) {
+  static const struct { const char* name; int csidl; } places[] = {
+      {"DESKTOP", 16}, {"COMMONDESKTOP", 25}, {"START", 11},
+      {"COMMONSTART", 22}, {"PROGRAMS", 2}, {"COMMONPROGRAMS", 23}};
+  std::string link(linkName);
+  const std::string where = platform::UPPER(location);
+  for (const auto& p : places) {
+    if (where == p.name) link = GETSPECIALFOLDERPATH(p.csidl, create) + kPathSeparator + link;
+  }
+  const std::string upper = platform::UPPER(link);
+  if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".LNK") == 0) link.resize(link.size() - 4);
+  if (platform::UPPER(link).find(".DESKTOP") == std::string::npos) link += ".desktop";
+  std::string entry = "[Desktop Entry]\nType=Application\n";
+  std::string name = programBaseName(link);
+  entry += "Name=" + oneLine(name) + "\n";
+  if (!target.empty()) entry += "Exec=" + oneLine(execQuoted(target)) + "\n";
+  entry += "Path=" + oneLine(workingFolder) + "\n";
+  entry += "Comment=" + oneLine(description) + "\n";
+  if (!icon.empty()) entry += "Icon=" + oneLine(icon) + "\n";
+  if (!hotKey.empty()) entry += "X-Merovista-Hotkey=" + oneLine(hotKey) + "\n";
+  return platform::writeFileAtomic(platform::nativePath(link), entry).isOk();
+}
+
+bool QORWINEXECPAUSE3(std::string_view commandLine) {
+  std::vector<std::string> parts = platform::splitCommandLine(commandLine);
+  if (parts.empty() || !platform::fileExists(parts[0])) return false;
+  std::string program = parts[0];
+  parts.erase(parts.begin());
+  platform::ProcessOptions options;
+  options.wait = true;
+  return platform::startProcess(program, parts, options).isOk();
+}
+
+std::string SYSINFO_GETCOMPUTERNAME() { return platform::computerName(); }
+std::string SYSINFO_GETUSERNAME() { return platform::userName(); }
+
+void setProgramPath(std::string_view argv0) {
+  std::lock_guard lock(state().mutex);
+  state().programPath = std::string(argv0);
+}
+
+namespace {
+
+std::string programPath() {
+  {
+    std::lock_guard lock(state().mutex);
+    if (!state().programPath.empty()) return state().programPath;
+  }
+  return platform::executablePath().string();
+}
+
+}  // namespace
+
+std::string SYSINFO_GETEXENAME() { return programBaseName(programPath()); }
+
+std::string SYSINFO_GETEXEPATH() {
+  std::string p = programPath();
+  size_t cut = p.find_last_of("\\/");
+  if (cut == std::string::npos) {
+    std::error_code ec;
+    return CHECKPATH(std::filesystem::current_path(ec).string());
+  }
+  return p.substr(0, cut + 1);
+}
+
+bool ISUSERANADMIN() { return platform::isUserAdmin(); }
+
+}  // namespace mv

@@ -1,0 +1,47 @@
+// Reading the installation's settings once at start-up and keeping them for the process.
+#include "core/settings/installation.h"
+
+#include <mutex>
+
+#include "core/settings/inifiles.h"
+#include "core/settings/secrets.h"
+
+namespace mv {
+namespace {
+
+std::mutex& installationMutex() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+InstallationSettings& current() {
+  static InstallationSettings* s = new InstallationSettings;
+  return *s;
+}
+
+}  // namespace
+
+InstallationSettings readInstallationSettings(std::string_view programFolder) {
+  const std::string file = std::string(programFolder) + std::string(kInstallationIni);
+  const char* section = "Installation";
+  InstallationSettings s;
+  s.defaultPassword = iniString(file, section, "Standardpasswort");
+  s.zipPassword = iniString(file, section, "ZipPasswort");
+  s.zipPasswordExport = iniString(file, section, "ZipPasswortExport");
+  s.newsFeed = iniString(file, section, "Nachrichten");
+  s.supportFax = iniString(file, section, "Supportfax");
+  s.updateKey = iniString(file, section, "UpdateSchluessel");
+  addSecret(s.defaultPassword);
+  addSecret(s.zipPassword);
+  addSecret(s.zipPasswordExport);
+  std::lock_guard lock(installationMutex());
+  current() = s;
+  return s;
+}
+
+InstallationSettings installationSettings() {
+  std::lock_guard lock(installationMutex());
+  return current();
+}
+
+}  // namespace mv

@@ -1,0 +1,317 @@
+// The shell window: menus by mode, dispatch by event name, owned windows, caption, closing.
+#include "core/shell/winshell.h"
+
+#include <QMainWindow>
+#include <QToolBar>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/messages/messages.h"
+#include "core/startup/myapp.h"
+#include "core/startup/sequencer.h"
+#include "core/settings/settingsfiles.h"
+#include "platform/gui/app.h"
+#include "platform/gui/boxes.h"
+#include "platform/os/nocase.h"
+#include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
+
+namespace mv {
+
+namespace gui = platform::gui;
+using platform::Symbol;
+using platform::Usual;
+
+namespace {
+
+WINSHELL* g_shell = nullptr;
+
+// The store's reference to the shell (OSHELL); it does not own the window.
+class ShellRef : public platform::UsualObject {
+ public:
+  explicit ShellRef(WINSHELL* s) : shell(s) {}
+  std::string_view className() const override { return "WINSHELL"; }
+  WINSHELL* shell;
+};
+
+void enableTree(gui::MENU& menu, int popup, bool enable, const std::vector<std::string>& restrictTo,
+                const std::vector<std::string>& leaveOut) {
+  auto listed = [](const std::vector<std::string>& names, Symbol event) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Symbol(n) == event; });
+  };
+  for (int id : menu.itemIds(popup)) {
+    if (id == 0) continue;
+    if (menu.GETSUBMENU(id)) {
+      enableTree(menu, id, enable, restrictTo, leaveOut);
+      if (restrictTo.empty() && leaveOut.empty()) menu.ENABLEITEM(id, enable);
+      continue;
+    }
+    const gui::HYPERLABEL* label = menu.HYPERLABEL(id);
+    Symbol event = label ? label->NAMESYM : Symbol();
+    if (!restrictTo.empty() && !listed(restrictTo, event)) continue;
+    if (listed(leaveOut, event)) continue;
+    menu.ENABLEITEM(id, enable);
+  }
+}
+
+}  // namespace
+
+WINSHELL* currentShell() { return g_shell; }
+
+void MENUENABLEALL(gui::MENU& menu, bool enable, const std::vector<std::string>& restrictTo,
+                   const std::vector<std::string>& leaveOut) {
+  // Every item itself, not only the popups of the menu bar: an accelerator or a toolbar button of a
+  // greyed item must not run it either.
+  if (restrictTo.empty() && leaveOut.empty()) menu.MENUENABLEALL(enable);
+  enableTree(menu, 0, enable, restrictTo, leaveOut);
+}
+
+WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
+  const gui::MenuResource& resource = shellMenuResource(mode);
+  menu_ = std::make_unique<gui::MENU>(resource);
+  toolbar_ = std::make_unique<gui::TOOLBAR>();
+  toolbar_->BITMAP(shellToolbarStrip(mode));
+  toolbar_->FLAT(true);
+  toolbar_->MENU(menu_.get());
+  for (const ToolbarButton& b : shellToolbar(mode)) {
+    if (b.menuId == 0) {
+      toolbar_->APPENDSEPARATOR();
+    } else {
+      toolbar_->APPENDITEM(b.image, b.menuId, QString::fromUtf8(b.tip));
+    }
+  }
+  // The menu items show the images of their toolbar buttons.
+  std::vector<std::pair<int, int>> images;
+  for (const ToolbarButton& b : shellToolbar(mode)) {
+    if (b.menuId != 0) images.emplace_back(b.menuId, b.image);
+  }
+  menu_->IMAGELIST(toolbar_->IMAGELIST());
+  menu_->ADDIMAGES(images);
+  menu_->TOOLBAR(toolbar_.get());
+  menu_->attach(*this);
+  toolbar_->attach(*this);
+  // The ordinary user works from the start window; the toolbar stays hidden.
+  if (mode == ShellMode::User || shellToolbar(mode).empty()) toolbar_->HIDE();
+  for (const std::string& event : shellMenuEvents(mode)) CommandRegistry::instance().addKnownName(event);
+  SIZE({1024, 700});
+  SETZECAPTION();
+  g_shell = this;
+  SETGLOBAL(key::OSHELL, platform::ObjectRef(std::make_shared<ShellRef>(this)));
+}
+
+WINSHELL::~WINSHELL() {
+  owned_.clear();
+  if (g_shell == this) {
+    g_shell = nullptr;
+    auto ref = std::dynamic_pointer_cast<ShellRef>(GETGLOBAL(key::OSHELL).asObject());
+    if (ref && ref->shell == this) SETGLOBAL(key::OSHELL, Usual());
+  }
+}
+
+DispatchResult WINSHELL::dispatch(Symbol event, const Usual& argument) {
+  CommandRegistry& registry = CommandRegistry::instance();
+  if (const ShellCommand* command = registry.command(event)) {
+    ShellCommand run = *command;  // a command may replace registrations while it runs
+    run(*this, argument);
+    return DispatchResult::Command;
+  }
+  if (registry.windowClass(event)) {
+    openWindowClass(event.name(), argument);
+    return DispatchResult::WindowClass;
+  }
+  if (registry.isKnownName(event)) {
+    showNotBuiltNotice();
+    return DispatchResult::Notice;
+  }
+  registry.log("Ereignis ohne Befehl und Fensterklasse: " + event.name());
+  return DispatchResult::Unknown;
+}
+
+Usual WINSHELL::send(std::string_view command, const Usual& argument) {
+  const ShellCommand* found = CommandRegistry::instance().command(Symbol(command));
+  if (!found) return Usual();
+  ShellCommand run = *found;
+  return run(*this, argument);
+}
+
+bool WINSHELL::canSend(std::string_view command) const {
+  return CommandRegistry::instance().command(Symbol(command)) != nullptr;
+}
+
+std::unique_ptr<gui::WINDOW> WINSHELL::createWindowClass(Symbol name, const Usual& argument) {
+  const WindowFactory* factory = CommandRegistry::instance().windowClass(name);
+  if (!factory) return nullptr;
+  WindowFactory make = *factory;
+  return make(*this, argument);
+}
+
+int WINSHELL::showOwned(std::unique_ptr<gui::WINDOW> window, bool centred) {
+  if (!window) return 0;
+  if (centred) CENTERONDESKTOP(window.get());
+  if (auto* dialog = dynamic_cast<gui::DIALOGWINDOW*>(window.get()); dialog && dialog->ISMODAL()) {
+    dialog->SHOW();
+    return dialog->RESULT();
+  }
+  pruneOwned();
+  window->SHOW();
+  owned_.push_back(std::move(window));
+  return 0;
+}
+
+int WINSHELL::openWindowClass(std::string_view name, const Usual& argument, bool centred) {
+  auto window = createWindowClass(Symbol(name), argument);
+  if (!window) {
+    showNotBuiltNotice();
+    return -1;
+  }
+  return showOwned(std::move(window), centred);
+}
+
+void WINSHELL::pruneOwned() {
+  // A modeless window the user has closed is hidden or gone; the shell lets it go at the next opening.
+  owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
+                              [](const std::unique_ptr<gui::WINDOW>& w) { return !w->widget() || !w->ISVISIBLE(); }),
+               owned_.end());
+}
+
+size_t WINSHELL::ownedWindowCount() {
+  pruneOwned();
+  return owned_.size();
+}
+
+void WINSHELL::showNotBuiltNotice() { SHOWINFO(kNotBuiltText, kNotBuiltCaption); }
+
+void WINSHELL::SETZECAPTION() {
+  const std::string title = globalString(key::XQTITEL);
+  const std::string period = iniString(schoolIniFile(), "Setup", "Zeitabschnitt");
+  CAPTION(QString::fromStdString(shellCaption(title, period, globalLogic(key::ADMIN))));
+}
+
+void WINSHELL::inputWindowOpened() {
+  SETGLOBAL(key::FENSTEROFFEN, true);
+  MENUENABLEALL(*menu_, false);
+  if (!globalLogic(key::ADMIN)) toolbar_->HIDE();
+}
+
+void WINSHELL::inputWindowClosed() {
+  SETGLOBAL(key::FENSTEROFFEN, false);
+  MENUENABLEALL(*menu_, true);
+  if (mode_ != ShellMode::User) toolbar_->SHOW();
+}
+
+bool WINSHELL::QUERYCLOSE() {
+  if (closed_) return true;
+  if (closing_) return false;
+  closing_ = true;
+  const bool allow = mode_ == ShellMode::Teacher ? QUERYCLOSE_TSR() : QUERYCLOSE_MRV();
+  closing_ = false;
+  closed_ = allow;
+  return allow;
+}
+
+namespace {
+
+// The common part of both editions: refused while an input window is open, then the question.
+bool confirmClose() {
+  if (globalLogic(key::FENSTEROFFEN)) {
+    SHOWATTENTION("Bitte vor dem Beenden des Programmes zuerst das Eingabefenster schließen.", "Hinweis");
+    return false;
+  }
+  return ASKCHOICE("Programm wirklich beenden?", globalString(key::XQPRGNAME), 2);
+}
+
+}  // namespace
+
+bool WINSHELL::QUERYCLOSE_MRV() {
+  if (!confirmClose()) {
+    // The start window comes after the close request has been answered, so that its "Beenden"
+    // starts a new request instead of meeting the one still running.
+    if (!globalLogic(key::FENSTEROFFEN)) gui::APP::postAfter([this] { ZEIGESTARTFENSTER(); }, this);
+    return false;
+  }
+  StepContext context{GETMYAPPOBJECT(), this};
+  runSequence(Sequence::ShutdownMerovista, context);
+  return true;
+}
+
+bool WINSHELL::QUERYCLOSE_TSR() {
+  if (!confirmClose()) return false;
+  StepContext context{GETMYAPPOBJECT(), this};
+  runSequence(Sequence::ShutdownTessaron, context);
+  return true;
+}
+
+void WINSHELL::FILEEXIT() { CLOSE(); }
+
+void WINSHELL::KILLTEMP() {
+  const std::string data = globalString(key::CDATPFAD);
+  const std::string list = data + "ToDelete.dbf";
+  auto removeFile = [](const std::string& file) {
+    std::error_code ec;
+    std::filesystem::remove(platform::nativePath(file), ec);
+  };
+  if (platform::fileExists(list)) {
+    platform::DBSERVER table(list, /*shared=*/false);
+    if (table.USED()) {
+      const int field = table.FIELDPOS("DATEI");
+      for (bool ok = field > 0 && table.GOTOP(); ok && !table.EOF(); ok = table.SKIP(1)) {
+        const std::string name = platform::ALLTRIM(table.fieldGetString(field));
+        // Only plain file names of the data folder: a name with a folder part would reach files
+        // elsewhere on the disk.
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
+          continue;
+        }
+        if (platform::fileExists(data + name)) removeFile(data + name);
+      }
+      table.ZAP();
+      table.CLOSE();
+    }
+  }
+  if (platform::fileExists(data + "Neu_FaecherKanon.dbf")) removeFile(data + "Neu_FaecherKanon.dbf");
+}
+
+void WINSHELL::ZEIGESTARTFENSTER() {
+  if (globalLogic(key::LTESSARON) || globalLogic(key::ADMIN)) return;
+  auto window = createWindowClass(Symbol("DLGSTART"));
+  if (!window) {
+    // The start window is the user's hub; until it is built the shell's menu serves.
+    CommandRegistry::instance().log("Startfenster DLGSTART ist nicht registriert");
+    return;
+  }
+  runStartWindowResult(showOwned(std::move(window), /*centred=*/true));
+}
+
+void WINSHELL::ZEIGESTARTFENSTERADMIN() {
+  auto window = createWindowClass(Symbol("DLGSTART"));
+  if (!window) {
+    showNotBuiltNotice();
+    return;
+  }
+  window->CAPTION(QString::fromUtf8("Lehrkräftemodul : Startfenster"));
+  if (auto* start = dynamic_cast<StartWindowContract*>(window.get())) {
+    start->ADMINTEXT(QString::fromUtf8("Lehrkräfte-Modul schließen"));
+  }
+  runStartWindowResult(showOwned(std::move(window), /*centred=*/true));
+}
+
+std::string WINSHELL::runStartWindowResult(int code) {
+  static const char* const commands[] = {"ZEUGNIS",       "NOTENLISTESTART", "ZEUGNISDRUCKSTART",
+                                         "TESSARONKOMPLETT", "FILEEXIT",     "EINLESENSTART",
+                                         "HELPINDEX",     "BEIBLATTDRUCK",   "DECKBLATTDRUCK",
+                                         "NOTENKKSTART",  "FORMULIERUNGEN",  "ALLGEMEINE_BEURTEILUNG"};
+  if (code < 1 || code > 12) return std::string();
+  const std::string event = commands[code - 1];
+  dispatch(Symbol(event), code == 4 ? Usual(int64_t(0)) : Usual());
+  return event;
+}
+
+bool WINSHELL::MENUCOMMAND(gui::MenuCommandEvent& event) {
+  if (event.NAMESYM().isNull()) return false;
+  dispatch(event.NAMESYM());
+  return true;
+}
+
+}  // namespace mv

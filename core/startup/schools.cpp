@@ -1,0 +1,53 @@
+// Creating a school from the template school.
+#include "core/startup/schools.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/common/fileutils.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/common/utilities.h"
+#include "platform/os/nocase.h"
+#include "platform/runtime/codepage.h"
+#include "platform/table/dbserver.h"
+
+namespace mv {
+
+platform::Status SCHULEANLEGEN(std::string_view number) {
+  if (number.size() != 3 || number.find_first_not_of("0123456789") != std::string_view::npos) {
+    return platform::Status::error("Die Schulnummer muss aus drei Ziffern bestehen.");
+  }
+  const std::string installation = GETROOT(globalString(key::CINIPFAD));
+  const std::string root = installation + std::string(number) + kPathSeparator;
+  if (DIREXISTS(root)) return platform::Status::ok();
+  // The list is opened before anything is made, and a data path its field cannot hold is refused:
+  // a cut path would send every later start to a folder that does not exist.
+  platform::DBSERVER list(installation + "MerovistaSchulen.dbf", /*shared=*/true);
+  if (!list.USED()) return list.STATUS();
+  const std::string data = root + "MRVDaten" + kPathSeparator;
+  const int pfad = list.FIELDPOS("PFAD");
+  const int room = pfad > 0 ? list.DBSTRUCT()[static_cast<size_t>(pfad - 1)].length : 0;
+  if (pfad > 0 && platform::utf8ToCp1252(data).size() > static_cast<size_t>(room)) {
+    return platform::Status::error("Der Datenpfad " + data + " ist länger als " + std::to_string(room) +
+                                   " Zeichen und passt nicht in die Schulliste.");
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(platform::nativePath(root + "Update"), ec);
+  if (ec) return platform::Status::error("Der Ordner " + root + " kann nicht angelegt werden.", ec.value());
+  const std::string templ = installation + "000" + kPathSeparator;
+  for (const char* folder : {"MRVDaten", "Formulare", "Report", "Formulierungen", "NKK"}) {
+    if (!DIREXISTS(templ + folder)) continue;
+    if (!COPYDIR2(templ + folder, root + folder)) {
+      return platform::Status::error(std::string("Der Ordner ") + folder + " kann nicht kopiert werden.");
+    }
+  }
+  platform::Status s = iniWriteString(root + "Merovista.INI", "Setup", "Datenverzeichnis", data);
+  if (!s) return s;
+  if (!(s = list.APPEND())) return s;
+  if (!(s = list.FIELDPUT("VERZ", platform::Usual(std::string(number))))) return s;
+  if (!(s = list.FIELDPUT("PFAD", platform::Usual(data)))) return s;
+  return list.CLOSE();
+}
+
+}  // namespace mv

@@ -1,0 +1,457 @@
+// The start-up and shut-down plans and their runner. The plans below are the one place that says,
+// for every step, in which order it runs, under which condition, and who builds it.
+#include "core/startup/sequencer.h"
+
+#include <QApplication>
+#include <filesystem>
+
+#include "core/startup/commandline.h"
+#include "core/startup/directories.h"
+#include "core/messages/dlganzeige.h"
+#include "core/common/fileutils.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/installation.h"
+#include "core/messages/messages.h"
+#include "core/startup/myapp.h"
+#include "core/startup/schools.h"
+#include "core/settings/settingsfiles.h"
+#include "core/startup/single_instance.h"
+#include "core/startup/startup.h"
+#include "core/common/utilities.h"
+#include "core/shell/winshell.h"
+#include "platform/gui/dialog_broker.h"
+#include "platform/os/nocase.h"
+#include "platform/os/process.h"
+#include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
+
+namespace mv {
+
+namespace gui = platform::gui;
+using platform::Usual;
+
+// ---- registry ----
+
+StepRegistry& StepRegistry::instance() {
+  static StepRegistry registry;
+  return registry;
+}
+
+void StepRegistry::provide(std::string_view step, StepFunction function) {
+  provided_[std::string(step)] = std::move(function);
+}
+
+const StepFunction* StepRegistry::provided(std::string_view step) const {
+  auto it = provided_.find(std::string(step));
+  return it == provided_.end() ? nullptr : &it->second;
+}
+
+void StepRegistry::clear() {
+  provided_.clear();
+  trace_.clear();
+}
+
+std::vector<std::string> StepRegistry::traceNames() const {
+  std::vector<std::string> names;
+  for (const StepRecord& r : trace_) names.push_back(r.built ? r.name : r.name + "-");
+  return names;
+}
+
+std::string loginFailedText() {
+  return "Abbruch durch Anwender,\r\noder falsches Passwort!\r\n\r\n" + globalString(key::XQPRGNAME) +
+         " wird beendet!";
+}
+
+namespace {
+
+// ---- the core's own steps ----
+
+const StartEnvironment& env(StepContext& c) {
+  static const StartEnvironment none;
+  return c.app ? c.app->environment() : none;
+}
+
+std::string programFolderOf(StepContext& c) {
+  const std::string& given = env(c).programFolder;
+  return given.empty() ? SYSINFO_GETEXEPATH() : CHECKPATH(given);
+}
+
+StepOutcome stepLaufzeit(StepContext& c) {
+  auto handler = applyRuntimeConventions();
+  if (c.app) c.app->keepErrorHandler(std::move(handler));
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepKommandozeile(StepContext& c) {
+  const StartOptions options = parseCommandLine(env(c).programPath, env(c).arguments);
+  SETGLOBAL(key::ADMIN, options.admin && !globalLogic(key::LTESSARON));
+  SETGLOBAL(key::CSCHULE, options.school);
+  return StepOutcome::Continue;
+}
+
+void applySchoolDirectories(StepContext& c) {
+  const std::string appData = env(c).commonAppData.empty() ? GETSPECIALFOLDERPATH(35) : env(c).commonAppData;
+  applyDirectories(resolveSchoolDirectories(programFolderOf(c), globalString(key::CSCHULE), appData));
+}
+
+StepOutcome stepVerzeichnisse(StepContext& c) {
+  SETGLOBAL(key::CUSERNAME, platform::ALLTRIM(SYSINFO_GETUSERNAME()));
+  readInstallationSettings(programFolderOf(c));
+  applySchoolDirectories(c);
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepSchuleAnlegen(StepContext& c) {
+  const std::string root = globalString(key::CINIPFAD);
+  if (DIREXISTS(root)) return StepOutcome::Continue;
+  const std::string school = globalString(key::CSCHULE);
+  const std::string installation = GETROOT(root);
+  // A school is made from the template beside it; without template or school list there is no
+  // installation to add it to.
+  if (!DIREXISTS(installation + "000") || !platform::fileExists(installation + "MerovistaSchulen.dbf")) {
+    SHOWATTENTION("Die Schule " + school + " ist nicht eingerichtet, und in\r\n" + installation +
+                      "\r\nfehlen die Schulvorlage \"000\" oder die Schulliste \"MerovistaSchulen.dbf\".\r\n\r\n" +
+                      globalString(key::XQPRGNAME) + " wird beendet.",
+                  "Unvollständige Installation");
+    return StepOutcome::End;
+  }
+  platform::Status made;
+  {
+    DLGANZEIGE wait(c.shell);
+    wait.CAPTION(QString::fromUtf8("Bitte warten..."));
+    wait.SHOW();
+    wait.ANZEIGE("Schule " + school + " wird neu angelegt.");
+    made = SCHULEANLEGEN(school);
+    wait.ENDDIALOG();
+  }
+  if (!made) {
+    SHOWATTENTION("Die Schule " + school + " konnte nicht angelegt werden:\r\n" + made.message(), "Schule anlegen");
+    return StepOutcome::End;
+  }
+  applySchoolDirectories(c);  // the new school's settings file names its data folder
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepFreigabe(StepContext&) {
+  if (!releaseRefused()) return StepOutcome::Continue;
+  SHOWINFO(kReleaseRefusedText, "Info");
+  return StepOutcome::End;
+}
+
+StepOutcome stepFestwerte(StepContext&) {
+  setFixedKeys();
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepInidatei(StepContext&) {
+  platform::Status s = INIDATEI();
+  if (!s) SHOWATTENTION("Die Einstellungsdateien konnten nicht angelegt werden:\r\n" + s.message(), "Hinweis");
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepWinshell(StepContext& c) {
+  if (c.app) c.shell = &c.app->createShell();
+  return StepOutcome::Continue;
+}
+
+StepOutcome runUpdate(const UpdateDecision& d) {
+  if (!d.start) return StepOutcome::Continue;
+  SHOWINFO(d.message, d.caption);
+  auto started = platform::startProcess(d.updater, d.arguments);
+  if (!started) {
+    SHOWATTENTION("Das Update konnte nicht gestartet werden:\r\n" + started.status().message(), d.caption);
+    return StepOutcome::Continue;
+  }
+  return StepOutcome::End;
+}
+
+StepOutcome stepProgrammupdate(StepContext&) { return runUpdate(pendingProgramUpdate()); }
+StepOutcome stepFormularupdate(StepContext&) { return runUpdate(pendingFormsUpdate()); }
+
+StepOutcome stepEinzelstart(StepContext& c) {
+  const std::string name = globalString(key::XQPRGNAME);
+  auto lock = SingleInstance::acquire(name.empty() ? "Merovista" : name, env(c).instanceLockFolder);
+  if (!lock) {
+    SHOWATTENTION(secondStartText(name), name);
+    return StepOutcome::End;
+  }
+  if (c.app) c.app->keepInstanceLock(std::move(lock));
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepZugang(StepContext&) {
+  if (globalLogic(key::ADMIN)) {
+    if (releaseDataLock()) SHOWINFO("Zugang wieder frei gegeben.", "Info");
+    return StepOutcome::Continue;
+  }
+  while (dataLocked()) {
+    const QString text = QString::fromUtf8(
+        "Zugang zum Programm im Moment nicht möglich!\r\nUrsache: Daten werden gerade gelesen / geschrieben!");
+    const int reply = gui::DialogBroker::instance().messageBox(
+        nullptr, QString::fromUtf8("Programm-Start"), text, gui::BUTTONRETRYCANCEL + gui::BOXICONEXCLAMATION);
+    if (reply != gui::BOXREPLYRETRY) {
+      SHOWINFO("Programm wird nun beendet.", "MEROVISTA");
+      return StepOutcome::End;
+    }
+  }
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepShow(StepContext& c) {
+  if (!c.shell) return StepOutcome::Continue;
+  const bool maximized = iniInt(editionIniFile(), "Setup", "Maximized", 0) == 1;
+  c.shell->SHOW(maximized ? gui::SHOWZOOMED : gui::SHOWNORMAL);
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepStartfenster(StepContext& c) {
+  if (c.shell) c.shell->ZEIGESTARTFENSTER();
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepExec(StepContext& c) {
+  // A shell already closed during start-up (the start window's "Beenden") has nothing to run for: the
+  // loop would wait for a window that never comes.
+  if (env(c).runLoop && QApplication::instance() && c.shell && c.shell->ISVISIBLE()) QApplication::exec();
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepVerzeichnisseTsr(StepContext& c) {
+  SETGLOBAL(key::CUSERNAME, platform::ALLTRIM(SYSINFO_GETUSERNAME()));
+  std::string folder = env(c).currentFolder;
+  if (folder.empty()) folder = std::filesystem::current_path().string();
+  folder = CHECKPATH(folder);
+  readInstallationSettings(folder);
+  applyDirectories(resolveTessaronDirectories(folder));
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepPasswortTsr(StepContext&) {
+  setTeacherPassword();
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepNeustartTsr(StepContext& c) {
+  if (!c.shell) return StepOutcome::Continue;
+  auto pupils = [&] { return c.shell->send("CHECKNEUSTART_TSR").asInteger(); };
+  if (pupils() != 0) return StepOutcome::Continue;
+  c.shell->send("IMPORT_MEROVISTA", Usual(true));
+  if (pupils() > 0) {
+    SHOWINFO("Sie können nun mit der Noteneingabe beginnen.", "Info");
+    c.shell->dispatch("ZEUGNIS");
+  }
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepLgms(StepContext&) {
+  bool gms = false;
+  const std::string file = globalString(key::CDATPFAD) + "Klassen.dbf";
+  if (platform::fileExists(file)) {
+    platform::DBSERVER classes(file, /*shared=*/true, /*readOnly=*/true);
+    const int field = classes.USED() ? classes.FIELDPOS("ID_BILD") : 0;
+    if (field > 0 && classes.GOTOP() && !classes.EOF()) gms = classes.FIELDGET(field).asInteger() == 9291;
+  }
+  SETGLOBAL(key::LGMS, gms);
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepKilltemp(StepContext& c) {
+  if (c.shell) c.shell->KILLTEMP();
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepTabellenSchliessen(StepContext&) {
+  platform::DBSERVER::closeAll();
+  return StepOutcome::Continue;
+}
+
+StepOutcome stepMenueEntfernen(StepContext& c) {
+  // The export that follows must not be interrupted by a command: the menu and toolbar are off.
+  if (c.shell) {
+    MENUENABLEALL(c.shell->menu(), false);
+    c.shell->TOOLBAR().HIDE();
+  }
+  return StepOutcome::Continue;
+}
+
+// ---- plans ----
+
+bool isAdmin(StepContext&) { return globalLogic(key::ADMIN); }
+bool notAdmin(StepContext&) { return !globalLogic(key::ADMIN); }
+bool checkUpdate(StepContext&) {
+  return globalLogic(key::ADMIN) && iniInt(schoolIniFile(), "Setup", "CheckUpdate", 0) == 1;
+}
+
+const char* const kCore = "Anwendungskern";
+const char* const kStart = "Startfenster und Einstellungen";
+const char* const kCheck = "Tabellenprüfung";
+const char* const kYear = "Schuljahr";
+const char* const kUsers = "Benutzer und Netzwerk";
+const char* const kInternet = "Internetdienste";
+const char* const kPrint = "Druckschicht";
+const char* const kReport = "Zeugnisdruck";
+const char* const kTeacher = "Lehrkräfte-Ausgabe";
+
+StepPlan core(const char* name, StepFunction f, std::function<bool(StepContext&)> when = nullptr) {
+  return StepPlan{name, kCore, "", Usual(), std::move(when), std::move(f)};
+}
+StepPlan slot(const char* name, const char* owner, std::function<bool(StepContext&)> when = nullptr) {
+  return StepPlan{name, owner, "", Usual(), std::move(when), nullptr};
+}
+StepPlan command(const char* name, const char* owner, const char* cmd,
+                 std::function<bool(StepContext&)> when = nullptr, Usual argument = Usual()) {
+  return StepPlan{name, owner, cmd, std::move(argument), std::move(when), nullptr};
+}
+
+std::vector<StepPlan> merovistaPlan() {
+  return {
+      slot("SPLASHSCREEN", kStart),
+      core("LAUFZEIT", stepLaufzeit),
+      slot("OSVERSION", kStart),
+      core("KOMMANDOZEILE", stepKommandozeile),
+      core("VERZEICHNISSE", stepVerzeichnisse),
+      core("SCHULEANLEGEN", stepSchuleAnlegen),
+      core("FREIGABE", stepFreigabe, notAdmin),
+      core("FESTWERTE", stepFestwerte),
+      core("INIDATEI", stepInidatei),
+      core("WINSHELL", stepWinshell),
+      command("GETFORMULARVERSION", kYear, "GETFORMULARVERSION"),
+      command("VOLLUPDATE", kInternet, "VOLLUPDATE", [](StepContext& c) { return isAdmin(c) && ISVOLLUPDATE(); }),
+      slot("DBCHECK_FORMULARVERSION", kCheck),
+      command("GETFORMULARVERSION_2", kYear, "GETFORMULARVERSION"),
+      core("PROGRAMMUPDATE", stepProgrammupdate),
+      core("FORMULARUPDATE", stepFormularupdate),
+      core("EINZELSTART", stepEinzelstart),
+      slot("PASSWORT", kUsers),
+      slot("LOGIN", kUsers),
+      core("ZUGANG", stepZugang),
+      command("ANMELDUNG", kUsers, "ANMELDUNG"),
+      slot("ZUTRITT", kUsers),
+      core("SHOW", stepShow),
+      slot("STARTWARTUNG", kCheck),
+      command("GETFORMULARVERSION_3", kYear, "GETFORMULARVERSION"),
+      command("HOLEKLASSEN", kYear, "HOLEKLASSEN"),
+      command("CLEANRELUNTER", kCheck, "CLEANRELUNTER"),
+      command("CHECKWRS", kCheck, "CHECKWRS"),
+      command("CHECKNOTENWORTE", kCheck, "CHECKNOTENWORTE"),
+      command("CHECK_NEUDBFS", kCheck, "CHECK_NEUDBFS"),
+      command("CHECK_DEFBEREICHE", kCheck, "CHECK_DEFBEREICHE"),
+      slot("HJOB", kPrint),
+      command("CHECKUPDATESTART", kInternet, "CHECKUPDATESTART", checkUpdate),
+      command("CHECKUPDATEFORMULARESTART", kInternet, "CHECKUPDATEFORMULARESTART",
+              [](StepContext& c) { return checkUpdate(c) && !globalLogic(key::LUPDATEFOUND); }),
+      command("CHECKXQNACHRICHTEN", kInternet, "CHECKXQNACHRICHTEN",
+              [](StepContext&) { return iniInt(schoolIniFile(), "Setup", "CheckRSS", 0) == 1; }),
+      command("CHECKDEFBEREICHE", kCheck, "CHECKDEFBEREICHE"),
+      core("ZEIGESTARTFENSTER", stepStartfenster),
+      core("EXEC", stepExec),
+  };
+}
+
+std::vector<StepPlan> tessaronPlan() {
+  return {
+      slot("SPLASHSCREEN", kStart),
+      core("LAUFZEIT", stepLaufzeit),
+      slot("OSVERSION", kStart),
+      core("VERZEICHNISSE_TSR", stepVerzeichnisseTsr),
+      core("FESTWERTE", stepFestwerte),
+      core("PROGRAMMUPDATE", stepProgrammupdate),
+      core("EINZELSTART", stepEinzelstart),
+      core("PASSWORT_TSR", stepPasswortTsr),
+      slot("LOGIN", kUsers),
+      core("WINSHELL", stepWinshell),
+      command("ANMELDUNG_TSR", kTeacher, "ANMELDUNG_TSR"),
+      core("SHOW", stepShow),
+      command("FILECHECK_TSR", kTeacher, "FILECHECK_TSR"),
+      command("REORGANISATIONSTART_TSR", kTeacher, "REORGANISATIONSTART_TSR"),
+      command("FILECHECK_TSR_2", kTeacher, "FILECHECK_TSR",
+              [](StepContext&) { return !platform::fileExists(globalString(key::CDATPFAD) + "Schueler.dbf"); }),
+      command("HOLEKLASSEN", kYear, "HOLEKLASSEN"),
+      StepPlan{"NEUSTART_TSR", kTeacher, "", Usual(), nullptr,
+               [](StepContext& c) {
+                 if (!c.shell || !c.shell->canSend("CHECKNEUSTART_TSR")) return StepOutcome::Continue;
+                 return stepNeustartTsr(c);
+               }},
+      slot("HJOB", kPrint),
+      core("LGMS", stepLgms),
+      command("CHECKINFO", kTeacher, "CHECKINFO"),
+      command("GETFORMULARVERSION", kYear, "GETFORMULARVERSION"),
+      command("CHECKXQNACHRICHTEN", kInternet, "CHECKXQNACHRICHTEN"),
+      core("EXEC", stepExec),
+  };
+}
+
+std::vector<StepPlan> shutdownMerovistaPlan() {
+  return {
+      core("KILLTEMP", stepKilltemp),
+      command("ABMELDUNG", kUsers, "ABMELDUNG"),
+      slot("ARBEITSTABELLEN", kReport),
+      command("LOGAUS", kUsers, "LOGAUS"),
+      core("TABELLEN_SCHLIESSEN", stepTabellenSchliessen),
+      slot("VERSIONSDATEI", kInternet),
+      slot("HJOB_SCHLIESSEN", kPrint),
+  };
+}
+
+std::vector<StepPlan> shutdownTessaronPlan() {
+  return {
+      core("MENUE_ENTFERNEN", stepMenueEntfernen),
+      command("EXPORT_MEROVISTA", kTeacher, "EXPORT_MEROVISTA", nullptr, Usual(int64_t(1))),
+      core("KILLTEMP", stepKilltemp),
+      command("ABMELDUNG_TSR", kTeacher, "ABMELDUNG_TSR"),
+      core("TABELLEN_SCHLIESSEN", stepTabellenSchliessen),
+      slot("HJOB_SCHLIESSEN", kPrint),
+      command("USBHINWEIS", kTeacher, "USBHINWEIS"),
+  };
+}
+
+}  // namespace
+
+const std::vector<StepPlan>& sequencePlan(Sequence sequence) {
+  static const std::vector<StepPlan> merovista = merovistaPlan();
+  static const std::vector<StepPlan> tessaron = tessaronPlan();
+  static const std::vector<StepPlan> shutdownMerovista = shutdownMerovistaPlan();
+  static const std::vector<StepPlan> shutdownTessaron = shutdownTessaronPlan();
+  switch (sequence) {
+    case Sequence::Merovista: return merovista;
+    case Sequence::Tessaron: return tessaron;
+    case Sequence::ShutdownMerovista: return shutdownMerovista;
+    case Sequence::ShutdownTessaron: break;
+  }
+  return shutdownTessaron;
+}
+
+std::vector<std::string> stepNames(Sequence sequence) {
+  std::vector<std::string> names;
+  for (const StepPlan& p : sequencePlan(sequence)) names.push_back(p.name);
+  return names;
+}
+
+StepOutcome runSequence(Sequence sequence, StepContext& context) {
+  StepRegistry& registry = StepRegistry::instance();
+  for (const StepPlan& plan : sequencePlan(sequence)) {
+    if (plan.when && !plan.when(context)) continue;
+    StepOutcome outcome = StepOutcome::Continue;
+    bool built = true;
+    if (const StepFunction* provided = registry.provided(plan.name)) {
+      StepFunction run = *provided;
+      outcome = run(context);
+    } else if (plan.builtIn) {
+      outcome = plan.builtIn(context);
+    } else if (!plan.command.empty() && context.shell && context.shell->canSend(plan.command)) {
+      context.shell->send(plan.command, plan.argument);
+    } else {
+      built = false;  // owned by plan.owner, not built in this version: the sequence goes on
+    }
+    registry.trace().push_back(StepRecord{plan.name, built});
+    if (outcome == StepOutcome::LoginFailed) {
+      SHOWINFO(loginFailedText(), "Passwort-Eingabe");
+      return outcome;
+    }
+    if (outcome == StepOutcome::End) return outcome;
+  }
+  return StepOutcome::Continue;
+}
+
+}  // namespace mv
