@@ -44,9 +44,7 @@ std::string dataPart(uint32_t type, const std::string& data) {
     return "dword:" + platform::LOWER(VALUE2HEX(platform::Usual(static_cast<int64_t>(v))));
   }
   if (type == platform::kRegBinary) return "hex:" + hexBytes(data);
-  std::string code = platform::LOWER(VALUE2HEX(platform::Usual(static_cast<int64_t>(type))));
-  code.erase(0, std::min(code.find_first_not_of('0'), code.size() - 1));
-  return "hex(" + code + "):" + hexBytes(data);
+  return "hex(" + shortHex(type) + "):" + hexBytes(data);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // VALUE2HEX (see value2hex.h).
 #include "utility/value2hex.h"
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 
 namespace mv {
@@ -22,6 +24,13 @@ std::string digits(uint64_t value, int count) {
 }  // namespace
 
 std::string hexByte(uint8_t byte) { return digits(byte, 2); }
+
+std::string shortHex(uint32_t value) {
+  std::string s = VALUE2HEX(platform::Usual(static_cast<int64_t>(value)));
+  s.erase(0, std::min(s.find_first_not_of('0'), s.size() - 1));
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
 
 std::string VALUE2HEX(const platform::Usual& value) {
   switch (value.type()) {

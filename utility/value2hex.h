@@ -19,5 +19,8 @@ std::string VALUE2HEX(const platform::Usual& value);
 
 // The two digits of one byte ("0A"), the piece of VALUE2HEX the byte-wise writers use.
 std::string hexByte(uint8_t byte);
+// VALUE2HEX of a 32-bit number in lower case without leading zeros ("0" for 0), as the zip message
+// formatter and the registry export's type codes write it.
+std::string shortHex(uint32_t value);
 
 }  // namespace mv

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/app.h"
 #include "platform/gui/testing.h"
 #include "platform/os/folders.h"
 #include "platform/os/paths.h"
@@ -34,6 +35,13 @@ using platform::gui::testing::BoxScript;
 namespace gui = platform::gui;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Qt's texts in German, as the program has them.
+class FolderPicker : public ::testing::Test {
+ protected:
+  FolderPicker() { gui::useGermanQtTexts(); }
+};
+class FileDialogs : public FolderPicker {};
 
 // The file list of a file dialog once its folder has been read (the model reads in the background).
 QTreeView* loadedList(QFileDialog& d) {
@@ -57,7 +65,7 @@ QString cell(QTreeView* view, const QString& name, int column) {
   return QString();
 }
 
-TEST(FolderPicker, OptionsAndResults) {
+TEST_F(FolderPicker, OptionsAndResults) {
   BoxScript boxes;
   TempFolder dir;
   QORCHOOSEFOLDER picker(nullptr, 16);
@@ -101,7 +109,7 @@ TEST(FolderPicker, OptionsAndResults) {
   EXPECT_EQ(boxes.shown().size(), 4u) << "computers have no folders: no dialog";
 }
 
-TEST(FolderPicker, TheRealDialogShowsCaptionAndInstruction) {
+TEST_F(FolderPicker, TheRealDialogShowsCaptionAndInstruction) {
   BoxScript boxes;
   TempFolder dir;
   const std::string target = dir.file("Daten");
@@ -128,7 +136,7 @@ TEST(FolderPicker, TheRealDialogShowsCaptionAndInstruction) {
   EXPECT_TRUE(fs::exists("qorchoosefolder.png"));
 }
 
-TEST(FileDialogs, ResultsFiltersAndStyles) {
+TEST_F(FileDialogs, ResultsFiltersAndStyles) {
   BoxScript boxes;
   QOROPENDIALOGEX wording(nullptr, QStringLiteral("*.txt"));
   wording.CAPTION(QString::fromUtf8("Einzulesender Text wählen"));
@@ -171,7 +179,7 @@ TEST(FileDialogs, ResultsFiltersAndStyles) {
   EXPECT_EQ(boxes.shown().back().caption, "Speichern unter");
 }
 
-TEST(FileDialogs, ReplacedTextsChangeExactlyTheirControls) {
+TEST_F(FileDialogs, ReplacedTextsChangeExactlyTheirControls) {
   BoxScript boxes;
   TempFolder dir;
   QOROPENDIALOG open;
@@ -238,7 +246,7 @@ class HookedDialog : public QOROPENDIALOG {
   std::string atClose;
 };
 
-TEST(FileDialogs, HooksAndDefaultExtension) {
+TEST_F(FileDialogs, HooksAndDefaultExtension) {
   BoxScript boxes;
   TempFolder dir;
   HookedDialog open;
@@ -262,7 +270,7 @@ TEST(FileDialogs, HooksAndDefaultExtension) {
 
 // The open dialog in German: column headers, dates in German form, a screenshot; the read-only box's
 // state comes back in the style.
-TEST(FileDialogs, OpenDialogReadsGermanWithScreenshot) {
+TEST_F(FileDialogs, OpenDialogReadsGermanWithScreenshot) {
   BoxScript boxes;
   TempFolder dir;
   const std::string zeugnis = dir.file("Zeugnis.txt");

@@ -28,6 +28,9 @@ TEST(Value2Hex, NumbersAndTexts) {
   };
   for (const Case& c : cases) EXPECT_EQ(VALUE2HEX(c.value), c.want) << c.want;
   EXPECT_EQ(hexByte(0xAB), "AB");
+  EXPECT_EQ(shortHex(0), "0");
+  EXPECT_EQ(shortHex(0x00ABC0), "abc0");
+  EXPECT_EQ(shortHex(0xFFFFFFFF), "ffffffff");
 }
 
 }  // namespace
