@@ -18,6 +18,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libcurl4-openssl-dev zlib1g-dev libsodium-dev
   fonts-liberation2 fonts-dejavu-core
+  qt6-translations-l10n
 )
 # The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF).
 test_packages=(
