@@ -177,7 +177,9 @@ std::string textOf(const Usual& v) {
     case platform::UsualType::Symbol: return v.asSymbol().name();
     case platform::UsualType::Object: {
       auto o = v.asObject();
-      return "{" + std::string(o ? o->className() : "NULL_OBJECT") + "}";
+      std::string out = "{";
+      out += o ? o->className() : std::string_view("NULL_OBJECT");
+      return out + "}";
     }
   }
   return {};
