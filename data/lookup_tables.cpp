@@ -1,8 +1,9 @@
-// Shared ground of the school-data look-ups: folders, plain shared servers, field reads, class records.
+// Shared ground of the school-data look-ups: plain shared servers, field reads, class records.
 #include "data/lookup_tables.h"
 
-#include "core/settings/globals.h"
 #include "core/common/utilities.h"
+#include "core/settings/globals.h"
+#include "data/school_files.h"
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
@@ -12,25 +13,6 @@ namespace mv::lookup {
 using platform::Date;
 using platform::RTRIM;
 using platform::Usual;
-
-std::string dataFolder() { return globalString(key::CDATPFAD); }
-
-std::string schoolRoot() {
-  std::string root = globalString(key::CINIPFAD);
-  if (root.empty()) return CHECKPATH(GETROOT(dataFolder()));
-  return CHECKPATH(root);
-}
-
-std::string formsFolder() { return CHECKPATH(globalString(key::CFORMPFAD)); }
-
-std::string joinPath(std::string_view folder, std::string_view name) {
-  while (!folder.empty() && platform::isPathSeparator(folder.back())) folder.remove_suffix(1);
-  while (!name.empty() && platform::isPathSeparator(name.front())) name.remove_prefix(1);
-  std::string path(folder);
-  path += platform::kPathSeparator;
-  path += name;
-  return path;
-}
 
 std::unique_ptr<DBSERVER> openShared(std::string_view path, bool readOnly) {
   auto table = std::make_unique<DBSERVER>(path, true, readOnly);
@@ -69,8 +51,6 @@ bool forEachRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& visit)
     if (!visit(table)) return false;
   return true;
 }
-
-std::string classTablePath() { return dataFolder() + "Klassen.dbf"; }
 
 namespace {
 ClassRecord readClass(const DBSERVER& t) {

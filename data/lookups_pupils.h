@@ -17,9 +17,6 @@
 
 namespace mv {
 
-// "Schueler.dbf" of the data folder.
-std::string pupilTablePath();
-
 // The highest barcode value plus 1, zero-padded to 7 characters; "0000001" for a table without
 // visible pupils (or one that does not open). Reserves nothing: a caller that creates a pupil takes
 // the barcode with appendPupilWithNewBarcode.

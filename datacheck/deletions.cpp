@@ -9,6 +9,7 @@
 #include "core/messages/dlganzeige.h"
 #include "core/messages/messages.h"
 #include "core/shell/winshell.h"
+#include "data/school_files.h"
 #include "data/user_count.h"
 #include "datacheck/step_tables.h"
 #include "platform/gui/window_kinds.h"
@@ -17,7 +18,6 @@
 
 namespace mv {
 
-using datacheck::dataFolder;
 using datacheck::existsIn;
 using datacheck::fileIn;
 using datacheck::openTable;
@@ -27,9 +27,9 @@ using platform::Usual;
 
 namespace {
 
-constexpr const char* kPupils = "Schueler.dbf";
-constexpr const char* kTexts = "Verbal.dbf";
-constexpr const char* kClasses = "Klassen.dbf";
+constexpr std::string_view kPupils = pupilTable();
+constexpr std::string_view kTexts = verbalTable();
+constexpr std::string_view kClasses = classTable();
 constexpr int kGradeFields = 50;
 
 constexpr std::string_view kNoClassChosen = "Es wurde keine Klasse ausgewählt.\r\nEs wird nichts gelöscht!";
@@ -44,7 +44,7 @@ class Journal {
  public:
   struct Table {
     DBSERVER* server;
-    const char* name;
+    std::string_view name;
   };
 
   // Marks record recno deleted and notes it; false when the write failed.
@@ -93,7 +93,7 @@ class Journal {
     std::vector<std::pair<int, Usual>> before;  // empty: the record was deleted
   };
 
-  static bool allowed(const char* table, int64_t recno, bool undoing) {
+  static bool allowed(std::string_view table, int64_t recno, bool undoing) {
     return !faultHook() || faultHook()(table, recno, undoing);
   }
 
@@ -156,7 +156,7 @@ DeletionOutcome reportFailure(Journal& journal, std::initializer_list<DBSERVER*>
 
 // The table of the data folder opened as the deletion needs it; null when it exists but cannot be had.
 // *missing tells a table that does not exist.
-std::unique_ptr<DBSERVER> openForDeletion(const char* name, bool exclusive, bool* missing) {
+std::unique_ptr<DBSERVER> openForDeletion(std::string_view name, bool exclusive, bool* missing) {
   const std::string folder = dataFolder();
   *missing = !existsIn(folder, name);
   if (*missing) return nullptr;

@@ -8,6 +8,7 @@
 #include "core/startup/sequencer.h"
 #include "core/common/utilities.h"
 #include "core/shell/winshell.h"
+#include "data/school_files.h"
 #include "datacheck/corrections.h"
 #include "datacheck/structure_check.h"
 #include "datacheck/update_merge.h"
@@ -24,7 +25,7 @@ void registerDataSteps() {
   };
   // The form-version table is brought to its declaration before the form version is read again.
   provide("DBCHECK_FORMULARVERSION", [](StepContext&) {
-    DBCHECK(CHECKPATH(globalString(key::CINIPFAD)) + "FormularVersion.dbf", platform::Symbol("DBFORMULARVERSION"));
+    DBCHECK(formVersionTablePath(), platform::Symbol("DBFORMULARVERSION"));
   });
   provide("CLEANRELUNTER", [](StepContext&) { CLEANRELUNTER(); });
   provide("CHECKWRS", [](StepContext&) { CHECKWRS(); });

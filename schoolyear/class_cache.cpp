@@ -6,6 +6,7 @@
 #include "core/settings/globals.h"
 #include "core/common/utilities.h"
 #include "data/lookups_classes.h"
+#include "data/school_files.h"
 #include "datacheck/step_tables.h"
 #include "platform/gui/controls.h"
 #include "platform/table/dbserver.h"
@@ -17,7 +18,6 @@ using platform::Usual;
 
 namespace {
 
-constexpr const char* kVersionTable = "FormularVersion.dbf";
 constexpr const char* kFirstVersion = "3.0.001";
 
 }  // namespace
@@ -33,10 +33,10 @@ bool HOLEKLASSEN() {
 }
 
 std::string GETFORMULARVERSION() {
-  const std::string root = CHECKPATH(globalString(key::CINIPFAD));
+  const std::string root = schoolRoot();
   // One spelling for creating and opening; an existing file is found whatever its letter case.
-  const std::string path = datacheck::fileIn(root, kVersionTable);
-  if (!datacheck::existsIn(root, kVersionTable) &&
+  const std::string path = datacheck::fileIn(root, formVersionTable());
+  if (!datacheck::existsIn(root, formVersionTable()) &&
       !DBSERVER::DBCREATE(path, {{"FVERSION", 'C', 10, 0, ""}}, "DBFCDX"))
     return std::string();
   DBSERVER table(path, /*shared=*/true, /*readOnly=*/false);

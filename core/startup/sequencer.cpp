@@ -109,7 +109,7 @@ StepOutcome stepSchuleAnlegen(StepContext& c) {
   const std::string installation = GETROOT(root);
   // A school is made from the template beside it; without template or school list there is no
   // installation to add it to.
-  if (!DIREXISTS(installation + "000") || !platform::fileExists(installation + "MerovistaSchulen.dbf")) {
+  if (!DIREXISTS(installation + std::string(kTemplateSchool)) || !platform::fileExists(schoolListPath(installation))) {
     SHOWATTENTION("Die Schule " + school + " ist nicht eingerichtet, und in\r\n" + installation +
                       "\r\nfehlen die Schulvorlage \"000\" oder die Schulliste \"MerovistaSchulen.dbf\".\r\n\r\n" +
                       globalString(key::XQPRGNAME) + " wird beendet.",
