@@ -64,6 +64,8 @@ constexpr std::string_view periodTable() { return "Zeitabschnitt.dbf"; }
 constexpr std::string_view periodTableChecked() { return "ZeitAbschnitt.dbf"; }
 constexpr std::string_view formVersionTable() { return "FormularVersion.dbf"; }
 constexpr std::string_view userTable() { return "MerovistaUser.dbf"; }
+constexpr std::string_view userLogTable() { return "Merovista_Log.dbf"; }
+constexpr std::string_view userLogPrintCopy() { return "XQ1Log.dbf"; }  // the log's copy for each print
 constexpr std::string_view communitySchoolTable() { return "Def_GMS.dbf"; }
 
 // ---- table files of the grade index card folder ----
@@ -97,6 +99,19 @@ constexpr std::string_view legacyWork2Table() { return "Arbeit2.dbf"; }
 constexpr std::string_view legacyLearning1Table() { return "Lernen1.dbf"; }
 constexpr std::string_view legacyLearning2Table() { return "Lernen2.dbf"; }
 constexpr std::string_view legacyProjectTable() { return "Proj_Verbal.dbf"; }
+
+// ---- other files of the school tree ----
+
+// Live registrations of the running programs (byte-range locks, no content), beside the user table.
+constexpr std::string_view userLockFile() { return "MerovistaUser.lck"; }
+// The salted hashes of the school edition's program passwords.
+constexpr std::string_view passwordStoreFile() { return "MerovistaPasswort.ini"; }
+// The transition lock of a data folder (a byte-range lock, no content), in the data folder.
+constexpr std::string_view transitionLockFile() { return "MerovistaZugang.lck"; }
+// The pupil table enciphered: while it lies in a data folder, that folder's data are enciphered.
+constexpr std::string_view pupilTableEnciphered() { return "Schueler.XQA"; }
+// The report of the user log's print, in the report folder.
+constexpr std::string_view userLogReport() { return "!PROTOK1.RPT"; }
 
 // ---- update tables ----
 

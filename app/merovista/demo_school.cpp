@@ -9,10 +9,12 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
+#include "core/startup/directories.h"
 #include "data/lookups_pupils.h"
 #include "data/school_files.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/structure_check.h"
+#include "users/user_log.h"
 #include "core/common/utilities.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/date.h"
@@ -124,7 +126,30 @@ Status furnishDemoSchool() {
                       {"Weiß", "Jonas", "m", Date::fromYmd(2015, 8, 30), 2},
                       {"Krüger", "Sophie", "w", Date::fromYmd(2015, 1, 14), 2},
                       {"Nguyen", "Minh", "m", Date::fromYmd(2015, 6, 9), 2}});
+  // The user log's report, for this school and for the schools made from the template later.
+  if (s) s = writeUserLogReport(root + std::string(kReportFolderName));
+  if (s) s = writeUserLogReport(GETROOT(root) + std::string(kTemplateSchool) + kPathSeparator + std::string(kReportFolderName));
   return s;
+}
+
+Status writeDemoInstallationSettings(std::string_view folder) {
+  const std::string file = CHECKPATH(folder) + std::string(kInstallationIni);
+  const std::pair<const char*, const char*> settings[] = {
+      {"Lehrkraftpasswort", "lehrer"},
+      {"Adminpasswort", "admin"},
+      {"Standardpasswort", "lehrer"},
+      {"Schluesseltext", "Schluessel der Merovista-Demoschule - nur zum Ausprobieren, nie fuer echte Daten!!!"},
+      {"Schluesselzusatz", "Demo2025"},
+      {"Schluesselstart", "20250801"},
+      {"Schluesselfaktor", "1000000000"},
+      {"Schluesselzeichen", "D"},
+  };
+  for (const auto& [key, value] : settings) {
+    if (iniHasKey(file, "Installation", key)) continue;
+    Status s = iniWriteString(file, "Installation", key, value);
+    if (!s) return s;
+  }
+  return Status::ok();
 }
 
 }  // namespace mv

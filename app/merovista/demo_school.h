@@ -1,6 +1,8 @@
 // The demo school's tables and sample data: what scripts/run.sh shows on a first start.
 #pragma once
 
+#include <string_view>
+
 #include "platform/runtime/status.h"
 
 namespace mv {
@@ -11,5 +13,11 @@ namespace mv {
 // first import. The settings file's data folder follows the period. The path keys are changed to the
 // period's data folder; the demo lay-out puts them back.
 platform::Status furnishDemoSchool();
+
+// The demo's installation settings in folder's "Installation.ini", each written only where the file
+// lacks it: the first program passwords of the school edition ("lehrer" for the teachers, "admin" for
+// the administrator), the teacher edition's default password ("lehrer") and the demo's key of the data
+// files at rest. They are for trying the program out: a real installation sets its own.
+platform::Status writeDemoInstallationSettings(std::string_view folder);
 
 }  // namespace mv

@@ -1,8 +1,10 @@
 // Entry of the program merovista (and of the teacher edition, the same program started as
 // "tessaron"). Registers the subsystems and hands over to START. With "--demo <folder>" it first lays
 // out the demo installation in that folder (when missing), with the demo school's tables and sample
-// pupils, and points the program at it, as scripts/run.sh does. The teacher edition started so lays
-// out its own demo folder instead (teacher_demo.h) and works in it as its current folder.
+// pupils, points the program at it and gives it the demo's passwords and key in "Installation.ini"
+// beside the program, as scripts/run.sh does. The teacher edition started so lays
+// out its own demo folder instead (teacher_demo.h), with its "Installation.ini", and works in it as its
+// current folder.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -31,12 +33,14 @@ int main(int argc, char** argv) {
     mv::platform::Status s;
     if (mv::parseCommandLine(argv[0], {}).tessaron) {
       s = mv::layOutTeacherDemo(demo);
+      if (s) s = mv::writeDemoInstallationSettings(demo);
       std::error_code ec;
       if (s) std::filesystem::current_path(demo, ec);
       if (ec) s = mv::platform::Status::error("Der Ordner kann nicht geöffnet werden.", ec.value());
     } else {
       s = mv::layOutDemoInstallation(demo, mv::furnishDemoSchool);
       if (s) s = mv::pointProgramAt(mv::SYSINFO_GETEXEPATH(), demo);
+      if (s) s = mv::writeDemoInstallationSettings(mv::SYSINFO_GETEXEPATH());
     }
     if (!s) {
       std::fprintf(stderr, "Die Demo-Installation in \"%s\" kann nicht angelegt werden: %s\n", demo.c_str(),

@@ -12,6 +12,7 @@
 #include "schoolyear/registration.h"
 #include "startwindows/registration.h"
 #include "texts/registration.h"
+#include "users/registration.h"
 #include "wording/registration.h"
 
 namespace mv {
@@ -28,6 +29,7 @@ void registerSubsystems() {
   registerFormsCommands();
   registerAssessmentCommands();
   registerIndexCardCommands();
+  registerUsersCommands();
   registerStartWindowCommands();
   registerInternetCommands();
 }

@@ -119,7 +119,10 @@ inline const Symbol LGMSKLASSE9SONDERFALL{"LGMSKLASSE9SONDERFALL"};
 // Program password of the current mode, padded with blanks to 10. core (teacher edition: GETPW);
 // the password change. Never logged or shown.
 inline const Symbol CWP{"CWP"};
-// School name and place, filled before the login. core.
+// The record of the user log that holds this work period (2 and up); written by the user log's
+// log-in, read by its log-out. users.
+inline const Symbol ANMELDUNGRECORD{"ANMELDUNGRECORD"};
+// School name and place ([Setup] "Schulname_Zeile1" and "Schulname_Zeile2"), filled by the login step. users.
 inline const Symbol CNS{"CNS"};
 inline const Symbol CSO{"CSO"};
 // Password of the backup archives; an installation setting. core. Never logged or shown.

@@ -1,15 +1,24 @@
 // Settings of the installation that the program must not carry in its code: the teacher edition's
-// default password, the passwords of the backup and exchange archives, the news-feed address, the
-// support fax number printed on error reports, and the public key that downloaded updaters must be
+// default password, the first program passwords of the school edition, the fixed parts of the key of
+// the data files at rest, the passwords of the backup and exchange archives, the news-feed address,
+// the support fax number printed on error reports, and the public key that downloaded updaters must be
 // signed with. They live in "Installation.ini" in the program folder, section [Installation]:
 //   Standardpasswort   the teacher edition's password while none is stored (10 characters)
+//   Lehrkraftpasswort  the teacher password of the school edition until the school has a password
+//                      store; hashed into the store at the first start (users/password_store.h)
+//   Adminpasswort      the administrator password, the same way
+//   Schluesseltext     the key text of the data files at rest: 83 printable characters
+//   Schluesselzusatz   its second part: 8 printable characters
+//   Schluesselstart    the seed of the key's generator (a whole number)
+//   Schluesselfaktor   the factor of the key's generator (a whole number above 0)
+//   Schluesselzeichen  the character in front of the memo and index key
 //   ZipPasswort        password of the backup archives (must equal that of existing archives)
 //   ZipPasswortExport  password of the exchange archives (must equal that of the programs writing them)
 //   Nachrichten        address of the maker's news feed
 //   Supportfax         fax number printed on the error report
 //   UpdateSchluessel   Ed25519 public key (64 hex digits) that signs the updater programs
-// A missing file or key gives "". Every password read here is registered as a secret (secrets.h), so
-// it never appears in the error log or dialog.
+// A missing file or key gives "". Every password and key text read here is registered as a secret
+// (secrets.h), so it never appears in the error log or dialog.
 #pragma once
 
 #include <string>
@@ -19,6 +28,13 @@ namespace mv {
 
 struct InstallationSettings {
   std::string defaultPassword;
+  std::string teacherPassword;
+  std::string adminPassword;
+  std::string keyText;
+  std::string keyAddition;
+  std::string keySeed;
+  std::string keyFactor;
+  std::string keyCharacter;
   std::string zipPassword;
   std::string zipPasswordExport;
   std::string newsFeed;

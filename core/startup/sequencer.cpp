@@ -49,6 +49,7 @@ const StepFunction* StepRegistry::provided(std::string_view step) const {
 
 void StepRegistry::clear() {
   provided_.clear();
+  dataLock_ = DataLockProvider{};
   trace_.clear();
 }
 
@@ -56,6 +57,16 @@ std::vector<std::string> StepRegistry::traceNames() const {
   std::vector<std::string> names;
   for (const StepRecord& r : trace_) names.push_back(r.built ? r.name : r.name + "-");
   return names;
+}
+
+bool askDataLockRetry() {
+  const QString text = QString::fromUtf8(
+      "Zugang zum Programm im Moment nicht möglich!\r\nUrsache: Daten werden gerade gelesen / geschrieben!");
+  const int reply = gui::DialogBroker::instance().messageBox(
+      nullptr, QString::fromUtf8("Programm-Start"), text, gui::BUTTONRETRYCANCEL + gui::BOXICONEXCLAMATION);
+  if (reply == gui::BOXREPLYRETRY) return true;
+  SHOWINFO("Programm wird nun beendet.", "MEROVISTA");
+  return false;
 }
 
 std::string loginFailedText() {
@@ -181,20 +192,13 @@ StepOutcome stepEinzelstart(StepContext& c) {
 }
 
 StepOutcome stepZugang(StepContext&) {
-  if (globalLogic(key::ADMIN)) {
-    if (releaseDataLock()) SHOWINFO("Zugang wieder frei gegeben.", "Info");
-    return StepOutcome::Continue;
-  }
-  while (dataLocked()) {
-    const QString text = QString::fromUtf8(
-        "Zugang zum Programm im Moment nicht möglich!\r\nUrsache: Daten werden gerade gelesen / geschrieben!");
-    const int reply = gui::DialogBroker::instance().messageBox(
-        nullptr, QString::fromUtf8("Programm-Start"), text, gui::BUTTONRETRYCANCEL + gui::BOXICONEXCLAMATION);
-    if (reply != gui::BOXREPLYRETRY) {
-      SHOWINFO("Programm wird nun beendet.", "MEROVISTA");
-      return StepOutcome::End;
-    }
-  }
+  const bool admin = globalLogic(key::ADMIN);
+  const DataLockProvider& provider = StepRegistry::instance().dataLock();
+  const auto locked = [&] { return provider.locked ? provider.locked(admin) : !admin && dataLocked(); };
+  while (locked())
+    if (!askDataLockRetry()) return StepOutcome::End;
+  if (admin && (provider.releaseLeftOver ? provider.releaseLeftOver() : releaseDataLock()))
+    SHOWINFO("Zugang wieder frei gegeben.", "Info");
   return StepOutcome::Continue;
 }
 

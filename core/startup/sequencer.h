@@ -106,6 +106,16 @@ inline constexpr StepName ABMELDUNG_TSR{"ABMELDUNG_TSR"};
 inline constexpr StepName USBHINWEIS{"USBHINWEIS"};
 }  // namespace step
 
+// The data lock that step ZUGANG waits for, as the user registration knows it. locked(admin) is true
+// while the start-up must wait (the Retry/Cancel box of the step); releaseLeftOver, in administrator
+// mode after the wait, frees a lock that nobody holds any more and is true when it did (the step then
+// says "Zugang wieder frei gegeben."). Without a provider the step reads [Benutzer] "Zugang" of the
+// data folder's "MerovistaUser.INI" alone (dataLocked, releaseDataLock).
+struct DataLockProvider {
+  std::function<bool(bool admin)> locked;
+  std::function<bool()> releaseLeftOver;
+};
+
 struct StepRecord {
   std::string name;
   bool built = true;   // false: nothing implements the step yet
@@ -121,7 +131,9 @@ class StepRegistry {
   // core's own included: a provided step replaces it).
   void provide(std::string_view step, StepFunction function);
   const StepFunction* provided(std::string_view step) const;
-  // Forgets every provided step and the trace.
+  void provideDataLock(DataLockProvider provider) { dataLock_ = std::move(provider); }
+  const DataLockProvider& dataLock() const { return dataLock_; }
+  // Forgets every provided step, the data lock and the trace.
   void clear();
 
   std::vector<StepRecord>& trace() { return trace_; }
@@ -131,6 +143,7 @@ class StepRegistry {
  private:
   StepRegistry() = default;
   std::unordered_map<std::string, StepFunction> provided_;
+  DataLockProvider dataLock_;
   std::vector<StepRecord> trace_;
 };
 
@@ -145,5 +158,10 @@ StepOutcome runSequence(Sequence sequence, StepContext& context);
 
 // The closing box after a failed login: caption "Passwort-Eingabe".
 std::string loginFailedText();
+
+// The box of the data-lock wait (caption "Programm-Start", Retry and Cancel): true on Retry; on
+// Cancel it shows "Programm wird nun beendet." (caption "MEROVISTA") and is false. The user
+// registration shows it too while it waits for the lock.
+bool askDataLockRetry();
 
 }  // namespace mv

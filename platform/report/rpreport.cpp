@@ -45,6 +45,11 @@ bool RPREPORT::SETINDEX(const QString& indexFile, const QString& order) {
   return server.SETINDEX(indexFile.toStdString()) && server.SETORDER(order.toStdString());
 }
 
+bool RPREPORT::FILTEREXPRESSION(const QString& expression) {
+  if (!valid_) return false;
+  return tables_.front().second->SETFILTER(expression.toStdString()).isOk();
+}
+
 void RPREPORT::SETVARIABLEVALUE(const QString& name, const Usual& value) {
   const Declared d = fieldValue(name, value, value.isString() ? 'C' : '?');
   variables_.define(DeclKind::Variable, d.name, d.value, d.type);

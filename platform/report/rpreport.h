@@ -52,6 +52,9 @@ class RPREPORT {
   const QString& problem() const { return problem_; }
   // Opens the index file on the first table and selects the order; false when either fails.
   bool SETINDEX(const QString& indexFile, const QString& order);
+  // Hides the records of the first table for which the expression is not true ("recno()>1" leaves out
+  // the first record); false when it does not compile (no filter is set then).
+  bool FILTEREXPRESSION(const QString& expression);
   // Sets or replaces a report variable.
   void SETVARIABLEVALUE(const QString& name, const Usual& value);
   RPPRINTERDEVICE& PRINTERDEVICE() { return printer_; }

@@ -2,6 +2,7 @@
 #include "data/user_count.h"
 
 #include "lookup_fixture.h"
+#include "tests/support/registrations.h"
 
 namespace mv {
 namespace {
@@ -32,7 +33,16 @@ TEST_F(UserCount, CountsCheckedInUsersOfThisDataFolderOnly) {
          user(data, false),                         // logged out
          user(dir("001/2024_25-1. Halbjahr"), true),  // another report period
          {{"PFAD", Usual(data)}, {"CHECKED_IN", Usual(true)}, {"*", Usual(true)}}});  // deleted
-  EXPECT_EQ(GETUSERANZAHL(), 3);
+  // Nobody runs: every registration is stale.
+  EXPECT_EQ(GETUSERANZAHL(), 0);
+  {
+    const auto running = testing::holdRegistrations(users());
+    EXPECT_EQ(GETUSERANZAHL(), 3);
+    EXPECT_EQ(GETUSERANZAHLPFAD(lower), 3);
+    EXPECT_EQ(GETUSERANZAHLPFAD(dir("001/2024_25-1. Halbjahr")), 1);
+    EXPECT_EQ(liveUsersOn(data), 1);  // one user name
+  }
+  EXPECT_EQ(GETUSERANZAHL(), 0);  // the programs ended without signing off
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/os/nocase.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
+#include "tests/support/registrations.h"
 
 namespace mv::testing {
 namespace {
@@ -78,6 +79,7 @@ class Reorganisation : public CheckTest {
  protected:
   void TearDown() override {
     SETGLOBAL(key::FENSTEROFFEN, false);
+    registrations_.clear();
     CheckTest::TearDown();
   }
 
@@ -85,7 +87,8 @@ class Reorganisation : public CheckTest {
   std::string wording(const std::string& file) const { return dir("001/Formulierungen") + file; }
   std::string forms(const std::string& file) const { return dir("001/Formulare") + file; }
 
-  // n workstations checked in on the data folder, and one on another report period's folder.
+  // n workstations checked in on the data folder, and one on another report period's folder, each
+  // running (its live registration held).
   void registerUsers(int n) {
     std::vector<Row> rows;
     for (int i = 0; i < n; ++i)
@@ -94,7 +97,9 @@ class Reorganisation : public CheckTest {
     rows.push_back(Row{{{"PFAD", Usual(dir("001/2024_25-1. Halbjahr"))}, {"CHECKED_IN", Usual(true)}}});
     makeTable(root("MerovistaUser.dbf"),
               {{"USER", 'C', 100, 0}, {"CHECKED_IN", 'L', 1, 0}, {"PFAD", 'C', 500, 0}}, rows);
+    registrations_ = testing::holdRegistrations(root("MerovistaUser.dbf"));
   }
+  std::vector<std::unique_ptr<LiveRegistration>> registrations_;
 
   // The first field's value of record i of the fixture.
   static Usual valueFor(char type, int i) {

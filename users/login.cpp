@@ -1,0 +1,78 @@
+// The login (see login.h).
+#include "users/login.h"
+
+#include <sodium.h>
+
+#include "core/messages/messages.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "platform/gui/drawing.h"
+#include "platform/runtime/strings.h"
+#include "users/dlgpasswort.h"
+#include "users/password_store.h"
+
+namespace mv {
+
+namespace {
+
+PasswordKind currentKind() { return globalLogic(key::ADMIN) ? PasswordKind::Administrator : PasswordKind::Teacher; }
+
+bool sameInConstantTime(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+StepOutcome refuse(const std::string& why) {
+  SHOWATTENTION(why + "\r\n\r\n" + globalString(key::XQPRGNAME) + " wird beendet.", "Passwort-Eingabe");
+  return StepOutcome::End;
+}
+
+}  // namespace
+
+bool CHECKPASSWORT(const std::string&, const std::string& password) {
+  if (globalLogic(key::LTESSARON)) {
+    const std::string stored = globalString(key::CWP);
+    return !platform::ALLTRIM(stored).empty() && sameInConstantTime(padPassword(password), stored);
+  }
+  return verifyPassword(currentKind(), password);
+}
+
+StepOutcome passwortStep(StepContext&) {
+  const platform::Status seeded = seedPasswordStore();
+  const PasswordKind kind = currentKind();
+  if (passwordStored(kind)) return StepOutcome::Continue;
+  const bool admin = kind == PasswordKind::Administrator;
+  std::string why = std::string("Für diese Schule ist noch kein ") + (admin ? "Administrator" : "Lehrkräfte") +
+                    "-Passwort eingerichtet.\r\nDas erste Passwort gehört in die Datei \"Installation.ini\" beim "
+                    "Programm, Abschnitt [Installation], Schlüssel \"" + (admin ? "Adminpasswort" : "Lehrkraftpasswort") +
+                    "\".";
+  if (!seeded) why += "\r\n\r\n" + seeded.message();
+  return refuse(why);
+}
+
+StepOutcome loginStep(StepContext&) {
+  const std::string ini = editionIniFile();
+  SETGLOBAL(key::CNS, iniString(ini, "Setup", "Schulname_Zeile1"));
+  SETGLOBAL(key::CSO, iniString(ini, "Setup", "Schulname_Zeile2"));
+  const bool teacherEdition = globalLogic(key::LTESSARON);
+  if (teacherEdition && platform::ALLTRIM(globalString(key::CWP)).empty())
+    return refuse("Für die Lehrkräfte-Ausgabe ist kein Passwort eingerichtet.\r\nDas Standardpasswort gehört in die "
+                  "Datei \"Installation.ini\" beim Programm, Abschnitt [Installation], Schlüssel \"Standardpasswort\".");
+
+  DLGPASSWORT dialog(nullptr);
+  dialog.BENUTZER(platform::ALLTRIM(globalString(key::CUSERNAME)));
+  dialog.SCHULE(globalString(key::CNS));
+  dialog.CHECK([](const std::string& user, const std::string& password) { return CHECKPASSWORT(user, password); });
+  if (teacherEdition) {
+    dialog.CAPTION(QString::fromStdString(globalString(key::XQPRGNAME) + " starten"));
+  } else if (globalLogic(key::ADMIN)) {
+    dialog.BACKGROUND(platform::gui::BRUSH(platform::gui::COLOR(200, 0, 0)));
+    dialog.CAPTION(QString::fromUtf8("ADMINISTRATOR"));
+  }
+  dialog.SHOW();
+  if (dialog.RESULT() != 1) return StepOutcome::LoginFailed;
+  if (!teacherEdition) SETGLOBAL(key::CWP, padPassword(dialog.PASSWORT()));
+  return StepOutcome::Continue;
+}
+
+}  // namespace mv

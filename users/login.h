@@ -1,0 +1,28 @@
+// The login of both editions: the password check and the start-up steps PASSWORT (school edition:
+// the password store is made ready) and LOGIN (both editions: the login dialog DLGPASSWORT).
+//  - School edition: the password of the mode (the administrator's with "/Admin", else the
+//    teachers') is verified against its hash in the store (password_store.h); after the login CWP holds
+//    the accepted entry, padded to 10 characters, for the password change. A school whose store lacks
+//    the mode's password and whose installation gives no first one cannot be entered: the start-up says
+//    so and ends, there is no built-in password.
+//  - Teacher edition: CWP holds its password (GETPW, "Tessaron.ini", set by the core before the login);
+//    the entry, padded, is compared with it in constant time. A blank CWP (no password stored and no
+//    default password in the installation's settings) refuses the login the same way.
+// CNS and CSO are the school's name and place: [Setup] "Schulname_Zeile1" and "Schulname_Zeile2" of the
+// edition's settings file, set by the LOGIN step before the dialog opens.
+#pragma once
+
+#include <string>
+
+#include "core/startup/sequencer.h"
+
+namespace mv {
+
+// True exactly when password, padded on the right with blanks to 10 characters, is the password of
+// the current mode; the user name is not used.
+bool CHECKPASSWORT(const std::string& user, const std::string& password);
+
+StepOutcome passwortStep(StepContext& context);
+StepOutcome loginStep(StepContext& context);
+
+}  // namespace mv
