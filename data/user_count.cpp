@@ -9,6 +9,7 @@
 
 #include "data/all_declarations.h"
 #include "data/school_files.h"
+#include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
@@ -55,7 +56,7 @@ bool heldByAnyone(TableFile& file, uint64_t offset) {
 template <class Visit>
 void forEachUser(Visit visit) {
   const std::string path = inSchoolRoot(userTable());
-  if (!platform::fileExists(path)) return;
+  if (!platform::fileExists(std::string_view(path))) return;
   DBMEROVISTAUSER_VO users(Usual(path), Usual(true), Usual(true));
   if (!users.USED()) return;
   for (bool more = users.GOTOP(); more && !users.EOF(); more = users.SKIP(1)) visit(users);

@@ -248,7 +248,7 @@ DataState dataState(std::string_view folder) {
 bool runInterrupted(std::string_view folder) { return interruptedRun(folder).has_value(); }
 
 bool dataEnciphered(std::string_view folder) {
-  return platform::fileExists(CHECKPATH(folder) + std::string(pupilTableEnciphered()));
+  return platform::fileExists(std::string_view(CHECKPATH(folder) + std::string(pupilTableEnciphered())));
 }
 
 Status ZU(int mode) { return runOn(dataFolder(), mode == kEncipher ? Run::Tables : Run::Decipher); }
@@ -299,9 +299,9 @@ int checkTablesFree(std::string_view folderText) {
     platform::DBSERVER server(folder + table, /*shared=*/false, /*readOnly=*/true);
     return server.USED();
   };
-  if (!platform::fileExists(folder + "SCHUELER.DBF")) return 5;
+  if (!platform::fileExists(std::string_view(folder + "SCHUELER.DBF"))) return 5;
   if (!freeToHave("SCHUELER.DBF")) return 1;
-  if (!platform::fileExists(folder + "VERBAL.DBF")) return 6;
+  if (!platform::fileExists(std::string_view(folder + "VERBAL.DBF"))) return 6;
   if (!freeToHave("VERBAL.DBF")) return 2;
   return 0;
 }

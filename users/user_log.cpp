@@ -87,7 +87,7 @@ Status LOG_ANL(int64_t capacity) {
   auto guard = platform::FileLock::acquire(platform::lockFileFor(platform::nativePath(path)), true);
   const platform::DbStruct declared = FIELDDESC2STRUCT(DBMEROVISTA_LOG_VO::fieldDesc());
   Status s;
-  if (platform::fileExists(path)) {
+  if (platform::fileExists(std::string_view(path))) {
     // The old log goes only while nobody else has it open.
     std::unique_ptr<DBMEROVISTA_LOG_VO> t;
     for (int i = 0; i < kLockTries && !t; ++i) {
@@ -126,7 +126,7 @@ Status LOG_ANL(int64_t capacity) {
 }
 
 void ZUTRITT(std::string_view user) {
-  if (!platform::fileExists(logPath())) {
+  if (!platform::fileExists(std::string_view(logPath()))) {
     Status s = LOG_ANL(kCapacity);
     if (!s) {
       SHOWATTENTION(notWritten(s.message()), "Benutzerprotokoll");
@@ -187,7 +187,7 @@ void ZUTRITT(std::string_view user) {
 }
 
 void LOGAUS() {
-  if (!platform::fileExists(logPath())) {
+  if (!platform::fileExists(std::string_view(logPath()))) {
     Status s = LOG_ANL(kCapacity);
     if (!s) return;  // the end of the work period is not worth a box at shut-down
   }
@@ -211,7 +211,7 @@ void PROTOKOLL(WINSHELL& shell) {
   namespace report = platform::report;
   const std::string root = schoolRoot();
   const std::string user = globalString(key::CUSERNAME);
-  if (!platform::fileExists(logPath())) {
+  if (!platform::fileExists(std::string_view(logPath()))) {
     SHOWINFO("Es ist noch kein Benutzerprotokoll vorhanden.", "Benutzerprotokoll");
     return;
   }
@@ -227,7 +227,9 @@ void PROTOKOLL(WINSHELL& shell) {
     rp.CLOSE();
     return;
   }
-  rp.FILTEREXPRESSION(QStringLiteral("recno()>1"));
+  // The header is left out, and so are the slots no work period has used yet: they would print as
+  // pages of empty rows.
+  rp.FILTEREXPRESSION(QStringLiteral("recno()>1 .and. !empty(STZEIT+EZEIT+BENUTZER)"));
   rp.PRINTERDEVICE().SETPRINTERTODEFAULT();
   rp.SETVARIABLEVALUE(QStringLiteral("ComputerName"), Usual(user));
   rp.PRINTPREVIEW(QString::fromUtf8("Benutzerprotokoll drucken"), QStringLiteral("Protok.PRN"),

@@ -33,8 +33,9 @@ platform::Status LOG_ANL(int64_t capacity);
 void ZUTRITT(std::string_view user);
 // Writes the end of the work period, at shut-down.
 void LOGAUS();
-// The menu command "Benutzerprotokoll": prints the log (its copy "XQ1Log.dbf" without the header) on
-// the report "!PROTOK1.RPT" of the report folder into the preview, then offers to start a new log.
+// The menu command "Benutzerprotokoll": prints the log (its copy "XQ1Log.dbf" without the header and
+// the unused slots) on the report "!PROTOK1.RPT" of the report folder into the preview, then offers to
+// start a new log. A missing or damaged report is told.
 void PROTOKOLL(WINSHELL& shell);
 
 // Writes the program's own layout of "!PROTOK1.RPT" (a list report over the log's fields) into

@@ -54,7 +54,7 @@ bool registeredOn(const DBMEROVISTAUSER_VO& t, std::string_view folder) {
 // The user table opened shared for writing; null when it does not open (its failure went to the
 // error handler).
 std::unique_ptr<DBMEROVISTAUSER_VO> openUsers() {
-  if (!platform::fileExists(userTablePath())) return nullptr;
+  if (!platform::fileExists(std::string_view(userTablePath()))) return nullptr;
   auto t = std::make_unique<DBMEROVISTAUSER_VO>(Usual(userTablePath()), Usual(true), Usual(false));
   if (!t->USED()) return nullptr;
   return t;
@@ -194,7 +194,7 @@ void CHECKMEROVISTAUSERDBF() {
   {
     // Two first starts of a school at once must not both create the table.
     auto guard = platform::FileLock::acquire(platform::lockFileFor(platform::nativePath(path)), true);
-    if (!platform::fileExists(path)) {
+    if (!platform::fileExists(std::string_view(path))) {
       Status made = platform::DBSERVER::DBCREATE(path, FIELDDESC2STRUCT(DBMEROVISTAUSER_VO::fieldDesc()));
       if (!made) {
         SHOWATTENTION("Die Benutzertabelle kann nicht angelegt werden:\r\n" + made.message(), "Hinweis");

@@ -62,16 +62,7 @@ class StartupSequenceTest : public mv::testing::ShellTest {
   }
 
   int start(const std::string& program, std::vector<std::string> args) {
-    StartEnvironment env;
-    env.programPath = prog_ + "/" + program;
-    env.arguments = std::move(args);
-    env.programFolder = prog_;
-    env.currentFolder = prog_;
-    env.commonAppData = folder_.withSep() + "appdata";
-    env.instanceLockFolder = folder_.withSep();
-    env.runLoop = false;
-    MYAPP app;
-    return app.START(env);
+    return mv::testing::startProgram(prog_ + "/" + program, prog_, std::move(args), folder_.withSep());
   }
 
   mv::testing::TempFolder folder_;

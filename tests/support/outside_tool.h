@@ -44,6 +44,13 @@ inline bool commandSucceeds(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The system's Python (where Debian's python3-* modules are), before any other python3 on PATH.
+inline std::string systemPython() {
+  for (const char* p : {"/usr/bin/python3", "/bin/python3"})
+    if (::access(p, X_OK) == 0) return p;
+  return "python3";
+}
+
 }  // namespace mv::testing
 
 // Ends the test when the outside tool is not available: a skip, or under CI a failure. Use it in a

@@ -1,0 +1,326 @@
+// The login of both editions: the password store (hashes only, first passwords from the installation),
+// the dialog's fields, tries and boxes, administrator mode, the teacher edition, and whole start-ups
+// of the school edition through the login to the shell and back through the shut-down.
+#include "users/login.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "core/startup/demo_installation.h"
+#include "data/all_declarations.h"
+#include "data/user_count.h"
+#include "platform/gui/drawing.h"
+#include "tests/core/shell_fixture.h"
+#include "users/dlgpasswort.h"
+#include "users/password_store.h"
+#include "users/registration.h"
+#include "users_fixture.h"
+
+namespace mv {
+namespace {
+
+using platform::gui::BOXREPLYOKAY;
+using platform::gui::DIALOGWINDOW;
+using platform::gui::testing::BoxScript;
+
+// Types text into the edit key by key, as the user does.
+void type(platform::gui::SINGLELINEEDIT& edit, const std::string& text) {
+  for (QChar c : QString::fromStdString(text)) {
+    const int key = c.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit.lineEdit(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit.lineEdit(), &release);
+  }
+}
+
+DLGPASSWORT& login(DIALOGWINDOW& d) { return dynamic_cast<DLGPASSWORT&>(d); }
+
+class Login : public testing::UsersTest {
+ protected:
+  std::string store() const { return root_ + "MerovistaPasswort.ini"; }
+  std::vector<std::string> texts(const BoxScript& script) const {
+    std::vector<std::string> out;
+    for (const auto& r : script.shown())
+      if (r.kind == platform::gui::ShownKind::MessageBox) out.push_back(r.caption.toStdString() + ": " + r.text.toStdString());
+    return out;
+  }
+};
+
+TEST_F(Login, TheFirstStartHashesTheInstallationsPasswordsIntoTheStore) {
+  StepContext c;
+  ASSERT_EQ(passwortStep(c), StepOutcome::Continue);
+  const std::string stored = testing::readFile(store());
+  EXPECT_EQ(iniString(store(), "Passwort", "Lehrkraft").rfind("$argon2id$", 0), 0u);
+  EXPECT_EQ(iniString(store(), "Passwort", "Admin").rfind("$argon2id$", 0), 0u);
+  EXPECT_EQ(stored.find("abc"), std::string::npos);
+  EXPECT_EQ(stored.find("Chef#2024"), std::string::npos);
+  // Every hash has a salt of its own.
+  EXPECT_TRUE(storePassword(PasswordKind::Administrator, "abc"));
+  EXPECT_NE(iniString(store(), "Passwort", "Admin"), iniString(store(), "Passwort", "Lehrkraft"));
+  ASSERT_TRUE(storePassword(PasswordKind::Administrator, "Chef#2024"));
+
+  struct Case {
+    const char* typed;
+    bool teacher;
+  };
+  for (const Case& c : {Case{"abc", true}, Case{"abc  ", true}, Case{"abc       ", true}, Case{"ABC", false},
+                        Case{" abc", false}, Case{"ab", false}, Case{"Chef#2024", false}}) {
+    EXPECT_EQ(verifyPassword(PasswordKind::Teacher, c.typed), c.teacher) << '"' << c.typed << '"';
+  }
+  EXPECT_TRUE(verifyPassword(PasswordKind::Administrator, "Chef#2024"));
+  EXPECT_FALSE(verifyPassword(PasswordKind::Administrator, "abc"));
+
+  // Later starts take the store alone: a changed installation setting changes no password.
+  auto later = testing::testInstallation();
+  later["Lehrkraftpasswort"] = "neu";
+  installation(later);
+  ASSERT_EQ(passwortStep(c), StepOutcome::Continue);
+  EXPECT_TRUE(verifyPassword(PasswordKind::Teacher, "abc"));
+  EXPECT_FALSE(verifyPassword(PasswordKind::Teacher, "neu"));
+}
+
+TEST_F(Login, WithoutAFirstPasswordTheStartIsRefused) {
+  auto none = testing::testInstallation();
+  none.erase("Lehrkraftpasswort");
+  none.erase("Adminpasswort");
+  installation(none);
+  for (bool admin : {false, true}) {
+    SETGLOBAL(key::ADMIN, admin);
+    BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    StepContext c;
+    EXPECT_EQ(passwortStep(c), StepOutcome::End);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].caption, "Passwort-Eingabe");
+    const std::string text = script.shown()[0].text.toStdString();
+    EXPECT_NE(text.find(admin ? "Adminpasswort" : "Lehrkraftpasswort"), std::string::npos) << text;
+    EXPECT_NE(text.find("Merovista wird beendet."), std::string::npos);
+  }
+  EXPECT_FALSE(passwordStored(PasswordKind::Teacher));
+  // The default check of the dialog refuses everything.
+  DLGPASSWORT dialog(nullptr);
+  dialog.BENUTZER("Lehrer1");
+  type(dialog.SLEPASSWORT(), "abc");
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  dialog.oDCPSHOK().CLICK();
+  EXPECT_EQ(dialog.failures(), 1);
+}
+
+TEST_F(Login, TheDialogAcceptsThePaddedPasswordAndCountsTheWrongOnes) {
+  StepContext c;
+  ASSERT_EQ(passwortStep(c), StepOutcome::Continue);
+  SETGLOBAL(key::CSO, std::string("ungesetzt"));
+  ASSERT_TRUE(iniWriteString(root_ + "Merovista.ini", "Setup", "Schulname_Zeile1", "Grundschule am Park"));
+  ASSERT_TRUE(iniWriteString(root_ + "Merovista.ini", "Setup", "Schulname_Zeile2", "Musterstadt"));
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& d) {
+    DLGPASSWORT& p = login(d);
+    EXPECT_EQ(d.CAPTION(), "MEROVISTA starten");
+    EXPECT_EQ(p.BENUTZER(), "Lehrer1");
+    EXPECT_FALSE(p.SLEBENUTZER().ISENABLED());
+    EXPECT_TRUE(p.SLEPASSWORT().ISENABLED());
+    EXPECT_EQ(p.SLEPASSWORT().lineEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(p.SLEPASSWORT().lineEdit()->maxLength(), 10);
+    EXPECT_EQ(p.SLEBENUTZER().lineEdit()->maxLength(), 15);
+    EXPECT_EQ(p.SCHULNAME().CAPTION(), "Grundschule am Park");
+    EXPECT_EQ(p.SCHULORT().CAPTION(), "Musterstadt");
+    EXPECT_EQ(p.oDCPSHOK().TOOLTIPTEXT(), "Eingaben bestätigen und Programm starten");
+    EXPECT_FALSE(p.oDCPSHOK().ISENABLED());
+    EXPECT_TRUE(mv::testing::saveScreenshot(d.widget(), "login_user"));
+    for (const char* wrong : {"ABC", " abc"}) {
+      type(p.SLEPASSWORT(), wrong);
+      EXPECT_TRUE(p.oDCPSHOK().ISENABLED());
+      p.oDCPSHOK().CLICK();
+      EXPECT_TRUE(p.isRunning()) << wrong;
+      EXPECT_EQ(p.PASSWORT(), "");  // emptied
+      EXPECT_FALSE(p.oDCPSHOK().ISENABLED());
+    }
+    type(p.SLEPASSWORT(), "   ");  // blanks alone do not make "Ok" usable
+    EXPECT_FALSE(p.oDCPSHOK().ISENABLED());
+    p.SLEPASSWORT().lineEdit()->clear();
+    type(p.SLEPASSWORT(), "abc  ");
+    p.oDCPSHOK().CLICK();
+  });
+  script.reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
+  EXPECT_EQ(loginStep(c), StepOutcome::Continue);
+  EXPECT_EQ(texts(script), (std::vector<std::string>{"Passwort-Eingabe: Das Passwort ist fehlerhaft.\r\n1. Versuch...",
+                                                     "Passwort-Eingabe: Das Passwort ist fehlerhaft.\r\n2. Versuch..."}));
+  EXPECT_EQ(script.shown()[1].icon, platform::gui::BoxIcon::Exclamation);
+  EXPECT_EQ(globalString(key::CWP), "abc       ");
+  EXPECT_EQ(globalString(key::CNS), "Grundschule am Park");
+  EXPECT_EQ(globalString(key::CSO), "Musterstadt");
+}
+
+TEST_F(Login, TheThirdWrongEntryEndsTheDialogAsCancelled) {
+  StepContext c;
+  ASSERT_EQ(passwortStep(c), StepOutcome::Continue);
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& d) {
+    for (int i = 0; i < 3; ++i) {
+      type(login(d).SLEPASSWORT(), "falsch");
+      login(d).oDCPSHOK().CLICK();
+    }
+    EXPECT_FALSE(login(d).isRunning());
+    EXPECT_EQ(login(d).RESULT(), 2);
+  });
+  script.reply(BOXREPLYOKAY).reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
+  EXPECT_EQ(loginStep(c), StepOutcome::LoginFailed);
+  const auto shown = texts(script);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2], "Passwort-Eingabe: Das Passwort wurde 3 mal fehlerhaft eingegeben!\r\nDas Programm wird beendet...");
+  EXPECT_EQ(script.shown().back().icon, platform::gui::BoxIcon::Stop);
+  EXPECT_TRUE(globalString(key::CWP).empty());
+}
+
+TEST_F(Login, AdministratorModeIsRedAndWantsTheAdministratorsPassword) {
+  SETGLOBAL(key::ADMIN, true);
+  StepContext c;
+  ASSERT_EQ(passwortStep(c), StepOutcome::Continue);
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& d) {
+    EXPECT_EQ(d.CAPTION(), "ADMINISTRATOR");
+    const platform::gui::COLOR red = d.BACKGROUND().color();
+    EXPECT_EQ(std::make_tuple(red.RED(), red.GREEN(), red.BLUE()), std::make_tuple(200, 0, 0));
+    EXPECT_TRUE(mv::testing::saveScreenshot(d.widget(), "login_admin"));
+    type(login(d).SLEPASSWORT(), "abc");  // the teachers' password
+    login(d).oDCPSHOK().CLICK();
+    type(login(d).SLEPASSWORT(), "Chef#2024");
+    login(d).oDCPSHOK().CLICK();
+  });
+  script.reply(BOXREPLYOKAY);
+  EXPECT_EQ(loginStep(c), StepOutcome::Continue);
+  EXPECT_EQ(texts(script).size(), 1u);
+  EXPECT_EQ(globalString(key::CWP), "Chef#2024 ");
+}
+
+TEST_F(Login, TheTeacherEditionComparesWithItsOwnPassword) {
+  SETGLOBAL(key::LTESSARON, true);
+  SETGLOBAL(key::XQPRGNAME, std::string("Tessaron"));
+  SETGLOBAL(key::CWP, std::string("tsr123    "));
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& d) {
+    EXPECT_EQ(d.CAPTION(), "Tessaron starten");
+    EXPECT_TRUE(d.BACKGROUND().isClear());
+    EXPECT_TRUE(mv::testing::saveScreenshot(d.widget(), "login_teacher"));
+    type(login(d).SLEPASSWORT(), "abc");  // the school edition's password means nothing here
+    login(d).oDCPSHOK().CLICK();
+    type(login(d).SLEPASSWORT(), "tsr123");
+    login(d).oDCPSHOK().CLICK();
+  });
+  script.reply(BOXREPLYOKAY);
+  StepContext c;
+  EXPECT_EQ(loginStep(c), StepOutcome::Continue);
+  EXPECT_EQ(globalString(key::CWP), "tsr123    ");
+  EXPECT_EQ(texts(script).size(), 1u);
+
+  // No password at all (nothing stored, no default in the installation): no login.
+  SETGLOBAL(key::CWP, std::string(10, ' '));
+  BoxScript refused;
+  refused.reply(BOXREPLYOKAY);
+  EXPECT_EQ(loginStep(c), StepOutcome::End);
+  ASSERT_EQ(refused.shown().size(), 1u);
+  EXPECT_NE(refused.shown()[0].text.toStdString().find("Standardpasswort"), std::string::npos);
+  EXPECT_FALSE(CHECKPASSWORT("Lehrer1", "          "));
+}
+
+TEST_F(Login, WithoutAUserNameOnlyAbbruchIsLeft) {
+  StepContext c;
+  ASSERT_EQ(passwortStep(c), StepOutcome::Continue);
+  SETGLOBAL(key::CUSERNAME, std::string("   "));
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& d) {
+    DLGPASSWORT& p = login(d);
+    EXPECT_FALSE(p.SLEPASSWORT().ISENABLED());
+    EXPECT_FALSE(p.TXTPASSWORT().ISENABLED());
+    EXPECT_FALSE(p.oDCPSHOK().ISENABLED());
+    p.oDCPSHOK().CLICK();  // does nothing
+    EXPECT_TRUE(p.isRunning());
+    p.PSHCANCEL();
+  });
+  EXPECT_EQ(loginStep(c), StepOutcome::LoginFailed);
+}
+
+// Whole start-ups of the school edition over the demo installation, the other subsystems' steps
+// standing by.
+class LoginStart : public testing::UsersTest {
+ protected:
+  void SetUp() override {
+    UsersTest::SetUp();
+    inst_ = folder_.withSep() + "Schulen";
+    ASSERT_TRUE(layOutDemoInstallation(inst_));
+    ASSERT_TRUE(pointProgramAt(prog_, inst_));
+    AXITGLOBAL();
+    CommandRegistry::instance().clear();
+    StepRegistry::instance().clear();
+    for (const StepPlan& plan : sequencePlan(Sequence::Merovista))
+      if (!plan.builtIn) StepRegistry::instance().provide(plan.name, [](StepContext&) { return StepOutcome::Continue; });
+    registerUsersCommands();
+  }
+  void TearDown() override {
+    CommandRegistry::instance().clear();
+    StepRegistry::instance().clear();
+    UsersTest::TearDown();
+  }
+  int start(std::vector<std::string> args) {
+    return mv::testing::startProgram(prog_ + "merovista", prog_, std::move(args), folder_.withSep());
+  }
+  std::string school(const std::string& file) const { return inst_ + "/001/" + file; }
+  std::string inst_;
+};
+
+TEST_F(LoginStart, AFailedLoginEndsBeforeAnyoneIsRegisteredOrLogged) {
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& d) {
+    for (int i = 0; i < 3; ++i) {
+      type(login(d).SLEPASSWORT(), "xyz");
+      login(d).oDCPSHOK().CLICK();
+    }
+  });
+  for (int i = 0; i < 4; ++i) script.reply(BOXREPLYOKAY);
+  EXPECT_EQ(start({}), 1);
+  const auto& last = script.shown().back();
+  EXPECT_EQ(last.caption, "Passwort-Eingabe");
+  EXPECT_EQ(last.text.toStdString(), "Abbruch durch Anwender,\r\noder falsches Passwort!\r\n\r\nMerovista wird beendet!");
+  EXPECT_TRUE(globalKeys().empty());
+  EXPECT_FALSE(std::filesystem::exists(school("MerovistaUser.dbf")));
+  EXPECT_FALSE(std::filesystem::exists(school("Merovista_Log.dbf")));
+  EXPECT_TRUE(std::filesystem::exists(school("MerovistaPasswort.ini")));
+}
+
+TEST_F(LoginStart, ALoginRegistersAndLogsAndTheShutDownSignsOff) {
+  std::vector<std::string> seen;
+  StepRegistry::instance().provide("EXEC", [&](StepContext& c) {
+    seen.push_back(platform::ALLTRIM(globalString(key::CWP)));
+    seen.push_back(std::to_string(GETUSERANZAHL()));
+    runSequence(Sequence::ShutdownMerovista, c);  // the user closes the program
+    return StepOutcome::Continue;
+  });
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& d) {
+    type(login(d).SLEPASSWORT(), "abc");
+    login(d).oDCPSHOK().CLICK();
+  });
+  script.reply(BOXREPLYOKAY);  // the demo's data folder holds no pupil table to encipher
+  EXPECT_EQ(start({}), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"abc", "1"}));
+  auto names = StepRegistry::instance().traceNames();
+  for (const char* step : {"PASSWORT", "LOGIN", "ZUGANG", "ANMELDUNG", "ZUTRITT", "ABMELDUNG", "LOGAUS"})
+    EXPECT_NE(std::find(names.begin(), names.end(), step), names.end()) << step;
+  ASSERT_EQ(script.shown().size(), 2u);
+  EXPECT_EQ(script.shown()[1].text.toStdString(),
+            "Verschlüsselung der Daten nicht möglich.\r\nSchüler-Datei nicht vorhanden oder\r\neventuell bereits verschlüsselt!");
+  DBMEROVISTAUSER_VO users(Usual(school("MerovistaUser.dbf")), Usual(true), Usual(true));
+  ASSERT_EQ(users.RECCOUNT(), 1);
+  users.GOTOP();
+  EXPECT_FALSE(users.CHECKED_IN());
+  DBMEROVISTA_LOG_VO log(Usual(school("Merovista_Log.dbf")), Usual(true), Usual(true));
+  log.GOTO(2);
+  EXPECT_FALSE(log.EDATUM().isEmpty());
+  EXPECT_FALSE(holdsLiveRegistration());
+}
+
+}  // namespace
+}  // namespace mv
