@@ -189,7 +189,8 @@ int DialogBroker::messageBox(QWidget* owner, const QString& caption, const QStri
 }
 
 std::optional<QStringList> DialogBroker::openFile(const FileRequest& r) {
-  shown_.push_back(ShownRecord{ShownKind::OpenFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}});
+  shown_.push_back(
+      ShownRecord{ShownKind::OpenFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}, r.directory, r.filters});
   if (testMode()) {
     return takeAs<QStringList>("open dialog");
   }
@@ -200,7 +201,8 @@ std::optional<QStringList> DialogBroker::openFile(const FileRequest& r) {
 }
 
 std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
-  shown_.push_back(ShownRecord{ShownKind::SaveFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}});
+  shown_.push_back(
+      ShownRecord{ShownKind::SaveFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}, r.directory, r.filters});
   if (testMode()) {
     return takeName("save dialog");
   }
@@ -219,7 +221,7 @@ std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
 }
 
 std::optional<QString> DialogBroker::chooseFolder(QWidget* owner, const QString& caption, const QString& start) {
-  shown_.push_back(ShownRecord{ShownKind::Folder, caption, start, BoxIcon::None, {}, 0, {}});
+  shown_.push_back(ShownRecord{ShownKind::Folder, caption, start, BoxIcon::None, {}, 0, {}, start, {}});
   if (testMode()) {
     return takeName("folder dialog");
   }
