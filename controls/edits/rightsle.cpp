@@ -304,6 +304,8 @@ bool RIGHTSLE::DISPATCH(gui::DispatchEvent& event) {
       }
       EditMessage down{WM_KEYDOWN, key.KEYCODE, key.modifiers};
       const bool keyTaken = handleMessage(down);
+      // Numpad plus and minus taken as date keys type no character.
+      if (keyTaken && (key.KEYCODE == gui::VK_ADD || key.KEYCODE == gui::VK_SUBTRACT)) return true;
       int code = 0;
       if (key.CTRL() && !key.ALT() && key.KEYCODE >= 'A' && key.KEYCODE <= 'Z') {
         code = key.KEYCODE - 'A' + 1;
@@ -562,7 +564,7 @@ bool RIGHTSLE::SETORIGIN(gui::WINDOW& popup) {
   const QRect rect(edit->mapToGlobal(QPoint(0, 0)), edit->size());
   QScreen* screen = edit->screen() ? edit->screen() : QGuiApplication::primaryScreen();
   const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  w->move(popupOrigin(rect, w->frameGeometry().size(), work));
+  w->move(popupOrigin(rect, w->frameGeometry().size(), work));  // the frame's size: not yet shown, no margins
   return true;
 }
 

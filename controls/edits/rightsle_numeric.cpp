@@ -37,7 +37,7 @@ int RIGHTSLEFORMATTEDSTRING::DELETESELECTION(int first, int end) {
   const int last = first < end ? end - 1 : first;
   setDeleteRange(first, last);
   QString& text = buffer();
-  const int sep = int(text.indexOf(decimalSeparator()));
+  const int sep = int(text.lastIndexOf(decimalSeparator()));
   if (TYPE() == 'N' && sep > first && sep < last) {
     // Both sides separately, so that the separator itself is never deleted.
     DELETESELECTION(first, sep);
@@ -182,7 +182,7 @@ void RIGHTSLE::PROCESSNUM(const EditMessage& m) {
   // 2. Decimal side.
   if (places > 0) {
     if (picture.contains(u'.') || picture.isEmpty()) {
-      const int sep = int(text.indexOf(dec));
+      const int sep = int(text.lastIndexOf(dec));
       inDecimals = !(sep >= 0 && sep >= start);
       if (sep >= 0 && start == sep && finish > sep + 1) {
         inDecimals = true;
@@ -204,7 +204,7 @@ void RIGHTSLE::PROCESSNUM(const EditMessage& m) {
       LREPLACEALL = true;
       inDecimals = false;
     } else if (!navigation) {
-      const int sep = int(text.indexOf(dec));
+      const int sep = int(text.lastIndexOf(dec));
       if (sep >= 0 && finish > sep) {
         // Integer and decimal digits go, the separator stays; the decimals are refilled with zeros.
         const QString integer = text.left(sep);
@@ -213,7 +213,7 @@ void RIGHTSLE::PROCESSNUM(const EditMessage& m) {
         const int from = std::max(start, sep + 1) - (sep + 1), to = finish - (sep + 1);
         const QString keptDecimals = (decimals.left(from) + decimals.mid(to) + zeros(places)).left(places);
         text = SETFIELD(keptInteger + dec + keptDecimals, 1);
-        const int newSep = int(text.indexOf(dec));
+        const int newSep = int(text.lastIndexOf(dec));
         if (inDecimals) {
           pos = start + (isChar ? 1 : 0);
         } else {
@@ -240,7 +240,7 @@ void RIGHTSLE::PROCESSNUM(const EditMessage& m) {
     return;
   }
   // 7. Integer and decimal part.
-  int sep = int(text.indexOf(dec));
+  int sep = int(text.lastIndexOf(dec));
   QString integer, decimals;
   if (places > 0) {
     if (sep < 0) {
@@ -283,10 +283,12 @@ void RIGHTSLE::PROCESSNUM(const EditMessage& m) {
     }
     text = SETFIELD(joined(integer, decimals), 1);
     LREPLACEALL = false;
-    sep = int(text.indexOf(dec));
+    sep = int(text.lastIndexOf(dec));
     pos = places == 0 || sep < 0 ? int(text.size()) : inDecimals ? sep + 1 : sep;
   } else if (backOrDelete && !done) {
-    // 9. Backspace and Delete.
+    // 9. Backspace and Delete. In the integer part the characters right of the caret keep their
+    // distance from the right end.
+    int fromRight = -1;
     if (inDecimals) {
       if (key == gui::VK_BACK && decIndex == 0) {
         decimals = zeros(places);
@@ -302,22 +304,25 @@ void RIGHTSLE::PROCESSNUM(const EditMessage& m) {
     } else if (key == gui::VK_BACK) {
       if (start > 0 && start <= integer.size()) {
         const int n = start >= 2 && integer[start - 1] == thou ? 2 : 1;
+        fromRight = int(joined(integer, decimals.left(places)).size()) - start;
         integer.remove(start - n, n);
       }
     } else if (start < integer.size()) {
+      fromRight = int(joined(integer, decimals.left(places)).size()) - start - 1;
       integer.remove(start, 1);
-      ++pos;
     }
     if (type == 'N') {
       text = SETFIELD(joined(integer, decimals.left(places)), 1);
+      if (fromRight >= 0) pos = int(text.size()) - fromRight;
       QString number = text.trimmed();
       if (number.startsWith(u'$')) number.remove(0, 1);
       if (gui::VALNUMBER(number) == 0) {
-        sep = int(text.indexOf(dec));
+        sep = int(text.lastIndexOf(dec));
         pos = places > 0 && sep >= 0 ? sep : int(text.size());
       }
     } else {
       text = SETFIELD(integer, 1);
+      if (fromRight >= 0) pos = int(text.size()) - fromRight;
     }
   } else if (isKey && key == gui::VK_END) {
     // 10. End goes to the decimals.
@@ -358,20 +363,21 @@ void RIGHTSLE::PROCESSNUM(const EditMessage& m) {
           INVALIDACTION();
           return;
         }
-        if (zero && (wasZero || (sep >= 0 && finish >= sep))) {
+        const int fromRight = int(joined(integer, decimals).size()) - at;
+        const bool replace = zero && (wasZero || (sep >= 0 && finish >= sep));
+        if (replace) {
           integer = QString(ch);
-          pos = 32767;
         } else {
           integer.insert(at, ch);
-          pos = at;
         }
         text = SETFIELD(joined(integer, decimals), sign);
+        pos = replace ? 32767 : int(text.size()) - fromRight;
       }
     }
   }
   // 12. Outside the decimals the caret stays left of the separator.
   if (!inDecimals && places > 0 && !done) {
-    const int s = int(text.indexOf(dec));
+    const int s = int(text.lastIndexOf(dec));
     if (s >= 0) pos = std::min(pos, s);
   }
   // 13. A number the picture cannot show is refused.

@@ -82,10 +82,10 @@ Result<Usual> FIELDSPEC::VAL(const QString& text) const {
 }
 
 QString FIELDSPEC::TRANSFORM(const Usual& value) const {
+  if (!picture_.empty() && type_ != 'D' && !value.isNil()) return gui::TRANSFORM(value, QString::fromStdString(picture_));
   switch (type_) {
     case 'N': {
       if (!value.isNumber()) return QString();
-      if (!picture_.empty()) return gui::TRANSFORM(value, QString::fromStdString(picture_));
       QString s = QString::number(value.asFloat(), 'f', decimals_);
       s.replace('.', numberSettings().decimalSeparator);
       return s;

@@ -82,7 +82,7 @@ QString transformNumber(double v, bool isInteger, const QString& templ) {
   for (QChar c : templ) hasPlace = hasPlace || isDigitPlace(c);
   if (!hasPlace) return numberPlainText(v, isInteger);
   const NumberSettings& ns = settings();
-  const qsizetype dot = templ.indexOf(u'.');
+  const qsizetype dot = templ.lastIndexOf(u'.');  // a "." of a literal before it ("Fr.") stays a literal
   const QString intTempl = dot < 0 ? templ : templ.left(dot);
   const QString decTempl = dot < 0 ? QString() : templ.mid(dot + 1);
   int places = 0;
@@ -321,13 +321,18 @@ Usual UNFORMAT(const QString& text, const QString& picture, char type) {
   switch (std::toupper(static_cast<unsigned char>(type))) {
     case 'N': {
       const QChar point = settings().decimalSeparator;
+      // Text laid out by the template: its point is the template's last "."; other literals are skipped.
+      const bool laidOut = !p.templ.isEmpty() && text.size() == p.templ.size();
+      const qsizetype pointAt = laidOut ? p.templ.lastIndexOf(u'.') : -1;
       QString intDigits, decDigits;
       bool inDecimals = false, negative = false;
       for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        const bool literal = i < p.templ.size() && !isDigitPlace(p.templ[i]) && p.templ[i] != u'.' &&
-                             p.templ[i] != u',' && c == p.templ[i];
-        if (literal) continue;
+        if (laidOut && i != pointAt && !isDigitPlace(p.templ[i]) && p.templ[i] != u',' && c != u'-') continue;
+        if (laidOut && i == pointAt) {
+          inDecimals = true;
+          continue;
+        }
         if (c.isDigit()) {
           (inDecimals ? decDigits : intDigits) += c;
         } else if (c == point && !inDecimals) {
@@ -547,10 +552,7 @@ void __FORMATTEDSTRING::pasteText(const QString& text) {
   load();
   if (template_.isEmpty()) return;
   int pos = caret_;
-  int taken = 0;
   for (QChar c : text) {
-    if (taken >= template_.size()) break;
-    ++taken;
     const int p = ISEDITPOS(pos) ? pos : NEXTEDITPOS(pos);
     if (p >= template_.size()) break;
     if (PUTCHAR(p, c)) pos = NEXTEDITPOS(p);
