@@ -90,8 +90,13 @@ void INLINECALCSLE::BCLEAR() {
 
 void INLINECALCSLE::showEquals(double value) {
   const QString s = FLOATTOSTRING(value);
+  if (error) {
+    // "Error" as it stands: through the picture it would read as 0.
+    TEXTVALUE(s);
+    return;
+  }
   TEXTVALUE(SETFIELD(s, 1));
-  if (!error) VALUE(platform::Usual(gui::VALNUMBER(s)));
+  VALUE(platform::Usual(gui::VALNUMBER(s)));
   VALUECHANGED(true);
   firstOperand = STRINGTOFLOAT(TEXTVALUE());
   entryStarted = true;

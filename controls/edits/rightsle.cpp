@@ -96,6 +96,7 @@ void RIGHTSLE::PICTURE(const QString& picture) {
   const bool numericLooking =
       picture.contains(u'9') || (picture.contains(u'.') && !picture.startsWith(QStringLiteral("@R"), Qt::CaseInsensitive));
   if (LFORCENUMERIC && numericLooking) fs->TYPE('N');
+  if (fs->TYPE() == 'N') ADDSTYLE(gui::ES_RIGHT);  // numbers stand at the right edge
   // Builds the empty text (and for "$" pictures puts the locale's currency in place).
   const QString empty = fs->EMPTYVALUE();
   if (TEXTVALUE().isEmpty()) TEXTVALUE(empty);
