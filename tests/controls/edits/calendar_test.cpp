@@ -42,6 +42,27 @@ gui::MouseEvent at(QPoint p, int button = gui::BUTTONLEFT) {
 
 class Calendar : public EditTest {};
 
+TEST_F(Calendar, DateFunctions) {
+  EXPECT_EQ(FIRSTDAYOFMONTH(d(17, 2, 2024)), d(1, 2, 2024));
+  EXPECT_EQ(LASTDAYOFMONTH(d(17, 2, 2024)), d(29, 2, 2024));
+  EXPECT_EQ(LASTDAYOFMONTH(d(5, 12, 2023)), d(31, 12, 2023)) << "December rolls into January";
+  EXPECT_EQ(DATEDEC(d(1, 3, 2023), 1), d(28, 2, 2023));
+  struct Year { int year; bool leap; };
+  for (const Year y : {Year{2024, true}, Year{1900, false}, Year{2000, true}, Year{2023, false}}) {
+    EXPECT_EQ(ISLEAPYEAR(y.year), y.leap) << y.year;
+  }
+  EXPECT_TRUE(POINTINSIDE(0, 0, 10, 10, 10, 0));
+  EXPECT_FALSE(POINTINSIDE(0, 0, 10, 10, 11, 5));
+  EXPECT_EQ(GETMONTH(3001), 1);
+  EXPECT_EQ(GETMONTH(3012), 12);
+  EXPECT_EQ(GETMONTH(3013), 0);
+  const WMDATERANGE range(platform::Usual("10.03.2024"), platform::Usual(42));
+  EXPECT_EQ(range.MIN(), d(10, 3, 2024));
+  EXPECT_TRUE(range.MAX().isEmpty()) << "a number is no bound";
+  EXPECT_TRUE(range.contains(d(1, 1, 2999)));
+  EXPECT_FALSE(range.contains(d(9, 3, 2024)));
+}
+
 TEST_F(Calendar, MovesKeepToRealDates) {
   struct Case { Date start; int qtKey; Date want; };
   const Case cases[] = {
