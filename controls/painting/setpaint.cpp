@@ -272,10 +272,10 @@ QImage waterBitmap() {
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       const double u = double(x) / kSize, v = double(y) / kSize;
-      const double wave = 0.5 * std::sin(kTau * (2 * u + 0.35 * std::sin(kTau * v))) +
-                          0.5 * std::sin(kTau * (3 * v + 0.25 * std::sin(kTau * 2 * u)));
-      const double t = 0.5 + 0.5 * wave * 0.9;  // 0 .. 1
-      tile.setPixel(x, y, qRgb(int(28 + 50 * t), int(78 + 62 * t), int(142 + 64 * t)));
+      const double wave = 0.6 * std::sin(kTau * (u + 0.3 * std::sin(kTau * v))) +
+                          0.4 * std::sin(kTau * (2 * v + 0.2 * std::sin(kTau * u)));
+      const double t = 0.5 + 0.5 * wave;  // 0 .. 1
+      tile.setPixel(x, y, qRgb(int(36 + 34 * t), int(88 + 44 * t), int(152 + 48 * t)));
     }
   }
   return tile;

@@ -100,6 +100,7 @@ IC20TABCONTROL::IC20TABCONTROL(gui::WINDOW& owner, const gui::ControlResource& r
 }
 
 IC20TABCONTROL::~IC20TABCONTROL() {
+  delete filter_;  // the widgets outlive this object by a little; nothing may reach it from them
   // The library's tabs let go of their pages before the empty pages of dynamic tabs go.
   TABCONTROL::DELETEALLTABS();
 }
