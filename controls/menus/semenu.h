@@ -105,6 +105,7 @@ class SEMENUXP : public SEMENU, public MenuBarObserver {
   // The list of a kind; null when none was ever set.
   std::shared_ptr<const platform::gui::IMAGELIST> GETIMAGELIST(ImageKind kind = NORMALIMAGELIST) const;
   // The normal image list, as the generated menu classes assign it.
+  using MENU::IMAGELIST;
   void IMAGELIST(std::shared_ptr<const platform::gui::IMAGELIST> list) { SETIMAGELIST(std::move(list)); }
   void IMAGELIST(const QImage& bitmap) { SETIMAGELIST(bitmap); }
 
