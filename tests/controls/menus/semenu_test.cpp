@@ -285,6 +285,39 @@ TEST(SeMenuXpTest, TheStyleLayerDrawsBandHighlightShortcutAndSeparator) {
   EXPECT_GE(rightmostInk, open.right() - 18 - 4);
   EXPECT_EQ(sep.height(), 3);
   EXPECT_EQ(menu.SHORTCUTTEXT(101), "Strg+O");
+
+  // "Extras": a checked item without image and a disabled one.
+  QMenu* extras = qobject_cast<QMenu*>(menu.HANDLE()->actions().at(1)->menu());
+  ASSERT_NE(extras, nullptr);
+  QAction* checked = extras->actions().at(0);
+  QAction* disabled = extras->actions().at(1);
+  auto frameAround = [&](const QImage& img, const QRect& item) {
+    // The checked-image frame: the hot fill in the image column, inside the frame colour.
+    int hot = 0, frame = 0;
+    for (int x = item.left(); x < item.left() + column; ++x)
+      for (int y = item.top(); y <= item.bottom(); ++y) {
+        hot += img.pixelColor(x, y) == QColor(193, 210, 238);
+        frame += img.pixelColor(x, y) == QColor(49, 106, 197);
+      }
+    return std::make_pair(hot, frame);
+  };
+  // Under the mouse a disabled item is not highlighted; under the arrow keys it gets the hollow frame.
+  QImage look = openAndGrab(extras, disabled);
+  const QRect off = extras->actionGeometry(disabled);
+  EXPECT_EQ(look.pixelColor(off.right(), off.center().y()), QColor(255, 255, 255));
+  const auto [hotFill, frameLine] = frameAround(look, extras->actionGeometry(checked));
+  EXPECT_GT(hotFill, 20);
+  EXPECT_GT(frameLine, 20);
+  extras->popup(QPoint(10, 10));
+  QApplication::processEvents();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(extras, &down);
+  extras->setActiveAction(disabled);
+  QApplication::processEvents();
+  look = extras->grab().toImage();
+  extras->hide();
+  EXPECT_EQ(look.pixelColor(off.right(), off.center().y()), QColor(49, 106, 197));
+  EXPECT_EQ(look.pixelColor(off.right() - 3, off.center().y()), QColor(255, 255, 255));  // hollow
 }
 
 TEST(SeMenuXpTest, AMnemonicRunsTheFirstItemThatHasIt) {
