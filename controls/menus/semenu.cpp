@@ -178,6 +178,12 @@ void SEMENUXP::__ADDIMAGE(int commandId, int image) {
   }
 }
 
+bool SEMENUXP::APPENDITEM(int id, const QString& caption, int image, platform::Symbol event, int target) {
+  if (!MENU::APPENDITEM(id, caption, event, target)) return false;
+  __ADDIMAGE(id, image);
+  return true;
+}
+
 void SEMENUXP::ADDIMAGES(const std::vector<std::pair<int, int>>& pairs) {
   for (const auto& [id, image] : pairs) __ADDIMAGE(id, image);
 }

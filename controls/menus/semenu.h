@@ -91,6 +91,10 @@ class SEMENUXP : public SEMENU, public MenuBarObserver {
   explicit SEMENUXP(const platform::gui::MenuResource& resource) : SEMENU(resource) {}
   ~SEMENUXP() override;
 
+  // Appends an item as the library does (to the popup of target, 0 the top level) that shows an
+  // image of the list; false when the item cannot be appended.
+  using MENU::APPENDITEM;
+  bool APPENDITEM(int id, const QString& caption, int image, platform::Symbol event, int target = 0);
   // {command id, image number} pairs: each item found gets the image (numbers from 1); an id that
   // no item has is handed to the submenu objects.
   void ADDIMAGES(const std::vector<std::pair<int, int>>& pairs);

@@ -204,6 +204,19 @@ TEST(SeMenuXpTest, ImagesFromPairsListsAndToolbar) {
               menu.GETIMAGELIST(SEMENUXP::HOTIMAGELIST)->IMAGE(c.image).toImage().convertToFormat(QImage::Format_ARGB32));
   }
   EXPECT_EQ(menu.GETIMAGELIST(SEMENUXP::DISABLEDIMAGELIST), nullptr);
+  EXPECT_TRUE(menu.APPENDITEM(105, "Vorschau", 4, Symbol("VORSCHAU"), 100));
+  EXPECT_EQ(menu.imageOf(105), 4);
+  EXPECT_FALSE(menu.action(105)->icon().isNull());
+  EXPECT_FALSE(menu.APPENDITEM(105, "Doppelt", 4, Symbol("DOPPELT"), 100));
+
+  // A strip 320 pixels wide and 16 high without an image width: 20 square images, the top-left
+  // pixel's colour transparent.
+  SEMENUXP cut;
+  const auto twenty = cut.SETIMAGELIST(strip(20));
+  EXPECT_EQ(twenty->IMAGECOUNT(), 20);
+  EXPECT_EQ(twenty->ICONSIZE(), QSize(16, 16));
+  EXPECT_EQ(qAlpha(twenty->IMAGE(1).toImage().pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(twenty->IMAGE(1).toImage().pixel(5, 5)), 255);
 
   // A toolbar's buttons give their images at the next INITMENU.
   SEMENUXP second(resource());
