@@ -246,33 +246,6 @@ bool WINSHELL::QUERYCLOSE_TSR() {
 
 void WINSHELL::FILEEXIT() { CLOSE(); }
 
-void WINSHELL::KILLTEMP() {
-  const std::string data = globalString(key::CDATPFAD);
-  const std::string list = data + "ToDelete.dbf";
-  auto removeFile = [](const std::string& file) {
-    std::error_code ec;
-    std::filesystem::remove(platform::nativePath(file), ec);
-  };
-  if (platform::fileExists(list)) {
-    platform::DBSERVER table(list, /*shared=*/false);
-    if (table.USED()) {
-      const int field = table.FIELDPOS("DATEI");
-      for (bool ok = field > 0 && table.GOTOP(); ok && !table.EOF(); ok = table.SKIP(1)) {
-        const std::string name = platform::ALLTRIM(table.fieldGetString(field));
-        // Only plain file names of the data folder: a name with a folder part would reach files
-        // elsewhere on the disk.
-        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
-          continue;
-        }
-        if (platform::fileExists(data + name)) removeFile(data + name);
-      }
-      table.ZAP();
-      table.CLOSE();
-    }
-  }
-  if (platform::fileExists(data + "Neu_FaecherKanon.dbf")) removeFile(data + "Neu_FaecherKanon.dbf");
-}
-
 void WINSHELL::ZEIGESTARTFENSTER() {
   if (globalLogic(key::LTESSARON) || globalLogic(key::ADMIN)) return;
   auto window = createWindowClass(Symbol("DLGSTART"));

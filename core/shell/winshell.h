@@ -58,7 +58,8 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
     return dispatch(platform::Symbol(event), argument);
   }
   // Runs the registered command of that name and gives its result; NIL and nothing done when none is
-  // registered (start-up and shut-down send commands that later subsystems provide).
+  // registered. Only for an event name that comes from a menu or the start window: code that needs an
+  // operation of another subsystem calls it directly.
   platform::Usual send(std::string_view command, const platform::Usual& argument = platform::Usual());
   bool canSend(std::string_view command) const;
 
@@ -95,9 +96,6 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
   // Asks the shell to close, which runs QUERYCLOSE; when allowed the window closes and the message
   // loop ends with it.
   void FILEEXIT();
-  // Deletes the files listed in "ToDelete.dbf" of the data folder (only plain file names of that
-  // folder), empties the list, and deletes "Neu_FaecherKanon.dbf" of the data folder.
-  void KILLTEMP();
 
   // The start window of the ordinary user (nothing in administrator mode and the teacher edition) and
   // the teacher module of administrator mode; both run the command of the start window's result.
