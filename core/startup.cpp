@@ -28,6 +28,7 @@ using platform::gui::FONT;
 std::unique_ptr<platform::ScopedErrorHandler> applyRuntimeConventions() {
   platform::setExclusiveDefault(false);
   platform::setDeletedHidden(true);
+  platform::setKeyCollation(platform::CdxCollation::German);
   setErrorLogging(true);
   return INSTALLERRORHANDLER();
 }
