@@ -4,6 +4,7 @@
 // to 1 GB) or whose memo length runs past it, and index files left in the middle of a change.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -152,6 +153,13 @@ TEST_F(Damage, AMemoLengthRunningPastTheEndIsReportedNotAllocated) {
 
 // An index file marked as being changed by a process that died is rebuilt before anyone reads it.
 TEST_F(Damage, AnIndexLeftMarkedInTheMiddleOfAChangeIsRebuiltAtTheNextAccess) {
+  auto newName = [](bool shared, bool marked) {
+    return std::string("Neu") + (shared ? "s" : "e") + (marked ? "m" : "o");
+  };
+  auto UPPER = [](std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+  };
   for (bool shared : {false, true}) {
     for (bool marked : {true, false}) {
       SCOPED_TRACE(std::string(shared ? "shared" : "exclusive") + (marked ? ", marked" : ", not marked"));
@@ -163,7 +171,7 @@ TEST_F(Damage, AnIndexLeftMarkedInTheMiddleOfAChangeIsRebuiltAtTheNextAccess) {
         ASSERT_TRUE(db.GOTO(5));
         ASSERT_TRUE(db.FIELDPUT("ZUNAME_S", marked ? "Abel" : "Zorn"));
         ASSERT_TRUE(db.APPEND());
-        ASSERT_TRUE(db.FIELDPUT("ZUNAME_S", "Neumann"));
+        ASSERT_TRUE(db.FIELDPUT("ZUNAME_S", newName(shared, marked)));
         ASSERT_TRUE(db.FIELDPUT("LOB", true));
       }
       std::string cdx = readBytes("Schueler.cdx");
@@ -176,11 +184,11 @@ TEST_F(Damage, AnIndexLeftMarkedInTheMiddleOfAChangeIsRebuiltAtTheNextAccess) {
         EXPECT_EQ(check, "");
         EXPECT_TRUE(db.SEEK("ABEL") && db.FOUND());
         EXPECT_EQ(db.RECNO(), 5);
-        EXPECT_TRUE(db.SEEK("NEUMANN") && db.FOUND());
+        EXPECT_TRUE(db.SEEK(UPPER(newName(shared, marked))) && db.FOUND());
         EXPECT_EQ(readBytes("Schueler.cdx").substr(24, 4), std::string(4, '\0'));
       } else {
         EXPECT_NE(check, "");  // without the mark nobody knows
-        EXPECT_TRUE(db.SEEK("NEUMANN"));
+        EXPECT_TRUE(db.SEEK(UPPER(newName(shared, marked))));
         EXPECT_FALSE(db.FOUND());
       }
       db.CLOSE();
