@@ -6,7 +6,8 @@
 // counter, key length, options (unique, FOR), the descending flag and the key and FOR expression text.
 // Each tag is a B+ tree: interior pages hold for every child the greatest key and record number below
 // it; leaf pages hold the compressed keys and are chained left and right. Entries are ordered by key
-// bytes, then by record number; a descending tag is stored the same way and read backwards. Freed
+// (character keys by the tag's collation, cdx_key.h; others by bytes), then by record number; a
+// descending tag is stored the same way and read backwards. Freed
 // pages form a list that starts in the file header; new pages come from that list first.
 //
 // Safety: every page offset, count and length read from the file is checked before use, walks are
