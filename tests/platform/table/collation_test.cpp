@@ -204,5 +204,32 @@ TEST_F(GermanOrder, TagsCarryTheirCollationAndHeadersWithoutOneReadByTheirWriter
   }
 }
 
+// A German index of another DBFCDX engine (no collation name, its pool layout) walks, seeks and is kept
+// in German order; read in byte order its sibling walk would stop at the first umlaut and call it damaged.
+TEST_F(GermanOrder, AnIndexOfAnotherEngineWithoutCollationNameIsReadAndKeptInGermanOrder) {
+  {
+    DBSERVER db;
+    fill(db);
+    create(db, "NAME");
+  }
+  std::string bytes = cdx();
+  const size_t header = bytes.find("zuname_s") - 512;
+  bytes.replace(header + 494, 8, std::string(8, '\0'));
+  writeBytes("Namen.cdx", bytes);
+  DBSERVER db(file("Namen.dbf"), true);
+  ASSERT_TRUE(db.SETORDER("NAME"));
+  auto info = db.ORDINFO("NAME");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->collation, CdxCollation::German);
+  EXPECT_FALSE(info->needsRebuild());
+  EXPECT_EQ(ordertest::walk(db), kGerman);
+  ASSERT_TRUE(db.APPEND());
+  ASSERT_TRUE(db.FIELDPUT("ZUNAME_S", "Öhler"));
+  ASSERT_TRUE(db.COMMIT());
+  EXPECT_TRUE(db.SEEK(std::string("Öh")) && db.FOUND());
+  EXPECT_EQ(db.RECNO(), 16);
+  EXPECT_TRUE(db.checkOrder("NAME"));
+}
+
 }  // namespace
 }  // namespace mv::platform
