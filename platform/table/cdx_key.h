@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -30,9 +31,18 @@ enum class CdxCollation : char { Machine = 'M', German = 'G' };
 // The 256 byte weights of a collation; nullptr for Machine (plain byte order).
 const unsigned char* cdxWeights(CdxCollation collation);
 // Compares n bytes of a and b under weights (nullptr: memcmp): < 0, 0 or > 0.
+// Weights order like bytes exactly where bytes are equal, so only the first differing byte is weighed;
+// it is found eight bytes at a time (keys are blank-padded and often share long runs).
 inline int cdxCompare(const unsigned char* weights, const char* a, const char* b, size_t n) {
   if (!weights) return std::memcmp(a, b, n);
-  for (size_t i = 0; i < n; ++i)
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  for (; i < n; ++i)
     if (a[i] != b[i])
       return int{weights[static_cast<unsigned char>(a[i])]} - int{weights[static_cast<unsigned char>(b[i])]};
   return 0;
