@@ -376,6 +376,10 @@ Status OrderList::deleteBag(std::string_view file) {
 // ---------------------------------------------------------------------------------------------------
 // Selection and information
 
+bool OrderInfo::needsRebuild() const {
+  return foreignCollation || (keyType == CdxKeyType::Character && collation != keyCollation());
+}
+
 void OrderList::makeControlling(std::shared_ptr<Order> order) {
   controlling_ = order;
   server_.setControllingOrder(order ? std::make_shared<Navigator>(std::move(order)) : nullptr);
@@ -870,14 +874,6 @@ Result<OrderCheck> OrderList::verify(std::string_view name) {
   out.keys = tree->keys;
   out.depth = tree->depth;
   return out;
-}
-
-}  // namespace mv::platform
-
-namespace mv::platform {
-
-bool OrderInfo::needsRebuild() const {
-  return foreignCollation || (keyType == CdxKeyType::Character && collation != keyCollation());
 }
 
 }  // namespace mv::platform
