@@ -6,6 +6,7 @@
 
 #include "core/settings/globals.h"
 #include "core/common/utilities.h"
+#include "core/startup/directories.h"
 #include "data/file_spec.h"
 #include "data/order_port.h"
 #include "platform/os/paths.h"
@@ -66,7 +67,7 @@ std::string tablePathOf(const DeclarationInfo& info) {
     case TableFolder::Forms: folder = text(key::CFORMPFAD); break;
     case TableFolder::FormsChecked: folder = CHECKPATH(text(key::CFORMPFAD)); break;
     case TableFolder::Wording:
-      folder = GETROOT(text(key::CDATPFAD)) + "Formulierungen" + platform::kPathSeparator;
+      folder = GETROOT(text(key::CDATPFAD)) + std::string(kWordingFolderName) + platform::kPathSeparator;
       break;
     case TableFolder::SchoolList: folder = CHECKPATH(GETROOT(text(key::CINIPFAD))); break;
   }

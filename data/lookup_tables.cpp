@@ -1,8 +1,9 @@
-// Shared ground of the school-data look-ups: folders, plain shared servers, field reads, class records.
+// Shared ground of the school-data look-ups: plain shared servers, field reads, class records.
 #include "data/lookup_tables.h"
 
-#include "core/settings/globals.h"
 #include "core/common/utilities.h"
+#include "core/settings/globals.h"
+#include "data/school_files.h"
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
@@ -13,25 +14,6 @@ using platform::Date;
 using platform::RTRIM;
 using platform::Usual;
 
-std::string dataFolder() { return globalString(key::CDATPFAD); }
-
-std::string schoolRoot() {
-  std::string root = globalString(key::CINIPFAD);
-  if (root.empty()) return CHECKPATH(GETROOT(dataFolder()));
-  return CHECKPATH(root);
-}
-
-std::string formsFolder() { return CHECKPATH(globalString(key::CFORMPFAD)); }
-
-std::string joinPath(std::string_view folder, std::string_view name) {
-  while (!folder.empty() && platform::isPathSeparator(folder.back())) folder.remove_suffix(1);
-  while (!name.empty() && platform::isPathSeparator(name.front())) name.remove_prefix(1);
-  std::string path(folder);
-  path += platform::kPathSeparator;
-  path += name;
-  return path;
-}
-
 std::unique_ptr<DBSERVER> openShared(std::string_view path, bool readOnly) {
   auto table = std::make_unique<DBSERVER>(path, true, readOnly);
   if (!table->USED()) return nullptr;
@@ -41,6 +23,12 @@ std::unique_ptr<DBSERVER> openShared(std::string_view path, bool readOnly) {
 std::unique_ptr<DBSERVER> openIfExists(std::string_view path, bool readOnly) {
   if (!platform::fileExists(path)) return nullptr;
   return openShared(path, readOnly);
+}
+
+int64_t recordCount(std::string_view path) {
+  if (!platform::fileExists(path)) return 0;
+  DBSERVER table(path, /*shared=*/true, /*readOnly=*/true);
+  return table.USED() ? table.RECCOUNT() : 0;
 }
 
 std::unique_ptr<DBSERVER> openWithOrder(std::string_view path, std::string_view order, bool readOnly) {
@@ -69,8 +57,6 @@ bool forEachRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& visit)
     if (!visit(table)) return false;
   return true;
 }
-
-std::string classTablePath() { return dataFolder() + "Klassen.dbf"; }
 
 namespace {
 ClassRecord readClass(const DBSERVER& t) {

@@ -1,6 +1,6 @@
-// Shared ground of the school-data look-ups: where the school's folders are, how a look-up opens a
-// table (by file name, as a plain shared server that closes when it goes out of scope), typed reads of
-// a field by name, and the class record that most class look-ups seek by its id.
+// Shared ground of the school-data look-ups (their folders and files are those of data/school_files.h):
+// how a look-up opens a table (by path, as a plain shared server that closes when it goes out of
+// scope), typed reads of a field by name, and the class record that most class look-ups seek by its id.
 //
 // Invariants:
 //  - A look-up never leaves a table open: every server made here closes in its destructor.
@@ -24,22 +24,14 @@ namespace mv::lookup {
 
 using platform::DBSERVER;
 
-// The data folder of the active report period (CDATPFAD) as stored, ending in a separator.
-std::string dataFolder();
-// The school root: CINIPFAD, or the parent of the data folder when CINIPFAD is empty; one trailing
-// separator either way.
-std::string schoolRoot();
-// The forms folder (CFORMPFAD) with one trailing separator.
-std::string formsFolder();
-// folder followed by name, with exactly one separator between them whatever either side brings, so a
-// folder that ends in a separator and a name that begins with one never give a doubled separator.
-std::string joinPath(std::string_view folder, std::string_view name);
-
 // Opens the table at path as a plain server: shared, read-write unless readOnly. nullptr when it did
 // not open (the failure went to the error handler). The table's own compound index opens with it.
 std::unique_ptr<DBSERVER> openShared(std::string_view path, bool readOnly = false);
 // The same, but a missing file gives nullptr without raising anything.
 std::unique_ptr<DBSERVER> openIfExists(std::string_view path, bool readOnly = false);
+// The number of records of the table at path (deleted ones included, as RECCOUNT counts them); 0 when
+// the file is missing or does not open, since a missing table holds no records either.
+int64_t recordCount(std::string_view path);
 // openShared followed by selecting order (by name, any case); nullptr when either failed.
 std::unique_ptr<DBSERVER> openWithOrder(std::string_view path, std::string_view order, bool readOnly = false);
 
@@ -70,8 +62,6 @@ struct ClassRecord {
   std::string NOTENTYP;   // with its trailing blanks
 };
 
-// "Klassen.dbf" of the data folder.
-std::string classTablePath();
 // The class with that id, sought in order "ID_Klasse" (one of several records of one id); nullopt for
 // an unknown id or when the table or its order does not open.
 std::optional<ClassRecord> seekClass(int64_t classId);

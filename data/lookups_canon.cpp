@@ -9,6 +9,7 @@
 #include "core/settings/settingsfiles.h"
 #include "data/lookup_tables.h"
 #include "platform/runtime/strings.h"
+#include "data/school_files.h"
 
 namespace mv {
 
@@ -17,9 +18,6 @@ using platform::DBSERVER;
 using platform::NTRIM;
 using platform::Usual;
 
-namespace {
-std::string canonPath() { return lookup::dataFolder() + "FaecherKanon.dbf"; }
-}  // namespace
 
 std::string GETKLASSENFILTER(int64_t classId) {
   auto c = lookup::seekClass(classId);
@@ -29,7 +27,7 @@ std::string GETKLASSENFILTER(int64_t classId) {
 
 int64_t GETNEXTFACHID() {
   // Every record is read, so the answer does not depend on the index being present and current.
-  auto canon = lookup::openShared(canonPath(), true);
+  auto canon = lookup::openShared(canonTablePath(), true);
   int64_t highest = 0;
   if (canon)
     lookup::forEachRecord(*canon, [&](DBSERVER& t) {
@@ -40,14 +38,14 @@ int64_t GETNEXTFACHID() {
 }
 
 std::string GETFACH(int64_t subjectId) {
-  auto canon = lookup::openWithOrder(canonPath(), "ID_Fach", true);
+  auto canon = lookup::openWithOrder(canonTablePath(), "ID_Fach", true);
   if (!canon || !canon->SEEK(Usual(subjectId)) || !canon->FOUND()) return {};
   return lookup::fieldText(*canon, "BEZEICH");
 }
 
 void SETFAECHERKANON(int64_t n) {
   if (n != 1 && n != 2) return;
-  auto canon = lookup::openShared(canonPath());
+  auto canon = lookup::openShared(canonTablePath());
   if (!canon) return;
   const char* source = n == 1 ? "AUSWAHL1" : "AUSWAHL2";
   lookup::forEachRecord(*canon, [&](DBSERVER& t) {
@@ -67,7 +65,7 @@ bool applyHalfYearSelectionOnce() {
 
 // ---- grade-index-card subjects ----
 
-std::string nkkSubjectTablePath() { return lookup::joinPath(lookup::joinPath(lookup::schoolRoot(), "NKK"), "NKK_Faecher.dbf"); }
+std::string nkkSubjectTablePath() { return joinPath(indexCardFolder(), indexCardSubjectTable()); }
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "data/lookup_tables.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
+#include "data/school_files.h"
 
 namespace mv {
 
@@ -31,7 +32,7 @@ std::shared_ptr<INDEXEDRAMDBF> emptyClassCache() {
 
 std::shared_ptr<INDEXEDRAMDBF> buildClassCache() {
   auto cache = emptyClassCache();
-  const std::string path = lookup::classTablePath();
+  const std::string path = classTablePath();
   if (!platform::fileExists(path)) return cache;
   auto table = lookup::openWithOrder(path, "Art_Stufe", true);
   if (!table) return nullptr;
@@ -157,7 +158,7 @@ std::vector<std::string>& existList() {
 const std::vector<std::string>& GETEXISTKLASSEN() {
   auto& list = existList();
   list.clear();
-  if (auto table = lookup::openWithOrder(lookup::classTablePath(), "STUFE", true)) {
+  if (auto table = lookup::openWithOrder(classTablePath(), "STUFE", true)) {
     lookup::forEachRecord(*table, [&](platform::DBSERVER& t) {
       std::string name = lookup::fieldText(t, "KLASSE");
       if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(std::move(name));
@@ -196,7 +197,7 @@ int64_t GETBILDUNGSGANGID(int64_t n) {
 
 namespace {
 int64_t formField(int64_t formId, std::string_view field) {
-  auto table = lookup::openShared(lookup::formsFolder() + "Formulare.dbf", true);
+  auto table = lookup::openShared(formsTablePath(), true);
   if (!table) return 0;
   int64_t value = 0;
   lookup::forEachRecord(*table, [&](platform::DBSERVER& t) {

@@ -9,6 +9,7 @@
 #include "core/settings/settingsfiles.h"
 #include "data/lookup_tables.h"
 #include "platform/runtime/strings.h"
+#include "data/school_files.h"
 
 namespace mv {
 
@@ -17,7 +18,7 @@ using platform::DBSERVER;
 using platform::Usual;
 
 namespace {
-std::string gradeWordPath() { return lookup::dataFolder() + "NotenWorte.dbf"; }
+
 
 // The grade without blanks and without a leading level letter "G" or "M".
 std::string bareGrade(std::string_view grade) {
@@ -28,7 +29,7 @@ std::string bareGrade(std::string_view grade) {
 
 // Visits the grade words of one type letter ("" every one) in order "NOTE" or in record order.
 void forGradeWords(std::string_view letter, bool inNoteOrder, const std::function<bool(DBSERVER&)>& visit) {
-  auto table = inNoteOrder ? lookup::openWithOrder(gradeWordPath(), "NOTE", true) : lookup::openShared(gradeWordPath(), true);
+  auto table = inNoteOrder ? lookup::openWithOrder(gradeWordsTablePath(), "NOTE", true) : lookup::openShared(gradeWordsTablePath(), true);
   if (!table) return;
   if (!letter.empty()) {
     const std::string wanted(letter);
@@ -59,7 +60,7 @@ bool ISNOTENTYP(int64_t classId) {
 }
 
 bool SETNOTENTYP(int64_t classId, std::string_view text) {
-  auto classes = lookup::openWithOrder(lookup::classTablePath(), "ID_Klasse");
+  auto classes = lookup::openWithOrder(classTablePath(), "ID_Klasse");
   if (!classes || !classes->SEEK(Usual(classId)) || !classes->FOUND()) return false;
   if (!classes->RLOCK()) return false;
   bool written = classes->FIELDPUT("NOTENTYP", Usual(text)) && classes->COMMIT();

@@ -6,6 +6,7 @@
 #include "data/lookup_tables.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
+#include "data/school_files.h"
 
 namespace mv {
 
@@ -32,7 +33,7 @@ std::string seekField(const std::string& path, std::string_view order, int64_t i
 }  // namespace
 
 std::string WERTELISTEDIREKT(int64_t key, int64_t mode) {
-  auto table = lookup::openIfExists(lookup::dataFolder() + "XQ_Werteliste.dbf", true);
+  auto table = lookup::openIfExists(inDataFolder(statisticsValueListTable()), true);
   if (!table) {
     SHOWINFO("Es sind keine Wertelisten vorhanden!", "Info");
     return {};
@@ -51,16 +52,16 @@ std::string WERTELISTEDIREKT(int64_t key, int64_t mode) {
 }
 
 std::string GETMAILADRESSE(int64_t addressId) {
-  return seekField(lookup::dataFolder() + "Adressen.dbf", "Adresse_ID", addressId, "EMAIL");
+  return seekField(inDataFolder(addressTable()), "Adresse_ID", addressId, "EMAIL");
 }
 
 std::string GETRELUNTER(int64_t listId, std::string_view folder) {
-  return seekField(lookup::joinPath(lookup::joinPath(GETROOT(folder), "XQSystem"), "XQ_Werteliste.dbf"), "Liste_ID",
+  return seekField(joinPath(adminSystemFolderBeside(folder), statisticsValueListTable()), "Liste_ID",
                    listId, "KUERZEL");
 }
 
 std::string GMS_DEFINITION(int64_t definitionId) {
-  return seekField(lookup::schoolRoot() + "Def_GMS.dbf", "ID", definitionId, "TEXT");
+  return seekField(inSchoolRoot(communitySchoolTable()), "ID", definitionId, "TEXT");
 }
 
 }  // namespace mv

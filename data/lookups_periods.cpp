@@ -5,6 +5,7 @@
 #include "core/messages/messages.h"
 #include "data/lookup_tables.h"
 #include "data/lookups_classes.h"
+#include "data/school_files.h"
 
 namespace mv {
 
@@ -13,7 +14,7 @@ using platform::Date;
 using platform::Usual;
 
 std::optional<ActivePeriod> activePeriod() {
-  auto table = lookup::openIfExists(lookup::schoolRoot() + "Zeitabschnitt.dbf", true);
+  auto table = lookup::openIfExists(periodTablePath(), true);
   if (!table) return std::nullopt;
   std::optional<ActivePeriod> found;
   lookup::forEachRecord(*table, [&](DBSERVER& t) {
@@ -60,7 +61,7 @@ int64_t GETZEUGNISJAHR() {
 int64_t CHECKZEUGNISDATUM() {
   auto period = activePeriod();
   if (!period || period->Z_DATUM.isEmpty()) return 0;
-  auto classes = lookup::openShared(lookup::classTablePath());
+  auto classes = lookup::openShared(classTablePath());
   if (!classes) return 0;
   bool anyEmpty = false;
   lookup::forEachRecord(*classes, [&](DBSERVER& t) {

@@ -10,6 +10,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/dbf_file.h"
 #include "platform/table/failure.h"
+#include "data/school_files.h"
 
 namespace mv {
 
@@ -18,7 +19,6 @@ using platform::DBSERVER;
 using platform::Status;
 using platform::Usual;
 
-std::string pupilTablePath() { return lookup::dataFolder() + "Schueler.dbf"; }
 
 namespace {
 

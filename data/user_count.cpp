@@ -6,6 +6,7 @@
 
 #include "data/lookup_tables.h"
 #include "platform/runtime/strings.h"
+#include "data/school_files.h"
 
 namespace mv {
 
@@ -22,9 +23,9 @@ std::string comparableFolder(std::string_view folder) {
 }  // namespace
 
 int64_t GETUSERANZAHL() {
-  auto users = lookup::openIfExists(lookup::joinPath(lookup::schoolRoot(), "MerovistaUser.dbf"), true);
+  auto users = lookup::openIfExists(inSchoolRoot(userTable()), true);
   if (!users) return 0;
-  const std::string dataFolder = comparableFolder(lookup::dataFolder());
+  const std::string dataFolder = comparableFolder(mv::dataFolder());
   int64_t count = 0;
   lookup::forEachRecord(*users, [&](lookup::DBSERVER& t) {
     if (lookup::fieldLogic(t, "CHECKED_IN") && comparableFolder(lookup::fieldText(t, "PFAD")) == dataFolder) ++count;

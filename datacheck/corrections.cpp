@@ -9,6 +9,7 @@
 #include "core/messages/messages.h"
 #include "core/common/utilities.h"
 #include "data/lookups_classes.h"
+#include "data/school_files.h"
 #include "datacheck/check_internal.h"
 #include "datacheck/step_tables.h"
 #include "datacheck/structure_check.h"
@@ -93,7 +94,7 @@ SubjectRow readSubjectRow(const DBSERVER& t) {
 }
 
 void CLEANRELUNTER() {
-  auto pupils = openTable(datacheck::dataFolder() + "Schueler.dbf");
+  auto pupils = openTable(pupilTablePath());
   if (!pupils) return;
   auto isEth = [](DBSERVER& t) { return datacheck::trimmedBeginsWith(t.FIELDGET("RELUNTER"), "eth"); };
   for (; !pupils->EOF(); pupils->SKIP())
@@ -104,7 +105,7 @@ void CLEANRELUNTER() {
 void CHECKWRS() {
   std::set<int64_t> classes;
   {
-    auto klassen = openTable(datacheck::dataFolder() + "Klassen.dbf");
+    auto klassen = openTable(classTablePath());
     if (!klassen) return;
     for (; !klassen->EOF(); klassen->SKIP()) {
       int64_t track = klassen->FIELDGET("ID_BILD").asInteger();
@@ -112,7 +113,7 @@ void CHECKWRS() {
     }
   }
   if (classes.empty()) return;
-  auto pupils = openTable(datacheck::dataFolder() + "Schueler.dbf");
+  auto pupils = openTable(pupilTablePath());
   if (!pupils) return;
   static const char* const kPairs[][2] = {{"NOTE16", "NOTE32"}, {"NOTE17", "NOTE33"}, {"NOTE18", "NOTE34"}};
   auto needsMove = [&classes](DBSERVER& t) {
@@ -135,21 +136,21 @@ void CHECKWRS() {
 }
 
 void CHECKNOTENWORTE() {
-  const std::string folder = datacheck::dataFolder();
-  const std::string source = datacheck::dataRoot() + "MRVDaten" + std::string(1, kPathSeparator);
-  const std::string table = datacheck::fileIn(folder, "NotenWorte.dbf");
+  const std::string folder = dataFolder();
+  const std::string source = firstDataFolder();
+  const std::string table = datacheck::fileIn(folder, gradeWordsTable());
   // The template folder's copy replaces the table; in "MRVDaten" itself, or without a copy, the table
   // stays as it is.
-  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !datacheck::existsIn(source, "NotenWorte.dbf"))
+  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !datacheck::existsIn(source, gradeWordsTable()))
     return;
-  const std::string copy = datacheck::fileIn(source, "NotenWorte.dbf");
+  const std::string copy = datacheck::fileIn(source, gradeWordsTable());
   auto words = openTable(table, true);
   if (!words) {
     // A missing table is fetched from the template folder as well; one held elsewhere stays.
     if (platform::fileExists(table)) return;
     if (!datacheck::replaceByCopy(copy, table)) return;
-    if (datacheck::existsIn(source, "NotenWorte.cdx"))
-      datacheck::replaceByCopy(datacheck::fileIn(source, "NotenWorte.cdx"), datacheck::fileIn(folder, "NotenWorte.cdx"));
+    if (datacheck::existsIn(source, gradeWordsIndex()))
+      datacheck::replaceByCopy(datacheck::fileIn(source, gradeWordsIndex()), datacheck::fileIn(folder, gradeWordsIndex()));
     return;
   }
   if (datacheck::liveCount(*words) != 0) return;
@@ -160,7 +161,7 @@ void CHECKNOTENWORTE() {
 }
 
 void UPDATEFAECHERKANON() {
-  auto canon = openTable(datacheck::dataFolder() + "Faecherkanon.dbf", true);
+  auto canon = openTable(inDataFolder(canonTableMerged()), true);
   if (!canon) return;
   for (; !canon->EOF(); canon->SKIP())
     if (canon->FIELDGET("NOTE_NR").asInteger() == 0) canon->FIELDPUT("NOTE_NR", canon->FIELDGET("FACH_NR"));
@@ -170,7 +171,7 @@ void UPDATEFAECHERKANON() {
 int64_t CHECKKLASSEN() {
   std::set<int64_t> known;
   for (const Bildungsgang& b : GETBILDUNGSGAENGE()) known.insert(b.id);
-  auto klassen = openTable(datacheck::dataFolder() + "Klassen.dbf");
+  auto klassen = openTable(classTablePath());
   if (!klassen) return 0;
   auto unknown = [&known](DBSERVER& t) { return !known.count(t.FIELDGET("ID_BILD").asInteger()); };
   int64_t count = 0;
@@ -193,7 +194,7 @@ int64_t CHECKKLASSEN() {
 void NOTENART_EINTRAG() {
   std::string type;
   {
-    auto periods = openTable(datacheck::dataRoot() + "Zeitabschnitt.dbf");
+    auto periods = openTable(periodTablePath());
     if (!periods) return;
     for (; !periods->EOF(); periods->SKIP())
       if (periods->FIELDGET("AKTIV").asLogic()) {
@@ -201,7 +202,7 @@ void NOTENART_EINTRAG() {
         break;
       }
   }
-  auto klassen = openTable(datacheck::dataFolder() + "Klassen.dbf");
+  auto klassen = openTable(classTablePath());
   if (!klassen) return;
   for (; !klassen->EOF(); klassen->SKIP())
     rewriteRecord(*klassen, [&type](DBSERVER& t) { return platform::RTRIM(t.FIELDGET("NOTENTYP").asString()) != platform::RTRIM(type); },
@@ -210,7 +211,7 @@ void NOTENART_EINTRAG() {
 }
 
 void CHECK_FAECHERKANON() {
-  auto canon = openTable(datacheck::dataFolder() + "Faecherkanon.dbf");
+  auto canon = openTable(inDataFolder(canonTableMerged()));
   if (!canon) return;
   // Whether a field is set anywhere is a property of the whole table: decided and written under its
   // file lock, so no other workstation sets a selection in between.
@@ -230,13 +231,13 @@ void CHECK_FAECHERKANON() {
 void CHECK_ZEUGNISEINTRAGSCHUELER() {
   std::map<int64_t, int64_t> formOfClass;
   {
-    auto klassen = openTable(datacheck::dataFolder() + "Klassen.dbf");
+    auto klassen = openTable(classTablePath());
     if (!klassen) return;
     klassen->SETORDER("ID_Klasse");
     for (klassen->GOTOP(); !klassen->EOF(); klassen->SKIP())
       formOfClass[klassen->FIELDGET("ID_KLASSE").asInteger()] = klassen->FIELDGET("ID_FORM").asInteger();
   }
-  auto pupils = openTable(datacheck::dataFolder() + "Schueler.dbf");
+  auto pupils = openTable(pupilTablePath());
   if (!pupils) return;
   auto differs = [&formOfClass](DBSERVER& t) {
     auto it = formOfClass.find(t.FIELDGET("ID_KLASSE").asInteger());
@@ -257,16 +258,16 @@ bool RESTOREFAECHERKANON(DBSERVER& canon, const std::vector<SubjectRow>& rows, b
 }
 
 bool KORREKTURFAECHERKANON(platform::gui::WINDOW* owner) {
-  const std::string folder = datacheck::dataFolder();
-  if (!datacheck::existsIn(folder, "Korrektur_Faecherkanon.dbf")) return true;
+  const std::string folder = dataFolder();
+  if (!datacheck::existsIn(folder, canonCorrectionTable())) return true;
   CanonWait wait(owner);
   std::vector<SubjectRow> rows;
   {
-    auto correction = openTable(folder + "Korrektur_Faecherkanon.dbf");
+    auto correction = openTable(folder + std::string(canonCorrectionTable()));
     if (!correction) return false;
     for (; !correction->EOF(); correction->SKIP()) rows.push_back(readSubjectRow(*correction));
   }
-  auto canon = openTable(folder + "Faecherkanon.dbf", true);
+  auto canon = openTable(folder + std::string(canonTableMerged()), true);
   if (!canon) return false;
   bool written = applyRows(*canon, rows, false);
   return static_cast<bool>(canon->CLOSE()) && written;

@@ -5,6 +5,8 @@
 #include "core/settings/globals.h"
 #include "core/messages/messages.h"
 #include "core/common/utilities.h"
+#include "core/startup/directories.h"
+#include "data/school_files.h"
 #include "data/order_port.h"
 #include "data/tables.h"
 #include "datacheck/check_internal.h"
@@ -21,21 +23,25 @@ namespace {
 
 using F = CheckedTable::Folder;
 
+// A table of the grade index card folder, named from the school root.
+std::string inIndexCards(std::string_view table) {
+  return std::string(kIndexCardFolderName) + platform::kPathSeparator + std::string(table);
+}
+
 std::string folderOf(F folder) {
-  const std::string data = globalString(key::CDATPFAD);
   switch (folder) {
-    case F::Data: return data;
-    case F::Root: return globalString(key::CINIPFAD);
-    case F::Wording: return GETROOT(data) + "Formulierungen" + platform::kPathSeparator;
-    case F::Forms: return globalString(key::CFORMPFAD);
-    case F::SchoolList: return GETROOT(globalString(key::CINIPFAD));
+    case F::Data: return dataFolder();
+    case F::Root: return schoolRoot();
+    case F::Wording: return wordingFolder();
+    case F::Forms: return formsFolder();
+    case F::SchoolList: return installationRoot();
   }
-  return data;
+  return dataFolder();
 }
 
 // Packs the report-period table; it needs the table exclusively and is skipped while others hold it.
 void packPeriods() {
-  DBSERVER periods(globalString(key::CINIPFAD) + "ZeitAbschnitt.dbf", false, false);
+  DBSERVER periods(inSchoolRoot(periodTableChecked()), false, false);
   if (!periods.USED()) return;
   periods.PACK();
   periods.CLOSE();
@@ -43,34 +49,34 @@ void packPeriods() {
 
 // Builds the subject canon's index file anew with its declared orders (see check::rebuildIndex).
 void rebuildCanonIndex() {
-  check::rebuildIndex(globalString(key::CDATPFAD) + "FAECHERKANON", DBFAECHERKANON_VO::declaration().indexList());
+  check::rebuildIndex(inDataFolder(canonIndexBase()), DBFAECHERKANON_VO::declaration().indexList());
 }
 
 }  // namespace
 
 const std::vector<CheckedTable>& checkedTables() {
   static const std::vector<CheckedTable> tables{
-      {F::Data, "Schueler.dbf", Symbol("DBSCHUELER")},
-      {F::Data, "FaecherKanon.dbf", Symbol("DBFAECHERKANON")},
-      {F::Data, "Klassen.dbf", Symbol("DBKLASSEN")},
-      {F::Data, "Noten.dbf", Symbol("DBNOTEN")},
-      {F::Data, "NotenWorte.dbf", Symbol("DBNOTENWORTE")},
-      {F::Data, "Verbal.dbf", Symbol("DBGESAMTVERBAL")},
-      {F::Data, "Beurteilung.dbf", Symbol("DBBEURTEILUNG")},
-      {F::Data, "Beurteilung_S.dbf", Symbol("DBBEURTEILUNG_S")},
-      {F::Data, "Lehrer_Mail.dbf", Symbol("DBLEHRER_MAIL")},
-      {F::Root, "ZeitAbschnitt.dbf", Symbol("DBZEITABSCHNITT")},
-      {F::Root, std::string("NKK") + platform::kPathSeparator + "NKK_Schueler.dbf", Symbol("DBNKK_SCHUELER")},
-      {F::Root, std::string("NKK") + platform::kPathSeparator + "NKK_Faecher.dbf", Symbol("DBNKK_FAECHER")},
-      {F::Root, std::string("NKK") + platform::kPathSeparator + "NKK_Noten.dbf", Symbol("DBNKK_NOTEN")},
-      {F::Root, "FormularVersion.dbf", Symbol("DBFORMULARVERSION")},
-      {F::Wording, "MRVTexte.dbf", Symbol("DBMRVTEXTE")},
-      {F::Forms, "Formulare.dbf", Symbol("DBFORMULARE")},
-      {F::Forms, "Deckblaetter.dbf", Symbol("DBDECKBLAETTER")},
-      {F::Forms, "Beiblaetter.dbf", Symbol("DBBEIBLAETTER")},
-      {F::Forms, "Def_Texte.dbf", Symbol("DBDEFTEXTE")},
-      {F::Forms, "Def_Bereiche.dbf", Symbol("DBDEFBEREICHE")},
-      {F::SchoolList, "MerovistaSchulen.dbf", Symbol("DBMEROVISTASCHULEN")},
+      {F::Data, std::string(pupilTable()), Symbol("DBSCHUELER")},
+      {F::Data, std::string(canonTable()), Symbol("DBFAECHERKANON")},
+      {F::Data, std::string(classTable()), Symbol("DBKLASSEN")},
+      {F::Data, std::string(gradeTable()), Symbol("DBNOTEN")},
+      {F::Data, std::string(gradeWordsTable()), Symbol("DBNOTENWORTE")},
+      {F::Data, std::string(verbalTable()), Symbol("DBGESAMTVERBAL")},
+      {F::Data, std::string(assessmentTable()), Symbol("DBBEURTEILUNG")},
+      {F::Data, std::string(assessmentSheetTable()), Symbol("DBBEURTEILUNG_S")},
+      {F::Data, std::string(teacherMailTable()), Symbol("DBLEHRER_MAIL")},
+      {F::Root, std::string(periodTableChecked()), Symbol("DBZEITABSCHNITT")},
+      {F::Root, inIndexCards(indexCardPupilTable()), Symbol("DBNKK_SCHUELER")},
+      {F::Root, inIndexCards(indexCardSubjectTable()), Symbol("DBNKK_FAECHER")},
+      {F::Root, inIndexCards(indexCardGradeTable()), Symbol("DBNKK_NOTEN")},
+      {F::Root, std::string(formVersionTable()), Symbol("DBFORMULARVERSION")},
+      {F::Wording, std::string(wordingTable()), Symbol("DBMRVTEXTE")},
+      {F::Forms, std::string(formsTable()), Symbol("DBFORMULARE")},
+      {F::Forms, std::string(coverSheetTable()), Symbol("DBDECKBLAETTER")},
+      {F::Forms, std::string(supplementSheetTable()), Symbol("DBBEIBLAETTER")},
+      {F::Forms, std::string(textKindTable()), Symbol("DBDEFTEXTE")},
+      {F::Forms, std::string(textAreaTable()), Symbol("DBDEFBEREICHE")},
+      {F::SchoolList, std::string(kSchoolListFileName), Symbol("DBMEROVISTASCHULEN")},
   };
   return tables;
 }

@@ -1,18 +1,24 @@
 // The table list of the older per-area wording tables and the split of their coded TEXTE.
 #include "datacheck/legacy_wording.h"
 
+#include "data/school_files.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
 
 const std::vector<LegacyWordingTable>& legacyWordingTables() {
   static const std::vector<LegacyWordingTable> all{
-      {1, "Hinweise.dbf", &DBBEMERKUNG_VO::declaration()}, {2, "Verbal1.dbf", &DBVERBAL1_VO::declaration()},
-      {3, "Verbal2.dbf", &DBVERBAL2_VO::declaration()},    {4, "AGs.dbf", &DBAGS_VO::declaration()},
-      {5, "Verh1.dbf", &DBVERH1_VO::declaration()},        {6, "Verh2.dbf", &DBVERH2_VO::declaration()},
-      {7, "Arbeit1.dbf", &DBARBEIT1_VO::declaration()},    {8, "Arbeit2.dbf", &DBARBEIT2_VO::declaration()},
-      {9, "Lernen1.dbf", &DBLERNEN1_VO::declaration()},    {10, "Lernen2.dbf", &DBLERNEN2_VO::declaration()},
-      {11, "Proj_Verbal.dbf", &DBPROJEKT_VO::declaration()},
+      {1, std::string(legacyNotesTable()), &DBBEMERKUNG_VO::declaration()},
+      {2, std::string(legacyVerbal1Table()), &DBVERBAL1_VO::declaration()},
+      {3, std::string(legacyVerbal2Table()), &DBVERBAL2_VO::declaration()},
+      {4, std::string(legacyGroupsTable()), &DBAGS_VO::declaration()},
+      {5, std::string(legacyConduct1Table()), &DBVERH1_VO::declaration()},
+      {6, std::string(legacyConduct2Table()), &DBVERH2_VO::declaration()},
+      {7, std::string(legacyWork1Table()), &DBARBEIT1_VO::declaration()},
+      {8, std::string(legacyWork2Table()), &DBARBEIT2_VO::declaration()},
+      {9, std::string(legacyLearning1Table()), &DBLERNEN1_VO::declaration()},
+      {10, std::string(legacyLearning2Table()), &DBLERNEN2_VO::declaration()},
+      {11, std::string(legacyProjectTable()), &DBPROJEKT_VO::declaration()},
   };
   return all;
 }

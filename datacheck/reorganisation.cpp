@@ -11,6 +11,7 @@
 #include "core/settings/globals.h"
 #include "core/messages/messages.h"
 #include "core/common/utilities.h"
+#include "data/school_files.h"
 #include "data/tables.h"
 #include "data/user_count.h"
 #include "datacheck/check_internal.h"
@@ -31,7 +32,6 @@ using platform::Usual;
 
 namespace {
 
-std::string schoolRoot() { return CHECKPATH(globalString(key::CINIPFAD)); }
 std::string protocolName(int group) { return "Protokoll_Reorganisation_" + std::to_string(group) + ".txt"; }
 
 const char* const kOtherUsersText = "Es sind noch andere Anwender aktiv.\r\nDatenreorganisation im Moment nicht möglich!";
@@ -89,8 +89,8 @@ bool packTable(const std::string& path) {
 
 // Rebuilds the index of a grade-index-card table from its declaration; a missing table is left to the
 // table check run, which creates it with its orders.
-void rebuildGradeCardIndex(const char* file, const char* tableClass) {
-  const std::string folder = schoolRoot() + "NKK" + platform::kPathSeparator;
+void rebuildGradeCardIndex(std::string_view file, const char* tableClass) {
+  const std::string folder = indexCardFolder();
   if (!datacheck::existsIn(folder, file)) return;
   check::rebuildIndex(datacheck::fileIn(folder, file), findTableClass(Symbol(tableClass))->info->indexList());
 }
@@ -100,7 +100,7 @@ bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') ==
 // Every verbal text that is empty or only blanks becomes a single blank (one that is " " already is left
 // as it is, so a second run writes nothing). A record another workstation holds locked is left alone.
 void fillEmptyTexts(DLGPROGRESS& progress) {
-  std::unique_ptr<DBSERVER> verbal = datacheck::openTable(datacheck::dataFolder() + "Verbal.dbf");
+  std::unique_ptr<DBSERVER> verbal = datacheck::openTable(verbalTablePath());
   if (!verbal) return;
   const int field = verbal->FIELDPOS("INHALT");
   if (field > 0) {
@@ -124,22 +124,19 @@ std::vector<std::string> GETFILES(int group) {
   std::vector<std::string> files;
   switch (group) {
     case 1: {
-      const std::string forms = datacheck::formsFolder();
-      for (const char* f : {"Formulare.dbf", "Deckblaetter.dbf", "Beiblaetter.dbf"}) files.push_back(forms + f);
+      for (std::string_view f : {formsTable(), coverSheetTable(), supplementSheetTable()}) files.push_back(inFormsFolder(f));
       break;
     }
     case 2: {
-      const std::string data = datacheck::dataFolder();
-      for (const char* f : {"Schueler.dbf", "Klassen.dbf", "Verbal.dbf", "Faecherkanon.dbf", "Beurteilung.dbf"})
-        files.push_back(data + f);
+      for (std::string_view f : {pupilTable(), classTable(), verbalTable(), canonTableMerged(), assessmentTable()})
+        files.push_back(inDataFolder(f));
       break;
     }
     case 3: {
-      const std::string wording = datacheck::wordingFolder();
-      files.push_back(wording + "MRVTexte.dbf");
-      if (datacheck::existsIn(wording, "Def_Texte.dbf")) {
-        files.push_back(wording + "Def_Texte.dbf");
-        files.push_back(wording + "Def_Bereiche.dbf");
+      files.push_back(wordingTablePath());
+      if (datacheck::existsIn(wordingFolder(), textKindTable())) {
+        files.push_back(inWordingFolder(textKindTable()));
+        files.push_back(inWordingFolder(textAreaTable()));
       }
       break;
     }
@@ -172,8 +169,8 @@ ReorganisationOutcome reorganise(platform::gui::WINDOW* owner) {
     progress.CAPTION(QStringLiteral("Datenreorganisation"));
     progress.CANCEL(false);
     progress.SHOW();
-    rebuildGradeCardIndex("NKK_Faecher.dbf", "DBNKK_FAECHER");
-    rebuildGradeCardIndex("NKK_Noten.dbf", "DBNKK_NOTEN");
+    rebuildGradeCardIndex(indexCardSubjectTable(), "DBNKK_FAECHER");
+    rebuildGradeCardIndex(indexCardGradeTable(), "DBNKK_NOTEN");
     fillEmptyTexts(progress);
     progress.ENDDIALOG();
   }
@@ -198,7 +195,7 @@ bool REORGANISATIONSTART(platform::gui::WINDOW* owner) {
 void startupMaintenance(platform::gui::WINDOW* owner) {
   if (GETUSERANZAHL() < 2)
     reorganise(owner);
-  else if (!datacheck::existsIn(datacheck::dataFolder(), "Schueler.dbf"))
+  else if (!datacheck::existsIn(dataFolder(), pupilTable()))
     FILECHECK(owner);
 }
 

@@ -15,14 +15,6 @@ namespace mv::datacheck {
 
 namespace fs = std::filesystem;
 
-std::string dataFolder() { return CHECKPATH(GETGLOBAL(key::CDATPFAD).asString()); }
-std::string dataRoot() { return GETROOT(dataFolder()); }
-std::string formsFolder() { return CHECKPATH(GETGLOBAL(key::CFORMPFAD).asString()); }
-std::string wordingFolder() { return dataRoot() + "Formulierungen" + std::string(1, kPathSeparator); }
-std::string schoolWordingFolder() {
-  return CHECKPATH(GETGLOBAL(key::CINIPFAD).asString()) + "Formulierungen" + std::string(1, kPathSeparator);
-}
-
 std::unique_ptr<DBSERVER> openTable(const std::string& given, bool exclusive) {
   size_t cut = given.find_last_of(kPathSeparator);
   std::string folder = cut == std::string::npos ? std::string() : given.substr(0, cut + 1);

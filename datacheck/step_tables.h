@@ -1,4 +1,4 @@
-// Helpers of the start-up data steps: the folders they work in, opening a table by file name without
+// Helpers of the start-up data steps (their folders and files are those of data/school_files.h): opening a table by path without
 // letting a failure stop the step, rewriting one record of a shared table under its own lock, and file
 // moves that either complete or leave the old file in place.
 //
@@ -21,17 +21,6 @@ namespace mv::datacheck {
 
 using platform::DBSERVER;
 using platform::Usual;
-
-// The period data folder (CDATPFAD), ending in a separator.
-std::string dataFolder();
-// The parent of the period data folder, ending in a separator.
-std::string dataRoot();
-// The forms folder (CFORMPFAD), ending in a separator.
-std::string formsFolder();
-// The wording folder under the parent of the period data folder.
-std::string wordingFolder();
-// The wording folder under the school root (CINIPFAD).
-std::string schoolWordingFolder();
 
 // Opens path shared (exclusive when exclusive is true) in natural order; null when it cannot be opened.
 // The failure is not shown: a step that finds its table missing or held elsewhere leaves it alone.

@@ -8,6 +8,7 @@
 
 #include "core/messages/messages.h"
 #include "core/common/utilities.h"
+#include "data/school_files.h"
 #include "datacheck/corrections.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/step_tables.h"
@@ -39,10 +40,10 @@ struct MergeRule {
 // rule says so). False, with the live table as it was and the update table in place, otherwise.
 bool mergeTable(const MergeRule& rule, const std::string& stamp) {
   const std::string& folder = rule.folder;
-  const std::string update = "Neu_" + rule.live;
+  const std::string update = updateTableFor(rule.live);
   if (!datacheck::existsIn(folder, update)) return false;
   const std::string updatePath = datacheck::fileIn(folder, update);
-  const std::string updateIndex = "Neu_" + platform::fileBaseName(rule.live) + ".cdx";
+  const std::string updateIndex = updateIndexFor(rule.live);
   if (!datacheck::existsIn(folder, rule.live) && !datacheck::replaceByCopy(updatePath, folder + rule.live)) return false;
   const std::string livePath = datacheck::fileIn(folder, rule.live);
   int64_t deliveredCount = 0;
@@ -91,7 +92,7 @@ std::string runStampAt(std::time_t t) {
 }
 
 bool CHECKNEUESFELD() {
-  auto forms = openTable(datacheck::formsFolder() + "Formulare.dbf");
+  auto forms = openTable(formsTablePath());
   return forms && forms->FCOUNT() < 14;
 }
 
@@ -102,17 +103,16 @@ bool CREATE_FORMULARE_X() {
       {"FONTNAME", 'C', 20, 0, ""}, {"FONTSIZE", 'N', 4, 1, ""},    {"AUSDRUCK", 'N', 3, 0, ""},
       {"GRUPPE", 'C', 100, 0, ""},  {"ID_BILD", 'N', 8, 0, ""},     {"AKTUELL", 'L', 1, 0, ""},
       {"VON", 'N', 2, 0, ""},       {"BIS", 'N', 2, 0, ""}};
-  const std::string folder = datacheck::formsFolder();
-  if (!datacheck::removeFile(datacheck::fileIn(folder, "FORMULARE_X.dbf"))) return false;
-  return static_cast<bool>(DBSERVER::DBCREATE(folder + "FORMULARE_X.dbf", fields));
+  const std::string folder = formsFolder();
+  if (!datacheck::removeFile(datacheck::fileIn(folder, formsWorkTable()))) return false;
+  return static_cast<bool>(DBSERVER::DBCREATE(inFormsFolder(formsWorkTable()), fields));
 }
 
 bool widenFormCatalogue() {
-  const std::string folder = datacheck::formsFolder();
-  auto held = openTable(datacheck::fileIn(folder, "Formulare.dbf"), true);
+  auto held = openTable(datacheck::fileIn(formsFolder(), formsTable()), true);
   if (!held) return false;
   const std::string live = held->fullPath();
-  const auto work = datacheck::WorkFiles::of(folder + "FORMULARE_X.dbf");
+  const auto work = datacheck::WorkFiles::of(inFormsFolder(formsWorkTable()));
   return datacheck::replaceTable(
       *held, work, [&] { return CREATE_FORMULARE_X() && datacheck::copyIndex(live, work); },
       [&](DBSERVER& widened) {
@@ -127,14 +127,12 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
   MergeOutcome out;
   const std::string stamp = runStampNow();
   if (runTableCheck) FILECHECK(owner);
-  const std::string data = datacheck::dataFolder();
-  const std::string forms = datacheck::formsFolder();
-  const std::string root = GETROOT(forms);
-  const std::string sep(1, kPathSeparator);
+  const std::string data = dataFolder();
+  const std::string forms = formsFolder();
 
   std::vector<SubjectRow> saved;
   out.canon = mergeTable(
-      {data, "Faecherkanon.dbf", [](const DBSERVER& t) { return !t.FIELDGET("KILL").asLogic(); },
+      {data, std::string(canonTableMerged()), [](const DBSERVER& t) { return !t.FIELDGET("KILL").asLogic(); },
        [&saved](DBSERVER& t) {
          for (t.GOTOP(); !t.EOF(); t.SKIP()) saved.push_back(readSubjectRow(t));
        },
@@ -145,34 +143,34 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
        }},
       stamp);
 
-  if (datacheck::existsIn(data, "Korrektur_Faecherkanon.dbf") && KORREKTURFAECHERKANON(owner)) {
+  if (datacheck::existsIn(data, canonCorrectionTable()) && KORREKTURFAECHERKANON(owner)) {
     out.correction = true;
-    const std::string path = datacheck::fileIn(data, "Korrektur_Faecherkanon.dbf");
-    datacheck::renameFile(path, data + datedName("Korrektur_Faecherkanon.dbf", stamp));
+    const std::string path = datacheck::fileIn(data, canonCorrectionTable());
+    datacheck::renameFile(path, data + datedName(std::string(canonCorrectionTable()), stamp));
   }
 
-  if (datacheck::existsIn(forms, "Neu_Formulare.dbf") && CHECKNEUESFELD()) widenFormCatalogue();
+  if (datacheck::existsIn(forms, updateTableFor(formsTable())) && CHECKNEUESFELD()) widenFormCatalogue();
   auto system = [](const DBSERVER& t) { return t.FIELDGET("SYSTEM").asLogic(); };
-  out.forms = mergeTable({forms, "Formulare.dbf", [](const DBSERVER& t) {
+  out.forms = mergeTable({forms, std::string(formsTable()), [](const DBSERVER& t) {
                             int64_t id = t.FIELDGET("ID_FORM").asInteger();
                             return t.FIELDGET("SYSTEM").asLogic() || (id >= 80000 && id <= 80005);
                           }},
                          stamp);
-  for (const char* sheets : {"Deckblaetter.dbf", "Beiblaetter.dbf"})
-    out.sheets |= mergeTable({forms, sheets, system, {}, {}, true}, stamp);
-  out.sheets |= mergeTable({root + "NKK" + sep, "NKK_Faecher.dbf", system, {}, {}, true}, stamp);
+  for (std::string_view sheets : {coverSheetTable(), supplementSheetTable()})
+    out.sheets |= mergeTable({forms, std::string(sheets), system, {}, {}, true}, stamp);
+  out.sheets |= mergeTable({indexCardFolder(), std::string(indexCardSubjectTable()), system, {}, {}, true}, stamp);
 
   // The wording library takes its update only while it holds no text of kind 12.
-  const std::string wording = root + "Formulierungen" + sep;
-  if (datacheck::existsIn(wording, "Neu_MRVTexte.dbf")) {
+  const std::string wording = wordingFolder();
+  if (datacheck::existsIn(wording, updateTableFor(wordingTable()))) {
     bool hasKind12 = false;
-    auto texts = openTable(wording + "MRVTexte.dbf");
+    auto texts = openTable(wordingTablePath());
     if (texts) {
       for (; !texts->EOF() && !hasKind12; texts->SKIP()) hasKind12 = texts->FIELDGET("TEXTE_ID").asInteger() == 12;
       texts->CLOSE();
     }
-    if ((texts || !datacheck::existsIn(wording, "MRVTexte.dbf")) && !hasKind12)
-      out.wordings = mergeTable({wording, "MRVTexte.dbf", [](const DBSERVER&) { return false; }}, stamp);
+    if ((texts || !datacheck::existsIn(wording, wordingTable())) && !hasKind12)
+      out.wordings = mergeTable({wording, std::string(wordingTable()), [](const DBSERVER&) { return false; }}, stamp);
   }
 
   const std::string canonText =
@@ -184,5 +182,4 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
   return out;
 }
 
-}  // namespace mv#include "platform/table/file_io.h"
-
+}  // namespace mv

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "data/school_files.h"
 #include "datacheck/legacy_wording.h"
 #include "datacheck/step_tables.h"
 #include "platform/os/nocase.h"
@@ -59,8 +60,8 @@ std::vector<Wording> wordingsInRankOrder(DBSERVER& texts) {
 std::string textKindName(int kind) { return kind >= 1 && kind <= 12 ? kKindNames[kind - 1] : ""; }
 
 int CHECK_FORMULIERUNGEN() {
-  const std::string folder = datacheck::wordingFolder();
-  auto texts = openTable(folder + "MRVTexte.dbf");
+  const std::string folder = wordingFolder();
+  auto texts = openTable(folder + std::string(wordingTable()));
   if (!texts || texts->RECCOUNT() != 0 || !datacheck::lockFile(*texts) || texts->RECCOUNT() != 0) return 0;
   // Every table present is read before anything is written: once the wording table holds records it is
   // never converted into again, so a table that cannot be read now postpones the whole conversion.
@@ -100,8 +101,8 @@ int CHECK_FORMULIERUNGEN() {
 int CHECK_FORMULIERUNGEN2() { return CHECK_FORMULIERUNGEN(); }
 
 bool CHECKNOTENFELD() {
-  const std::string folder = datacheck::wordingFolder();
-  auto held = openTable(folder + "MRVTexte.dbf", true);
+  const std::string folder = wordingFolder();
+  auto held = openTable(folder + std::string(wordingTable()), true);
   if (!held) return false;
   const platform::DbStruct old = held->DBSTRUCT();
   if (old.size() >= 3 && platform::UPPER(old[2].name) == "NOTE") return false;
@@ -111,7 +112,7 @@ bool CHECKNOTENFELD() {
     if (platform::UPPER(f.name) == "TEXTE" && f.type == 'C') width = std::max(width, f.length);
   const platform::DbStruct fields = {{"TEXTE_ID", 'N', 2, 0, ""}, {"BEREICHNR", 'C', 2, 0, ""}, {"NOTE", 'C', 1, 0, ""},
                                      {"RANG", 'C', 2, 0, ""},     {"BEREICH", 'C', 30, 0, ""},  {"TEXTE", 'C', width, 0, ""}};
-  const auto work = datacheck::WorkFiles::of(folder + "MRVTEXTE_X.dbf");
+  const auto work = datacheck::WorkFiles::of(folder + std::string(wordingWorkTable()));
   return datacheck::replaceTable(
       *held, work, [&] { return static_cast<bool>(DBSERVER::DBCREATE(work.table, fields)); },
       [&](DBSERVER& converted) {
@@ -122,8 +123,8 @@ bool CHECKNOTENFELD() {
 }
 
 void CHECK_DEFBEREICHE() {
-  const std::string folder = datacheck::wordingFolder();
-  if (auto kinds = openTable(folder + "Def_Texte.dbf")) {
+  const std::string folder = wordingFolder();
+  if (auto kinds = openTable(folder + std::string(textKindTable()))) {
     if (kinds->RECCOUNT() == 0 && datacheck::lockFile(*kinds) && kinds->RECCOUNT() == 0)
       for (int i = 1; i <= 12; ++i) {
         if (!kinds->APPEND()) break;
@@ -132,9 +133,9 @@ void CHECK_DEFBEREICHE() {
       }
     kinds->CLOSE();
   }
-  auto areas = openTable(folder + "Def_Bereiche.dbf");
+  auto areas = openTable(folder + std::string(textAreaTable()));
   if (!areas || areas->RECCOUNT() != 0) return;
-  auto texts = openTable(folder + "MRVTexte.dbf");
+  auto texts = openTable(folder + std::string(wordingTable()));
   if (!texts || !datacheck::lockFile(*areas) || areas->RECCOUNT() != 0) return;
   std::vector<Wording> all = wordingsInRankOrder(*texts);
   texts->CLOSE();
@@ -165,9 +166,9 @@ void CHECK_DEFBEREICHE() {
 }
 
 void CHECKDEFBEREICHE() {
-  const std::string folder = datacheck::schoolWordingFolder();
-  if (!datacheck::existsIn(folder, "Def_Bereiche.dbf")) return;
-  auto areas = openTable(folder + "Def_Bereiche.dbf");
+  const std::string folder = wordingFolder();
+  if (!datacheck::existsIn(folder, textAreaTable())) return;
+  auto areas = openTable(folder + std::string(textAreaTable()));
   if (!areas) return;
   // The areas of kinds 1 to 12 in the order "TEXTE_ID" (kind, area id).
   struct Area { int64_t recno, kind, id; std::string name, sorter; };
@@ -205,7 +206,7 @@ void CHECKDEFBEREICHE() {
     areas->UNLOCK();
   }
   areas->CLOSE();
-  auto texts = openTable(folder + "MRVTexte.dbf");
+  auto texts = openTable(folder + std::string(wordingTable()));
   if (!texts) return;
   // The number of the last area of the wording's kind whose trimmed name begins its trimmed area name.
   auto sorterFor = [&list](const DBSERVER& t) -> const std::string* {
@@ -224,7 +225,7 @@ void CHECKDEFBEREICHE() {
     if (differs(*texts))
       rewriteRecord(*texts, differs, [&sorterFor](DBSERVER& t) { t.FIELDPUT("SORTER", Usual(*sorterFor(t))); });
   texts->CLOSE();
-  if (auto exclusive = openTable(folder + "MRVTexte.dbf", true)) {
+  if (auto exclusive = openTable(folder + std::string(wordingTable()), true)) {
     exclusive->REINDEX();
     exclusive->CLOSE();
   }

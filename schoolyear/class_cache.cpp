@@ -6,8 +6,10 @@
 #include "core/settings/globals.h"
 #include "core/common/utilities.h"
 #include "data/lookups_classes.h"
+#include "data/school_files.h"
 #include "datacheck/step_tables.h"
 #include "platform/gui/controls.h"
+#include "platform/os/nocase.h"
 #include "platform/table/dbserver.h"
 
 namespace mv {
@@ -17,7 +19,6 @@ using platform::Usual;
 
 namespace {
 
-constexpr const char* kVersionTable = "FormularVersion.dbf";
 constexpr const char* kFirstVersion = "3.0.001";
 
 }  // namespace
@@ -33,10 +34,10 @@ bool HOLEKLASSEN() {
 }
 
 std::string GETFORMULARVERSION() {
-  const std::string root = CHECKPATH(globalString(key::CINIPFAD));
+  const std::string root = schoolRoot();
   // One spelling for creating and opening; an existing file is found whatever its letter case.
-  const std::string path = datacheck::fileIn(root, kVersionTable);
-  if (!datacheck::existsIn(root, kVersionTable) &&
+  const std::string path = datacheck::fileIn(root, formVersionTable());
+  if (!datacheck::existsIn(root, formVersionTable()) &&
       !DBSERVER::DBCREATE(path, {{"FVERSION", 'C', 10, 0, ""}}, "DBFCDX"))
     return std::string();
   DBSERVER table(path, /*shared=*/true, /*readOnly=*/false);
@@ -50,6 +51,14 @@ std::string GETFORMULARVERSION() {
   table.CLOSE();
   SETGLOBAL(key::CFORMULARVERSION, Usual(version));
   return version;
+}
+
+bool firstClassIsCommunitySchool() {
+  const std::string file = classTablePath();
+  if (!platform::fileExists(file)) return false;
+  DBSERVER classes(file, /*shared=*/true, /*readOnly=*/true);
+  const int field = classes.USED() ? classes.FIELDPOS("ID_BILD") : 0;
+  return field > 0 && classes.GOTOP() && !classes.EOF() && classes.FIELDGET(field).asInteger() == 9291;
 }
 
 int64_t classIdAtPosition(int n) {

@@ -10,6 +10,7 @@
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
 #include "data/lookups_pupils.h"
+#include "data/school_files.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/structure_check.h"
 #include "core/common/utilities.h"
@@ -105,7 +106,7 @@ Status furnishDemoSchool() {
       return Status::error("Die Tabelle " + checkedPath(table) + " kann nicht angelegt werden.");
   }
 
-  s = appendRows(root + "Zeitabschnitt.dbf",
+  s = appendRows(periodTablePath(),
                  {{{"ABSCHNITT", Usual("2. Halbjahr")}, {"AKTIV", Usual(true)}, {"DATUM", Usual(Date::fromYmd(2026, 2, 2))},
                    {"NOTENTYP", Usual("Ganze Noten")}, {"SCHULJAHR", Usual("2025_26")}, {"Z_DATUM", Usual(reportDate)},
                    {"PFAD", Usual(periodFolder)}, {"F_KANON", Usual(2)}}});
@@ -114,9 +115,9 @@ Status furnishDemoSchool() {
                {"ID_KLASSE", Usual(id)}, {"ID_BILD", Usual(590)}, {"BILDGANG", Usual("Grundschule")},
                {"KUERZEL1", Usual(lehrer)}, {"NOTENTYP", Usual("Ganze Noten")}, {"Z_DATUM", Usual(reportDate)}};
   };
-  if (s) s = appendRows(data + "Klassen.dbf", {klasse(1, "3a", 3, "Frau Lämpel"), klasse(2, "4b", 4, "Herr Bolte")});
+  if (s) s = appendRows(classTablePath(), {klasse(1, "3a", 3, "Frau Lämpel"), klasse(2, "4b", 4, "Herr Bolte")});
   if (s)
-    s = appendPupils(data + "Schueler.dbf",
+    s = appendPupils(pupilTablePath(),
                      {{"Mustermann", "Erika", "w", Date::fromYmd(2016, 3, 7), 1},
                       {"Özdemir", "Emre", "m", Date::fromYmd(2016, 5, 21), 1},
                       {"Schäfer", "Lena", "w", Date::fromYmd(2016, 11, 2), 1},

@@ -30,7 +30,7 @@ QApplication& app() {
 }
 
 // A data folder in the current folder, the settings store pointing at it.
-std::string dataFolder() {
+std::string freshBenchDataFolder() {
   const fs::path dir = fs::current_path() / "bench_datacheck" / "001" / "MRVDaten";
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -57,7 +57,7 @@ void makeOldVerbal(const std::string& path, int64_t n) {
 
 void BM_CheckAsDeclared(benchmark::State& state) {
   app();
-  const std::string table = dataFolder() + "Verbal.dbf";
+  const std::string table = freshBenchDataFolder() + "Verbal.dbf";
   mv::DBCHECK(table, Symbol("DBGESAMTVERBAL"));
   for (auto _ : state) benchmark::DoNotOptimize(mv::DBCHECK(table, Symbol("DBGESAMTVERBAL")));
 }
@@ -65,7 +65,7 @@ BENCHMARK(BM_CheckAsDeclared)->Unit(benchmark::kMillisecond);
 
 void BM_UpgradeVerbal(benchmark::State& state) {
   app();
-  const std::string folder = dataFolder();
+  const std::string folder = freshBenchDataFolder();
   for (auto _ : state) {
     state.PauseTiming();
     for (const char* f : {"Verbal.dbf", "Verbal.fpt", "Verbal.cdx"}) fs::remove(folder + f);
@@ -79,7 +79,7 @@ BENCHMARK(BM_UpgradeVerbal)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond
 
 void BM_RebuildVerbalIndex(benchmark::State& state) {
   app();
-  const std::string folder = dataFolder();
+  const std::string folder = freshBenchDataFolder();
   makeOldVerbal(folder + "Verbal.dbf", state.range(0));
   mv::DBCHECK(folder + "Verbal.dbf", Symbol("DBGESAMTVERBAL"));
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include "core/common/fileutils.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
+#include "core/startup/directories.h"
 #include "core/startup/schools.h"
 #include "core/settings/settingsfiles.h"
 #include "core/common/utilities.h"
@@ -26,8 +27,8 @@ platform::Status withSchool(const std::string& root, Work work) {
   const Usual oldData = GETGLOBAL(key::CDATPFAD);
   const Usual oldForms = GETGLOBAL(key::CFORMPFAD);
   SETGLOBAL(key::CINIPFAD, root);
-  SETGLOBAL(key::CDATPFAD, root + "MRVDaten" + kPathSeparator);
-  SETGLOBAL(key::CFORMPFAD, root + "Formulare" + kPathSeparator);
+  SETGLOBAL(key::CDATPFAD, root + std::string(kFirstDataFolderName) + kPathSeparator);
+  SETGLOBAL(key::CFORMPFAD, root + std::string(kFormsFolderName) + kPathSeparator);
   platform::Status s = work();
   SETGLOBAL(key::CINIPFAD, oldRoot);
   SETGLOBAL(key::CDATPFAD, oldData);
@@ -47,17 +48,19 @@ platform::Status makeFolder(const std::string& folder) {
 platform::Status layOutDemoInstallation(std::string_view rootText, const std::function<platform::Status()>& furnish) {
   const std::string root = CHECKPATH(rootText);
   if (DIREXISTS(root + "001")) return platform::Status::ok();
-  const std::string templ = root + "000" + kPathSeparator;
-  for (const char* folder : {"MRVDaten", "Formulare", "Report", "Formulierungen", "NKK", "Update"}) {
-    platform::Status s = makeFolder(templ + folder);
+  const std::string templ = root + std::string(kTemplateSchool) + kPathSeparator;
+  for (std::string_view folder : {kFirstDataFolderName, kFormsFolderName, kReportFolderName, kWordingFolderName,
+                                  kIndexCardFolderName, kUpdateFolderName}) {
+    platform::Status s = makeFolder(templ + std::string(folder));
     if (!s) return s;
   }
   platform::Status s = withSchool(templ, [&] {
-    platform::Status w = iniWriteString(schoolIniFile(), "Setup", "Datenverzeichnis", templ + "MRVDaten" + kPathSeparator);
+    platform::Status w = iniWriteString(schoolIniFile(), "Setup", "Datenverzeichnis",
+                                          templ + std::string(kFirstDataFolderName) + kPathSeparator);
     return w ? INIDATEI() : w;
   });
   if (!s) return s;
-  const std::string list = root + "MerovistaSchulen.dbf";
+  const std::string list = schoolListPath(root);
   if (!platform::fileExists(list)) {
     s = platform::DBSERVER::DBCREATE(list, {{"VERZ", 'C', 3, 0, ""}, {"SCHULE", 'C', 50, 0, ""}, {"PFAD", 'C', 100, 0, ""}});
     if (!s) return s;

@@ -25,9 +25,9 @@ std::string sub(const std::string& base, std::string_view name) {
 }
 
 void fillRootFolders(Directories& d) {
-  d.reports = sub(d.root, "Report");
-  d.forms = sub(d.root, "Formulare");
-  d.temp = sub(d.root, "Temp");
+  d.reports = sub(d.root, kReportFolderName);
+  d.forms = sub(d.root, kFormsFolderName);
+  d.temp = sub(d.root, kTempFolderName);
 }
 
 }  // namespace
@@ -46,9 +46,9 @@ Directories resolveSchoolDirectories(std::string_view programFolder, std::string
     d.root = sub(sub(sub(folder(commonAppData), "Halvoris"), "Merovista"), school);
   }
   std::string data = iniString(d.root + d.mainIni, "Setup", "Datenverzeichnis");
-  d.data = data.empty() ? sub(d.root, "MRVDaten") : folderFrom(d.program, data);
+  d.data = data.empty() ? sub(d.root, kFirstDataFolderName) : folderFrom(d.program, data);
   fillRootFolders(d);
-  d.update = sub(d.root, "Update");
+  d.update = sub(d.root, kUpdateFolderName);
   return d;
 }
 
@@ -61,11 +61,11 @@ Directories resolveTessaronDirectories(std::string_view programFolder) {
     d.data = folderFrom(d.program, data);
     d.root = GETROOT(d.data);
   } else {
-    d.data = sub(d.program, "MRVDATEN");
+    d.data = sub(d.program, kTeacherDataFolderName);
     d.root = d.program;
   }
   fillRootFolders(d);
-  d.update = sub(d.data, "Update");
+  d.update = sub(d.data, kUpdateFolderName);
   return d;
 }
 

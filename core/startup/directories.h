@@ -19,6 +19,22 @@
 
 namespace mv {
 
+// The names of the folders of a school tree below the school root and of the installation around it.
+// They are spelled here once: the start-up lays the tree out with them and data/school_files.h builds
+// every folder path of the running school from them and the path keys.
+inline constexpr std::string_view kFirstDataFolderName = "MRVDaten";       // first data folder
+inline constexpr std::string_view kTeacherDataFolderName = "MRVDATEN";     // teacher edition's data folder
+inline constexpr std::string_view kFormsFolderName = "Formulare";
+inline constexpr std::string_view kReportFolderName = "Report";
+inline constexpr std::string_view kWordingFolderName = "Formulierungen";   // wording library
+inline constexpr std::string_view kIndexCardFolderName = "NKK";            // grade index cards
+inline constexpr std::string_view kUpdateFolderName = "Update";
+inline constexpr std::string_view kTempFolderName = "Temp";
+inline constexpr std::string_view kTemplateSchool = "000";                 // template school beside the others
+// The school list of the installation root. The start-up adds a school to it before any school data
+// is open, so it is named here, below the school-data layer, which takes the name from here.
+inline constexpr std::string_view kSchoolListFileName = "MerovistaSchulen.dbf";
+
 struct Directories {
   std::string program;   // CPRGPFAD
   std::string root;      // CINIPFAD

@@ -7,12 +7,17 @@
 #include "core/common/fileutils.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
+#include "core/startup/directories.h"
 #include "core/common/utilities.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/codepage.h"
 #include "platform/table/dbserver.h"
 
 namespace mv {
+
+std::string schoolListPath(std::string_view installationRoot) {
+  return CHECKPATH(installationRoot) + std::string(kSchoolListFileName);
+}
 
 platform::Status SCHULEANLEGEN(std::string_view number) {
   if (number.size() != 3 || number.find_first_not_of("0123456789") != std::string_view::npos) {
@@ -23,9 +28,9 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
   if (DIREXISTS(root)) return platform::Status::ok();
   // The list is opened before anything is made, and a data path its field cannot hold is refused:
   // a cut path would send every later start to a folder that does not exist.
-  platform::DBSERVER list(installation + "MerovistaSchulen.dbf", /*shared=*/true);
+  platform::DBSERVER list(schoolListPath(installation), /*shared=*/true);
   if (!list.USED()) return list.STATUS();
-  const std::string data = root + "MRVDaten" + kPathSeparator;
+  const std::string data = root + std::string(kFirstDataFolderName) + kPathSeparator;
   const int pfad = list.FIELDPOS("PFAD");
   const int room = pfad > 0 ? list.DBSTRUCT()[static_cast<size_t>(pfad - 1)].length : 0;
   if (pfad > 0 && platform::utf8ToCp1252(data).size() > static_cast<size_t>(room)) {
@@ -33,13 +38,15 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
                                    " Zeichen und passt nicht in die Schulliste.");
   }
   std::error_code ec;
-  std::filesystem::create_directories(platform::nativePath(root + "Update"), ec);
+  std::filesystem::create_directories(platform::nativePath(root + std::string(kUpdateFolderName)), ec);
   if (ec) return platform::Status::error("Der Ordner " + root + " kann nicht angelegt werden.", ec.value());
-  const std::string templ = installation + "000" + kPathSeparator;
-  for (const char* folder : {"MRVDaten", "Formulare", "Report", "Formulierungen", "NKK"}) {
+  const std::string templ = installation + std::string(kTemplateSchool) + kPathSeparator;
+  for (std::string_view name :
+       {kFirstDataFolderName, kFormsFolderName, kReportFolderName, kWordingFolderName, kIndexCardFolderName}) {
+    const std::string folder(name);
     if (!DIREXISTS(templ + folder)) continue;
     if (!COPYDIR2(templ + folder, root + folder)) {
-      return platform::Status::error(std::string("Der Ordner ") + folder + " kann nicht kopiert werden.");
+      return platform::Status::error("Der Ordner " + folder + " kann nicht kopiert werden.");
     }
   }
   platform::Status s = iniWriteString(root + "Merovista.INI", "Setup", "Datenverzeichnis", data);

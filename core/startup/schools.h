@@ -3,11 +3,15 @@
 // "MerovistaSchulen.dbf" of the installation root (the parent of CINIPFAD).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/runtime/status.h"
 
 namespace mv {
+
+// The school list of the installation root given (kSchoolListFileName in it).
+std::string schoolListPath(std::string_view installationRoot);
 
 // Creates school `number` (exactly three digits) when its folder does not exist yet: the folder and its
 // "Update" folder, copies of "MRVDaten", "Formulare", "Report", "Formulierungen" and "NKK" of "000",

@@ -1,0 +1,130 @@
+// The files of the running school: every folder of its tree and every table file, each named here once.
+// Code that opens a school table builds its path from these functions; no other file spells a table's
+// file name or works out a folder of the tree itself.
+//
+// Rules:
+//  - A folder is read from its path key of the settings store when asked (the keys change when a
+//    report period is activated), with exactly one trailing separator; a key that is not set gives "",
+//    never the file-system root.
+//  - The school root is CINIPFAD; while that is not set, the parent of the data folder. The wording
+//    library, the grade index cards and the first data folder lie in the school root, the school list
+//    in the installation root above it.
+//  - File names are written as the tables are declared; the file itself is found without regard to
+//    case. Where an operation writes a name with other letter case and that spelling is seen (a
+//    protocol line, a dated copy's name, the table check's list), the spelling is given beside the name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mv {
+
+// ---- folders (each ends in one separator, "" when its key is not set) ----
+
+std::string programFolder();    // CPRGPFAD
+std::string schoolRoot();       // CINIPFAD, else the parent of the data folder
+std::string dataFolder();       // CDATPFAD: the data folder of the active report period
+std::string formsFolder();      // CFORMPFAD
+std::string reportFolder();     // CREPPFAD
+std::string updateFolder();     // CUPDATEPFAD
+std::string tempFolder();       // CTEMPPFAD
+std::string wordingFolder();    // school root + "Formulierungen"
+std::string indexCardFolder();  // school root + "NKK"
+std::string firstDataFolder();  // school root + "MRVDaten": the first data folder, the template of the periods
+std::string installationRoot(); // the parent of the school root
+// The administration program's system folder beside the given data folder: its parent + "XQSystem".
+std::string adminSystemFolderBeside(std::string_view folder);
+
+// ---- table files of the data folder ----
+
+constexpr std::string_view pupilTable() { return "Schueler.dbf"; }
+constexpr std::string_view classTable() { return "Klassen.dbf"; }
+constexpr std::string_view canonTable() { return "FaecherKanon.dbf"; }
+// The canon as the reorganisation, the corrections and the update merge write it.
+constexpr std::string_view canonTableMerged() { return "Faecherkanon.dbf"; }
+constexpr std::string_view canonIndexBase() { return "FAECHERKANON"; }  // its compound index, without extension
+constexpr std::string_view canonCorrectionTable() { return "Korrektur_Faecherkanon.dbf"; }
+constexpr std::string_view newCanonTable() { return "Neu_FaecherKanon.dbf"; }
+constexpr std::string_view subjectTable() { return "Faecher.dbf"; }
+constexpr std::string_view gradeTable() { return "Noten.dbf"; }
+constexpr std::string_view gradeWordsTable() { return "NotenWorte.dbf"; }
+constexpr std::string_view gradeWordsIndex() { return "NotenWorte.cdx"; }
+constexpr std::string_view verbalTable() { return "Verbal.dbf"; }
+constexpr std::string_view assessmentTable() { return "Beurteilung.dbf"; }
+constexpr std::string_view assessmentSheetTable() { return "Beurteilung_S.dbf"; }
+constexpr std::string_view teacherMailTable() { return "Lehrer_Mail.dbf"; }
+constexpr std::string_view deletionListTable() { return "ToDelete.dbf"; }  // files to delete at shut-down
+constexpr std::string_view statisticsValueListTable() { return "XQ_Werteliste.dbf"; }
+constexpr std::string_view addressTable() { return "Adressen.dbf"; }
+
+// ---- table files of the school root ----
+
+constexpr std::string_view periodTable() { return "Zeitabschnitt.dbf"; }
+// The report periods as the table check run lists and packs them.
+constexpr std::string_view periodTableChecked() { return "ZeitAbschnitt.dbf"; }
+constexpr std::string_view formVersionTable() { return "FormularVersion.dbf"; }
+constexpr std::string_view userTable() { return "MerovistaUser.dbf"; }
+constexpr std::string_view communitySchoolTable() { return "Def_GMS.dbf"; }
+
+// ---- table files of the grade index card folder ----
+
+constexpr std::string_view indexCardPupilTable() { return "NKK_Schueler.dbf"; }
+constexpr std::string_view indexCardSubjectTable() { return "NKK_Faecher.dbf"; }
+constexpr std::string_view indexCardGradeTable() { return "NKK_Noten.dbf"; }
+
+// ---- table files of the forms folder ----
+
+constexpr std::string_view formsTable() { return "Formulare.dbf"; }
+constexpr std::string_view formsWorkTable() { return "FORMULARE_X.dbf"; }  // the widened catalogue being built
+constexpr std::string_view coverSheetTable() { return "Deckblaetter.dbf"; }
+constexpr std::string_view supplementSheetTable() { return "Beiblaetter.dbf"; }
+
+// ---- table files of the wording folder ----
+
+constexpr std::string_view wordingTable() { return "MRVTexte.dbf"; }
+constexpr std::string_view wordingWorkTable() { return "MRVTEXTE_X.dbf"; }  // the converted library being built
+constexpr std::string_view textKindTable() { return "Def_Texte.dbf"; }
+constexpr std::string_view textAreaTable() { return "Def_Bereiche.dbf"; }
+// The older per-area wording tables that the conversion into the wording table reads.
+constexpr std::string_view legacyNotesTable() { return "Hinweise.dbf"; }
+constexpr std::string_view legacyVerbal1Table() { return "Verbal1.dbf"; }
+constexpr std::string_view legacyVerbal2Table() { return "Verbal2.dbf"; }
+constexpr std::string_view legacyGroupsTable() { return "AGs.dbf"; }
+constexpr std::string_view legacyConduct1Table() { return "Verh1.dbf"; }
+constexpr std::string_view legacyConduct2Table() { return "Verh2.dbf"; }
+constexpr std::string_view legacyWork1Table() { return "Arbeit1.dbf"; }
+constexpr std::string_view legacyWork2Table() { return "Arbeit2.dbf"; }
+constexpr std::string_view legacyLearning1Table() { return "Lernen1.dbf"; }
+constexpr std::string_view legacyLearning2Table() { return "Lernen2.dbf"; }
+constexpr std::string_view legacyProjectTable() { return "Proj_Verbal.dbf"; }
+
+// ---- update tables ----
+
+// The update table delivered for a live table of that file name: "Neu_" + name.
+std::string updateTableFor(std::string_view liveTable);
+// Its compound index: "Neu_" + base name of the live table + ".cdx".
+std::string updateIndexFor(std::string_view liveTable);
+
+// ---- full paths ----
+
+std::string inDataFolder(std::string_view file);
+std::string inSchoolRoot(std::string_view file);
+std::string inFormsFolder(std::string_view file);
+std::string inWordingFolder(std::string_view file);
+std::string inIndexCardFolder(std::string_view file);
+
+std::string pupilTablePath();        // data folder + "Schueler.dbf"
+std::string classTablePath();        // data folder + "Klassen.dbf"
+std::string canonTablePath();        // data folder + "FaecherKanon.dbf"
+std::string verbalTablePath();       // data folder + "Verbal.dbf"
+std::string gradeWordsTablePath();   // data folder + "NotenWorte.dbf"
+std::string periodTablePath();       // school root + "Zeitabschnitt.dbf"
+std::string formVersionTablePath();  // school root + "FormularVersion.dbf"
+std::string formsTablePath();        // forms folder + "Formulare.dbf"
+std::string wordingTablePath();      // wording folder + "MRVTexte.dbf"
+std::string schoolListTablePath();   // installation root + "MerovistaSchulen.dbf"
+
+// folder followed by name with exactly one separator between them, whatever either side brings.
+std::string joinPath(std::string_view folder, std::string_view name);
+
+}  // namespace mv
