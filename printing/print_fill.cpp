@@ -1,7 +1,6 @@
 // Filling the report-card print table (see print_fill.h).
 #include "printing/print_fill.h"
 
-#include <QDebug>
 #include <QString>
 
 #include <map>
@@ -272,7 +271,7 @@ FillOutcome fill(std::string_view className, int64_t classId, const std::string&
     writePlaceholders(print, targets);
   }
   writeLeb(className);
-  for (const std::string& note : outcome.notes) qInfo().noquote() << "Drucktabelle:" << QString::fromStdString(note);
+  logPrintTableNotes(outcome.notes);
   outcome.filled = true;
   return outcome;
 }
@@ -283,6 +282,7 @@ FillOutcome fillByName(std::string_view className, int64_t classId, const PupilC
   if (std::string why = refusedBaseName(className, base); !why.empty() || base.empty()) {
     FillOutcome refused;
     refused.notes.push_back(why.empty() ? "Die Klasse hat keinen Namen." : why);
+    logPrintTableNotes(refused.notes);
     return refused;
   }
   const PrintLayout layout =

@@ -44,10 +44,6 @@ void releaseOwnHold(const std::string& path) {
   holds.erase(it);
 }
 
-void logNotes(const std::vector<std::string>& notes) {
-  for (const std::string& note : notes) qInfo().noquote() << "Drucktabelle:" << QString::fromStdString(note);
-}
-
 // A table of the data folder that a print-table builder made: it begins with the pupil's barcode and
 // names, as every print table does.
 bool isPrintShaped(const DBSERVER& table) {
@@ -127,6 +123,10 @@ void PrintTableHold::release() {
   if (!server_) return;
   server_->CLOSE();
   server_.reset();
+}
+
+void logPrintTableNotes(const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) qInfo().noquote() << "Drucktabelle:" << QString::fromStdString(note);
 }
 
 // ---- names ----
@@ -214,7 +214,7 @@ BuildOutcome buildPrintTable(int64_t classId, PrintTableKind kind) {
   storeLayoutKeys(table.layout);
   if (!listForDeletion({base + ".dbf", base + ".cdx", base + ".fpt"}))
     table.layout.notes.push_back("Die Dateien von " + base + " konnten nicht in die Löschliste eingetragen werden.");
-  logNotes(table.layout.notes);
+  logPrintTableNotes(table.layout.notes);
 
   BuildOutcome outcome;
   outcome.result = BuildResult::Built;

@@ -108,6 +108,9 @@ std::string printTableBaseName(std::string_view className);
 // or "" when it may. Tested by the builder and by a fill that opens the table by name.
 std::string refusedBaseName(std::string_view className, std::string_view baseName);
 
+// Writes the notes of a build or fill to the program's log, one line each ("Drucktabelle: ...").
+void logPrintTableNotes(const std::vector<std::string>& notes);
+
 // The subjects of the canon for a track and level in canon order ("Fach_Nr").
 std::vector<CanonSubject> readClassCanon(int64_t track, int64_t level);
 
