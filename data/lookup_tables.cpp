@@ -25,6 +25,12 @@ std::unique_ptr<DBSERVER> openIfExists(std::string_view path, bool readOnly) {
   return openShared(path, readOnly);
 }
 
+int64_t recordCount(std::string_view path) {
+  if (!platform::fileExists(path)) return 0;
+  DBSERVER table(path, /*shared=*/true, /*readOnly=*/true);
+  return table.USED() ? table.RECCOUNT() : 0;
+}
+
 std::unique_ptr<DBSERVER> openWithOrder(std::string_view path, std::string_view order, bool readOnly) {
   auto table = openShared(path, readOnly);
   if (!table || !table->SETORDER(order)) return nullptr;

@@ -29,6 +29,9 @@ using platform::DBSERVER;
 std::unique_ptr<DBSERVER> openShared(std::string_view path, bool readOnly = false);
 // The same, but a missing file gives nullptr without raising anything.
 std::unique_ptr<DBSERVER> openIfExists(std::string_view path, bool readOnly = false);
+// The number of records of the table at path (deleted ones included, as RECCOUNT counts them); 0 when
+// the file is missing or does not open, since a missing table holds no records either.
+int64_t recordCount(std::string_view path);
 // openShared followed by selecting order (by name, any case); nullptr when either failed.
 std::unique_ptr<DBSERVER> openWithOrder(std::string_view path, std::string_view order, bool readOnly = false);
 

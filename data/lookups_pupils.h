@@ -17,6 +17,10 @@
 
 namespace mv {
 
+// The warning of the commands that need pupils when the pupil table holds none.
+inline constexpr std::string_view kNoPupilsText =
+    "Es sind noch keine Schüler vorhanden.\r\nLesen Sie zuerst die Schülerdaten aus VELMARKISTE ein.";
+
 // The highest barcode value plus 1, zero-padded to 7 characters; "0000001" for a table without
 // visible pupils (or one that does not open). Reserves nothing: a caller that creates a pupil takes
 // the barcode with appendPupilWithNewBarcode.

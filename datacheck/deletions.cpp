@@ -6,13 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/messages/dlganzeige.h"
-#include "core/messages/messages.h"
-#include "core/shell/winshell.h"
 #include "data/school_files.h"
-#include "data/user_count.h"
 #include "datacheck/step_tables.h"
-#include "platform/gui/window_kinds.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 
@@ -31,8 +26,6 @@ constexpr std::string_view kPupils = pupilTable();
 constexpr std::string_view kTexts = verbalTable();
 constexpr std::string_view kClasses = classTable();
 constexpr int kGradeFields = 50;
-
-constexpr std::string_view kNoClassChosen = "Es wurde keine Klasse ausgewählt.\r\nEs wird nichts gelöscht!";
 
 DeletionFaultHook& faultHook() {
   static DeletionFaultHook hook;
@@ -141,17 +134,9 @@ bool commitAll(std::initializer_list<DBSERVER*> tables) {
   return ok;
 }
 
-// Takes the journal back after a failed write and tells the user what the data now hold.
-DeletionOutcome reportFailure(Journal& journal, std::initializer_list<DBSERVER*> tables, std::string_view what) {
-  const bool undone = journal.undo() && commitAll(tables);
-  if (undone) {
-    SHOWATTENTION("Beim Löschen ist ein Fehler aufgetreten.\r\nEs wurde nichts gelöscht.", "Hinweis");
-    return DeletionOutcome::RolledBack;
-  }
-  SHOWATTENTION("Beim Löschen ist ein Fehler aufgetreten.\r\n" + std::string(what) +
-                    " wurde nur zum Teil gelöscht.\r\nBitte wiederholen Sie das Löschen.",
-                "Hinweis");
-  return DeletionOutcome::Incomplete;
+// Takes the journal back after a failed write: RolledBack when every change was taken back and written.
+DeletionResult takeBack(Journal& journal, std::initializer_list<DBSERVER*> tables) {
+  return journal.undo() && commitAll(tables) ? DeletionResult::RolledBack : DeletionResult::Incomplete;
 }
 
 // The table of the data folder opened as the deletion needs it; null when it exists but cannot be had.
@@ -174,25 +159,6 @@ std::vector<int> gradePositions(const DBSERVER& pupils) {
   return positions;
 }
 
-// Shows the dialog of the window class name modally (under caption when given). Returns the dialog
-// when it offers Contract and ended with OK, with contract pointing into it; null after Abbruch or the
-// close box, and after the shell's notice when no such dialog is registered.
-template <class Contract>
-std::unique_ptr<platform::gui::WINDOW> choiceMadeIn(WINSHELL& shell, const char* name, const char* caption,
-                                                    Contract*& contract) {
-  auto window = shell.createWindowClass(platform::Symbol(name));
-  contract = dynamic_cast<Contract*>(window.get());
-  auto* dialog = dynamic_cast<platform::gui::DIALOGWINDOW*>(window.get());
-  if (!contract || !dialog) {
-    shell.showNotBuiltNotice();
-    return nullptr;
-  }
-  if (caption) dialog->CAPTION(QString::fromUtf8(caption));
-  dialog->SHOW();
-  if (dialog->RESULT() != 1) return nullptr;
-  return window;
-}
-
 }  // namespace
 
 DeletionFaultHook setDeletionFaultHook(DeletionFaultHook hook) {
@@ -202,101 +168,68 @@ DeletionFaultHook setDeletionFaultHook(DeletionFaultHook hook) {
 
 // ---- the class ----
 
-DeletionOutcome deleteClass(WINSHELL* shell, const ClassChoice& choice) {
-  if (choice.classId == 0) {
-    SHOWINFO(kNoClassChosen, "Hinweis");
-    return DeletionOutcome::Refused;
-  }
-  const std::string entry = ALLTRIM(choice.entry);
+ClassTables::ClassTables(ClassTables&&) noexcept = default;
+ClassTables& ClassTables::operator=(ClassTables&&) noexcept = default;
+ClassTables::~ClassTables() = default;
+
+ClassTables holdClassTables(const ClassChoice& choice) {
+  ClassTables tables;
+  tables.choice_ = choice;
+  if (choice.classId == 0) return tables;
   bool missing = false;
   bool textsMissing = false;
   bool classesMissing = false;
-  auto pupils = openForDeletion(kPupils, true, &missing);
-  auto verbal = pupils ? openForDeletion(kTexts, true, &textsMissing) : nullptr;
-  auto classes = pupils && (verbal || textsMissing) ? openForDeletion(kClasses, true, &classesMissing) : nullptr;
-  if (!pupils || (!verbal && !textsMissing) || (!classes && !classesMissing)) {
-    SHOWINFO("Im Moment kein Zugriff auf die Datenbank.\r\nSchließen Sie zuerst eventuell offene Datenfenster!",
-             "Hinweis");
-    return DeletionOutcome::Refused;
+  tables.pupils_ = openForDeletion(kPupils, true, &missing);
+  if (tables.pupils_) tables.verbal_ = openForDeletion(kTexts, true, &textsMissing);
+  if (tables.pupils_ && (tables.verbal_ || textsMissing))
+    tables.classes_ = openForDeletion(kClasses, true, &classesMissing);
+  const bool held = tables.pupils_ && (tables.verbal_ || textsMissing) && (tables.classes_ || classesMissing);
+  if (!held) {
+    tables.pupils_.reset();
+    tables.verbal_.reset();
+    tables.classes_.reset();
   }
-  if (!ASKCHOICE("Klasse " + entry + " tatsächlich löschen?", "Abfrage", 2)) {
-    SHOWINFO("Klasse " + entry + " wurde NICHT gelöscht!", "Hinweis");
-    return DeletionOutcome::Cancelled;
-  }
-
-  Journal journal;
-  bool ok = true;
-  {
-    DLGANZEIGE wait(shell);
-    wait.CAPTION(QString::fromUtf8("Löschen"));
-    wait.SHOW();
-    wait.ANZEIGE("Klasse " + choice.entry + " wird gelöscht...");
-    std::set<std::string> keys;
-    for (int64_t r : recordsWhere(*pupils, [&](const DBSERVER& t) { return classIdOf(t) == choice.classId; })) {
-      pupils->GOTO(r);
-      const std::string key = trimmedField(*pupils, "BARCODE");
-      if (!key.empty()) keys.insert(key);
-      if (!(ok = journal.deleteRecord({pupils.get(), kPupils}, r))) break;
-    }
-    if (ok && verbal) ok = deleteTextsOf(journal, *verbal, keys);
-    if (ok && classes) {
-      const auto records = recordsWhere(*classes, [&](const DBSERVER& t) { return classIdOf(t) == choice.classId; });
-      if (!records.empty()) ok = journal.deleteRecord({classes.get(), kClasses}, records.front());
-    }
-    ok = ok && commitAll({pupils.get(), verbal.get(), classes.get()});
-    wait.ENDDIALOG();
-  }
-  if (!ok) return reportFailure(journal, {pupils.get(), verbal.get(), classes.get()}, "Die Klasse " + entry);
-  pupils.reset();
-  verbal.reset();
-  classes.reset();
-  if (shell) {
-    shell->send("REORGANISATION");
-    shell->send("HOLEKLASSEN");
-  }
-  SHOWINFO("Klasse " + entry + " wurde gelöscht!", "Hinweis");
-  return DeletionOutcome::Deleted;
+  tables.state_ = held ? DeletionResult::Ready : DeletionResult::TablesHeld;
+  return tables;
 }
 
-platform::Usual KILLKLASSE(WINSHELL& shell) {
-  if (GETUSERANZAHL() > 1) {
-    SHOWINFO("Löschen nicht möglich, da noch andere\r\nAnwender angemeldet sind.", "Hinweis");
-    return Usual(false);
+DeletionResult deleteClass(ClassTables& tables) {
+  if (tables.state_ != DeletionResult::Ready) return tables.state_;
+  DBSERVER& pupils = *tables.pupils_;
+  DBSERVER* verbal = tables.verbal_.get();
+  DBSERVER* classes = tables.classes_.get();
+  const int64_t classId = tables.choice_.classId;
+  Journal journal;
+  bool ok = true;
+  std::set<std::string> keys;
+  for (int64_t r : recordsWhere(pupils, [&](const DBSERVER& t) { return classIdOf(t) == classId; })) {
+    pupils.GOTO(r);
+    const std::string key = trimmedField(pupils, "BARCODE");
+    if (!key.empty()) keys.insert(key);
+    if (!(ok = journal.deleteRecord({&pupils, kPupils}, r))) break;
   }
-  ClassChoiceContract* chooser = nullptr;
-  auto window = choiceMadeIn(shell, "DLGKLASSE", "Klasse löschen", chooser);
-  if (!window) return Usual(false);
-  const ClassChoice choice{chooser->KLASSE(), chooser->IDKLASSE()};
-  window.reset();
-  return Usual(deleteClass(&shell, choice) == DeletionOutcome::Deleted);
+  if (ok && verbal) ok = deleteTextsOf(journal, *verbal, keys);
+  if (ok && classes) {
+    const auto records = recordsWhere(*classes, [&](const DBSERVER& t) { return classIdOf(t) == classId; });
+    if (!records.empty()) ok = journal.deleteRecord({classes, kClasses}, records.front());
+  }
+  ok = ok && commitAll({&pupils, verbal, classes});
+  tables.state_ = ok ? DeletionResult::Done : takeBack(journal, {&pupils, verbal, classes});
+  tables.pupils_.reset();
+  tables.verbal_.reset();
+  tables.classes_.reset();
+  return tables.state_;
 }
 
 // ---- the entries ----
 
-DeletionOutcome deleteEntries(const EntryChoice& choice) {
-  if (!choice.grades && !choice.texts) return DeletionOutcome::Cancelled;
-  if (!choice.allClasses && choice.chosen.classId == 0) {
-    SHOWINFO(kNoClassChosen, "Hinweis");
-    return DeletionOutcome::Refused;
-  }
-  std::string question = "Getroffene Auswahl:\r\n\r\n";
-  question += choice.allClasses ? "ALLE Klassen\r\n" : "Klasse: " + choice.chosen.entry + "\r\n";
-  if (choice.grades) question += "ALLE Noteneingaben löschen\r\n";
-  if (choice.texts) question += "ALLE Texteingaben löschen\r\n";
-  question += "\r\nTatsächlich LÖSCHEN?";
-  if (!ASKCHOICE(question, "Abfrage", 2)) {
-    SHOWINFO("Es wird nichts gelöscht!", "Hinweis");
-    return DeletionOutcome::Cancelled;
-  }
-
+DeletionResult deleteEntries(const EntryChoice& choice) {
+  if (!choice.allClasses && choice.chosen.classId == 0) return DeletionResult::NoClassChosen;
   bool missing = false;
   bool textsMissing = true;
   auto pupils = openForDeletion(kPupils, true, &missing);
   auto verbal = pupils && choice.texts ? openForDeletion(kTexts, false, &textsMissing) : nullptr;
-  if (!pupils || (choice.texts && !verbal && !textsMissing)) {
-    SHOWINFO("Zugriff auf Datei im Moment nicht möglich!", "Hinweis");
-    return DeletionOutcome::Refused;
-  }
+  if (!pupils || (choice.texts && !verbal && !textsMissing)) return DeletionResult::TablesHeld;
 
   Journal journal;
   const std::vector<int> grades = gradePositions(*pupils);
@@ -314,19 +247,7 @@ DeletionOutcome deleteEntries(const EntryChoice& choice) {
   }
   if (ok && verbal) ok = deleteTextsOf(journal, *verbal, keys);
   ok = ok && commitAll({pupils.get(), verbal.get()});
-  if (!ok) return reportFailure(journal, {pupils.get(), verbal.get()}, "Die Auswahl");
-  SHOWINFO("Gewünschte Auswahl wurde gelöscht!", "Hinweis");
-  return DeletionOutcome::Deleted;
-}
-
-platform::Usual KILLEINGABEN(WINSHELL& shell) {
-  EntryDeletionContract* entries = nullptr;
-  auto window = choiceMadeIn(shell, "DLGKILLNOTEN", nullptr, entries);
-  if (!window) return Usual(false);
-  const EntryChoice choice{entries->NOTEN(), entries->TEXTE(), entries->ALLEKLASSEN(),
-                           ClassChoice{entries->KLASSE(), entries->IDKLASSE()}};
-  window.reset();
-  return Usual(deleteEntries(choice) == DeletionOutcome::Deleted);
+  return ok ? DeletionResult::Done : takeBack(journal, {pupils.get(), verbal.get()});
 }
 
 // ---- one pupil's texts, all pupils ----

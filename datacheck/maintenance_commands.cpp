@@ -6,6 +6,7 @@
 #include "core/shell/winshell.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/reorganisation.h"
+#include "datacheck/temporary_files.h"
 
 namespace mv {
 
@@ -23,8 +24,17 @@ void registerMaintenanceCommands() {
     FILECHECK(&shell);
     return platform::Usual();
   });
-  StepRegistry::instance().provide("STARTWARTUNG", [](StepContext& c) {
+  registry.registerCommand("KILLTEMP", [](WINSHELL&, const platform::Usual&) {
+    KILLTEMP();
+    return platform::Usual();
+  });
+  StepRegistry::instance().provide(step::STARTWARTUNG, [](StepContext& c) {
     startupMaintenance(c.shell);
+    return StepOutcome::Continue;
+  });
+  // Both shut-downs remove the temporary files.
+  StepRegistry::instance().provide(step::KILLTEMP, [](StepContext&) {
+    KILLTEMP();
     return StepOutcome::Continue;
   });
 }

@@ -17,22 +17,22 @@
 namespace mv {
 
 void registerDataSteps() {
-  auto provide = [](const char* name, std::function<void(StepContext&)> run) {
+  auto provide = [](StepName name, std::function<void(StepContext&)> run) {
     StepRegistry::instance().provide(name, [run](StepContext& c) {
       run(c);
       return StepOutcome::Continue;
     });
   };
   // The form-version table is brought to its declaration before the form version is read again.
-  provide("DBCHECK_FORMULARVERSION", [](StepContext&) {
+  provide(step::DBCHECK_FORMULARVERSION, [](StepContext&) {
     DBCHECK(formVersionTablePath(), platform::Symbol("DBFORMULARVERSION"));
   });
-  provide("CLEANRELUNTER", [](StepContext&) { CLEANRELUNTER(); });
-  provide("CHECKWRS", [](StepContext&) { CHECKWRS(); });
-  provide("CHECKNOTENWORTE", [](StepContext&) { CHECKNOTENWORTE(); });
-  provide("CHECK_NEUDBFS", [](StepContext& c) { CHECK_NEUDBFS(c.shell); });
-  provide("CHECK_DEFBEREICHE", [](StepContext&) { CHECK_DEFBEREICHE(); });
-  provide("CHECKDEFBEREICHE", [](StepContext&) { CHECKDEFBEREICHE(); });
+  provide(step::CLEANRELUNTER, [](StepContext&) { CLEANRELUNTER(); });
+  provide(step::CHECKWRS, [](StepContext&) { CHECKWRS(); });
+  provide(step::CHECKNOTENWORTE, [](StepContext&) { CHECKNOTENWORTE(); });
+  provide(step::CHECK_NEUDBFS, [](StepContext& c) { CHECK_NEUDBFS(c.shell); });
+  provide(step::CHECK_DEFBEREICHE, [](StepContext&) { CHECK_DEFBEREICHE(); });
+  provide(step::CHECKDEFBEREICHE, [](StepContext&) { CHECKDEFBEREICHE(); });
 
   // The senders use no result.
   CommandRegistry& commands = CommandRegistry::instance();

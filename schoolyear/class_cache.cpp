@@ -9,6 +9,7 @@
 #include "data/school_files.h"
 #include "datacheck/step_tables.h"
 #include "platform/gui/controls.h"
+#include "platform/os/nocase.h"
 #include "platform/table/dbserver.h"
 
 namespace mv {
@@ -50,6 +51,14 @@ std::string GETFORMULARVERSION() {
   table.CLOSE();
   SETGLOBAL(key::CFORMULARVERSION, Usual(version));
   return version;
+}
+
+bool firstClassIsCommunitySchool() {
+  const std::string file = classTablePath();
+  if (!platform::fileExists(file)) return false;
+  DBSERVER classes(file, /*shared=*/true, /*readOnly=*/true);
+  const int field = classes.USED() ? classes.FIELDPOS("ID_BILD") : 0;
+  return field > 0 && classes.GOTOP() && !classes.EOF() && classes.FIELDGET(field).asInteger() == 9291;
 }
 
 int64_t classIdAtPosition(int n) {

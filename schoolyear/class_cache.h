@@ -31,6 +31,11 @@ bool HOLEKLASSEN();
 // or opened, the key keeps its value and "" is returned.
 std::string GETFORMULARVERSION();
 
+// True when the first class of "Klassen.dbf" of the data folder, in record order, has the track 9291
+// (the teacher edition then works on community-school data, LGMS); false without classes or without
+// a track field.
+bool firstClassIsCommunitySchool();
+
 // The class id of entry n (1 = first) of a class list: ID_KLASSE of cache record n. 0 for n = 0 (no
 // entry chosen), for n beyond the cache and when the store holds no cache, so that no caller acts on a
 // class that was not chosen.

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "datacheck/deletions.h"
+#include "schoolyear/deletion_commands.h"
 #include "platform/gui/events.h"
 #include "schoolyear/dlgkillnoten_vo.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "datacheck/deletions.h"
+#include "schoolyear/deletion_commands.h"
 #include "schoolyear/dlgklasse_vo.h"
 
 namespace mv {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/runtime/strings.h"
+#include "utility/value2hex.h"
 
 namespace mv {
 
@@ -58,17 +59,6 @@ int64_t wholeNumber(const Usual& u) {
   return 0;
 }
 
-std::string hexDigits(uint32_t v) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  if (v == 0) return "0";
-  std::string s;
-  while (v != 0) {
-    s.insert(s.begin(), kDigits[v & 0xF]);
-    v >>= 4;
-  }
-  return s;
-}
-
 struct Conversion {
   bool left = false;
   bool alternate = false;
@@ -99,7 +89,7 @@ NumberText numberText(const Conversion& c, const Usual& argument) {
       value = c.longForm ? int64_t{static_cast<uint32_t>(v)} : int64_t{static_cast<int32_t>(static_cast<uint32_t>(v))};
       break;
     default: {  // x, X
-      t.digits = hexDigits(static_cast<uint32_t>(v));
+      t.digits = shortHex(static_cast<uint32_t>(v));
       if (c.alternate) t.prefix = "0x";
       return t;
     }

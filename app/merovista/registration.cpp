@@ -1,27 +1,35 @@
-// Registration of the subsystems that this build contains.
+// Registration of the subsystems that this build contains, in layer order.
 #include "app/merovista/registration.h"
 
+#include "assessment/registration.h"
 #include "core/shell/registry.h"
-#include "data/lookups_periods.h"
 #include "datacheck/maintenance_commands.h"
 #include "datacheck/startup_steps.h"
-#include "platform/runtime/usual.h"
+#include "entry/registration.h"
+#include "forms/registration.h"
+#include "indexcard/registration.h"
+#include "internet/registration.h"
 #include "schoolyear/registration.h"
+#include "startwindows/registration.h"
+#include "texts/registration.h"
+#include "wording/registration.h"
 
 namespace mv {
 
 void registerSubsystems() {
-  CommandRegistry& registry = CommandRegistry::instance();
-  registerCoreCommands(registry);
-  // Start-up data steps: corrections, update-table merge and wording-library checks.
+  registerCoreCommands(CommandRegistry::instance());
+  // Table structure and data checks: start-up data steps, maintenance commands, shut-down clean-up.
   registerDataSteps();
   registerMaintenanceCommands();
-  // School-data look-ups: the report-period check the entry command makes first (it shows its own
-  // message when there is no active period).
-  registry.registerCommand("EXISTSZEITABSCHNITT",
-                           [](WINSHELL&, const platform::Usual&) { return platform::Usual(EXISTSZEITABSCHNITT()); });
-  // School-year setup: class cache, form version, deleting classes and entries, class choosers.
   registerSchoolYearCommands();
+  registerEntryCommands();
+  registerTextsCommands();
+  registerWordingCommands();
+  registerFormsCommands();
+  registerAssessmentCommands();
+  registerIndexCardCommands();
+  registerStartWindowCommands();
+  registerInternetCommands();
 }
 
 }  // namespace mv

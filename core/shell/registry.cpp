@@ -2,6 +2,9 @@
 #include "core/shell/registry.h"
 
 #include <cstdio>
+#include <string>
+
+#include "core/shell/winshell.h"
 
 namespace mv {
 
@@ -39,6 +42,17 @@ bool CommandRegistry::isKnownName(Symbol name) const { return known_.count(name)
 void CommandRegistry::log(const std::string& line) {
   log_.push_back(line);
   std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+ShellCommand windowOpener(std::string_view windowClass, bool centred) {
+  return [name = std::string(windowClass), centred](WINSHELL& shell, const platform::Usual&) {
+    shell.openWindowClass(name, platform::Usual(), centred);
+    return platform::Usual();
+  };
+}
+
+ShellCommand shellCommand(platform::Usual (*run)(WINSHELL& shell)) {
+  return [run](WINSHELL& shell, const platform::Usual&) { return run(shell); };
 }
 
 void CommandRegistry::clear() {

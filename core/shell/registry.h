@@ -66,9 +66,17 @@ class CommandRegistry {
   std::vector<std::string> log_;
 };
 
-// The core's own shell commands (the shell's commands of its own, the thin openers of other
-// subsystems' windows, the start and close commands); the program's entry calls it first.
+// The core's own shell commands: the shell's own (closing, caption, the start window in both modes,
+// resetting the window sizes) and the start window's choices as known names. Every other command is
+// registered by the folder whose work it starts (its registration.cpp); the program's entry calls this
+// first.
 void registerCoreCommands(CommandRegistry& registry);
+
+// A command that opens the window class of that name with the shell as owner (WINSHELL::openWindowClass:
+// the notice while none is registered), centred on the desktop when asked.
+ShellCommand windowOpener(std::string_view windowClass, bool centred = false);
+// A command that runs a function of the shell alone; the event's argument is not used.
+ShellCommand shellCommand(platform::Usual (*run)(WINSHELL& shell));
 
 // The notice for a command this version has not built yet.
 inline constexpr std::string_view kNotBuiltText =

@@ -71,7 +71,7 @@ void MENUENABLEALL(gui::MENU& menu, bool enable, const std::vector<std::string>&
 
 WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
   const gui::MenuResource& resource = shellMenuResource(mode);
-  menu_ = std::make_unique<gui::MENU>(resource);
+  menu_ = std::make_unique<SEMENUXP>(resource);
   toolbar_ = std::make_unique<gui::TOOLBAR>();
   toolbar_->BITMAP(shellToolbarStrip(mode));
   toolbar_->FLAT(true);
@@ -91,7 +91,7 @@ WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
   menu_->IMAGELIST(toolbar_->IMAGELIST());
   menu_->ADDIMAGES(images);
   menu_->TOOLBAR(toolbar_.get());
-  menu_->attach(*this);
+  ASSIGNMENU(*this, *menu_);
   toolbar_->attach(*this);
   // The ordinary user works from the start window; the toolbar stays hidden.
   if (mode == ShellMode::User || shellToolbar(mode).empty()) toolbar_->HIDE();
@@ -245,33 +245,6 @@ bool WINSHELL::QUERYCLOSE_TSR() {
 }
 
 void WINSHELL::FILEEXIT() { CLOSE(); }
-
-void WINSHELL::KILLTEMP() {
-  const std::string data = globalString(key::CDATPFAD);
-  const std::string list = data + "ToDelete.dbf";
-  auto removeFile = [](const std::string& file) {
-    std::error_code ec;
-    std::filesystem::remove(platform::nativePath(file), ec);
-  };
-  if (platform::fileExists(list)) {
-    platform::DBSERVER table(list, /*shared=*/false);
-    if (table.USED()) {
-      const int field = table.FIELDPOS("DATEI");
-      for (bool ok = field > 0 && table.GOTOP(); ok && !table.EOF(); ok = table.SKIP(1)) {
-        const std::string name = platform::ALLTRIM(table.fieldGetString(field));
-        // Only plain file names of the data folder: a name with a folder part would reach files
-        // elsewhere on the disk.
-        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
-          continue;
-        }
-        if (platform::fileExists(data + name)) removeFile(data + name);
-      }
-      table.ZAP();
-      table.CLOSE();
-    }
-  }
-  if (platform::fileExists(data + "Neu_FaecherKanon.dbf")) removeFile(data + "Neu_FaecherKanon.dbf");
-}
 
 void WINSHELL::ZEIGESTARTFENSTER() {
   if (globalLogic(key::LTESSARON) || globalLogic(key::ADMIN)) return;

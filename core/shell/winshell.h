@@ -1,6 +1,7 @@
 // WINSHELL: the shell window, the program's main window. It owns the menu of its mode (administrator
 // menu with toolbar, the ordinary user's menu with the toolbar hidden, the teacher edition's menu with
-// its toolbar), the report-engine job slot HJOB, and every window its commands open.
+// its toolbar; each a menu with images, showing the toolbar's pictures beside their commands), the
+// report-engine job slot HJOB, and every window its commands open.
 // Every menu item, toolbar button and start-window choice ends in dispatch(event): the registered
 // command of that name, else the registered window class of that name (created with the shell as
 // owner and shown), else the notice for a command this version has not built, else nothing (logged).
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/shell/registry.h"
+#include "controls/menus/semenu.h"
 #include "core/shell/shell_menus.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/toolbar.h"
@@ -56,7 +58,8 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
     return dispatch(platform::Symbol(event), argument);
   }
   // Runs the registered command of that name and gives its result; NIL and nothing done when none is
-  // registered (start-up and shut-down send commands that later subsystems provide).
+  // registered. Only for an event name that comes from a menu or the start window: code that needs an
+  // operation of another subsystem calls it directly.
   platform::Usual send(std::string_view command, const platform::Usual& argument = platform::Usual());
   bool canSend(std::string_view command) const;
 
@@ -93,9 +96,6 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
   // Asks the shell to close, which runs QUERYCLOSE; when allowed the window closes and the message
   // loop ends with it.
   void FILEEXIT();
-  // Deletes the files listed in "ToDelete.dbf" of the data folder (only plain file names of that
-  // folder), empties the list, and deletes "Neu_FaecherKanon.dbf" of the data folder.
-  void KILLTEMP();
 
   // The start window of the ordinary user (nothing in administrator mode and the teacher edition) and
   // the teacher module of administrator mode; both run the command of the start window's result.
@@ -111,7 +111,7 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
   void pruneOwned();
 
   ShellMode mode_;
-  std::unique_ptr<platform::gui::MENU> menu_;
+  std::unique_ptr<SEMENUXP> menu_;
   std::unique_ptr<platform::gui::TOOLBAR> toolbar_;
   std::vector<std::unique_ptr<platform::gui::WINDOW>> owned_;
   bool closing_ = false;   // the close question is running

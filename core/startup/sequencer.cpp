@@ -232,35 +232,6 @@ StepOutcome stepPasswortTsr(StepContext&) {
   return StepOutcome::Continue;
 }
 
-StepOutcome stepNeustartTsr(StepContext& c) {
-  if (!c.shell) return StepOutcome::Continue;
-  auto pupils = [&] { return c.shell->send("CHECKNEUSTART_TSR").asInteger(); };
-  if (pupils() != 0) return StepOutcome::Continue;
-  c.shell->send("IMPORT_MEROVISTA", Usual(true));
-  if (pupils() > 0) {
-    SHOWINFO("Sie können nun mit der Noteneingabe beginnen.", "Info");
-    c.shell->dispatch("ZEUGNIS");
-  }
-  return StepOutcome::Continue;
-}
-
-StepOutcome stepLgms(StepContext&) {
-  bool gms = false;
-  const std::string file = globalString(key::CDATPFAD) + "Klassen.dbf";
-  if (platform::fileExists(file)) {
-    platform::DBSERVER classes(file, /*shared=*/true, /*readOnly=*/true);
-    const int field = classes.USED() ? classes.FIELDPOS("ID_BILD") : 0;
-    if (field > 0 && classes.GOTOP() && !classes.EOF()) gms = classes.FIELDGET(field).asInteger() == 9291;
-  }
-  SETGLOBAL(key::LGMS, gms);
-  return StepOutcome::Continue;
-}
-
-StepOutcome stepKilltemp(StepContext& c) {
-  if (c.shell) c.shell->KILLTEMP();
-  return StepOutcome::Continue;
-}
-
 StepOutcome stepTabellenSchliessen(StepContext&) {
   platform::DBSERVER::closeAll();
   return StepOutcome::Continue;
@@ -294,21 +265,18 @@ const char* const kReport = "Zeugnisdruck";
 const char* const kTeacher = "Lehrkräfte-Ausgabe";
 
 StepPlan core(const char* name, StepFunction f, std::function<bool(StepContext&)> when = nullptr) {
-  return StepPlan{name, kCore, "", Usual(), std::move(when), std::move(f)};
+  return StepPlan{name, kCore, Usual(), std::move(when), std::move(f)};
 }
-StepPlan slot(const char* name, const char* owner, std::function<bool(StepContext&)> when = nullptr) {
-  return StepPlan{name, owner, "", Usual(), std::move(when), nullptr};
-}
-StepPlan command(const char* name, const char* owner, const char* cmd,
-                 std::function<bool(StepContext&)> when = nullptr, Usual argument = Usual()) {
-  return StepPlan{name, owner, cmd, std::move(argument), std::move(when), nullptr};
+StepPlan slot(StepName name, const char* owner, std::function<bool(StepContext&)> when = nullptr,
+              Usual argument = Usual()) {
+  return StepPlan{std::string(name.text), owner, std::move(argument), std::move(when), nullptr};
 }
 
 std::vector<StepPlan> merovistaPlan() {
   return {
-      slot("SPLASHSCREEN", kStart),
+      slot(step::SPLASHSCREEN, kStart),
       core("LAUFZEIT", stepLaufzeit),
-      slot("OSVERSION", kStart),
+      slot(step::OSVERSION, kStart),
       core("KOMMANDOZEILE", stepKommandozeile),
       core("VERZEICHNISSE", stepVerzeichnisse),
       core("SCHULEANLEGEN", stepSchuleAnlegen),
@@ -316,93 +284,95 @@ std::vector<StepPlan> merovistaPlan() {
       core("FESTWERTE", stepFestwerte),
       core("INIDATEI", stepInidatei),
       core("WINSHELL", stepWinshell),
-      command("GETFORMULARVERSION", kYear, "GETFORMULARVERSION"),
-      command("VOLLUPDATE", kInternet, "VOLLUPDATE", [](StepContext& c) { return isAdmin(c) && ISVOLLUPDATE(); }),
-      slot("DBCHECK_FORMULARVERSION", kCheck),
-      command("GETFORMULARVERSION_2", kYear, "GETFORMULARVERSION"),
+      slot(step::GETFORMULARVERSION, kYear),
+      slot(step::VOLLUPDATE, kInternet, [](StepContext& c) { return isAdmin(c) && ISVOLLUPDATE(); }),
+      slot(step::DBCHECK_FORMULARVERSION, kCheck),
+      slot(step::GETFORMULARVERSION_2, kYear),
       core("PROGRAMMUPDATE", stepProgrammupdate),
       core("FORMULARUPDATE", stepFormularupdate),
       core("EINZELSTART", stepEinzelstart),
-      slot("PASSWORT", kUsers),
-      slot("LOGIN", kUsers),
+      slot(step::PASSWORT, kUsers),
+      slot(step::LOGIN, kUsers),
       core("ZUGANG", stepZugang),
-      command("ANMELDUNG", kUsers, "ANMELDUNG"),
-      slot("ZUTRITT", kUsers),
+      slot(step::ANMELDUNG, kUsers),
+      slot(step::ZUTRITT, kUsers),
       core("SHOW", stepShow),
-      slot("STARTWARTUNG", kCheck),
-      command("GETFORMULARVERSION_3", kYear, "GETFORMULARVERSION"),
-      command("HOLEKLASSEN", kYear, "HOLEKLASSEN"),
-      command("CLEANRELUNTER", kCheck, "CLEANRELUNTER"),
-      command("CHECKWRS", kCheck, "CHECKWRS"),
-      command("CHECKNOTENWORTE", kCheck, "CHECKNOTENWORTE"),
-      command("CHECK_NEUDBFS", kCheck, "CHECK_NEUDBFS"),
-      command("CHECK_DEFBEREICHE", kCheck, "CHECK_DEFBEREICHE"),
-      slot("HJOB", kPrint),
-      command("CHECKUPDATESTART", kInternet, "CHECKUPDATESTART", checkUpdate),
-      command("CHECKUPDATEFORMULARESTART", kInternet, "CHECKUPDATEFORMULARESTART",
-              [](StepContext& c) { return checkUpdate(c) && !globalLogic(key::LUPDATEFOUND); }),
-      command("CHECKXQNACHRICHTEN", kInternet, "CHECKXQNACHRICHTEN",
-              [](StepContext&) { return iniInt(schoolIniFile(), "Setup", "CheckRSS", 0) == 1; }),
-      command("CHECKDEFBEREICHE", kCheck, "CHECKDEFBEREICHE"),
+      slot(step::STARTWARTUNG, kCheck),
+      slot(step::GETFORMULARVERSION_3, kYear),
+      slot(step::HOLEKLASSEN, kYear),
+      slot(step::CLEANRELUNTER, kCheck),
+      slot(step::CHECKWRS, kCheck),
+      slot(step::CHECKNOTENWORTE, kCheck),
+      slot(step::CHECK_NEUDBFS, kCheck),
+      slot(step::CHECK_DEFBEREICHE, kCheck),
+      slot(step::HJOB, kPrint),
+      slot(step::CHECKUPDATESTART, kInternet, checkUpdate),
+      slot(step::CHECKUPDATEFORMULARESTART, kInternet,
+           [](StepContext& c) { return checkUpdate(c) && !globalLogic(key::LUPDATEFOUND); }),
+      slot(step::CHECKXQNACHRICHTEN, kInternet,
+           [](StepContext&) { return iniInt(schoolIniFile(), "Setup", "CheckRSS", 0) == 1; }),
+      slot(step::CHECKDEFBEREICHE, kCheck),
       core("ZEIGESTARTFENSTER", stepStartfenster),
       core("EXEC", stepExec),
   };
 }
 
+// FILECHECK_TSR_2 runs the teacher edition's table check again while the data folder holds no pupil
+// table; the teacher edition's step makes that test, since the core knows no school table.
+// NEUSTART_TSR is the teacher edition's first start: when the data folder holds no pupils it imports
+// the class package, and when pupils came with it, it tells "Sie können nun mit der Noteneingabe
+// beginnen." and opens the report-card entry.
+// LGMS tells the teacher edition whether its data are those of a community school (the first class's
+// track is 9291); the school-year setup reads the class table for it.
 std::vector<StepPlan> tessaronPlan() {
   return {
-      slot("SPLASHSCREEN", kStart),
+      slot(step::SPLASHSCREEN, kStart),
       core("LAUFZEIT", stepLaufzeit),
-      slot("OSVERSION", kStart),
+      slot(step::OSVERSION, kStart),
       core("VERZEICHNISSE_TSR", stepVerzeichnisseTsr),
       core("FESTWERTE", stepFestwerte),
       core("PROGRAMMUPDATE", stepProgrammupdate),
       core("EINZELSTART", stepEinzelstart),
       core("PASSWORT_TSR", stepPasswortTsr),
-      slot("LOGIN", kUsers),
+      slot(step::LOGIN, kUsers),
       core("WINSHELL", stepWinshell),
-      command("ANMELDUNG_TSR", kTeacher, "ANMELDUNG_TSR"),
+      slot(step::ANMELDUNG_TSR, kTeacher),
       core("SHOW", stepShow),
-      command("FILECHECK_TSR", kTeacher, "FILECHECK_TSR"),
-      command("REORGANISATIONSTART_TSR", kTeacher, "REORGANISATIONSTART_TSR"),
-      command("FILECHECK_TSR_2", kTeacher, "FILECHECK_TSR",
-              [](StepContext&) { return !platform::fileExists(globalString(key::CDATPFAD) + "Schueler.dbf"); }),
-      command("HOLEKLASSEN", kYear, "HOLEKLASSEN"),
-      StepPlan{"NEUSTART_TSR", kTeacher, "", Usual(), nullptr,
-               [](StepContext& c) {
-                 if (!c.shell || !c.shell->canSend("CHECKNEUSTART_TSR")) return StepOutcome::Continue;
-                 return stepNeustartTsr(c);
-               }},
-      slot("HJOB", kPrint),
-      core("LGMS", stepLgms),
-      command("CHECKINFO", kTeacher, "CHECKINFO"),
-      command("GETFORMULARVERSION", kYear, "GETFORMULARVERSION"),
-      command("CHECKXQNACHRICHTEN", kInternet, "CHECKXQNACHRICHTEN"),
+      slot(step::FILECHECK_TSR, kTeacher),
+      slot(step::REORGANISATIONSTART_TSR, kTeacher),
+      slot(step::FILECHECK_TSR_2, kTeacher),
+      slot(step::HOLEKLASSEN, kYear),
+      slot(step::NEUSTART_TSR, kTeacher),
+      slot(step::HJOB, kPrint),
+      slot(step::LGMS, kYear),
+      slot(step::CHECKINFO, kTeacher),
+      slot(step::GETFORMULARVERSION, kYear),
+      slot(step::CHECKXQNACHRICHTEN, kInternet),
       core("EXEC", stepExec),
   };
 }
 
 std::vector<StepPlan> shutdownMerovistaPlan() {
   return {
-      core("KILLTEMP", stepKilltemp),
-      command("ABMELDUNG", kUsers, "ABMELDUNG"),
-      slot("ARBEITSTABELLEN", kReport),
-      command("LOGAUS", kUsers, "LOGAUS"),
+      slot(step::KILLTEMP, kCheck),
+      slot(step::ABMELDUNG, kUsers),
+      slot(step::ARBEITSTABELLEN, kReport),
+      slot(step::LOGAUS, kUsers),
       core("TABELLEN_SCHLIESSEN", stepTabellenSchliessen),
-      slot("VERSIONSDATEI", kInternet),
-      slot("HJOB_SCHLIESSEN", kPrint),
+      slot(step::VERSIONSDATEI, kInternet),
+      slot(step::HJOB_SCHLIESSEN, kPrint),
   };
 }
 
 std::vector<StepPlan> shutdownTessaronPlan() {
   return {
       core("MENUE_ENTFERNEN", stepMenueEntfernen),
-      command("EXPORT_MEROVISTA", kTeacher, "EXPORT_MEROVISTA", nullptr, Usual(int64_t(1))),
-      core("KILLTEMP", stepKilltemp),
-      command("ABMELDUNG_TSR", kTeacher, "ABMELDUNG_TSR"),
+      slot(step::EXPORT_MEROVISTA, kTeacher, nullptr, Usual(int64_t(1))),
+      slot(step::KILLTEMP, kCheck),
+      slot(step::ABMELDUNG_TSR, kTeacher),
       core("TABELLEN_SCHLIESSEN", stepTabellenSchliessen),
-      slot("HJOB_SCHLIESSEN", kPrint),
-      command("USBHINWEIS", kTeacher, "USBHINWEIS"),
+      slot(step::HJOB_SCHLIESSEN, kPrint),
+      slot(step::USBHINWEIS, kTeacher),
   };
 }
 
@@ -434,13 +404,12 @@ StepOutcome runSequence(Sequence sequence, StepContext& context) {
     if (plan.when && !plan.when(context)) continue;
     StepOutcome outcome = StepOutcome::Continue;
     bool built = true;
+    context.argument = plan.argument;
     if (const StepFunction* provided = registry.provided(plan.name)) {
       StepFunction run = *provided;
       outcome = run(context);
     } else if (plan.builtIn) {
       outcome = plan.builtIn(context);
-    } else if (!plan.command.empty() && context.shell && context.shell->canSend(plan.command)) {
-      context.shell->send(plan.command, plan.argument);
     } else {
       built = false;  // owned by plan.owner, not built in this version: the sequence goes on
     }

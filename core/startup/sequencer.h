@@ -1,11 +1,12 @@
 // The start-up and shut-down sequences as ordered lists of named steps. The order, the condition of
 // each step and the subsystem that owns it are fixed here, in one place; what a step does comes from
-//   1. a function a subsystem provides for the step name (StepRegistry::provide), else
+//   1. a function a subsystem provides for the step (StepRegistry::provide with its name from
+//      namespace step below, so that a misspelt step does not compile), else
 //   2. the core's own implementation of the step, else
-//   3. the shell command the step sends, when that command is registered, else
-//   4. nothing: the step is recorded as not built yet (its owner named), and the sequence goes on.
-// So a later subsystem plugs in its step by providing it, without touching the sequencer. Every run
-// records the steps it reached in order (trace), with whether something ran.
+//   3. nothing: the step is recorded as not built yet (its owner named), and the sequence goes on.
+// So a subsystem above the core plugs in its step from its registration, without touching the
+// sequencer, and the core never calls a feature by name. Every run records the steps it reached in
+// order (trace), with whether something ran.
 // A step ends the program by returning End (or LoginFailed, after which the core shows the closing
 // box); the runner then releases the settings store (AXITGLOBAL) on the start-up sequences.
 #pragma once
@@ -32,11 +33,12 @@ enum class StepOutcome {
   LoginFailed,  // the login was cancelled or failed three times: the closing box, then the end
 };
 
-// Where a step runs: the application object (null in shut-down tests without one) and the shell
-// (null before it exists).
+// Where a step runs: the application object (null in shut-down tests without one), the shell (null
+// before it exists) and the argument the plan gives the step (NIL for most).
 struct StepContext {
   MYAPP* app = nullptr;
   WINSHELL* shell = nullptr;
+  platform::Usual argument;
 };
 
 using StepFunction = std::function<StepOutcome(StepContext& context)>;
@@ -44,11 +46,65 @@ using StepFunction = std::function<StepOutcome(StepContext& context)>;
 struct StepPlan {
   std::string name;     // the step's name (unique within the sequence)
   std::string owner;    // who builds it (German, for the "not built" record)
-  std::string command;  // shell command the step sends by default ("" for none)
-  platform::Usual argument;                        // its argument
+  platform::Usual argument;                        // handed to the step in StepContext::argument
   std::function<bool(StepContext&)> when;          // null: always
   StepFunction builtIn;                            // the core's own implementation, or null
 };
+
+// The name of a step that a subsystem above the core provides.
+struct StepName {
+  std::string_view text;
+};
+
+// The steps the core leaves to other subsystems, with the subsystem that provides each.
+namespace step {
+// Table structure and data checks (datacheck/)
+inline constexpr StepName DBCHECK_FORMULARVERSION{"DBCHECK_FORMULARVERSION"};
+inline constexpr StepName STARTWARTUNG{"STARTWARTUNG"};
+inline constexpr StepName CLEANRELUNTER{"CLEANRELUNTER"};
+inline constexpr StepName CHECKWRS{"CHECKWRS"};
+inline constexpr StepName CHECKNOTENWORTE{"CHECKNOTENWORTE"};
+inline constexpr StepName CHECK_NEUDBFS{"CHECK_NEUDBFS"};
+inline constexpr StepName CHECK_DEFBEREICHE{"CHECK_DEFBEREICHE"};
+inline constexpr StepName CHECKDEFBEREICHE{"CHECKDEFBEREICHE"};
+inline constexpr StepName KILLTEMP{"KILLTEMP"};
+// School-year setup (schoolyear/)
+inline constexpr StepName GETFORMULARVERSION{"GETFORMULARVERSION"};
+inline constexpr StepName GETFORMULARVERSION_2{"GETFORMULARVERSION_2"};
+inline constexpr StepName GETFORMULARVERSION_3{"GETFORMULARVERSION_3"};
+inline constexpr StepName HOLEKLASSEN{"HOLEKLASSEN"};
+inline constexpr StepName LGMS{"LGMS"};
+// Start window and settings (startwindows/)
+inline constexpr StepName SPLASHSCREEN{"SPLASHSCREEN"};
+inline constexpr StepName OSVERSION{"OSVERSION"};
+// Users and network (users/)
+inline constexpr StepName PASSWORT{"PASSWORT"};
+inline constexpr StepName LOGIN{"LOGIN"};
+inline constexpr StepName ANMELDUNG{"ANMELDUNG"};
+inline constexpr StepName ZUTRITT{"ZUTRITT"};
+inline constexpr StepName ABMELDUNG{"ABMELDUNG"};
+inline constexpr StepName LOGAUS{"LOGAUS"};
+// Internet services (internet/)
+inline constexpr StepName VOLLUPDATE{"VOLLUPDATE"};
+inline constexpr StepName CHECKUPDATESTART{"CHECKUPDATESTART"};
+inline constexpr StepName CHECKUPDATEFORMULARESTART{"CHECKUPDATEFORMULARESTART"};
+inline constexpr StepName CHECKXQNACHRICHTEN{"CHECKXQNACHRICHTEN"};
+inline constexpr StepName VERSIONSDATEI{"VERSIONSDATEI"};
+// Print engine layer (printengine/) and report printing (printing/)
+inline constexpr StepName HJOB{"HJOB"};
+inline constexpr StepName HJOB_SCHLIESSEN{"HJOB_SCHLIESSEN"};
+inline constexpr StepName ARBEITSTABELLEN{"ARBEITSTABELLEN"};
+// Teacher-input edition (teacheredition/)
+inline constexpr StepName ANMELDUNG_TSR{"ANMELDUNG_TSR"};
+inline constexpr StepName FILECHECK_TSR{"FILECHECK_TSR"};
+inline constexpr StepName REORGANISATIONSTART_TSR{"REORGANISATIONSTART_TSR"};
+inline constexpr StepName FILECHECK_TSR_2{"FILECHECK_TSR_2"};
+inline constexpr StepName NEUSTART_TSR{"NEUSTART_TSR"};
+inline constexpr StepName CHECKINFO{"CHECKINFO"};
+inline constexpr StepName EXPORT_MEROVISTA{"EXPORT_MEROVISTA"};
+inline constexpr StepName ABMELDUNG_TSR{"ABMELDUNG_TSR"};
+inline constexpr StepName USBHINWEIS{"USBHINWEIS"};
+}  // namespace step
 
 struct StepRecord {
   std::string name;
@@ -59,7 +115,10 @@ struct StepRecord {
 class StepRegistry {
  public:
   static StepRegistry& instance();
-  // A subsystem's implementation of a step; replaces the core's own and the default command.
+  // A subsystem's implementation of a step.
+  void provide(StepName step, StepFunction function) { provide(step.text, std::move(function)); }
+  // The same by the step's name as the plans spell it, for tests that stand in for any step (the
+  // core's own included: a provided step replaces it).
   void provide(std::string_view step, StepFunction function);
   const StepFunction* provided(std::string_view step) const;
   // Forgets every provided step and the trace.

@@ -14,6 +14,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/testing.h"
 #include "platform/table/dbserver.h"
+#include "sequence_steps.h"
 #include "shell_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -71,6 +72,8 @@ TEST_F(ShellWindowTest, MenuAndToolbarFollowTheMode) {
 // Every item of every menu reaches a command, a window class or the notice, never nothing.
 TEST_F(ShellWindowTest, EveryMenuItemDispatches) {
   std::vector<std::string> ran;
+  // The entry's command stands in for the feature commands, which their own folders register.
+  CommandRegistry::instance().registerCommand("ZEUGNIS", [](WINSHELL&, const Usual&) { return Usual(); });
   // The registered commands are replaced by recorders, so that walking the menu runs none of them.
   std::set<std::string> registered;
   for (ShellMode mode : {ShellMode::Admin, ShellMode::User, ShellMode::Teacher}) {
@@ -276,11 +279,14 @@ TEST_F(ShellWindowTest, ClosingAsksAndRunsTheShutdownInOrder) {
   SETGLOBAL(key::XQPRGNAME, std::string("Merovista"));
   std::vector<std::string> order;
   for (const char* name : {"ABMELDUNG", "LOGAUS", "EXPORT_MEROVISTA", "ABMELDUNG_TSR", "USBHINWEIS"}) {
-    CommandRegistry::instance().registerCommand(name, [&order, name](WINSHELL&, const Usual& arg) {
+    StepRegistry::instance().provide(name, [&order, name](StepContext& c) {
+      const Usual& arg = c.argument;
       order.push_back(std::string(name) + (arg.isNil() ? "" : ":" + std::to_string(arg.asInteger())));
-      return Usual();
+      return StepOutcome::Continue;
     });
   }
+  // The temporary files are the data checks' to remove; here nothing stands in the data folder.
+  StepRegistry::instance().provide("KILLTEMP", [](StepContext&) { return StepOutcome::Continue; });
   for (const char* step : {"ARBEITSTABELLEN", "VERSIONSDATEI", "HJOB_SCHLIESSEN"}) {
     StepRegistry::instance().provide(step, [&order, step](StepContext&) {
       order.push_back(step);
@@ -331,44 +337,10 @@ TEST_F(ShellWindowTest, ClosingAsksAndRunsTheShutdownInOrder) {
     EXPECT_TRUE(shell.QUERYCLOSE());
     EXPECT_EQ(order, c.expected);
     const auto names = StepRegistry::instance().traceNames();
-    EXPECT_EQ(names, stepNames(c.mode == ShellMode::Teacher ? Sequence::ShutdownTessaron
-                                                            : Sequence::ShutdownMerovista));
+    EXPECT_EQ(names, c.mode == ShellMode::Teacher ? mv::testing::kShutdownTessaronSteps
+                                                  : mv::testing::kShutdownMerovistaSteps);
     EXPECT_TRUE(shell.QUERYCLOSE());  // once shut down, a later close request passes without asking
   }
-}
-
-TEST_F(ShellWindowTest, KilltempDeletesListedFilesOfTheDataFolderOnly) {
-  mv::testing::TempFolder folder;
-  const std::string data = folder.withSep() + "MRVDaten" + std::string(1, kPathSeparator);
-  std::filesystem::create_directories(folder.path() / "MRVDaten");
-  setDataFolder(data);
-  SETGLOBAL(key::CDATPFAD, data);
-  for (const char* f : {"druck1.dbf", "druck2.fpt", "Neu_FaecherKanon.dbf", "bleibt.dbf"}) {
-    mv::testing::writeFile(folder.path() / "MRVDaten" / f, "x");
-  }
-  mv::testing::writeFile(folder.path() / "aussen.txt", "x");
-  ASSERT_TRUE(platform::DBSERVER::DBCREATE(data + "ToDelete.dbf", {{"DATEI", 'C', 60, 0, ""}}));
-  {
-    platform::DBSERVER list(data + "ToDelete.dbf", false);
-    for (const char* name : {"druck1.dbf", "fehlt.dbf", "  druck2.fpt  ", "../aussen.txt"}) {
-      ASSERT_TRUE(list.APPEND());
-      ASSERT_TRUE(list.FIELDPUT("DATEI", Usual(std::string(name))));
-    }
-    list.CLOSE();
-  }
-  WINSHELL shell(ShellMode::User);
-  shell.KILLTEMP();
-  const auto dir = folder.path() / "MRVDaten";
-  EXPECT_FALSE(std::filesystem::exists(dir / "druck1.dbf"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "druck2.fpt"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "Neu_FaecherKanon.dbf"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "bleibt.dbf"));
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "aussen.txt"));
-  platform::DBSERVER list(data + "ToDelete.dbf", true);
-  EXPECT_EQ(list.RECCOUNT(), 0);
-  list.CLOSE();
-  shell.KILLTEMP();  // an empty list and no canon copy: nothing happens
-  setDefaultFolder("");
 }
 
 }  // namespace

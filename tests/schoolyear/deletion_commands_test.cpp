@@ -3,6 +3,7 @@
 #include "core/shell/winshell.h"
 #include "data/lookups_classes.h"
 #include "schoolyear/class_cache.h"
+#include "schoolyear/deletion_commands.h"
 #include "schoolyear/dlgkillnoten.h"
 #include "schoolyear/dlgklasse.h"
 #include "school_fixture.h"
@@ -21,15 +22,15 @@ class DeletionCommandTest : public SchoolYearTest {
     makeTable(dir("001") + "MerovistaUser.dbf", {{"PFAD", 'C', 254, 0, ""}, {"CHECKED_IN", 'L', 1, 0, ""}},
               {{{{"PFAD", Usual(dir("001/MRVDaten"))}, {"CHECKED_IN", Usual(true)}}}});  // this workstation
     // The reorganisation stands in: it notes that it ran and whether it could have the pupils alone.
-    CommandRegistry::instance().registerCommand("REORGANISATION", [this](WINSHELL&, const Usual&) {
+    setClassDeletionFollowUp([this](WINSHELL&) {
       DBSERVER pupils(data("Schueler.dbf"), false, false);
       reorganised_.push_back(pupils.USED());
-      return Usual();
     });
     shell_ = std::make_unique<WINSHELL>(ShellMode::Admin);
     ASSERT_EQ(shell_->dispatch("HOLEKLASSEN"), DispatchResult::Command);
   }
   void TearDown() override {
+    setClassDeletionFollowUp({});
     shell_.reset();
     SchoolYearTest::TearDown();
   }

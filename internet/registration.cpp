@@ -1,0 +1,43 @@
+// Registration of the internet services' commands (see registration.h).
+#include "internet/registration.h"
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+#include <string>
+
+#include "core/messages/messages.h"
+#include "core/settings/globals.h"
+#include "core/shell/registry.h"
+#include "core/shell/winshell.h"
+#include "data/school_files.h"
+#include "platform/os/nocase.h"
+
+namespace mv {
+
+using platform::Usual;
+
+namespace {
+
+// "merovista.chm" of the program folder ("tessaron.chm" in the teacher edition); a missing file is
+// said, not ignored. The start window comes again afterwards, in the mode the command came from.
+Usual HELPINDEX(WINSHELL& shell) {
+  const std::string file = programFolder() + (globalLogic(key::LTESSARON) ? "tessaron.chm" : "merovista.chm");
+  if (!platform::fileExists(file)) {
+    SHOWATTENTION("Die Hilfedatei\r\n" + file + "\r\nwurde nicht gefunden.", "Hilfe");
+  } else {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::nativePath(file).string())));
+  }
+  shell.ZEIGESTARTFENSTER();
+  return Usual();
+}
+
+}  // namespace
+
+void registerInternetCommands() {
+  CommandRegistry& r = CommandRegistry::instance();
+  r.registerCommand("HELPINDEX", shellCommand(HELPINDEX));
+  r.registerCommand("MAILVERSAND", windowOpener("DLGMAIL"));
+}
+
+}  // namespace mv

@@ -1,0 +1,11 @@
+// The shell commands and window classes of the internet services, help and mail: HELPINDEX opens the
+// help file of the program folder in the program the system has for it; MAILVERSAND opens the message
+// dialog DLGMAIL. The windows register here once they are built.
+#pragma once
+
+namespace mv {
+
+// Registers them with the command registry; the program's entry calls it once at start-up.
+void registerInternetCommands();
+
+}  // namespace mv

@@ -1,0 +1,74 @@
+// Registration of the start dialogs' and information windows' commands (see registration.h).
+#include "startwindows/registration.h"
+
+#include <QDir>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "core/messages/messages.h"
+#include "core/shell/registry.h"
+#include "core/shell/winshell.h"
+#include "data/school_files.h"
+#include "platform/gui/dialog_broker.h"
+#include "platform/gui/window_kinds.h"
+#include "platform/os/nocase.h"
+#include "platform/table/dbserver.h"
+#include "schoolyear/class_cache.h"
+
+namespace mv {
+
+namespace gui = platform::gui;
+using platform::Usual;
+
+namespace {
+
+// The about box shows the installed form version, read anew.
+Usual HELPABOUTDIALOG(WINSHELL& shell) {
+  GETFORMULARVERSION();
+  shell.openWindowClass("DLGHELPABOUT");
+  return Usual();
+}
+
+// The administrator chooses any table of the disk, starting in the data folder (which becomes the
+// current folder); the browser gets the table opened, at its first record.
+Usual FREIERZUGRIFF(WINSHELL& shell) {
+  const std::string data = dataFolder();
+  QDir::setCurrent(QString::fromStdString(platform::nativePath(data).string()));
+  gui::FileRequest request;
+  request.owner = shell.widget();
+  request.caption = QString::fromUtf8("Wählen Sie eine Datenbank aus...");
+  request.directory = QString::fromStdString(platform::nativePath(data).string());
+  request.filters = {QString::fromUtf8("Datenbanken (*.DBF *.dbf)")};
+  auto chosen = gui::DialogBroker::instance().openFile(request);
+  if (!chosen || chosen->isEmpty()) return Usual();
+  const std::string file = chosen->first().toStdString();
+  auto server = std::make_shared<platform::DBSERVER>(file);
+  if (!server->USED()) {
+    SHOWINFO("Die Datenbank\r\n" + file + "\r\nkonnte nicht geöffnet werden.", "Datenbank öffnen");
+    return Usual();
+  }
+  server->GOTOP();
+  auto window = shell.createWindowClass(platform::Symbol("DTWFREEBROWSER"), Usual(platform::ObjectRef(server)));
+  if (!window) {
+    shell.showNotBuiltNotice();
+    return Usual();
+  }
+  window->CAPTION(QString::fromUtf8("Freier Zugriff: ") + chosen->first());
+  shell.showOwned(std::move(window));
+  return Usual();
+}
+
+}  // namespace
+
+void registerStartWindowCommands() {
+  CommandRegistry& r = CommandRegistry::instance();
+  r.registerCommand("HELPABOUTDIALOG", shellCommand(HELPABOUTDIALOG));
+  r.registerCommand("FREIERZUGRIFF", shellCommand(FREIERZUGRIFF));
+  r.registerCommand("SYSTEMINFO", windowOpener("DLGSYSINFO"));
+  r.registerCommand("EINRICHTEN", windowOpener("DLGSTARTEINRICHTEN", /*centred=*/true));
+  r.registerCommand("VERKNUEPFUNG", windowOpener("DLGCLIENT"));
+  r.registerCommand("SCHULNAME", windowOpener("DLGSCHULNAME"));
+}
+
+}  // namespace mv

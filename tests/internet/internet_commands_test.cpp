@@ -1,0 +1,35 @@
+// The internet services' commands: the notice for the mail dialog, which is not built yet, and the help
+// file that is missing.
+#include <gtest/gtest.h>
+
+#include "internet/registration.h"
+#include "tests/support/command_fixture.h"
+
+namespace mv {
+namespace {
+
+using namespace platform::gui;
+using platform::gui::testing::BoxScript;
+
+class InternetCommandsTest : public mv::testing::CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    registerInternetCommands();
+  }
+};
+
+TEST_F(InternetCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"MAILVERSAND"}); }
+
+TEST_F(InternetCommandsTest, MissingHelpFileIsSaid) {
+  SETGLOBAL(key::ADMIN, true);
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  shell.dispatch("HELPINDEX");
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_TRUE(script.shown()[0].text.contains("merovista.chm"));
+}
+
+}  // namespace
+}  // namespace mv

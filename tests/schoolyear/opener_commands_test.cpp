@@ -1,0 +1,36 @@
+// The school-year setup's openers: the checks the subject canon and the grade words make before their
+// windows open, and the notice for the report periods window, which is not built yet.
+#include <gtest/gtest.h>
+
+#include "schoolyear/registration.h"
+#include "tests/support/command_fixture.h"
+
+namespace mv {
+namespace {
+
+class OpenerCommandsTest : public mv::testing::CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    registerSchoolYearCommands();
+  }
+};
+
+TEST_F(OpenerCommandsTest, ChecksBeforeOpening) {
+  checkGuards(
+      {
+          {"FAECHERKANON", "Klassen.dbf", 0, "DLGFAECHER",
+           "Es wurden noch keine Klassen aus VELMARKISTE eingelesen!\r\nAnzeige des Fächerkanons nicht möglich.",
+           "Info"},
+          {"FAECHERKANON", "Klassen.dbf", 2, "DLGFAECHER", "", ""},
+          {"NOTENWORTE", "Notenworte.dbf", 0, "DLGNOTENWORTE",
+           "Unvollständige Installation!\r\nDatei Notenworte.dbf ist leer.", "Bitte beachten!"},
+          {"NOTENWORTE", "Notenworte.dbf", 6, "DLGNOTENWORTE", "", ""},
+      },
+      {"Klassen.dbf", "Notenworte.dbf"});
+}
+
+TEST_F(OpenerCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"ZEUGNISABSCHNITTE"}); }
+
+}  // namespace
+}  // namespace mv

@@ -1,0 +1,11 @@
+// The shell commands and window classes of the wording library: FORMULIERUNGEN opens the wording
+// library window DTAFORMULIERUNG ("Formulierungs-Hilfen"), at most one at a time. The window registers
+// here once it is built.
+#pragma once
+
+namespace mv {
+
+// Registers them with the command registry; the program's entry calls it once at start-up.
+void registerWordingCommands();
+
+}  // namespace mv
