@@ -113,7 +113,7 @@ TEST_F(PrintFillTest, PupilsOfOneFormGetGradeWordsLevelsTextsAndPlaceholders) {
 }
 
 TEST_F(PrintFillTest, OutsideReaderSeesTheRecords) {
-  MV_NEED_DBFREAD();
+  MV_REQUIRE_TOOL(mv::testing::haveDbfread(), "python3-dbfread");
   std::optional<PrintTable> built = CREATEZEUGDBF(71);
   ASSERT_TRUE(built);
   FILLZEUGNISDBF(*built, pupilsOfForm(3));

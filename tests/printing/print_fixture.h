@@ -21,6 +21,7 @@
 #include "printing/print_fill.h"
 #include "printing/print_table.h"
 #include "tests/data/lookup_fixture.h"
+#include "tests/support/outside_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace mv::testing {
@@ -175,15 +176,8 @@ class PrintTest : public LookupTree {
 };
 
 // The outside reader of dBASE files (python3-dbfread): the fields and records of a table as JSON lines.
-// Under CI (CI=true) a missing reader fails the test; elsewhere the test is skipped.
 inline std::string python() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-inline bool haveDbfread() {
-  return std::system((python() + " -c 'import dbfread' 2>/dev/null").c_str()) == 0;
-}
-inline bool underCi() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
+inline bool haveDbfread() { return commandSucceeds(python() + " -c 'import dbfread'"); }
 inline std::string dbfDump(const std::string& path) {
   std::string out;
   const std::string command =
@@ -199,10 +193,3 @@ inline std::string dbfDump(const std::string& path) {
 
 }  // namespace mv::testing
 
-#define MV_NEED_DBFREAD()                                                           \
-  do {                                                                              \
-    if (!::mv::testing::haveDbfread()) {                                            \
-      if (::mv::testing::underCi()) FAIL() << "python3-dbfread fehlt (CI=true)";    \
-      GTEST_SKIP() << "python3-dbfread fehlt";                                      \
-    }                                                                               \
-  } while (0)

@@ -99,7 +99,7 @@ TEST_F(PrintTableTest, TwoGradedAndOneVerbalSubjectGiveTheFortyFieldsInTheirBloc
 }
 
 TEST_F(PrintTableTest, OutsideReaderSeesTheSameFields) {
-  MV_NEED_DBFREAD();
+  MV_REQUIRE_TOOL(mv::testing::haveDbfread(), "python3-dbfread");
   canon({{11, "D", "N", "Deutsch", 1}, {13, "Sp", "V", "Sport", 3}});
   ASSERT_TRUE(CREATEZEUGDBF(71));
   EXPECT_EQ(mv::testing::dbfDump(data("7_1.dbf")),
