@@ -298,7 +298,7 @@ void TableFile::unlock(uint64_t offset, uint64_t length) { setLock(fd_, F_UNLCK,
 
 bool TableFile::tryWholeFileLock(LockKind kind) {
   if (flock(fd_, (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
-  lastOsCode_ = errno == EWOULDBLOCK ? 32 : osCodeFromErrno(errno);
+  lastOsCode_ = errno == EWOULDBLOCK ? 32 : windowsErrorFromErrno(errno);
   return false;
 }
 
