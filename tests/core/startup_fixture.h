@@ -1,4 +1,5 @@
-// Fixture of the tests that start the program: a demo installation below a fresh folder, a program
+// Fixture of the tests that start the program: a demo installation below a fresh folder (furnished
+// as a subclass says), a program
 // folder whose "MerovistaStart.ini" points at it, an empty settings store, and start(), which runs the
 // program's start-up under a given program name and arguments without entering the message loop.
 #pragma once
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,13 @@ class StartupTest : public ShellTest {
     inst_ = folder_.withSep() + "Schulen";
     prog_ = folder_.withSep() + "Programm";
     std::filesystem::create_directories(prog_);
-    ASSERT_TRUE(layOutDemoInstallation(inst_));
+    ASSERT_TRUE(layOutDemoInstallation(inst_, furnish()));
     ASSERT_TRUE(pointProgramAt(prog_, inst_));
     AXITGLOBAL();
   }
+
+  // What gives the new school its tables and sample data (nothing: the bare installation).
+  virtual std::function<platform::Status()> furnish() const { return {}; }
 
   int start(const std::string& program, std::vector<std::string> args) {
     StartEnvironment env;
