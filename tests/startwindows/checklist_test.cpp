@@ -187,7 +187,9 @@ TEST_F(ChecklistTest, TheOptionIsReadAtTheStartAndWrittenOnlyBySchliessen) {
   };
   for (const Case& c : cases) {
     fs::remove(ini);
-    if (c.stored) ASSERT_TRUE(iniWriteString(ini, "Setup", "LEB_Plus_Noten", c.stored));
+    if (c.stored) {
+      ASSERT_TRUE(iniWriteString(ini, "Setup", "LEB_Plus_Noten", c.stored));
+    }
     bool shown = !c.shownChecked;
     int result = -1;
     BoxScript script;
