@@ -19,11 +19,17 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPrinter>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
 
 #include "platform/gui/picture.h"
+#include "platform/gui/printer_device.h"
 #include "platform/gui/window.h"
+#include "platform/os/files.h"
+#include "platform/os/nocase.h"
+#include "platform/richtext/text_document.h"
 
 namespace mv::platform::gui {
 
@@ -270,6 +276,26 @@ RICHEDIT::RICHEDIT(WINDOW& owner, const ControlResource& r) : CONTROL(owner, r, 
   applyStyle();
 }
 QTextEdit* RICHEDIT::textEdit() const { return static_cast<QTextEdit*>(widget()); }
+bool RICHEDIT::LOADFROMFILE(std::string_view file) {
+  if (!textEdit()) return false;
+  const Result<std::string> bytes = readFileBytes(nativePath(file));
+  if (!bytes) {
+    textEdit()->clear();
+    return false;
+  }
+  loadRtf(*textEdit()->document(), *bytes);
+  textEdit()->moveCursor(QTextCursor::Start);
+  return true;
+}
+Status RICHEDIT::PRINT() {
+  if (!textEdit()) return Status::error("Das Textfeld ist nicht mehr vorhanden.");
+  QPrinter printer(QPrinter::HighResolution);
+  const Status s = useDefaultPrinter(printer);
+  if (!s) return s;
+  textEdit()->print(&printer);
+  if (printer.printerState() == QPrinter::Error) return Status::error("Der Text konnte nicht gedruckt werden.");
+  return Status::ok();
+}
 QString RICHEDIT::TEXTVALUE() const { return textEdit() ? textEdit()->toPlainText() : QString(); }
 void RICHEDIT::TEXTVALUE(const QString& t) {
   if (textEdit()) textEdit()->setPlainText(t);

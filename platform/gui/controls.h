@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/gui/control.h"
@@ -162,12 +163,20 @@ class MULTILINEEDIT : public CONTROL {
   void applyStyle() override;  // ES_READONLY
 };
 
-// Rich-text edit; the real editor with RTF comes with the report-card entry. Plain text in between.
+// Rich-text edit over the rich-text layer: an RTF file shows with its formats, text that is not RTF
+// as plain text; TEXTVALUE gives and takes plain text. Typing changes only what is shown: nothing is
+// written back to the file a text came from.
 class RICHEDIT : public CONTROL {
  public:
   RICHEDIT(WINDOW& owner, const ControlResource& resource);
   QString TEXTVALUE() const override;
   void TEXTVALUE(const QString& text) override;
+  // Replaces the contents with the file's (program-form path, found without regard to case). A
+  // missing or unreadable file leaves the control empty and reports nothing; false then.
+  bool LOADFROMFILE(std::string_view file);
+  // Prints the current contents, as shown, on the default printer (printer_device.h), without a
+  // printer dialog. Fails when there is no printer or the print could not be made.
+  Status PRINT();
   gui::COLOR TEXTCOLOR() const { return textColor_; }
   void TEXTCOLOR(const gui::COLOR& color);
   QTextEdit* textEdit() const;

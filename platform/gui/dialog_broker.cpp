@@ -199,6 +199,8 @@ int DialogBroker::messageBox(QWidget* owner, const QString& caption, const QStri
   }
   QMessageBox box(owner);
   box.setWindowTitle(caption);
+  // Texts come from tables, files and servers too: never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(text);
   switch (boxIcon(boxType)) {
     case BoxIcon::Stop: box.setIcon(QMessageBox::Critical); break;

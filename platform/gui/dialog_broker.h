@@ -89,7 +89,7 @@ class DialogBroker {
   static DialogBroker& instance();
 
   // ---- the program's side
-  // Shows a message box; returns a BoxReply.
+  // Shows a message box; returns a BoxReply. The text is always shown as plain text.
   int messageBox(QWidget* owner, const QString& caption, const QString& text, int boxType);
   // Chosen file names; nothing when cancelled.
   std::optional<QStringList> openFile(const FileRequest& request);
