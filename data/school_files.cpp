@@ -70,6 +70,9 @@ std::string formsTablePath() { return inFormsFolder(formsTable()); }
 std::string wordingTablePath() { return inWordingFolder(wordingTable()); }
 std::string schoolListTablePath() { return schoolListPath(installationRoot()); }
 
+std::string shortcutCreatorPath() { return programFolder() + "MerovistaLink.exe"; }
+std::string clientPackagePath() { return sub(programFolder(), "XQTextControlSetup") + "XQLibZeugClient.msi"; }
+
 std::string joinPath(std::string_view folder, std::string_view name) {
   while (!folder.empty() && platform::isPathSeparator(folder.back())) folder.remove_suffix(1);
   while (!name.empty() && platform::isPathSeparator(name.front())) name.remove_prefix(1);

@@ -139,6 +139,14 @@ std::string formsTablePath();        // forms folder + "Formulare.dbf"
 std::string wordingTablePath();      // wording folder + "MRVTexte.dbf"
 std::string schoolListTablePath();   // installation root + "MerovistaSchulen.dbf"
 
+// ---- files of the program folder and of the school root that are no tables ----
+
+std::string shortcutCreatorPath();  // program folder + "MerovistaLink.exe": the shortcut creator
+std::string clientPackagePath();    // program folder + "XQTextControlSetup\XQLibZeugClient.msi"
+// The hint texts that the hint viewer shows, in the school root.
+constexpr std::string_view wordingHintFile() { return "Hinweis_Formulierungen.rtf"; }
+constexpr std::string_view previewHintFile() { return "Hinweise_zur_Zeugnisvorschau.rtf"; }
+
 // folder followed by name with exactly one separator between them, whatever either side brings.
 std::string joinPath(std::string_view folder, std::string_view name);
 

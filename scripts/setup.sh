@@ -19,6 +19,7 @@ packages=(
   libcurl4-openssl-dev zlib1g-dev libsodium-dev
   fonts-liberation2 fonts-dejavu-core
   qt6-translations-l10n
+  xdg-utils dbus-bin
 )
 # The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF).
 test_packages=(

@@ -15,6 +15,10 @@
 #include "platform/os/nocase.h"
 #include "platform/table/dbserver.h"
 #include "schoolyear/class_cache.h"
+#include "startwindows/dlgclient.h"
+#include "startwindows/dlghinweis.h"
+#include "startwindows/dlgstart.h"
+#include "startwindows/dlgstarteinrichten.h"
 
 namespace mv {
 
@@ -63,6 +67,19 @@ Usual FREIERZUGRIFF(WINSHELL& shell) {
 
 void registerStartWindowCommands() {
   CommandRegistry& r = CommandRegistry::instance();
+  r.registerWindowClass("DLGSTART", [](WINSHELL& shell, const Usual&) { return std::make_unique<DLGSTART>(&shell); });
+  r.registerWindowClass("DLGSTARTEINRICHTEN",
+                        [](WINSHELL& shell, const Usual&) { return std::make_unique<DLGSTARTEINRICHTEN>(&shell); });
+  r.registerWindowClass("DLGCLIENT", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGCLIENT>(&owner);
+  });
+  // The argument is the file to show; anything that is no text shows nothing.
+  r.registerWindowClass("DLGHINWEIS", [](WINSHELL&, gui::WINDOW& owner, const Usual& file) {
+    return std::make_unique<DLGHINWEIS>(&owner, file.isString() ? file.asString() : std::string());
+  });
+  // What the checklist sends to the shell: the master-data imports and the report preview of the form
+  // assignment (a notice while they are not built).
+  for (const char* name : {"EINLESENDISK", "EINLESENDIREKT", "ZEUGNISDRUCKVORSCHAU"}) r.addKnownName(name);
   r.registerCommand("HELPABOUTDIALOG", shellCommand(HELPABOUTDIALOG));
   r.registerCommand("FREIERZUGRIFF", shellCommand(FREIERZUGRIFF));
   r.registerCommand("SYSTEMINFO", windowOpener("DLGSYSINFO"));

@@ -2,7 +2,9 @@
 // HELPABOUTDIALOG (about box DLGHELPABOUT, after reading the form version), FREIERZUGRIFF (the free
 // table browser DTWFREEBROWSER over a table the administrator chooses), SYSTEMINFO (DLGSYSINFO),
 // EINRICHTEN (setup checklist DLGSTARTEINRICHTEN, centred), VERKNUEPFUNG (client setup DLGCLIENT) and
-// SCHULNAME (DLGSCHULNAME). The windows register here once they are built.
+// SCHULNAME (DLGSCHULNAME); the window classes DLGSTART (start window, which the shell's openers
+// create), DLGSTARTEINRICHTEN, DLGCLIENT and DLGHINWEIS (hint viewer; argument: the file to show).
+// The other windows register here once they are built.
 #pragma once
 
 namespace mv {

@@ -20,6 +20,13 @@ void CommandRegistry::registerCommand(std::string_view name, ShellCommand comman
 }
 
 void CommandRegistry::registerWindowClass(std::string_view name, WindowFactory factory) {
+  windows_[Symbol(name)] = [make = std::move(factory)](WINSHELL& shell, platform::gui::WINDOW&,
+                                                       const platform::Usual& argument) {
+    return make(shell, argument);
+  };
+}
+
+void CommandRegistry::registerWindowClass(std::string_view name, OwnedWindowFactory factory) {
   windows_[Symbol(name)] = std::move(factory);
 }
 
@@ -28,7 +35,7 @@ const ShellCommand* CommandRegistry::command(Symbol name) const {
   return it == commands_.end() ? nullptr : &it->second;
 }
 
-const WindowFactory* CommandRegistry::windowClass(Symbol name) const {
+const OwnedWindowFactory* CommandRegistry::windowClass(Symbol name) const {
   auto it = windows_.find(name);
   return it == windows_.end() ? nullptr : &it->second;
 }

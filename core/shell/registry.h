@@ -35,16 +35,23 @@ using ShellCommand = std::function<platform::Usual(WINSHELL& shell, const platfo
 // modally by the shell and destroyed afterwards; any other window is shown and kept by the shell.
 using WindowFactory =
     std::function<std::unique_ptr<platform::gui::WINDOW>(WINSHELL& owner, const platform::Usual& argument)>;
+// A window class that another window may open over itself: makes the window with the given owner
+// (the shell, or the window that opens it, such as a dialog that opens a step's dialog modally over
+// itself).
+using OwnedWindowFactory = std::function<std::unique_ptr<platform::gui::WINDOW>(
+    WINSHELL& shell, platform::gui::WINDOW& owner, const platform::Usual& argument)>;
 
 class CommandRegistry {
  public:
   static CommandRegistry& instance();
 
   void registerCommand(std::string_view name, ShellCommand command);
+  // A WindowFactory always makes its window with the shell as owner, whoever opens it.
   void registerWindowClass(std::string_view name, WindowFactory factory);
+  void registerWindowClass(std::string_view name, OwnedWindowFactory factory);
   // Null when nothing of that name is registered.
   const ShellCommand* command(platform::Symbol name) const;
-  const WindowFactory* windowClass(platform::Symbol name) const;
+  const OwnedWindowFactory* windowClass(platform::Symbol name) const;
 
   // Names the program knows as commands of its own (every menu event, the start-window commands):
   // such a name without command or window class answers with the notice instead of nothing.
@@ -61,7 +68,7 @@ class CommandRegistry {
  private:
   CommandRegistry() = default;
   std::unordered_map<platform::Symbol, ShellCommand> commands_;
-  std::unordered_map<platform::Symbol, WindowFactory> windows_;
+  std::unordered_map<platform::Symbol, OwnedWindowFactory> windows_;
   std::unordered_set<platform::Symbol> known_;
   std::vector<std::string> log_;
 };

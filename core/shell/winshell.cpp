@@ -71,7 +71,7 @@ void MENUENABLEALL(gui::MENU& menu, bool enable, const std::vector<std::string>&
 
 WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
   const gui::MenuResource& resource = shellMenuResource(mode);
-  menu_ = std::make_unique<gui::MENU>(resource);
+  menu_ = std::make_unique<SEMENUXP>(resource);
   toolbar_ = std::make_unique<gui::TOOLBAR>();
   toolbar_->BITMAP(shellToolbarStrip(mode));
   toolbar_->FLAT(true);
@@ -91,7 +91,7 @@ WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
   menu_->IMAGELIST(toolbar_->IMAGELIST());
   menu_->ADDIMAGES(images);
   menu_->TOOLBAR(toolbar_.get());
-  menu_->attach(*this);
+  ASSIGNMENU(*this, *menu_);
   toolbar_->attach(*this);
   // The ordinary user works from the start window; the toolbar stays hidden.
   if (mode == ShellMode::User || shellToolbar(mode).empty()) toolbar_->HIDE();
@@ -141,11 +141,11 @@ bool WINSHELL::canSend(std::string_view command) const {
   return CommandRegistry::instance().command(Symbol(command)) != nullptr;
 }
 
-std::unique_ptr<gui::WINDOW> WINSHELL::createWindowClass(Symbol name, const Usual& argument) {
-  const WindowFactory* factory = CommandRegistry::instance().windowClass(name);
+std::unique_ptr<gui::WINDOW> WINSHELL::createWindowClass(Symbol name, const Usual& argument, gui::WINDOW* owner) {
+  const OwnedWindowFactory* factory = CommandRegistry::instance().windowClass(name);
   if (!factory) return nullptr;
-  WindowFactory make = *factory;
-  return make(*this, argument);
+  OwnedWindowFactory make = *factory;
+  return make(*this, owner ? *owner : *this, argument);
 }
 
 int WINSHELL::showOwned(std::unique_ptr<gui::WINDOW> window, bool centred) {
@@ -161,8 +161,8 @@ int WINSHELL::showOwned(std::unique_ptr<gui::WINDOW> window, bool centred) {
   return 0;
 }
 
-int WINSHELL::openWindowClass(std::string_view name, const Usual& argument, bool centred) {
-  auto window = createWindowClass(Symbol(name), argument);
+int WINSHELL::openWindowClass(std::string_view name, const Usual& argument, bool centred, gui::WINDOW* owner) {
+  auto window = createWindowClass(Symbol(name), argument, owner);
   if (!window) {
     showNotBuiltNotice();
     return -1;
@@ -182,7 +182,10 @@ size_t WINSHELL::ownedWindowCount() {
   return owned_.size();
 }
 
-void WINSHELL::showNotBuiltNotice() { SHOWINFO(kNotBuiltText, kNotBuiltCaption); }
+void WINSHELL::showNotBuiltNotice() {
+  ++notices_;
+  SHOWINFO(kNotBuiltText, kNotBuiltCaption);
+}
 
 void WINSHELL::SETZECAPTION() {
   const std::string title = globalString(key::XQTITEL);
@@ -248,26 +251,37 @@ void WINSHELL::FILEEXIT() { CLOSE(); }
 
 void WINSHELL::ZEIGESTARTFENSTER() {
   if (globalLogic(key::LTESSARON) || globalLogic(key::ADMIN)) return;
-  auto window = createWindowClass(Symbol("DLGSTART"));
-  if (!window) {
-    // The start window is the user's hub; until it is built the shell's menu serves.
-    CommandRegistry::instance().log("Startfenster DLGSTART ist nicht registriert");
-    return;
-  }
-  runStartWindowResult(showOwned(std::move(window), /*centred=*/true));
+  showStartWindow(/*teacherModule=*/false);
 }
 
-void WINSHELL::ZEIGESTARTFENSTERADMIN() {
-  auto window = createWindowClass(Symbol("DLGSTART"));
-  if (!window) {
-    showNotBuiltNotice();
-    return;
+void WINSHELL::ZEIGESTARTFENSTERADMIN() { showStartWindow(/*teacherModule=*/true); }
+
+void WINSHELL::showStartWindow(bool teacherModule) {
+  while (true) {
+    auto window = createWindowClass(Symbol("DLGSTART"));
+    if (!window) {
+      if (teacherModule) {
+        showNotBuiltNotice();
+      } else {
+        // The start window is the user's hub; until it is built the shell's menu serves.
+        CommandRegistry::instance().log("Startfenster DLGSTART ist nicht registriert");
+      }
+      return;
+    }
+    if (teacherModule) {
+      window->CAPTION(QString::fromUtf8("Lehrkräftemodul : Startfenster"));
+      if (auto* start = dynamic_cast<StartWindowContract*>(window.get())) {
+        start->ADMINTEXT(QString::fromUtf8("Lehrkräfte-Modul schließen"));
+      }
+    }
+    const int showing = ++startShowings_;
+    const int code = showOwned(std::move(window), /*centred=*/true);
+    const int notices = notices_;
+    runStartWindowResult(code);
+    // Back to the hub after a choice that only met the notice (a loop, not a recursion: pressing such
+    // a button again and again does not deepen the stack).
+    if (notices_ == notices || startShowings_ != showing) return;
   }
-  window->CAPTION(QString::fromUtf8("Lehrkräftemodul : Startfenster"));
-  if (auto* start = dynamic_cast<StartWindowContract*>(window.get())) {
-    start->ADMINTEXT(QString::fromUtf8("Lehrkräfte-Modul schließen"));
-  }
-  runStartWindowResult(showOwned(std::move(window), /*centred=*/true));
 }
 
 std::string WINSHELL::runStartWindowResult(int code) {

@@ -1,6 +1,7 @@
 // WINSHELL: the shell window, the program's main window. It owns the menu of its mode (administrator
 // menu with toolbar, the ordinary user's menu with the toolbar hidden, the teacher edition's menu with
-// its toolbar), the report-engine job slot HJOB, and every window its commands open.
+// its toolbar; each a menu with images, showing the toolbar's pictures beside their commands), the
+// report-engine job slot HJOB, and every window its commands open.
 // Every menu item, toolbar button and start-window choice ends in dispatch(event): the registered
 // command of that name, else the registered window class of that name (created with the shell as
 // owner and shown), else the notice for a command this version has not built, else nothing (logged).
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/shell/registry.h"
+#include "controls/menus/semenu.h"
 #include "core/shell/shell_menus.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/toolbar.h"
@@ -61,16 +63,19 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
   platform::Usual send(std::string_view command, const platform::Usual& argument = platform::Usual());
   bool canSend(std::string_view command) const;
 
-  // The window class of that name, made with this shell as owner; null when none is registered.
+  // The window class of that name, made with owner (null: this shell) as its owner; null when none is
+  // registered. A class registered without an owner form is made with the shell as owner all the same.
   std::unique_ptr<platform::gui::WINDOW> createWindowClass(platform::Symbol name,
-                                                           const platform::Usual& argument = platform::Usual());
+                                                           const platform::Usual& argument = platform::Usual(),
+                                                           platform::gui::WINDOW* owner = nullptr);
   // Shows a window the shell made: a modal dialog modally (returns its RESULT, the window is gone
   // afterwards); any other window is shown and kept until it is closed or the shell goes (returns 0).
   int showOwned(std::unique_ptr<platform::gui::WINDOW> window, bool centred = false);
-  // Opens the window class of that name (as showOwned); without one, shows the notice. Returns the
-  // modal result, 0 for a modeless window, -1 when nothing was registered.
+  // Opens the window class of that name (as showOwned) with owner (null: this shell) as its owner;
+  // without one, shows the notice. Returns the modal result, 0 for a modeless window, -1 when nothing
+  // was registered.
   int openWindowClass(std::string_view name, const platform::Usual& argument = platform::Usual(),
-                      bool centred = false);
+                      bool centred = false, platform::gui::WINDOW* owner = nullptr);
   // Windows the shell keeps (modeless ones still open).
   size_t ownedWindowCount();
 
@@ -96,7 +101,9 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
   void FILEEXIT();
 
   // The start window of the ordinary user (nothing in administrator mode and the teacher edition) and
-  // the teacher module of administrator mode; both run the command of the start window's result.
+  // the teacher module of administrator mode; both run the command of the start window's result. The
+  // start window is the user's hub: when that command only showed the notice of a function not built
+  // and brought no start window back itself, the start window comes again in the same mode.
   void ZEIGESTARTFENSTER();
   void ZEIGESTARTFENSTERADMIN();
   // The command of a start-window result (1 ZEUGNIS ... 12 ALLGEMEINE_BEURTEILUNG); other codes run
@@ -107,13 +114,16 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
 
  private:
   void pruneOwned();
+  void showStartWindow(bool teacherModule);
 
   ShellMode mode_;
-  std::unique_ptr<platform::gui::MENU> menu_;
+  std::unique_ptr<SEMENUXP> menu_;
   std::unique_ptr<platform::gui::TOOLBAR> toolbar_;
   std::vector<std::unique_ptr<platform::gui::WINDOW>> owned_;
   bool closing_ = false;   // the close question is running
   bool closed_ = false;    // the shut-down ran; later close requests pass at once
+  int notices_ = 0;        // notices of functions not built, shown so far
+  int startShowings_ = 0;  // start windows shown so far
 };
 
 // The menu greyed or enabled: every item, or only the items whose event is in restrictTo (when not

@@ -2,6 +2,8 @@
 #include "platform/gui/controls.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,10 +19,17 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPrinter>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
 
+#include "platform/gui/picture.h"
+#include "platform/gui/printer_device.h"
 #include "platform/gui/window.h"
+#include "platform/os/files.h"
+#include "platform/os/nocase.h"
+#include "platform/richtext/text_document.h"
 
 namespace mv::platform::gui {
 
@@ -99,7 +108,47 @@ SINGLELINEEDIT::SINGLELINEEDIT(WINDOW& owner, const ControlResource& r)
   });
   applyStyle();
 }
+SINGLELINEEDIT::~SINGLELINEEDIT() = default;
 QLineEdit* SINGLELINEEDIT::lineEdit() const { return static_cast<QLineEdit*>(widget()); }
+const QString& SINGLELINEEDIT::PICTURE() const { return formatted_ ? formatted_->PICTURE() : picture_; }
+void SINGLELINEEDIT::PICTURE(const QString& picture) {
+  picture_ = picture;
+  if (picture.isEmpty()) {
+    formatted_.reset();
+    return;
+  }
+  char type = 'C';
+  if (fieldSpec_) {
+    type = fieldSpec_->VALTYPE();
+  } else if (storedValue_.isNumber()) {
+    type = 'N';
+  } else if (storedValue_.isDate() || splitPicture(picture).date) {
+    type = 'D';
+  } else if (storedValue_.isLogic()) {
+    type = 'L';
+  }
+  CREATEFORMATTEDSTRING(picture, type, QString());
+}
+void SINGLELINEEDIT::CREATEFORMATTEDSTRING(const QString& picture, char type, const QString& defaultTemplate) {
+  setFormattedString(
+      std::make_unique<__FORMATTEDSTRING>(*this, picture, type, overwrite_, defaultTemplate, scrollMode_));
+}
+void SINGLELINEEDIT::setFormattedString(std::unique_ptr<__FORMATTEDSTRING> formatted) {
+  formatted_ = std::move(formatted);
+}
+void SINGLELINEEDIT::typedText(const QString& t, int caret) {
+  QLineEdit* e = lineEdit();
+  if (!e) return;
+  e->setText(t);
+  e->setCursorPosition(std::clamp(caret, 0, int(t.size())));
+  e->setModified(true);
+  valueChanged_ = true;
+  notifyOwner(Notification::EditChange);
+}
+bool SINGLELINEEDIT::DISPATCH(DispatchEvent& event) {
+  if (!formatted_ || event.kind != DispatchKind::KeyDown || READONLY()) return false;
+  return formatted_->processKey(event.key);
+}
 QString SINGLELINEEDIT::TEXTVALUE() const { return lineEdit() ? lineEdit()->text() : QString(); }
 void SINGLELINEEDIT::TEXTVALUE(const QString& t) {
   if (!lineEdit()) return;
@@ -119,6 +168,8 @@ void SINGLELINEEDIT::VALUE(const Usual& value) {
   storedValue_ = value;
   if (fieldSpec_) {
     TEXTVALUE(fieldSpec_->TRANSFORM(value));
+  } else if (formatted_) {
+    TEXTVALUE(TRANSFORM(value, picture_));
   } else {
     TEXTVALUE(value.isString() ? QString::fromStdString(value.asString()) : QString());
   }
@@ -158,13 +209,21 @@ void SINGLELINEEDIT::MODIFIED(bool on) {
   if (lineEdit()) lineEdit()->setModified(on);
 }
 void SINGLELINEEDIT::CUT() {
-  if (lineEdit()) lineEdit()->cut();
+  if (formatted_ && !READONLY()) {
+    formatted_->CUT();
+  } else if (lineEdit()) {
+    lineEdit()->cut();
+  }
 }
 void SINGLELINEEDIT::COPY() {
   if (lineEdit()) lineEdit()->copy();
 }
 void SINGLELINEEDIT::PASTE() {
-  if (lineEdit()) lineEdit()->paste();
+  if (formatted_ && !READONLY()) {
+    if (QClipboard* clip = QGuiApplication::clipboard()) formatted_->pasteText(clip->text());
+  } else if (lineEdit()) {
+    lineEdit()->paste();
+  }
 }
 void SINGLELINEEDIT::UNDO() {
   if (lineEdit()) lineEdit()->undo();
@@ -217,6 +276,26 @@ RICHEDIT::RICHEDIT(WINDOW& owner, const ControlResource& r) : CONTROL(owner, r, 
   applyStyle();
 }
 QTextEdit* RICHEDIT::textEdit() const { return static_cast<QTextEdit*>(widget()); }
+bool RICHEDIT::LOADFROMFILE(std::string_view file) {
+  if (!textEdit()) return false;
+  const Result<std::string> bytes = readFileBytes(nativePath(file));
+  if (!bytes) {
+    textEdit()->clear();
+    return false;
+  }
+  loadRtf(*textEdit()->document(), *bytes);
+  textEdit()->moveCursor(QTextCursor::Start);
+  return true;
+}
+Status RICHEDIT::PRINT() {
+  if (!textEdit()) return Status::error("Das Textfeld ist nicht mehr vorhanden.");
+  QPrinter printer(QPrinter::HighResolution);
+  const Status s = useDefaultPrinter(printer);
+  if (!s) return s;
+  textEdit()->print(&printer);
+  if (printer.printerState() == QPrinter::Error) return Status::error("Der Text konnte nicht gedruckt werden.");
+  return Status::ok();
+}
 QString RICHEDIT::TEXTVALUE() const { return textEdit() ? textEdit()->toPlainText() : QString(); }
 void RICHEDIT::TEXTVALUE(const QString& t) {
   if (textEdit()) textEdit()->setPlainText(t);

@@ -54,6 +54,8 @@ struct ShownRecord {
   std::vector<int> buttons;  // the BoxReply values the box offers, in order
   int defaultButton = 0;     // BoxReply of the default button
   std::string dialogName;    // resource name for dialogs
+  QString directory;         // file and folder dialogs: the folder they start in
+  QStringList filters;       // file dialogs: "Beschreibung (*.dbf)"
 };
 
 struct FileRequest {
@@ -87,7 +89,7 @@ class DialogBroker {
   static DialogBroker& instance();
 
   // ---- the program's side
-  // Shows a message box; returns a BoxReply.
+  // Shows a message box; returns a BoxReply. The text is always shown as plain text.
   int messageBox(QWidget* owner, const QString& caption, const QString& text, int boxType);
   // Chosen file names; nothing when cancelled.
   std::optional<QStringList> openFile(const FileRequest& request);

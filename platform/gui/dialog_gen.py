@@ -12,6 +12,7 @@ Resource file, one statement a line ("#" starts a comment line; texts in double 
   control <id> <KIND> <NAME|-> "<text>" [option ...]
   group <id> GROUPBOX|RADIOBUTTONGROUP <NAME|-> "<text>" [option ...]   ... end
 Options: style=<number>  width=<du>  height=<du>  same (beside the previous control)
+         inrows (a push button of the dialog itself stays in the rows, not in the bottom button row)
          font="<face>",<points>[,bold][,italic]  color=<r>,<g>,<b>  description="<text>"
          help="<text>"  class=<C++ class of the control>
 """
@@ -136,11 +137,14 @@ def parse(path):
                         raise ResourceError("control name %r is used twice" % name)
                     names.add(name.upper())
                 ctl = {"id": cid, "kind": kind, "name": name, "text": args[3], "style": 0, "width": 0,
-                       "height": 0, "same": False, "frame": frames[-1], "font": None, "color": None,
+                       "height": 0, "same": False, "inrows": False, "frame": frames[-1], "font": None, "color": None,
                        "description": "", "help": "", "cls": None}
                 for opt in args[4:]:
                     if opt == "same":
                         ctl["same"] = True
+                        continue
+                    if opt == "inrows":
+                        ctl["inrows"] = True
                         continue
                     if "=" not in opt:
                         raise ResourceError("unknown option %r" % opt)
@@ -222,6 +226,8 @@ def generate(d, source):
                 out.append("        c.%s = %du;" % (field, c[k]) if k == "style" else "        c.%s = %d;" % (field, c[k]))
         if c["same"]:
             out.append("        c.sameRow = true;")
+        if c["inrows"]:
+            out.append("        c.inRows = true;")
         if c["frame"]:
             out.append("        c.frameId = %d;" % c["frame"])
         if c["font"]:

@@ -122,7 +122,7 @@ void layoutResource(WINDOW& window, const DialogResource& resource) {
       const auto g = radioGroups.find(r.frameId);
       if (g != radioGroups.end()) g->second->addButton(*radio);
     }
-    if (r.kind == ControlKind::PushButton && r.frameId == 0) {
+    if (r.kind == ControlKind::PushButton && r.frameId == 0 && !r.inRows) {
       buttonRow->addWidget(w);
     } else {
       auto fit = frames.find(r.frameId);

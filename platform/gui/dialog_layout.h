@@ -1,6 +1,7 @@
 // Builds the controls of a dialog resource on a window's surface and lays them out with Qt layouts:
 // rows in resource order (sameRow puts a control beside the previous one), frames for group boxes and
-// radio groups, and the push buttons of the dialog level in a right-aligned row at the bottom. Sizes
+// radio groups, and the push buttons of the dialog level in a right-aligned row at the bottom (unless
+// marked to stay in the rows). Sizes
 // given in dialog units become minimum sizes in pixels of the dialog font. Internal to the library.
 #pragma once
 

@@ -250,6 +250,32 @@ Status PrinterDevice::exportPdf(const QString& file) {
   return Status::ok();
 }
 
+namespace {
+QString& defaultPrintFile() {
+  static QString file;
+  return file;
+}
+}  // namespace
+
+void setDefaultPrintFile(const QString& pdfFile) { defaultPrintFile() = pdfFile; }
+
+Status useDefaultPrinter(QPrinter& printer) {
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  if (!defaultPrintFile().isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(defaultPrintFile());
+    return Status::ok();
+  }
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  QString name = info.isNull() ? QString() : info.printerName();
+  if (name.isEmpty() && !QPrinterInfo::availablePrinterNames().isEmpty())
+    name = QPrinterInfo::availablePrinterNames().front();
+  if (name.isEmpty()) return Status::error("Das gewählte Ausgabegerät ist ungültig!");
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  printer.setPrinterName(name);
+  return Status::ok();
+}
+
 Status PrinterDevice::printTo(QPrinter& printer) {
   printer.setFullPage(true);
   printer.setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);

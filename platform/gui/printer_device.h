@@ -40,6 +40,13 @@ namespace mv::platform::gui {
 class PrinterDevice;
 class WINDOW;
 
+// The output of prints that choose no printer (a rich-text control's print): the system's default
+// printer, or, once a PDF file is set here, that file (tests set one; "" goes back to the printer).
+void setDefaultPrintFile(const QString& pdfFile);
+// Sets printer up for that output on A4. Fails with "Das gewählte Ausgabegerät ist ungültig!" when
+// no file is set and no printer is installed.
+Status useDefaultPrinter(QPrinter& printer);
+
 // The callbacks of a report drawn in code. draw is false when the device only counts pages.
 class PrintReport {
  public:

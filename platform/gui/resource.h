@@ -59,6 +59,8 @@ struct ControlResource {
   int width = 0;            // dialog units; 0: what the kind needs
   int height = 0;           // dialog units; 0: what the kind needs
   bool sameRow = false;     // placed to the right of the previous control of the same frame
+  bool inRows = false;      // a push button of the dialog itself placed in the rows like other controls,
+                            // not in the button row at the bottom
   int frameId = 0;          // id of the group box or radio group that frames it; 0: the dialog
   FontResource font;
   std::optional<RgbResource> textColor;

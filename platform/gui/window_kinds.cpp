@@ -90,7 +90,11 @@ void DIALOGWINDOW::SHOW(int mode) {
     WINDOW::SHOW(mode);
     return;
   }
-  if (running_) return;  // already on screen
+  if (running_) {
+    // Running: a dialog that hid itself for a while comes back and goes on running.
+    if (!dialog()->isVisible()) dialog()->show();
+    return;
+  }
   result_ = 0;
   DialogBroker::instance().runModal(*this);
 }
@@ -98,7 +102,11 @@ void DIALOGWINDOW::SHOW(int mode) {
 int DIALOGWINDOW::execModal() {
   if (!dialog()) return result_;
   running_ = true;
-  dialog()->exec();
+  // Qt ends the modal loop whenever the dialog is hidden. A dialog that hides itself while a step's
+  // window has the screen and shows itself again has not ended: it runs on until ENDDIALOG or a close.
+  do {
+    dialog()->exec();
+  } while (running_ && dialog() && dialog()->isVisible());
   running_ = false;
   return result_;
 }

@@ -62,7 +62,9 @@ class DIALOGWINDOW : public WINDOW {
   ~DIALOGWINDOW() override;
 
   // Modal: runs PREINIT/POSTINIT when not yet done, passes DialogBroker and returns after the dialog
-  // closed. Modeless: shows the dialog and returns at once.
+  // closed. A running modal dialog may HIDE itself (a step's window takes the screen) and SHOW itself
+  // again before control returns to its loop: it goes on running. Modeless: shows the dialog and
+  // returns at once.
   void SHOW(int mode = SHOWNORMAL) override;
   bool ISMODAL() const { return modal_; }
   // Whether a modal SHOW is running now.

@@ -99,6 +99,23 @@ std::string parentFolder(std::string_view path) {
   return std::string(cut.substr(0, pos + 1));
 }
 
+std::string escapeUriPath(std::string_view path) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      std::string_view("-_.!~*'()/").find(static_cast<char>(c)) != std::string_view::npos;
+    if (keep) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
 std::string pathRoot(std::string_view path) {
   if (path.size() >= 3 && path[1] == ':') {
     std::string r(path.substr(0, 2));

@@ -37,6 +37,9 @@ std::string withTrailingSeparator(std::string_view path);
 // The parent folder: drops the last character, then keeps the text up to and including the last
 // separator that remains; "C:\a\b\" and "C:\a\b" both give "C:\a\". Empty when no separator remains.
 std::string parentFolder(std::string_view path);
+// RFC 2396 escaping of an absolute native path for a "file:" address or a trash entry: unreserved
+// characters and "/" stay, every other byte becomes %XX.
+std::string escapeUriPath(std::string_view path);
 // "C:" (upper case) for a path of at least three characters with ":" second; "\\server\share" (as
 // written, without a trailing separator) for a path that begins with two separators; else "".
 std::string pathRoot(std::string_view path);

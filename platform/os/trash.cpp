@@ -11,6 +11,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/os/paths.h"
+
 namespace mv::platform {
 namespace fs = std::filesystem;
 
@@ -23,24 +25,6 @@ std::mutex& trashMutex() {
 fs::path& trashOverride() {
   static fs::path p;
   return p;
-}
-
-// RFC 2396 escaping of an absolute path: unreserved characters and "/" stay, every other byte is %XX.
-std::string escapePath(const std::string& path) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      std::string_view("-_.!~*'()/").find(static_cast<char>(c)) != std::string_view::npos;
-    if (keep) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
 }
 
 std::string localNow() {
@@ -101,7 +85,7 @@ Result<fs::path> moveToTrash(const fs::path& item) {
     if (ec) return failed(item, ec.value());
   }
 
-  const std::string info = "[Trash Info]\nPath=" + escapePath(source.string()) + "\nDeletionDate=" + localNow() + "\n";
+  const std::string info = "[Trash Info]\nPath=" + escapeUriPath(source.string()) + "\nDeletionDate=" + localNow() + "\n";
   fs::path name = source.filename();
   if (name.empty()) name = source.parent_path().filename();
   for (int n = 1; n < 10000; ++n) {

@@ -10,11 +10,9 @@
 #include <QWidget>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "core/settings/globals.h"
 #include "core/shell/registry.h"
-#include "core/startup/myapp.h"
 #include "core/startup/sequencer.h"
 #include "platform/gui/resource.h"
 #include "platform/gui/window_kinds.h"
@@ -53,23 +51,6 @@ inline const platform::gui::DialogResource& standInResource() {
     return d;
   }();
   return resource;
-}
-
-// Starts the program at programPath (its folder programFolder) as the start-up tests do: without the
-// message loop, its common application data and single-instance lock below scratch (with separator).
-// The program's exit code.
-inline int startProgram(const std::string& programPath, const std::string& programFolder,
-                        std::vector<std::string> args, const std::string& scratch) {
-  StartEnvironment env;
-  env.programPath = programPath;
-  env.arguments = std::move(args);
-  env.programFolder = programFolder;
-  env.currentFolder = programFolder;
-  env.commonAppData = scratch + "appdata";
-  env.instanceLockFolder = scratch;
-  env.runLoop = false;
-  MYAPP app;
-  return app.START(env);
 }
 
 // Where screenshots go: <build>/testwork/artefacts (not part of the sources).

@@ -13,7 +13,7 @@
 #include "core/shell/winshell.h"
 #include "platform/gui/testing.h"
 #include "sequence_steps.h"
-#include "shell_fixture.h"
+#include "startup_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace mv {
@@ -27,18 +27,8 @@ using mv::testing::kShutdownTessaronSteps;
 using mv::testing::kTessaronSteps;
 using mv::testing::stepsWithout;
 
-class StartupSequenceTest : public mv::testing::ShellTest {
+class StartupSequenceTest : public mv::testing::StartupTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    inst_ = folder_.withSep() + "Schulen";
-    prog_ = folder_.withSep() + "Programm";
-    std::filesystem::create_directories(prog_);
-    ASSERT_TRUE(layOutDemoInstallation(inst_));
-    ASSERT_TRUE(pointProgramAt(prog_, inst_));
-    AXITGLOBAL();
-  }
-
   std::string schoolIni(const char* school = "001") const {
     return inst_ + "/" + school + "/Merovista.INI";
   }
@@ -61,13 +51,6 @@ class StartupSequenceTest : public mv::testing::ShellTest {
     });
   }
 
-  int start(const std::string& program, std::vector<std::string> args) {
-    return mv::testing::startProgram(prog_ + "/" + program, prog_, std::move(args), folder_.withSep());
-  }
-
-  mv::testing::TempFolder folder_;
-  std::string inst_;
-  std::string prog_;
   int shownMode_ = -2;
   bool shownVisible_ = false;
 };

@@ -115,16 +115,16 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual(code, 0, out)
 
     def test_the_order_is_read_from_the_top_level_cmake_file(self):
-        # The report engine uses rich text: with the two swapped, its includes point up.
+        # The window library's rich-text edit uses rich text: with the two swapped, its includes point up.
         cmake = os.path.join(self.tree, "CMakeLists.txt")
         with open(cmake, encoding="utf-8") as f:
             text = f.read()
-        self.assertIn("platform/richtext platform/report", text)
+        self.assertIn("platform/richtext platform/gui", text)
         with open(cmake, "w", encoding="utf-8") as f:
-            f.write(text.replace("platform/richtext platform/report", "platform/report platform/richtext"))
+            f.write(text.replace("platform/richtext platform/gui", "platform/gui platform/richtext"))
         code, out = self.run_check()
         self.assertEqual(code, 1, out)
-        self.assertIn('platform/report includes "platform/richtext/', out)
+        self.assertIn('platform/gui includes "platform/richtext/', out)
 
     def test_without_the_layer_list_the_check_cannot_pass(self):
         cmake = os.path.join(self.tree, "CMakeLists.txt")

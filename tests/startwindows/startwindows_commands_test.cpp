@@ -20,7 +20,7 @@ class StartWindowCommandsTest : public mv::testing::CommandTest {
 };
 
 TEST_F(StartWindowCommandsTest, NoticeWhenTheWindowIsNotBuilt) {
-  expectNotices({"SYSTEMINFO", "EINRICHTEN", "HELPABOUTDIALOG", "VERKNUEPFUNG", "SCHULNAME"});
+  expectNotices({"SYSTEMINFO", "HELPABOUTDIALOG", "SCHULNAME"});
 }
 
 TEST_F(StartWindowCommandsTest, FreeAccess) {

@@ -1,5 +1,5 @@
 // Outside programs that some tests read our files with (dbfread, index_dump, unrtf, pdftotext,
-// LibreOffice). Where such a program is missing the check skips on a developer's machine, but fails
+// LibreOffice), and reading their output. Where such a program is missing the check skips on a developer's machine, but fails
 // under CI (the environment variable CI set, as CI sets it): CI installs every one of them through
 // scripts/setup.sh, so a skip there would hide a broken set-up.
 #pragma once
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,6 +37,23 @@ inline std::string programOnPath(const std::string& program) {
     if (colon == std::string_view::npos) return "";
     rest.remove_prefix(colon + 1);
   }
+}
+
+// What the shell command writes to its standard output ("" when it cannot run).
+inline std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// pdftotext -layout of a PDF ("" when it cannot be read); pages are separated by form feeds.
+inline std::string pdfText(const std::filesystem::path& pdf) {
+  return commandOutput("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
 }
 
 // Whether the shell command exits with 0 (its output discarded): for a probe such as importing a

@@ -7,11 +7,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "core/startup/demo_installation.h"
 #include "data/all_declarations.h"
 #include "data/user_count.h"
 #include "platform/gui/drawing.h"
-#include "tests/core/shell_fixture.h"
+#include "tests/core/startup_fixture.h"
 #include "users/dlgpasswort.h"
 #include "users/password_store.h"
 #include "users/registration.h"
@@ -245,30 +244,25 @@ TEST_F(Login, WithoutAUserNameOnlyAbbruchIsLeft) {
 
 // Whole start-ups of the school edition over the demo installation, the other subsystems' steps
 // standing by.
-class LoginStart : public testing::UsersTest {
+class LoginStart : public mv::testing::StartupTest {
  protected:
   void SetUp() override {
-    UsersTest::SetUp();
-    inst_ = folder_.withSep() + "Schulen";
-    ASSERT_TRUE(layOutDemoInstallation(inst_));
-    ASSERT_TRUE(pointProgramAt(prog_, inst_));
-    AXITGLOBAL();
-    CommandRegistry::instance().clear();
-    StepRegistry::instance().clear();
+    StartupTest::SetUp();
+    platform::setExclusiveDefault(false);
+    platform::setDeletedHidden(true);
+    for (const auto& [k, v] : testing::testInstallation())
+      ASSERT_TRUE(iniWriteString(prog_ + "/Installation.ini", "Installation", k, v));
     for (const StepPlan& plan : sequencePlan(Sequence::Merovista))
       if (!plan.builtIn) StepRegistry::instance().provide(plan.name, [](StepContext&) { return StepOutcome::Continue; });
     registerUsersCommands();
   }
   void TearDown() override {
-    CommandRegistry::instance().clear();
-    StepRegistry::instance().clear();
-    UsersTest::TearDown();
+    dropLiveRegistration();
+    platform::DBSERVER::closeAll();
+    StartupTest::TearDown();
   }
-  int start(std::vector<std::string> args) {
-    return mv::testing::startProgram(prog_ + "merovista", prog_, std::move(args), folder_.withSep());
-  }
+  int start(std::vector<std::string> args) { return StartupTest::start("merovista", std::move(args)); }
   std::string school(const std::string& file) const { return inst_ + "/001/" + file; }
-  std::string inst_;
 };
 
 TEST_F(LoginStart, AFailedLoginEndsBeforeAnyoneIsRegisteredOrLogged) {

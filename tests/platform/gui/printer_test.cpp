@@ -11,24 +11,13 @@
 #include "platform/gui/printer_device.h"
 #include "platform/gui/printer_preview.h"
 #include "platform/gui/testing.h"
+#include "tests/support/outside_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace mv::platform::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string pdfText(const fs::path& pdf) {
-  const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 // A list of numbered lines with a title and a page footer, as the code-drawn lists are built.
 class LineList : public PrintReport {
@@ -90,7 +79,7 @@ TEST(PrinterDeviceTest, ATwoPageListToPdfReadsBack) {
   PrinterDevice device(nullptr, &list);
   const fs::path pdf = dir / "liste.pdf";
   ASSERT_TRUE(device.exportPdf(QString::fromStdString(pdf.string())).isOk());
-  const std::string text = pdfText(pdf);
+  const std::string text = mv::testing::pdfText(pdf);
   ASSERT_FALSE(text.empty()) << "pdftotext is missing or read nothing";
   ASSERT_EQ(list.pages(device), 2);  // with the margins the run has set
   EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2) << text;  // one form feed per page
@@ -116,7 +105,7 @@ TEST(PrinterDeviceTest, PrintGoesThroughThePrintDialog) {
   const fs::path out = dir / "gedruckt.pdf";
   script.files({QString::fromStdString(out.string())}).cancel();
   EXPECT_TRUE(device.PRINT());
-  EXPECT_NE(pdfText(out).find("Zeile 10"), std::string::npos);
+  EXPECT_NE(mv::testing::pdfText(out).find("Zeile 10"), std::string::npos);
   EXPECT_FALSE(device.PRINT());  // cancelled
   ASSERT_EQ(script.shown().size(), 2u);
   EXPECT_EQ(script.shown()[0].kind, ShownKind::Print);

@@ -6,19 +6,11 @@
 #include <unistd.h>
 
 #include "platform/runtime/date.h"
+#include "tests/support/outside_tool.h"
 
 namespace mv::platform::report::testing {
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string commandOutput(const std::string& command) { return mv::testing::commandOutput(command); }
 
 namespace {
 

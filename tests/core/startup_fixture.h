@@ -1,0 +1,55 @@
+// Fixture of the tests that start the program: a demo installation below a fresh folder (furnished
+// as a subclass says), a program
+// folder whose "MerovistaStart.ini" points at it, an empty settings store, and start(), which runs the
+// program's start-up under a given program name and arguments without entering the message loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/settings/globals.h"
+#include "core/startup/demo_installation.h"
+#include "core/startup/myapp.h"
+#include "tests/core/shell_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace mv::testing {
+
+class StartupTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    inst_ = folder_.withSep() + "Schulen";
+    prog_ = folder_.withSep() + "Programm";
+    std::filesystem::create_directories(prog_);
+    ASSERT_TRUE(layOutDemoInstallation(inst_, furnish()));
+    ASSERT_TRUE(pointProgramAt(prog_, inst_));
+    AXITGLOBAL();
+  }
+
+  // What gives the new school its tables and sample data (nothing: the bare installation).
+  virtual std::function<platform::Status()> furnish() const { return {}; }
+
+  int start(const std::string& program, std::vector<std::string> args) {
+    StartEnvironment env;
+    env.programPath = prog_ + "/" + program;
+    env.arguments = std::move(args);
+    env.programFolder = prog_;
+    env.currentFolder = prog_;
+    env.commonAppData = folder_.withSep() + "appdata";
+    env.instanceLockFolder = folder_.withSep();
+    env.runLoop = false;
+    MYAPP app;
+    return app.START(env);
+  }
+
+  TempFolder folder_;
+  std::string inst_;
+  std::string prog_;
+};
+
+}  // namespace mv::testing
