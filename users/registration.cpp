@@ -8,6 +8,7 @@
 #include "data/school_files.h"
 #include "data/user_count.h"
 #include "platform/runtime/strings.h"
+#include "platform/table/failure.h"
 #include "users/enciphering.h"
 #include "users/login.h"
 #include "users/transition_lock.h"
@@ -28,6 +29,10 @@ ShellCommand command(void (*run)()) {
   };
 }
 
+// A log-in or log-out without a run holds the transition lock for a moment: the start-up waits that
+// long before it shows its box.
+constexpr int kQuietWaitMs = 1000;
+
 // The start-up waits while another workstation holds the folder's transition lock, and, outside
 // administrator mode, while "Zugang" says "Nein" unless that stems from a run that stopped (the
 // log-in finishes it).
@@ -35,11 +40,12 @@ DataLockProvider dataLock() {
   DataLockProvider p;
   p.locked = [](bool admin) {
     const std::string folder = dataFolder();
-    if (TransitionLock::heldElsewhere(folder)) return true;
+    auto lock = TransitionLock::take(folder, kQuietWaitMs);
+    if (!lock && lock.status().osCode() == platform::kOsLockViolation) return true;  // the log-in tells other failures
     return !admin && dataLocked() && !runInterrupted(folder);
   };
   p.releaseLeftOver = [] {
-    auto lock = TransitionLock::take(dataFolder());
+    auto lock = TransitionLock::take(dataFolder(), kQuietWaitMs);
     return lock && releaseDataLock();
   };
   return p;

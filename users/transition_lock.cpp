@@ -51,14 +51,6 @@ std::unique_ptr<TransitionLock> TransitionLock::takeAsking(std::string_view fold
   }
 }
 
-bool TransitionLock::heldElsewhere(std::string_view folder) {
-  TableFile file;
-  if (!TableFile::open(lockFileOf(folder), TableFile::Mode::ReadWrite, file)) return false;
-  if (!file.tryLock(kOffset, 1, TableFile::LockKind::Exclusive)) return true;
-  file.unlock(kOffset, 1);
-  return false;
-}
-
 TransitionLock::~TransitionLock() {
   if (file_.isOpen()) file_.unlock(kOffset, 1);
 }

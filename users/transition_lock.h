@@ -26,8 +26,6 @@ class TransitionLock {
   // (askDataLockRetry) until it is free or the user cancels. Null when the user cancelled or the lock
   // file cannot be made (told in a box).
   static std::unique_ptr<TransitionLock> takeAsking(std::string_view folder);
-  // True while another program (or another object of this one) holds the lock of folder.
-  static bool heldElsewhere(std::string_view folder);
 
   ~TransitionLock();
   TransitionLock(const TransitionLock&) = delete;

@@ -1,7 +1,7 @@
 // The program as scripts/run.sh starts it: the demo installation with its passwords, every subsystem
 // registered. After the login the ordinary user's start ends on the start window; the
 // administrator's start shows no start window, and the menu item "Einrichten" > "Zeugnisabschnitt"
-// opens the setup checklist.
+// opens the setup checklist; the last one out enciphers the data, the next one in deciphers them.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -12,10 +12,13 @@
 #include "app/merovista/registration.h"
 #include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
+#include "core/settings/globals.h"
 #include "platform/gui/testing.h"
+#include "platform/os/nocase.h"
 #include "platform/table/dbserver.h"
 #include "tests/core/startup_fixture.h"
 #include "users/dlgpasswort.h"
+#include "users/user_registration.h"
 
 namespace mv {
 namespace {
@@ -39,6 +42,7 @@ class ProgramStart : public mv::testing::StartupTest {
     };
   }
   void TearDown() override {
+    dropLiveRegistration();
     platform::DBSERVER::closeAll();
     mv::testing::StartupTest::TearDown();
   }
@@ -68,6 +72,29 @@ TEST_F(ProgramStart, TheAdministratorReachesTheChecklistThroughTheMenu) {
   ASSERT_EQ(script.shown().size(), 2u);  // the login, and no start window before the checklist
   EXPECT_EQ(script.shown()[1].dialogName, "dlgStartEinrichten_vo");
   EXPECT_EQ(script.shown()[1].caption, "Zeugnisabschnitt einrichten");
+}
+
+TEST_F(ProgramStart, TheLastOneOutEnciphersTheDataAndTheNextOneInDeciphersThem) {
+  std::string data;
+  StepRegistry::instance().provide("EXEC", [&data](StepContext& c) {
+    data = globalString(key::CDATPFAD);
+    runSequence(Sequence::ShutdownMerovista, c);  // the administrator closes the program
+    return StepOutcome::Continue;
+  });
+  BoxScript script;
+  script.dialog(logIn("admin"));
+  EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+  EXPECT_EQ(script.shown().size(), 1u);  // no box on the way out
+  ASSERT_FALSE(data.empty());
+  EXPECT_TRUE(platform::fileExists(std::string_view(data + "Schueler.XQA")));
+  EXPECT_FALSE(platform::fileExists(std::string_view(data + "Schueler.dbf")));
+
+  StepRegistry::instance().provide("EXEC", [](StepContext&) { return StepOutcome::Continue; });
+  BoxScript again;
+  again.dialog(logIn("admin"));
+  EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+  EXPECT_TRUE(platform::fileExists(std::string_view(data + "Schueler.dbf")));
+  EXPECT_FALSE(platform::fileExists(std::string_view(data + "Schueler.XQA")));
 }
 
 }  // namespace
