@@ -2,9 +2,8 @@
 // "tessaron"). Registers the subsystems and hands over to START. With "--demo <folder>" it first lays
 // out the demo installation in that folder (when missing), with the demo school's tables and sample
 // pupils, points the program at it and gives it the demo's passwords and key in "Installation.ini"
-// beside the program, as scripts/run.sh does. The teacher edition started so lays
-// out its own demo folder instead (teacher_demo.h), with its "Installation.ini", and works in it as its
-// current folder.
+// beside the program, as scripts/run.sh does. The teacher edition started so lays out its own demo
+// folder instead (teacher_demo.h), with its "Installation.ini", and works in it as its current folder.
 #include <cstdio>
 #include <filesystem>
 #include <string>
