@@ -31,6 +31,7 @@ void installHelperServices();
 std::unique_ptr<platform::ScopedErrorHandler> applyRuntimeConventions() {
   platform::setExclusiveDefault(false);
   platform::setDeletedHidden(true);
+  platform::setKeyCollation(platform::CdxCollation::German);
   setErrorLogging(true);
   installHelperServices();
   return INSTALLERRORHANDLER();

@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -142,6 +143,9 @@ bool TableFile::truncate(uint64_t size) {
   return SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileEndOfFileInfo, &info, sizeof info);
 }
 bool TableFile::sync() { return FlushFileBuffers(static_cast<HANDLE>(handle_)); }
+// Windows: the other engines use share modes there, which the open already honours.
+bool TableFile::tryWholeFileLock(LockKind) { return true; }
+
 bool TableFile::tryLock(uint64_t offset, uint64_t length, LockKind kind) {
   // LockFileEx does not convert a held range; release it first (the caller holds it, nobody else can).
   OVERLAPPED o = at(offset);
@@ -291,6 +295,12 @@ bool TableFile::tryLock(uint64_t offset, uint64_t length, LockKind kind) {
 }
 
 void TableFile::unlock(uint64_t offset, uint64_t length) { setLock(fd_, F_UNLCK, offset, length); }
+
+bool TableFile::tryWholeFileLock(LockKind kind) {
+  if (flock(fd_, (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
+  lastOsCode_ = errno == EWOULDBLOCK ? 32 : windowsErrorFromErrno(errno);
+  return false;
+}
 
 #endif
 
