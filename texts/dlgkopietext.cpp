@@ -55,7 +55,7 @@ std::vector<std::string> DLGKOPIETEXT::GETINFO(int kind, const std::string& area
   const std::string name = platform::ALLTRIM(area);
   restrictTo(*texts, [kind, name](const DBMRVTEXTE_VO& t) {
     return t.TEXTE_ID() == kind && platform::RTRIM(t.BEREICH()) == name;
-  }, "Texte_ID=" + std::to_string(kind) + " area " + name);
+  }, "Texte_ID=" + std::to_string(kind));
   texts->GOBOTTOM();
   if (texts->EOF()) return {"", "", ""};
   if (leadingNumber(texts->RANG()) == 0) texts->SKIP(-1);
