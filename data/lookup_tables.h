@@ -17,7 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/nocase.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/usual.h"
 #include "platform/table/dbserver.h"
 
 namespace mv::lookup {
@@ -34,6 +36,31 @@ std::unique_ptr<DBSERVER> openIfExists(std::string_view path, bool readOnly = fa
 int64_t recordCount(std::string_view path);
 // openShared followed by selecting order (by name, any case); nullptr when either failed.
 std::unique_ptr<DBSERVER> openWithOrder(std::string_view path, std::string_view order, bool readOnly = false);
+
+// The table at path opened as its declaration VO (DBSCHUELER_VO ...), so that its fields are read and
+// written through their typed accessors: shared, read-write unless readOnly, the declared index files
+// beside it open, in natural order at the first record; nullptr when it did not open (the failure went
+// to the error handler). The missing-file variant raises nothing for a file that is not there.
+template <class VO>
+std::unique_ptr<VO> openDeclared(std::string_view path, bool readOnly = false) {
+  auto table = std::make_unique<VO>(platform::Usual(std::string(path)), platform::Usual(true), platform::Usual(readOnly));
+  if (!table->USED()) return nullptr;
+  table->SETORDER(0);
+  table->GOTOP();
+  return table;
+}
+template <class VO>
+std::unique_ptr<VO> openDeclaredIfExists(std::string_view path, bool readOnly = false) {
+  return platform::fileExists(path) ? openDeclared<VO>(path, readOnly) : nullptr;
+}
+// openDeclared followed by selecting order (by name, any case); nullptr when either failed.
+template <class VO>
+std::unique_ptr<VO> openDeclaredWithOrder(std::string_view path, std::string_view order, bool readOnly = false) {
+  auto table = openDeclared<VO>(path, readOnly);
+  if (!table || !table->SETORDER(order)) return nullptr;
+  table->GOTOP();
+  return table;
+}
 
 // Field reads by name on the current record: the value of the field's kind, or the empty value of the
 // requested kind when the field holds another kind (or the server is at EOF).

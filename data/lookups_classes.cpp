@@ -11,6 +11,7 @@
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "data/school_files.h"
+#include "data/tables.h"
 
 namespace mv {
 
@@ -34,14 +35,15 @@ std::shared_ptr<INDEXEDRAMDBF> buildClassCache() {
   auto cache = emptyClassCache();
   const std::string path = classTablePath();
   if (!platform::fileExists(path)) return cache;
-  auto table = lookup::openWithOrder(path, "Art_Stufe", true);
+  auto table = lookup::openDeclaredWithOrder<DBKLASSEN_VO>(path, "Art_Stufe", true);
   if (!table) return nullptr;
-  lookup::forEachRecord(*table, [&](platform::DBSERVER& t) {
+  const DBKLASSEN_VO& t = *table;
+  lookup::forEachRecord(*table, [&](platform::DBSERVER&) {
     cache->APPEND();
-    cache->FIELDPUT(1, Usual(static_cast<double>(lookup::fieldInt(t, "ID_KLASSE"))));
-    cache->FIELDPUT(2, Usual(lookup::fieldText(t, "KLASSE")));
-    cache->FIELDPUT(3, Usual(lookup::fieldText(t, "ES_KLASSE")));
-    cache->FIELDPUT(4, Usual(lookup::fieldText(t, "FOLGEKL")));
+    cache->FIELDPUT(1, Usual(static_cast<double>(t.ID_KLASSE())));
+    cache->FIELDPUT(2, Usual(t.KLASSE()));
+    cache->FIELDPUT(3, Usual(t.ES_KLASSE()));
+    cache->FIELDPUT(4, Usual(t.FOLGEKL()));
     return true;
   });
   return cache;
@@ -158,9 +160,9 @@ std::vector<std::string>& existList() {
 const std::vector<std::string>& GETEXISTKLASSEN() {
   auto& list = existList();
   list.clear();
-  if (auto table = lookup::openWithOrder(classTablePath(), "STUFE", true)) {
-    lookup::forEachRecord(*table, [&](platform::DBSERVER& t) {
-      std::string name = lookup::fieldText(t, "KLASSE");
+  if (auto table = lookup::openDeclaredWithOrder<DBKLASSEN_VO>(classTablePath(), "STUFE", true)) {
+    lookup::forEachRecord(*table, [&](platform::DBSERVER&) {
+      std::string name = table->KLASSE();
       if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(std::move(name));
       return true;
     });
@@ -196,20 +198,21 @@ int64_t GETBILDUNGSGANGID(int64_t n) {
 // ---- form catalogue ----
 
 namespace {
-int64_t formField(int64_t formId, std::string_view field) {
-  auto table = lookup::openShared(formsTablePath(), true);
+// A numeric field of the first form of that id in record order; 0 when there is none.
+int64_t formField(int64_t formId, Usual (DBFORMULARE_VO::*field)() const) {
+  auto table = lookup::openDeclared<DBFORMULARE_VO>(formsTablePath(), true);
   if (!table) return 0;
   int64_t value = 0;
-  lookup::forEachRecord(*table, [&](platform::DBSERVER& t) {
-    if (lookup::fieldInt(t, "ID_FORM") != formId) return true;
-    value = lookup::fieldInt(t, field);
+  lookup::forEachRecord(*table, [&](platform::DBSERVER&) {
+    if (table->ID_FORM().asInteger() != formId) return true;
+    value = ((*table).*field)().asInteger();
     return false;
   });
   return value;
 }
 }  // namespace
 
-int64_t GETBGANGFROMFORMID(int64_t formId) { return formField(formId, "ID_BILD"); }
-int64_t GETSTUFEFROMFORMID(int64_t formId) { return formField(formId, "BIS"); }
+int64_t GETBGANGFROMFORMID(int64_t formId) { return formField(formId, &DBFORMULARE_VO::ID_BILD); }
+int64_t GETSTUFEFROMFORMID(int64_t formId) { return formField(formId, &DBFORMULARE_VO::BIS); }
 
 }  // namespace mv

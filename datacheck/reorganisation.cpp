@@ -100,22 +100,22 @@ bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') ==
 // Every verbal text that is empty or only blanks becomes a single blank (one that is " " already is left
 // as it is, so a second run writes nothing). A record another workstation holds locked is left alone.
 void fillEmptyTexts(DLGPROGRESS& progress) {
-  std::unique_ptr<DBSERVER> verbal = datacheck::openTable(verbalTablePath());
+  auto verbal = datacheck::openDeclaredTable<DBGESAMTVERBAL_VO>(verbalTablePath());
   if (!verbal) return;
-  const int field = verbal->FIELDPOS("INHALT");
-  if (field > 0) {
-    progress.COUNT(static_cast<uint32_t>(verbal->RECCOUNT()));
+  DBGESAMTVERBAL_VO& v = *verbal;
+  if (v.FIELDPOS("INHALT") > 0) {
+    progress.COUNT(static_cast<uint32_t>(v.RECCOUNT()));
     uint64_t n = 0;
-    const auto empty = [field](DBSERVER& t) {
-      const std::string text = t.FIELDGET(field).asString();
+    const auto empty = [&v](DBSERVER&) {
+      const std::string text = v.INHALT();
       return onlyBlanks(text) && text != " ";
     };
-    for (verbal->GOTOP(); !verbal->EOF(); verbal->SKIP()) {
+    for (v.GOTOP(); !v.EOF(); v.SKIP()) {
       progress.UPDATE(++n, QStringLiteral("Memo-Felder"));
-      if (empty(*verbal)) datacheck::rewriteRecord(*verbal, empty, [field](DBSERVER& t) { t.FIELDPUT(field, Usual(" ")); });
+      if (empty(v)) datacheck::rewriteRecord(v, empty, [&v](DBSERVER&) { v.INHALT(" "); });
     }
   }
-  verbal->CLOSE();
+  v.CLOSE();
 }
 
 }  // namespace

@@ -15,11 +15,16 @@ namespace mv::datacheck {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<DBSERVER> openTable(const std::string& given, bool exclusive) {
+std::string findTable(const std::string& given) {
   size_t cut = given.find_last_of(kPathSeparator);
   std::string folder = cut == std::string::npos ? std::string() : given.substr(0, cut + 1);
   std::string path = fileIn(folder, cut == std::string::npos ? given : given.substr(cut + 1));
-  if (!platform::fileExists(path)) return nullptr;
+  return platform::fileExists(path) ? path : std::string();
+}
+
+std::unique_ptr<DBSERVER> openTable(const std::string& given, bool exclusive) {
+  const std::string path = findTable(given);
+  if (path.empty()) return nullptr;
   platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
   auto table = std::make_unique<DBSERVER>();
   if (!table->open(path, !exclusive, false)) return nullptr;

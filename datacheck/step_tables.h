@@ -16,15 +16,34 @@
 
 #include "platform/runtime/usual.h"
 #include "platform/table/dbserver.h"
+#include "platform/table/failure.h"
 
 namespace mv::datacheck {
 
 using platform::DBSERVER;
 using platform::Usual;
 
+// The path of that table as found on disk regardless of the case of its file name; "" when there is none.
+std::string findTable(const std::string& path);
+
 // Opens path shared (exclusive when exclusive is true) in natural order; null when it cannot be opened.
 // The failure is not shown: a step that finds its table missing or held elsewhere leaves it alone.
 std::unique_ptr<DBSERVER> openTable(const std::string& path, bool exclusive = false);
+
+// The same as the table's declaration VO (DBSCHUELER_VO ...), so that its fields are read and written
+// through their typed accessors; the declared index files found beside it are opened and kept up to
+// date, the records are walked in natural order.
+template <class VO>
+std::unique_ptr<VO> openDeclaredTable(const std::string& path, bool exclusive = false) {
+  const std::string found = findTable(path);
+  if (found.empty()) return nullptr;
+  platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
+  auto table = std::make_unique<VO>(Usual(found), Usual(!exclusive), Usual(false));
+  if (!table->USED()) return nullptr;
+  table->SETORDER(0);
+  table->GOTOP();
+  return table;
+}
 
 // Rewrites the current record: on a shared table it takes the record's lock (which reads the record
 // anew), asks still(), and when that is true runs change() and writes the record; the lock is given

@@ -9,6 +9,7 @@
 #include "core/messages/messages.h"
 #include "core/common/utilities.h"
 #include "data/school_files.h"
+#include "data/tables.h"
 #include "datacheck/corrections.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/step_tables.h"
@@ -164,9 +165,9 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
   const std::string wording = wordingFolder();
   if (datacheck::existsIn(wording, updateTableFor(wordingTable()))) {
     bool hasKind12 = false;
-    auto texts = openTable(wordingTablePath());
+    auto texts = datacheck::openDeclaredTable<DBMRVTEXTE_VO>(wordingTablePath());
     if (texts) {
-      for (; !texts->EOF() && !hasKind12; texts->SKIP()) hasKind12 = texts->FIELDGET("TEXTE_ID").asInteger() == 12;
+      for (; !texts->EOF() && !hasKind12; texts->SKIP()) hasKind12 = texts->TEXTE_ID() == 12;
       texts->CLOSE();
     }
     if ((texts || !datacheck::existsIn(wording, wordingTable())) && !hasKind12)
