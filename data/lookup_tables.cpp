@@ -9,7 +9,7 @@
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
 
-namespace mv::lookup {
+namespace mv {
 
 using platform::Date;
 using platform::RTRIM;
@@ -96,4 +96,4 @@ std::optional<ClassRecord> scanClasses(const std::function<bool(const ClassRecor
   return found;
 }
 
-}  // namespace mv::lookup
+}  // namespace mv

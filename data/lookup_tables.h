@@ -22,7 +22,7 @@
 #include "platform/runtime/usual.h"
 #include "platform/table/dbserver.h"
 
-namespace mv::lookup {
+namespace mv {
 
 using platform::DBSERVER;
 
@@ -95,4 +95,4 @@ std::optional<ClassRecord> seekClass(int64_t classId);
 // The first class, in record order, for which match is true; nullopt when none is.
 std::optional<ClassRecord> scanClasses(const std::function<bool(const ClassRecord&)>& match);
 
-}  // namespace mv::lookup
+}  // namespace mv

@@ -21,17 +21,17 @@ using platform::Usual;
 
 
 std::string GETKLASSENFILTER(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   if (!c) return ".T.=.T.";
   return "ID_Bild=" + NTRIM(Usual(c->ID_BILD)) + ".and. Stufe=" + NTRIM(Usual(c->STUFE));
 }
 
 int64_t GETNEXTFACHID() {
   // Every record is read, so the answer does not depend on the index being present and current.
-  auto canon = lookup::openDeclared<DBFAECHERKANON_VO>(canonTablePath(), true);
+  auto canon = openDeclared<DBFAECHERKANON_VO>(canonTablePath(), true);
   int64_t highest = 0;
   if (canon)
-    lookup::forEachRecord(*canon, [&](DBSERVER&) {
+    forEachRecord(*canon, [&](DBSERVER&) {
       highest = std::max<int64_t>(highest, canon->ID_FACH());
       return true;
     });
@@ -39,19 +39,19 @@ int64_t GETNEXTFACHID() {
 }
 
 std::string GETFACH(int64_t subjectId) {
-  auto canon = lookup::openDeclaredWithOrder<DBFAECHERKANON_VO>(canonTablePath(), "ID_Fach", true);
+  auto canon = openDeclaredWithOrder<DBFAECHERKANON_VO>(canonTablePath(), "ID_Fach", true);
   if (!canon || !canon->SEEK(Usual(subjectId)) || !canon->FOUND()) return {};
   return canon->BEZEICH();
 }
 
 void SETFAECHERKANON(int64_t n) {
   if (n != 1 && n != 2) return;
-  auto canon = lookup::openDeclared<DBFAECHERKANON_VO>(canonTablePath());
+  auto canon = openDeclared<DBFAECHERKANON_VO>(canonTablePath());
   if (!canon) return;
   DBFAECHERKANON_VO& c = *canon;
   using Selection = bool (DBFAECHERKANON_VO::*)() const;
   const Selection source = n == 1 ? Selection(&DBFAECHERKANON_VO::AUSWAHL1) : Selection(&DBFAECHERKANON_VO::AUSWAHL2);
-  lookup::forEachRecord(c, [&](DBSERVER&) {
+  forEachRecord(c, [&](DBSERVER&) {
     const bool wanted = (c.*source)();
     if (c.AUSWAHL() != wanted) c.AUSWAHL(wanted);
     return true;
@@ -86,12 +86,12 @@ void writeSubject(DBNKK_FAECHER_VO& t, const NkkSubject& s) {
 // Runs change on the first record matching the subject's track, profile, short name and name; false
 // when the table did not open or nothing matched.
 bool changeFirstMatch(const NkkSubject& s, const std::function<void(DBNKK_FAECHER_VO&)>& change) {
-  auto table = lookup::openDeclared<DBNKK_FAECHER_VO>(nkkSubjectTablePath());
+  auto table = openDeclared<DBNKK_FAECHER_VO>(nkkSubjectTablePath());
   if (!table) return false;
   DBNKK_FAECHER_VO& t = *table;
   const std::string kurz = ALLTRIM(s.kurz), bezeich = ALLTRIM(s.bezeich);
   bool matched = false;
-  lookup::forEachRecord(t, [&](DBSERVER&) {
+  forEachRecord(t, [&](DBSERVER&) {
     matched = t.ID_BILD() == s.idBild && t.ID_PROFIL() == s.idProfil && ALLTRIM(t.KURZ()) == kurz &&
               ALLTRIM(t.BEZEICH()) == bezeich;
     if (matched) {
@@ -107,7 +107,7 @@ bool changeFirstMatch(const NkkSubject& s, const std::function<void(DBNKK_FAECHE
 
 bool REFRESHNKK_FAECHER(const NkkSubject& subject, std::string_view mode) {
   if (mode == "add") {
-    auto table = lookup::openDeclared<DBNKK_FAECHER_VO>(nkkSubjectTablePath());
+    auto table = openDeclared<DBNKK_FAECHER_VO>(nkkSubjectTablePath());
     if (!table || !table->APPEND()) return false;
     writeSubject(*table, subject);
     table->NOTE_NR(static_cast<int32_t>(subject.fachNr));
@@ -130,7 +130,7 @@ bool REFRESHNKK_FAECHER_EDIT(const NkkSubject& subject, std::string_view newBeze
 namespace {
 // Visits the track's index-card subjects of one curriculum in order "Note_Nr".
 void forTrackSubjects(int64_t trackId, bool newCurriculum, const std::function<void(const DBNKK_FAECHER_VO&)>& visit) {
-  auto table = lookup::openDeclaredWithOrder<DBNKK_FAECHER_VO>(nkkSubjectTablePath(), "Note_Nr", true);
+  auto table = openDeclaredWithOrder<DBNKK_FAECHER_VO>(nkkSubjectTablePath(), "Note_Nr", true);
   if (!table) return;
   table->SETFILTER(
       [trackId, newCurriculum](const platform::ExprRecord& r) {
@@ -138,7 +138,7 @@ void forTrackSubjects(int64_t trackId, bool newCurriculum, const std::function<v
                r.fieldGet(r.fieldPos("BILD_NEU")).asLogic() == newCurriculum;
       },
       "ID_bild=" + NTRIM(Usual(trackId)) + ".and. Bild_Neu=" + (newCurriculum ? ".T." : ".F."));
-  lookup::forEachRecord(*table, [&](DBSERVER&) {
+  forEachRecord(*table, [&](DBSERVER&) {
     visit(*table);
     return true;
   });

@@ -15,7 +15,6 @@
 
 namespace mv {
 
-using lookup::ClassRecord;
 using platform::ALLTRIM;
 using platform::Date;
 using platform::Usual;
@@ -35,10 +34,10 @@ std::shared_ptr<INDEXEDRAMDBF> buildClassCache() {
   auto cache = emptyClassCache();
   const std::string path = classTablePath();
   if (!platform::fileExists(path)) return cache;
-  auto table = lookup::openDeclaredWithOrder<DBKLASSEN_VO>(path, "Art_Stufe", true);
+  auto table = openDeclaredWithOrder<DBKLASSEN_VO>(path, "Art_Stufe", true);
   if (!table) return nullptr;
   const DBKLASSEN_VO& t = *table;
-  lookup::forEachRecord(*table, [&](platform::DBSERVER&) {
+  forEachRecord(*table, [&](platform::DBSERVER&) {
     cache->APPEND();
     cache->FIELDPUT(1, Usual(static_cast<double>(t.ID_KLASSE())));
     cache->FIELDPUT(2, Usual(t.KLASSE()));
@@ -74,44 +73,44 @@ std::vector<std::string> GETKLASSEN() {
 // ---- one class ----
 
 std::string GETKLASSEFROMID(int64_t classId) {
-  auto c = lookup::scanClasses([&](const ClassRecord& r) { return r.ID_KLASSE == classId; });
+  auto c = scanClasses([&](const ClassRecord& r) { return r.ID_KLASSE == classId; });
   return c ? c->KLASSE : std::string();
 }
 
 std::string GETSCHULART(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->ART : std::string();
 }
 
 int64_t GETSTUFE(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->STUFE : 0;
 }
 
 int64_t GETBILDUNGSGANGFROMKLASSENID(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->ID_BILD : 0;
 }
 
 int64_t HOLEFORMULAR_ID(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->ID_FORM : 0;
 }
 
 Date GETZEUGNISDATUMFROMID(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->Z_DATUM : Date();
 }
 
 std::string GETKLASSENLEHRER(std::string_view className) {
   const std::string wanted = ALLTRIM(className);
-  auto c = lookup::scanClasses([&](const ClassRecord& r) { return ALLTRIM(r.KLASSE) == wanted; });
+  auto c = scanClasses([&](const ClassRecord& r) { return ALLTRIM(r.KLASSE) == wanted; });
   return c ? c->KUERZEL1 : std::string();
 }
 
 namespace {
 bool communitySchoolLevel(int64_t classId, const std::function<bool(int64_t)>& levelMatches) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c && c->ART == "7" && levelMatches(c->STUFE);
 }
 }  // namespace
@@ -141,7 +140,7 @@ int64_t externalClassId(std::string_view kind) {
 bool CHECKSCHULFREMDE(std::string_view kind) {
   const int64_t id = externalClassId(kind);
   if (id == 0) return false;
-  if (!lookup::scanClasses([&](const ClassRecord& r) { return r.ID_KLASSE == id; })) return true;
+  if (!scanClasses([&](const ClassRecord& r) { return r.ID_KLASSE == id; })) return true;
   SHOWATTENTION("Es ist bereits eine Klasse für Schulfremde (" + std::string(kind) + ") vorhanden.\r\n" +
                     "Eine zweite solche Klasse kann nicht angelegt werden!",
                 "Info");
@@ -160,8 +159,8 @@ std::vector<std::string>& existList() {
 const std::vector<std::string>& GETEXISTKLASSEN() {
   auto& list = existList();
   list.clear();
-  if (auto table = lookup::openDeclaredWithOrder<DBKLASSEN_VO>(classTablePath(), "STUFE", true)) {
-    lookup::forEachRecord(*table, [&](platform::DBSERVER&) {
+  if (auto table = openDeclaredWithOrder<DBKLASSEN_VO>(classTablePath(), "STUFE", true)) {
+    forEachRecord(*table, [&](platform::DBSERVER&) {
       std::string name = table->KLASSE();
       if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(std::move(name));
       return true;
@@ -200,10 +199,10 @@ int64_t GETBILDUNGSGANGID(int64_t n) {
 namespace {
 // A numeric field of the first form of that id in record order; 0 when there is none.
 int64_t formField(int64_t formId, Usual (DBFORMULARE_VO::*field)() const) {
-  auto table = lookup::openDeclared<DBFORMULARE_VO>(formsTablePath(), true);
+  auto table = openDeclared<DBFORMULARE_VO>(formsTablePath(), true);
   if (!table) return 0;
   int64_t value = 0;
-  lookup::forEachRecord(*table, [&](platform::DBSERVER&) {
+  forEachRecord(*table, [&](platform::DBSERVER&) {
     if (table->ID_FORM().asInteger() != formId) return true;
     value = ((*table).*field)().asInteger();
     return false;

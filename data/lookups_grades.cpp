@@ -30,8 +30,8 @@ std::string bareGrade(std::string_view grade) {
 
 // Visits the grade words of one type letter ("" every one) in order "NOTE" or in record order.
 void forGradeWords(std::string_view letter, bool inNoteOrder, const std::function<bool(const DBNOTENWORTE_VO&)>& visit) {
-  auto table = inNoteOrder ? lookup::openDeclaredWithOrder<DBNOTENWORTE_VO>(gradeWordsTablePath(), "NOTE", true)
-                           : lookup::openDeclared<DBNOTENWORTE_VO>(gradeWordsTablePath(), true);
+  auto table = inNoteOrder ? openDeclaredWithOrder<DBNOTENWORTE_VO>(gradeWordsTablePath(), "NOTE", true)
+                           : openDeclared<DBNOTENWORTE_VO>(gradeWordsTablePath(), true);
   if (!table) return;
   if (!letter.empty()) {
     const std::string wanted(letter);
@@ -39,7 +39,7 @@ void forGradeWords(std::string_view letter, bool inNoteOrder, const std::functio
         [wanted](const platform::ExprRecord& r) { return platform::RTRIM(r.fieldGet(r.fieldPos("NOTENTYP")).asString()) == wanted; },
         "Notentyp='" + wanted + "'");
   }
-  lookup::forEachRecord(*table, [&](DBSERVER&) { return visit(*table); });
+  forEachRecord(*table, [&](DBSERVER&) { return visit(*table); });
 }
 }  // namespace
 
@@ -52,17 +52,17 @@ std::string gradeTypeLetter(std::string_view gradeType) {
 }
 
 std::string GETNOTENTYP(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? gradeTypeLetter(c->NOTENTYP) : std::string();
 }
 
 bool ISNOTENTYP(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c && !ALLTRIM(c->NOTENTYP).empty();
 }
 
 bool SETNOTENTYP(int64_t classId, std::string_view text) {
-  auto classes = lookup::openDeclaredWithOrder<DBKLASSEN_VO>(classTablePath(), "ID_Klasse");
+  auto classes = openDeclaredWithOrder<DBKLASSEN_VO>(classTablePath(), "ID_Klasse");
   if (!classes || !classes->SEEK(Usual(classId)) || !classes->FOUND()) return false;
   if (!classes->RLOCK()) return false;
   // The accessor gives the field as it now stands: the text, unless the write was refused.

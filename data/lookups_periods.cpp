@@ -15,11 +15,11 @@ using platform::Date;
 using platform::Usual;
 
 std::optional<ActivePeriod> activePeriod() {
-  auto table = lookup::openDeclaredIfExists<DBZEITABSCHNITT_VO>(periodTablePath(), true);
+  auto table = openDeclaredIfExists<DBZEITABSCHNITT_VO>(periodTablePath(), true);
   if (!table) return std::nullopt;
   const DBZEITABSCHNITT_VO& t = *table;
   std::optional<ActivePeriod> found;
-  lookup::forEachRecord(*table, [&](DBSERVER&) {
+  forEachRecord(*table, [&](DBSERVER&) {
     if (!t.AKTIV()) return true;
     found = ActivePeriod{t.RECNO(), t.ABSCHNITT(), t.Z_DATUM(), t.PFAD(), t.F_KANON()};
     return false;
@@ -62,17 +62,17 @@ int64_t GETZEUGNISJAHR() {
 int64_t CHECKZEUGNISDATUM() {
   auto period = activePeriod();
   if (!period || period->Z_DATUM.isEmpty()) return 0;
-  auto classes = lookup::openDeclared<DBKLASSEN_VO>(classTablePath());
+  auto classes = openDeclared<DBKLASSEN_VO>(classTablePath());
   if (!classes) return 0;
   DBKLASSEN_VO& k = *classes;
   bool anyEmpty = false;
-  lookup::forEachRecord(k, [&](DBSERVER&) {
+  forEachRecord(k, [&](DBSERVER&) {
     anyEmpty = k.Z_DATUM().isEmpty();
     return !anyEmpty;
   });
   if (!anyEmpty) return 0;
   int64_t written = 0;
-  lookup::forEachRecord(k, [&](DBSERVER&) {
+  forEachRecord(k, [&](DBSERVER&) {
     if (k.Z_DATUM(period->Z_DATUM) == period->Z_DATUM && k.COMMIT()) ++written;
     return true;
   });
@@ -82,8 +82,8 @@ int64_t CHECKZEUGNISDATUM() {
 void UEBERPRUEFEZEUGNISDATUM(DBSERVER& printTable, int64_t classId) {
   const Date classDate = GETZEUGNISDATUMFROMID(classId);
   if (!classDate.isEmpty()) {
-    lookup::forEachRecord(printTable, [&](DBSERVER& t) {
-      if (lookup::fieldDate(t, "Z_Datum").isEmpty()) t.FIELDPUT("Z_Datum", Usual(classDate));
+    forEachRecord(printTable, [&](DBSERVER& t) {
+      if (fieldDate(t, "Z_Datum").isEmpty()) t.FIELDPUT("Z_Datum", Usual(classDate));
       return true;
     });
   }

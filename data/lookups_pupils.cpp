@@ -27,8 +27,8 @@ namespace {
 // table in natural order and leaves the server after its last record.
 int64_t highestBarcode(DBSERVER& pupils) {
   int64_t highest = 0;
-  lookup::forEachRecord(pupils, [&](DBSERVER& t) {
-    highest = std::max(highest, platform::VAL(ALLTRIM(lookup::fieldText(t, "BARCODE"))).asInteger());
+  forEachRecord(pupils, [&](DBSERVER& t) {
+    highest = std::max(highest, platform::VAL(ALLTRIM(fieldText(t, "BARCODE"))).asInteger());
     return true;
   });
   return highest;
@@ -42,7 +42,7 @@ constexpr int kHeaderLockTries = 40;
 }  // namespace
 
 std::string GETNEXTBARCODE() {
-  auto pupils = lookup::openShared(pupilTablePath(), true);
+  auto pupils = openShared(pupilTablePath(), true);
   return barcodeAfter(pupils ? highestBarcode(*pupils) : 0);
 }
 
@@ -91,12 +91,12 @@ platform::Result<std::string> appendPupilWithNewBarcode(DBSERVER& pupils) {
 }
 
 int64_t ISDA(int64_t classId, std::string_view surname, std::string_view firstName) {
-  auto pupils = lookup::openDeclared<DBSCHUELER_VO>(pupilTablePath(), true);
+  auto pupils = openDeclared<DBSCHUELER_VO>(pupilTablePath(), true);
   if (!pupils) return 0;
   const DBSCHUELER_VO& p = *pupils;
   const std::string wantSurname = ALLTRIM(surname), wantFirst = ALLTRIM(firstName);
   int64_t found = 0;
-  lookup::forEachRecord(*pupils, [&](DBSERVER&) {
+  forEachRecord(*pupils, [&](DBSERVER&) {
     if (p.ID_KLASSE() != classId || ALLTRIM(p.ZUNAME_S()) != wantSurname || ALLTRIM(p.VORNAME_S()) != wantFirst)
       return true;
     found = p.RECNO();
@@ -107,7 +107,7 @@ int64_t ISDA(int64_t classId, std::string_view surname, std::string_view firstNa
 
 FirstPupil GETFIRSTONE(int64_t classId) {
   const bool apart = ALLTRIM(iniString(editionIniFile(), "Setup", "Sortierung")) == "1";
-  auto pupils = lookup::openDeclaredWithOrder<DBSCHUELER_VO>(pupilTablePath(), apart ? "Bestand1" : "Bestand2", true);
+  auto pupils = openDeclaredWithOrder<DBSCHUELER_VO>(pupilTablePath(), apart ? "Bestand1" : "Bestand2", true);
   if (!pupils) return {};
   if (!pupils->SETFILTER("ID_Klasse=" + platform::NTRIM(Usual(classId)))) return {};
   if (!pupils->GOTOP() || pupils->EOF()) return {};
@@ -118,9 +118,9 @@ FirstPupil GETFIRSTONE(int64_t classId) {
 
 std::vector<int64_t> GETEXISTKLASSEN2_ID() {
   std::vector<int64_t> ids;
-  auto pupils = lookup::openDeclaredWithOrder<DBSCHUELER_VO>(pupilTablePath(), "KlasseName", true);
+  auto pupils = openDeclaredWithOrder<DBSCHUELER_VO>(pupilTablePath(), "KlasseName", true);
   if (!pupils) return ids;
-  lookup::forEachRecord(*pupils, [&](DBSERVER&) {
+  forEachRecord(*pupils, [&](DBSERVER&) {
     const int64_t id = pupils->ID_KLASSE();
     if (ids.empty() || ids.back() != id) ids.push_back(id);
     return true;
@@ -134,8 +134,8 @@ void SETZEALLEVORNAMEN(DBSERVER& printTable) {
     return;
   }
   int64_t missing = 0;
-  lookup::forEachRecord(printTable, [&](DBSERVER& t) {
-    std::string all = lookup::fieldText(t, "Vornamen_S");
+  forEachRecord(printTable, [&](DBSERVER& t) {
+    std::string all = fieldText(t, "Vornamen_S");
     if (ALLTRIM(all).empty())
       ++missing;
     else

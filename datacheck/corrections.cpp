@@ -19,9 +19,6 @@
 
 namespace mv {
 
-using datacheck::openDeclaredTable;
-using datacheck::openTable;
-using datacheck::rewriteRecord;
 using platform::DBSERVER;
 using platform::Usual;
 
@@ -44,7 +41,7 @@ class CanonWait {
 
  private:
   DLGANZEIGE window_;
-  check::WaitCursor cursor_;
+  WaitCursor cursor_;
 };
 
 // Writes a saved row onto the current canon record.
@@ -99,7 +96,7 @@ void CLEANRELUNTER() {
   auto pupils = openDeclaredTable<DBSCHUELER_VO>(pupilTablePath());
   if (!pupils) return;
   DBSCHUELER_VO& p = *pupils;
-  auto isEth = [&p](DBSERVER&) { return datacheck::trimmedBeginsWith(Usual(p.RELUNTER()), "eth"); };
+  auto isEth = [&p](DBSERVER&) { return trimmedBeginsWith(Usual(p.RELUNTER()), "eth"); };
   for (; !p.EOF(); p.SKIP())
     if (isEth(p)) rewriteRecord(p, isEth, [&p](DBSERVER&) { p.RELUNTER("---"); });
   p.CLOSE();
@@ -150,25 +147,25 @@ void CHECKWRS() {
 void CHECKNOTENWORTE() {
   const std::string folder = dataFolder();
   const std::string source = firstDataFolder();
-  const std::string table = datacheck::fileIn(folder, gradeWordsTable());
+  const std::string table = fileIn(folder, gradeWordsTable());
   // The template folder's copy replaces the table; in "MRVDaten" itself, or without a copy, the table
   // stays as it is.
-  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !datacheck::existsIn(source, gradeWordsTable()))
+  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !existsIn(source, gradeWordsTable()))
     return;
-  const std::string copy = datacheck::fileIn(source, gradeWordsTable());
+  const std::string copy = fileIn(source, gradeWordsTable());
   auto words = openTable(table, true);
   if (!words) {
     // A missing table is fetched from the template folder as well; one held elsewhere stays.
     if (platform::fileExists(table)) return;
-    if (!datacheck::replaceByCopy(copy, table)) return;
-    if (datacheck::existsIn(source, gradeWordsIndex()))
-      datacheck::replaceByCopy(datacheck::fileIn(source, gradeWordsIndex()), datacheck::fileIn(folder, gradeWordsIndex()));
+    if (!replaceByCopy(copy, table)) return;
+    if (existsIn(source, gradeWordsIndex()))
+      replaceByCopy(fileIn(source, gradeWordsIndex()), fileIn(folder, gradeWordsIndex()));
     return;
   }
-  if (datacheck::liveCount(*words) != 0) return;
+  if (liveCount(*words) != 0) return;
   // Replaced as a whole while held, the copy's index coming along (or none, when the template has none).
-  const auto work = datacheck::WorkFiles::beside(table, "tpl");
-  datacheck::replaceTable(*words, work, [&] { return datacheck::copyWithCompanions(copy, work); },
+  const auto work = WorkFiles::beside(table, "tpl");
+  replaceTable(*words, work, [&] { return copyWithCompanions(copy, work); },
                           [](DBSERVER&) { return true; });
 }
 
@@ -229,7 +226,7 @@ void CHECK_FAECHERKANON() {
   if (!canon) return;
   // Whether a field is set anywhere is a property of the whole table: decided and written under its
   // file lock, so no other workstation sets a selection in between.
-  if (!datacheck::lockFile(*canon)) return;
+  if (!lockFile(*canon)) return;
   struct Selection {
     bool (DBFAECHERKANON_VO::*get)() const;
     bool (DBFAECHERKANON_VO::*put)(bool);
@@ -278,7 +275,7 @@ bool RESTOREFAECHERKANON(DBSERVER& canon, const std::vector<SubjectRow>& rows, b
 
 bool KORREKTURFAECHERKANON(platform::gui::WINDOW* owner) {
   const std::string folder = dataFolder();
-  if (!datacheck::existsIn(folder, canonCorrectionTable())) return true;
+  if (!existsIn(folder, canonCorrectionTable())) return true;
   CanonWait wait(owner);
   std::vector<SubjectRow> rows;
   {

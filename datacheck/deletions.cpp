@@ -14,9 +14,6 @@
 
 namespace mv {
 
-using datacheck::existsIn;
-using datacheck::fileIn;
-using datacheck::openTable;
 using platform::ALLTRIM;
 using platform::DBSERVER;
 using platform::Usual;
@@ -138,8 +135,8 @@ std::unique_ptr<VO> openForDeletion(std::string_view name, bool exclusive, bool*
   const std::string folder = dataFolder();
   *missing = !existsIn(folder, name);
   if (*missing) return nullptr;
-  auto table = datacheck::openDeclaredTable<VO>(fileIn(folder, name), exclusive);
-  if (table && !datacheck::lockFile(*table)) return nullptr;
+  auto table = openDeclaredTable<VO>(fileIn(folder, name), exclusive);
+  if (table && !lockFile(*table)) return nullptr;
   return table;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/failure.h"
 
-namespace mv::datacheck {
+namespace mv {
 
 namespace fs = std::filesystem;
 
@@ -144,22 +144,22 @@ bool moveOver(const std::string& from, const std::string& to) {
 // work memo holds every block of the old one), old index removed, table, index. A table left without
 // index gets it back from the table check run. False when the table itself could not be replaced.
 bool swapIn(const std::string& livePath, const WorkFiles& work) {
-  if (platform::fileExists(work.memo) && !moveOver(work.memo, check::existingCompanion(livePath, ".fpt")))
+  if (platform::fileExists(work.memo) && !moveOver(work.memo, existingCompanion(livePath, ".fpt")))
     return false;
-  if (!removeFile(check::existingCompanion(livePath, ".cdx"))) return false;
+  if (!removeFile(existingCompanion(livePath, ".cdx"))) return false;
   if (!moveOver(work.table, livePath)) return false;
-  if (platform::fileExists(work.index)) moveOver(work.index, check::companionPath(livePath, ".cdx"));
+  if (platform::fileExists(work.index)) moveOver(work.index, companionPath(livePath, ".cdx"));
   return true;
 }
 
 }  // namespace
 
 WorkFiles WorkFiles::of(const std::string& table) {
-  return {table, check::companionPath(table, ".fpt"), check::companionPath(table, ".cdx")};
+  return {table, companionPath(table, ".fpt"), companionPath(table, ".cdx")};
 }
 
 WorkFiles WorkFiles::beside(const std::string& livePath, const std::string& tag) {
-  return of(check::workingTable(livePath, tag));
+  return of(workingTable(livePath, tag));
 }
 
 void WorkFiles::remove() const {
@@ -167,13 +167,13 @@ void WorkFiles::remove() const {
 }
 
 bool copyIndex(const std::string& livePath, const WorkFiles& work) {
-  const std::string index = check::existingCompanion(livePath, ".cdx");
+  const std::string index = existingCompanion(livePath, ".cdx");
   return !platform::fileExists(index) || copyFile(index, work.index);
 }
 
 bool copyWithCompanions(const std::string& livePath, const WorkFiles& work) {
   if (!copyFile(livePath, work.table) || !copyIndex(livePath, work)) return false;
-  const std::string memo = check::existingCompanion(livePath, ".fpt");
+  const std::string memo = existingCompanion(livePath, ".fpt");
   return !platform::fileExists(memo) || copyFile(memo, work.memo);
 }
 
@@ -204,4 +204,4 @@ bool replaceTable(DBSERVER& held, const WorkFiles& work, const std::function<boo
   return ok;
 }
 
-}  // namespace mv::datacheck
+}  // namespace mv

@@ -18,7 +18,7 @@
 #include "platform/table/dbserver.h"
 #include "platform/table/failure.h"
 
-namespace mv::datacheck {
+namespace mv {
 
 using platform::DBSERVER;
 using platform::Usual;
@@ -102,4 +102,4 @@ bool copyIndex(const std::string& livePath, const WorkFiles& work);
 bool replaceTable(DBSERVER& held, const WorkFiles& work, const std::function<bool()>& prepare,
                   const std::function<bool(DBSERVER&)>& fill);
 
-}  // namespace mv::datacheck
+}  // namespace mv

@@ -16,9 +16,6 @@
 
 namespace mv {
 
-using datacheck::openDeclaredTable;
-using datacheck::openTable;
-using datacheck::rewriteRecord;
 using platform::DBSERVER;
 using platform::Usual;
 
@@ -62,15 +59,15 @@ std::string textKindName(int kind) { return kind >= 1 && kind <= 12 ? kKindNames
 int CHECK_FORMULIERUNGEN() {
   const std::string folder = wordingFolder();
   auto texts = openDeclaredTable<DBMRVTEXTE_VO>(folder + std::string(wordingTable()));
-  if (!texts || texts->RECCOUNT() != 0 || !datacheck::lockFile(*texts) || texts->RECCOUNT() != 0) return 0;
+  if (!texts || texts->RECCOUNT() != 0 || !lockFile(*texts) || texts->RECCOUNT() != 0) return 0;
   // Every table present is read before anything is written: once the wording table holds records it is
   // never converted into again, so a table that cannot be read now postpones the whole conversion.
   struct Converted { int kind; LegacyWording wording; std::string area; };
   std::vector<Converted> rows;
   std::vector<std::string> read;
   for (const LegacyWordingTable& t : legacyWordingTables()) {
-    if (!datacheck::existsIn(folder, t.file)) continue;
-    const std::string path = datacheck::fileIn(folder, t.file);
+    if (!existsIn(folder, t.file)) continue;
+    const std::string path = fileIn(folder, t.file);
     auto legacy = openTable(path);
     if (!legacy) return 0;
     for (; !legacy->EOF(); legacy->SKIP())
@@ -94,7 +91,7 @@ int CHECK_FORMULIERUNGEN() {
   // its name.
   const std::string suffix = "_" + todayText();
   if (complete)
-    for (const std::string& path : read) datacheck::renameFile(path, path + suffix);
+    for (const std::string& path : read) renameFile(path, path + suffix);
   return converted;
 }
 
@@ -112,12 +109,12 @@ bool CHECKNOTENFELD() {
     if (platform::UPPER(f.name) == "TEXTE" && f.type == 'C') width = std::max(width, f.length);
   const platform::DbStruct fields = {{"TEXTE_ID", 'N', 2, 0, ""}, {"BEREICHNR", 'C', 2, 0, ""}, {"NOTE", 'C', 1, 0, ""},
                                      {"RANG", 'C', 2, 0, ""},     {"BEREICH", 'C', 30, 0, ""},  {"TEXTE", 'C', width, 0, ""}};
-  const auto work = datacheck::WorkFiles::of(folder + std::string(wordingWorkTable()));
-  return datacheck::replaceTable(
+  const auto work = WorkFiles::of(folder + std::string(wordingWorkTable()));
+  return replaceTable(
       *held, work, [&] { return static_cast<bool>(DBSERVER::DBCREATE(work.table, fields)); },
       [&](DBSERVER& converted) {
         uint32_t appended = 0;
-        return static_cast<bool>(converted.APPENDFROM(*held, &appended)) && appended == datacheck::liveCount(*held) &&
+        return static_cast<bool>(converted.APPENDFROM(*held, &appended)) && appended == liveCount(*held) &&
                converted.ORDCREATE("", "RANG", "str(Texte_ID,2,0)+BEREICHNR+NOTE+RANG");
       });
 }
@@ -125,7 +122,7 @@ bool CHECKNOTENFELD() {
 void CHECK_DEFBEREICHE() {
   const std::string folder = wordingFolder();
   if (auto kinds = openDeclaredTable<DBDEFTEXTE_VO>(folder + std::string(textKindTable()))) {
-    if (kinds->RECCOUNT() == 0 && datacheck::lockFile(*kinds) && kinds->RECCOUNT() == 0)
+    if (kinds->RECCOUNT() == 0 && lockFile(*kinds) && kinds->RECCOUNT() == 0)
       for (int i = 1; i <= 12; ++i) {
         if (!kinds->APPEND()) break;
         kinds->TEXTE_ID(i);
@@ -136,7 +133,7 @@ void CHECK_DEFBEREICHE() {
   auto areas = openDeclaredTable<DBDEFBEREICHE_VO>(folder + std::string(textAreaTable()));
   if (!areas || areas->RECCOUNT() != 0) return;
   auto texts = openDeclaredTable<DBMRVTEXTE_VO>(folder + std::string(wordingTable()));
-  if (!texts || !datacheck::lockFile(*areas) || areas->RECCOUNT() != 0) return;
+  if (!texts || !lockFile(*areas) || areas->RECCOUNT() != 0) return;
   std::vector<Wording> all = wordingsInRankOrder(*texts);
   texts->CLOSE();
   int32_t counter = 0;
@@ -167,7 +164,7 @@ void CHECK_DEFBEREICHE() {
 
 void CHECKDEFBEREICHE() {
   const std::string folder = wordingFolder();
-  if (!datacheck::existsIn(folder, textAreaTable())) return;
+  if (!existsIn(folder, textAreaTable())) return;
   auto areas = openDeclaredTable<DBDEFBEREICHE_VO>(folder + std::string(textAreaTable()));
   if (!areas) return;
   // The areas of kinds 1 to 12 in the order "TEXTE_ID" (kind, area id).
@@ -190,7 +187,7 @@ void CHECKDEFBEREICHE() {
     // Numbered under the file lock, on the areas as they are under it. Without the lock the numbering
     // waits for the next start, and so does the copy into the wordings, which would otherwise spread
     // the missing numbers.
-    if (!datacheck::lockFile(*areas)) return;
+    if (!lockFile(*areas)) return;
     if (readAreas()) {
       int64_t kind = -1, n = 0;
       for (Area& a : list) {

@@ -14,7 +14,6 @@ namespace mv {
 
 namespace {
 
-using ramdbf_bytes::loadLe;
 
 template <typename T>
 int threeWay(T a, T b) {

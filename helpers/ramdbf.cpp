@@ -15,8 +15,6 @@ namespace mv {
 
 namespace {
 
-using ramdbf_bytes::loadLe;
-using ramdbf_bytes::storeLe;
 
 int widthOf(int type, int length) {
   switch (type) {

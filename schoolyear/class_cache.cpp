@@ -38,11 +38,11 @@ bool HOLEKLASSEN() {
 std::string GETFORMULARVERSION() {
   const std::string root = schoolRoot();
   // One spelling for creating and opening; an existing file is found whatever its letter case.
-  const std::string path = datacheck::fileIn(root, formVersionTable());
-  if (!datacheck::existsIn(root, formVersionTable()) &&
+  const std::string path = fileIn(root, formVersionTable());
+  if (!existsIn(root, formVersionTable()) &&
       !DBSERVER::DBCREATE(path, {{"FVERSION", 'C', 10, 0, ""}}, "DBFCDX"))
     return std::string();
-  auto opened = lookup::openDeclared<DBFORMULARVERSION_VO>(path);
+  auto opened = openDeclared<DBFORMULARVERSION_VO>(path);
   if (!opened) return std::string();
   DBFORMULARVERSION_VO& table = *opened;
   if (table.RECCOUNT() == 0 && table.FLOCK() && table.RECCOUNT() == 0 && table.APPEND(/*releaseLocks=*/false)) {
@@ -59,7 +59,7 @@ std::string GETFORMULARVERSION() {
 bool firstClassIsCommunitySchool() {
   const std::string file = classTablePath();
   if (!platform::fileExists(file)) return false;
-  auto classes = lookup::openDeclared<DBKLASSEN_VO>(file, /*readOnly=*/true);
+  auto classes = openDeclared<DBKLASSEN_VO>(file, /*readOnly=*/true);
   return classes && !classes->EOF() && classes->ID_BILD() == 9291;
 }
 
