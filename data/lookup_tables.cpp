@@ -11,6 +11,8 @@
 
 namespace mv {
 
+using platform::DBSERVER;
+
 using platform::Date;
 using platform::RTRIM;
 using platform::Usual;

@@ -15,6 +15,8 @@
 
 namespace mv {
 
+using platform::Symbol;
+
 using platform::ALLTRIM;
 using platform::Date;
 using platform::Usual;

@@ -10,6 +10,8 @@
 
 namespace mv {
 
+using platform::DBSERVER;
+
 namespace {
 
 // Trimmed, upper case, one kind of separator: a folder stored by a Windows workstation as

@@ -13,6 +13,10 @@
 
 namespace mv {
 
+using platform::DBSERVER;
+using platform::Usual;
+using platform::kPathSeparator;
+
 namespace fs = std::filesystem;
 
 std::string findTable(const std::string& given) {

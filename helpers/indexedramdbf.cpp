@@ -12,8 +12,9 @@
 
 namespace mv {
 
-namespace {
+using platform::Usual;
 
+namespace {
 
 template <typename T>
 int threeWay(T a, T b) {

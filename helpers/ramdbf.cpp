@@ -13,8 +13,13 @@
 
 namespace mv {
 
-namespace {
+using platform::Date;
+using platform::ObjectRef;
+using platform::Status;
+using platform::Symbol;
+using platform::Usual;
 
+namespace {
 
 int widthOf(int type, int length) {
   switch (type) {

@@ -20,6 +20,8 @@
 
 namespace mv {
 
+using platform::kPathSeparator;
+
 namespace {
 
 using platform::Date;

@@ -13,6 +13,10 @@
 #include "data/file_spec.h"
 
 namespace mv {
+
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 using platform::DBSERVER;
