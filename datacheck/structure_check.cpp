@@ -91,11 +91,12 @@ std::vector<IndexDecl> effectiveOrders(const IndexList& list) {
 }
 
 // True when a declared order is missing from the open table or differs from its declaration in its
-// flags, or in its key or FOR text compared in upper case with blanks counting.
+// flags, or in its key or FOR text compared in upper case with blanks counting, or is built in another
+// order of keys than the table layer uses now (another collation).
 bool ordersDiffer(DeclaredTable& server) {
   for (const IndexDecl& d : effectiveOrders(server.INDEXLIST())) {
     Result<platform::OrderInfo> info = server.ORDINFO(storedOrderName(d.tag));
-    if (!info) return true;
+    if (!info || info->needsRebuild()) return true;
     if (info->unique != d.unique || info->descending != d.descending) return true;
     if (platform::UPPER(info->keyExpr) != platform::UPPER(d.key)) return true;
     if (platform::UPPER(info->forExpr) != platform::UPPER(d.forCond)) return true;

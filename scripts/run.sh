@@ -1,15 +1,56 @@
 #!/usr/bin/env bash
-# Sets up and builds Merovista and starts the program on the demo installation: on first use the
-# program lays it out itself (template school "000" and school "001" below build/demo, or
-# $MEROVISTA_DEMO) and points its "MerovistaStart.ini" at it. When the checkout's path is so long that
-# the data folder would not fit the school list's 100-character path field, the demo goes below
-# ~/.local/share instead. Further arguments go to the program ("/Admin" for the administrator menu).
-# The teacher edition is the link "tessaron" beside it.
+# What a new user runs first: installs the missing Debian packages, builds the program alone (a
+# release build in build/release: no tests, no benchmarks, no sanitizers) and starts it on the demo
+# installation, saying at each step what it does.
+#
+#   scripts/run.sh              the school edition with the ordinary user's menu
+#   scripts/run.sh /Admin       the school edition in administrator mode
+#   scripts/run.sh --tessaron   the teacher edition on its own demo folder
+#
+# The school edition's demo (template school "000" and school "001") lies below build/demo, or
+# $MEROVISTA_DEMO; when the checkout's path is so long that the data folder would not fit the school
+# list's 100-character path field, below ~/.local/share instead. The teacher edition works in its
+# current folder, so it is started in a demo folder of its own outside the checkout:
+# ~/.local/share/merovista-tessaron-demo, or $MEROVISTA_TESSARON_DEMO. Further arguments go to the
+# program.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/setup.sh" debug >/dev/null
-demo="$here/build/demo"
-if [ "${#demo}" -gt 70 ]; then demo="${XDG_DATA_HOME:-$HOME/.local/share}/merovista-demo"; fi
-demo="${MEROVISTA_DEMO:-$demo}"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-exec "$here/build/debug/app/merovista" --demo "$demo" "$@"
+say() { printf '==> %s\n' "$*"; }
+
+edition=merovista
+args=()
+for a in "$@"; do
+  if [ "$a" = "--tessaron" ]; then edition=tessaron; else args+=("$a"); fi
+done
+
+# Qt needs a display; offscreen and the like are chosen through QT_QPA_PLATFORM.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Kein grafischer Bildschirm gefunden (DISPLAY und WAYLAND_DISPLAY sind leer)." >&2
+  echo "Merovista ist ein Fensterprogramm: bitte in einer grafischen Sitzung starten." >&2
+  exit 1
+fi
+
+say "Vorbereitung: fehlende Pakete, dann das Programm bauen (beim ersten Mal einige Minuten)"
+"$here/scripts/setup.sh" release
+program="$here/build/release/app/$edition"
+
+data="${XDG_DATA_HOME:-$HOME/.local/share}"
+if [ "$edition" = tessaron ]; then
+  demo="$(realpath -m "${MEROVISTA_TESSARON_DEMO:-$data/merovista-tessaron-demo}")"
+  case "$demo/" in
+    "$here"/*) echo "Der Demo-Ordner der Lehrkräfte-Ausgabe muss außerhalb des Checkouts liegen: $demo" >&2; exit 2 ;;
+  esac
+  mkdir -p "$demo"
+  cd "$demo"  # the teacher edition works in its current folder
+else
+  demo="$here/build/demo"
+  if [ "${#demo}" -gt 70 ]; then demo="$data/merovista-demo"; fi
+  demo="${MEROVISTA_DEMO:-$demo}"
+fi
+if [ -e "$demo/001" ] || [ -e "$demo/MRVDATEN" ]; then
+  say "Demo-Daten: $demo"
+else
+  say "Lege die Demo-Daten an: $demo"
+fi
+say "Starte $edition ${args[*]:-}"
+exec "$program" --demo "$demo" "${args[@]}"

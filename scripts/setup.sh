@@ -1,19 +1,48 @@
 #!/usr/bin/env bash
 # Installs whatever Debian packages are missing, then configures and builds Merovista.
 # Safe to run again: installed packages are skipped and the build is incremental.
-# Usage: scripts/setup.sh [debug|release]   (debug, with sanitizers, is what the tests use)
+# Usage: scripts/setup.sh [debug|release|bench]
+#   debug    the test tree build/debug: every library, test and benchmark, with sanitizers, and the
+#            outside programs the tests read our files with (what scripts/test.sh uses)
+#   release  the program alone in build/release: optimised, no tests, no benchmarks, no sanitizers
+#            (what scripts/run.sh uses)
+#   bench    release with the benchmarks added, in the same build/release (what scripts/bench.sh uses)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-debug}"
+say() { printf '==> %s\n' "$*"; }
 
+# What the program needs to build and run.
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libcurl4-openssl-dev zlib1g-dev libsodium-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-dbfread libdbd-xbase-perl
-  fonts-liberation2 fonts-dejavu-core poppler-utils unrtf
+  fonts-liberation2 fonts-dejavu-core
+  qt6-translations-l10n
 )
+# The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF).
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3-dbfread libdbd-xbase-perl poppler-utils unrtf libreoffice-writer-nogui
+)
+
+case "$kind" in
+  debug)
+    dir="$here/build/debug"
+    packages+=("${test_packages[@]}")
+    args=(-DCMAKE_BUILD_TYPE=Debug -DMEROVISTA_SANITIZE=ON -DMEROVISTA_TESTS=ON -DMEROVISTA_BENCH=ON)
+    targets=(all) ;;
+  release)
+    dir="$here/build/release"
+    args=(-DCMAKE_BUILD_TYPE=Release -DMEROVISTA_SANITIZE=OFF -DMEROVISTA_TESTS=OFF -DMEROVISTA_BENCH=OFF)
+    targets=(merovista) ;;
+  bench)
+    dir="$here/build/release"
+    packages+=(libbenchmark-dev)
+    args=(-DCMAKE_BUILD_TYPE=Release -DMEROVISTA_SANITIZE=OFF -DMEROVISTA_TESTS=OFF -DMEROVISTA_BENCH=ON)
+    targets=(all) ;;
+  *) echo "unbekannte Bauart: $kind (debug, release oder bench)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,22 +51,30 @@ for p in "${packages[@]}"; do
   fi
 done
 if ((${#missing[@]})); then
-  echo "Installiere fehlende Pakete: ${missing[*]}"
+  say "Installiere fehlende Pakete (apt-get): ${missing[*]}"
   sudo=""
-  if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
+  if [ "$(id -u)" != 0 ]; then
+    sudo="sudo"
+    say "Dafür werden Administratorrechte gebraucht (sudo)."
+  fi
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" |
+    grep -E --line-buffered '^(Get|Setting up|Unpacking)' | sed -u 's/^/    /' || true
+  still=()
+  for p in "${missing[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || still+=("$p")
+  done
+  if ((${#still[@]})); then
+    echo "Pakete konnten nicht installiert werden: ${still[*]}" >&2
+    exit 1
+  fi
 fi
-
-case "$kind" in
-  debug)   dir="$here/build/debug";   args=(-DCMAKE_BUILD_TYPE=Debug -DMEROVISTA_SANITIZE=ON) ;;
-  release) dir="$here/build/release"; args=(-DCMAKE_BUILD_TYPE=Release -DMEROVISTA_SANITIZE=OFF) ;;
-  *) echo "unbekannte Bauart: $kind" >&2; exit 2 ;;
-esac
 
 # The compiler cache lives outside the work tree, so a fresh clone on the same machine reuses it.
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/merovista-ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
+say "Konfiguriere ${dir#"$here"/} ($kind)"
 cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
-echo "$dir"
+say "Baue ${dir#"$here"/} mit $(nproc) Kernen (${targets[*]})"
+cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
+say "Gebaut: ${dir#"$here"/}"

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and builds like scripts/run.sh, then runs the whole test suite headless.
+# Installs what the tests need, builds the debug tree build/debug with sanitizers and every test
+# (scripts/setup.sh debug), then runs the whole test suite headless. Under CI (CI set) a test whose
+# outside program is missing fails instead of skipping.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh" debug

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
+#include "utility/value2hex.h"
 
 namespace mv {
 
@@ -79,13 +80,9 @@ Status QORCONFIGFILE::SETVALUE(std::string_view section, std::string_view entry,
 }
 
 Status QORCONFIGFILE::WRITEBINARY(std::string_view section, std::string_view entry, std::span<const uint8_t> block) {
-  static const char* kHex = "0123456789ABCDEF";
   std::string text;
   text.reserve(block.size() * 2);
-  for (uint8_t b : block) {
-    text.push_back(kHex[b >> 4]);
-    text.push_back(kHex[b & 15]);
-  }
+  for (uint8_t b : block) text += hexByte(b);
   return WRITESTRING(section, entry, text);
 }
 

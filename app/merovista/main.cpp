@@ -1,13 +1,17 @@
 // Entry of the program merovista (and of the teacher edition, the same program started as
 // "tessaron"). Registers the subsystems and hands over to START. With "--demo <folder>" it first lays
 // out the demo installation in that folder (when missing), with the demo school's tables and sample
-// pupils, and points the program at it, as scripts/run.sh does.
+// pupils, and points the program at it, as scripts/run.sh does. The teacher edition started so lays
+// out its own demo folder instead (teacher_demo.h) and works in it as its current folder.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/merovista/demo_school.h"
 #include "app/merovista/registration.h"
+#include "app/merovista/teacher_demo.h"
+#include "core/startup/commandline.h"
 #include "core/startup/demo_installation.h"
 #include "core/common/fileutils.h"
 #include "core/startup/myapp.h"
@@ -24,8 +28,16 @@ int main(int argc, char** argv) {
   }
   if (!demo.empty()) {
     mv::setProgramPath(argv[0]);
-    mv::platform::Status s = mv::layOutDemoInstallation(demo, mv::furnishDemoSchool);
-    if (s) s = mv::pointProgramAt(mv::SYSINFO_GETEXEPATH(), demo);
+    mv::platform::Status s;
+    if (mv::parseCommandLine(argv[0], {}).tessaron) {
+      s = mv::layOutTeacherDemo(demo);
+      std::error_code ec;
+      if (s) std::filesystem::current_path(demo, ec);
+      if (ec) s = mv::platform::Status::error("Der Ordner kann nicht geöffnet werden.", ec.value());
+    } else {
+      s = mv::layOutDemoInstallation(demo, mv::furnishDemoSchool);
+      if (s) s = mv::pointProgramAt(mv::SYSINFO_GETEXEPATH(), demo);
+    }
     if (!s) {
       std::fprintf(stderr, "Die Demo-Installation in \"%s\" kann nicht angelegt werden: %s\n", demo.c_str(),
                    s.message().c_str());

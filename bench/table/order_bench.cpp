@@ -4,10 +4,12 @@
 // alone), and appends with three open orders; each exclusive and shared.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
 #include "platform/table/dbserver.h"
+#include "platform/table/table_settings.h"
 #include "pupil_data.h"
 
 namespace mv::platform {
@@ -18,6 +20,14 @@ using benchdata::kPupils;
 using benchdata::pupils;
 
 constexpr const char* kKlasseKey = "str(ID_Klasse,8,0)+zuname_s+vorname_s";
+
+// MV_BENCH_KEY_ORDER=GERMAN builds and keeps the orders in the German key order (default: byte order).
+const bool kGermanOrder = [] {
+  const char* order = std::getenv("MV_BENCH_KEY_ORDER");
+  const bool german = order && std::string(order) == "GERMAN";
+  if (german) setKeyCollation(CdxCollation::German);
+  return german;
+}();
 
 const char* mode(int64_t shared) { return shared ? "shared" : "exclusive"; }
 
@@ -43,7 +53,7 @@ void BM_BuildOrder(benchmark::State& state) {
   else state.counters["depth"] = check->depth;
   state.counters["file MB"] = static_cast<double>(std::filesystem::file_size(db.orders()->bagPaths().front())) / 1e6;
   state.SetLabel(std::string(barcode ? "BARCODE " : "klasse+name ") + mode(state.range(1)) +
-                 (replace ? " replacing" : " first"));
+                 (replace ? " replacing" : " first") + (kGermanOrder ? " German" : ""));
 }
 BENCHMARK(BM_BuildOrder)
     ->ArgNames({"barcode", "shared", "replace"})

@@ -66,7 +66,7 @@ void MENUENABLEALL(gui::MENU& menu, bool enable, const std::vector<std::string>&
 
 WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
   const gui::MenuResource& resource = shellMenuResource(mode);
-  menu_ = std::make_unique<gui::MENU>(resource);
+  menu_ = std::make_unique<SEMENUXP>(resource);
   toolbar_ = std::make_unique<gui::TOOLBAR>();
   toolbar_->BITMAP(shellToolbarStrip(mode));
   toolbar_->FLAT(true);
@@ -86,7 +86,7 @@ WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
   menu_->IMAGELIST(toolbar_->IMAGELIST());
   menu_->ADDIMAGES(images);
   menu_->TOOLBAR(toolbar_.get());
-  menu_->attach(*this);
+  ASSIGNMENU(*this, *menu_);
   toolbar_->attach(*this);
   // The ordinary user works from the start window; the toolbar stays hidden.
   if (mode == ShellMode::User || shellToolbar(mode).empty()) toolbar_->HIDE();

@@ -1,6 +1,7 @@
 // WINSHELL: the shell window, the program's main window. It owns the menu of its mode (administrator
 // menu with toolbar, the ordinary user's menu with the toolbar hidden, the teacher edition's menu with
-// its toolbar), the report-engine job slot HJOB, and every window its commands open.
+// its toolbar; each a menu with images, showing the toolbar's pictures beside their commands), the
+// report-engine job slot HJOB, and every window its commands open.
 // Every menu item, toolbar button and start-window choice ends in dispatch(event): the registered
 // command of that name, else the registered window class of that name (created with the shell as
 // owner and shown), else the notice for a command this version has not built, else nothing (logged).
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/shell/registry.h"
+#include "controls/menus/semenu.h"
 #include "core/shell/shell_menus.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/toolbar.h"
@@ -109,7 +111,7 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
   void pruneOwned();
 
   ShellMode mode_;
-  std::unique_ptr<platform::gui::MENU> menu_;
+  std::unique_ptr<SEMENUXP> menu_;
   std::unique_ptr<platform::gui::TOOLBAR> toolbar_;
   std::vector<std::unique_ptr<platform::gui::WINDOW>> owned_;
   bool closing_ = false;   // the close question is running

@@ -27,10 +27,15 @@ using platform::gui::BRUSH;
 using platform::gui::COLOR;
 using platform::gui::FONT;
 
+// Hands the helper classes the core's services (helper_services.cpp).
+void installHelperServices();
+
 std::unique_ptr<platform::ScopedErrorHandler> applyRuntimeConventions() {
   platform::setExclusiveDefault(false);
   platform::setDeletedHidden(true);
+  platform::setKeyCollation(platform::CdxCollation::German);
   setErrorLogging(true);
+  installHelperServices();
   return INSTALLERRORHANDLER();
 }
 

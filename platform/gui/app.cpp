@@ -3,14 +3,37 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 #include <QTimer>
 
 #include "platform/gui/window.h"
 
 namespace mv::platform::gui {
 
+bool useGermanQtTexts() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // one translator per application object, gone with it
+  static QPointer<QTranslator> translator;
+  if (translator) return true;
+  auto* t = new QTranslator(app);
+  if (!t->load(QLocale(QLocale::German), QStringLiteral("qt"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  translator = t;
+  return true;
+}
+
 APP::APP(int& argc, char** argv) {
   if (!QApplication::instance()) owned_ = std::make_unique<QApplication>(argc, argv);
+  useGermanQtTexts();
 }
 
 APP::~APP() = default;

@@ -13,9 +13,16 @@ namespace mv::platform::gui {
 
 class WINDOW;
 
+// Qt's own texts in German: loads Qt's German translations ("qt_de" from Qt's translation folder, the
+// Debian package qt6-translations-l10n) into the running application, so standard buttons, file
+// dialogs and context menus read German, and makes German (Germany) the default locale of widgets.
+// Needs a QApplication; safe to call more than once. False when the translations are not installed
+// (Qt's English texts stay). APP calls it; test programs that make their own QApplication call it too.
+bool useGermanQtTexts();
+
 class APP {
  public:
-  // Makes (or adopts) the QApplication. argc/argv must outlive the APP.
+  // Makes (or adopts) the QApplication and switches Qt's texts to German. argc/argv must outlive the APP.
   APP(int& argc, char** argv);
   ~APP();
   APP(const APP&) = delete;

@@ -61,7 +61,8 @@ class STANDARDFILEDIALOG {
   const QStringList& FILENAMES() const { return files_; }
 
  protected:
-  FileRequest request() const;
+  // What SHOW asks the broker for; subclasses add to it.
+  virtual FileRequest request() const;
   WINDOW* owner_;
   QString initialFile_;
   QString directory_;

@@ -3,6 +3,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -50,11 +53,36 @@ int escapeReply(const std::vector<int>& buttons) {
   return buttons.empty() ? BOXREPLYCANCEL : buttons.back();
 }
 
-QFileDialog* makeFileDialog(const FileRequest& r, QFileDialog::AcceptMode mode) {
-  auto* d = new QFileDialog(r.owner, r.caption, r.directory);
+// The date and size columns of a file dialog in German form (Qt writes them in the system's locale,
+// which on many desktops is English): "05.03.24 13:45" and "1,5 KiB".
+class GermanFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3)) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QModelIndex source = mapToSource(index);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    if (index.column() == 3) return german.toString(files->lastModified(source), QLocale::ShortFormat);
+    return files->isDir(source) ? QString() : german.formattedDataSize(files->size(source));
+  }
+};
+
+std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r, QFileDialog::AcceptMode mode) {
+  auto d = std::make_unique<QFileDialog>(r.owner, r.caption, r.directory);
   d->setOption(QFileDialog::DontUseNativeDialog, true);
+  // the broker asks itself before a file is replaced
+  d->setOption(QFileDialog::DontConfirmOverwrite, true);
+  d->setProxyModel(new GermanFileColumns(d.get()));
+  d->setViewMode(QFileDialog::Detail);
   d->setAcceptMode(mode);
-  if (!r.filters.isEmpty()) d->setNameFilters(r.filters);
+  if (!r.filters.isEmpty()) {
+    d->setNameFilters(r.filters);
+    d->selectNameFilter(r.filters.value(r.filterIndex, r.filters.front()));
+  }
+  if (!r.defaultSuffix.isEmpty()) d->setDefaultSuffix(r.defaultSuffix);
   if (!r.initialFile.isEmpty()) d->selectFile(r.initialFile);
   d->setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
   d->setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
@@ -62,6 +90,12 @@ QFileDialog* makeFileDialog(const FileRequest& r, QFileDialog::AcceptMode mode) 
   d->setLabelText(QFileDialog::Accept, mode == QFileDialog::AcceptOpen ? QStringLiteral("Ö&ffnen")
                                                                         : QStringLiteral("&Speichern"));
   d->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  return d;
+}
+
+// The caller's own additions come last, over the broker's settings.
+std::unique_ptr<QFileDialog> prepared(std::unique_ptr<QFileDialog> d, const FileRequest& r) {
+  if (r.prepare) r.prepare(*d);
   return d;
 }
 
@@ -111,6 +145,7 @@ void DialogBroker::queueFiles(QStringList files) { queue_.push_back(std::move(fi
 void DialogBroker::queueCancel() { queue_.push_back(Cancel{}); }
 void DialogBroker::queueFont(FontChoice choice) { queue_.push_back(std::move(choice)); }
 void DialogBroker::queueDialog(DialogWork work) { queue_.push_back(std::move(work)); }
+void DialogBroker::queueFileDialog(FileDialogWork work) { queue_.push_back(std::move(work)); }
 
 void DialogBroker::fail(const std::string& message) {
   if (onFailure_) onFailure_(message);
@@ -188,28 +223,60 @@ int DialogBroker::messageBox(QWidget* owner, const QString& caption, const QStri
   return esc;
 }
 
+DialogBroker::FileAnswer DialogBroker::runFileDialog(const char* what,
+                                                     const std::function<std::unique_ptr<QFileDialog>()>& build) {
+  FileDialogWork work;
+  if (testMode()) {
+    std::optional<Answer> a = take(what);
+    if (!a || std::holds_alternative<Cancel>(*a)) return {};
+    if (std::holds_alternative<QStringList>(*a)) return {std::get<QStringList>(std::move(*a)), false};
+    if (!std::holds_alternative<FileDialogWork>(*a)) {
+      fail(std::string(what) + " got an answer for another kind of dialog");
+      return {};
+    }
+    work = std::get<FileDialogWork>(std::move(*a));
+  }
+  std::unique_ptr<QFileDialog> d = build();
+  if (work) {
+    // The work runs inside the dialog's own loop, as a user would act on the open dialog; a dialog it
+    // leaves open is a test fault and is rejected.
+    QFileDialog* dialog = d.get();
+    QTimer::singleShot(0, dialog, [this, dialog, work, what] {
+      work(*dialog);
+      if (dialog->isVisible()) {
+        fail(std::string(what) + " was left open by the test");
+        dialog->reject();
+      }
+    });
+  }
+  if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return {std::nullopt, true};
+  return {d->selectedFiles(), true};
+}
+
 std::optional<QStringList> DialogBroker::openFile(const FileRequest& r) {
   shown_.push_back(ShownRecord{ShownKind::OpenFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}});
-  if (testMode()) {
-    return takeAs<QStringList>("open dialog");
-  }
-  std::unique_ptr<QFileDialog> d(makeFileDialog(r, QFileDialog::AcceptOpen));
-  d->setFileMode(r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return std::nullopt;
-  return d->selectedFiles();
+  return runFileDialog("open dialog", [&r] {
+           std::unique_ptr<QFileDialog> d = makeFileDialog(r, QFileDialog::AcceptOpen);
+           d->setFileMode(r.multiple    ? QFileDialog::ExistingFiles
+                          : r.mustExist ? QFileDialog::ExistingFile
+                                        : QFileDialog::AnyFile);
+           return prepared(std::move(d), r);
+         })
+      .names;
 }
 
 std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
   shown_.push_back(ShownRecord{ShownKind::SaveFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}});
-  if (testMode()) {
-    return takeName("save dialog");
-  }
-  std::unique_ptr<QFileDialog> d(makeFileDialog(r, QFileDialog::AcceptSave));
-  d->setFileMode(QFileDialog::AnyFile);
   for (;;) {
-    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return std::nullopt;
-    const QString file = d->selectedFiles().front();
-    if (!QFileInfo::exists(file)) return file;
+    const FileAnswer answer = runFileDialog("save dialog", [&r] {
+      std::unique_ptr<QFileDialog> d = makeFileDialog(r, QFileDialog::AcceptSave);
+      d->setFileMode(QFileDialog::AnyFile);
+      return prepared(std::move(d), r);
+    });
+    if (!answer.names || answer.names->isEmpty()) return std::nullopt;
+    const QString file = answer.names->front();
+    // a test that answers with a name has decided already
+    if (!answer.realDialog || !r.confirmOverwrite || !QFileInfo::exists(file)) return file;
     const int reply = messageBox(r.owner, QStringLiteral("Speichern unter"),
                                  QStringLiteral("%1 ist bereits vorhanden.\nMöchten Sie sie ersetzen?")
                                      .arg(QFileInfo(file).fileName()),
@@ -218,15 +285,24 @@ std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
   }
 }
 
-std::optional<QString> DialogBroker::chooseFolder(QWidget* owner, const QString& caption, const QString& start) {
+std::optional<QString> DialogBroker::chooseFolder(QWidget* owner, const QString& caption, const QString& start,
+                                                  const std::function<void(QFileDialog&)>& prepare) {
   shown_.push_back(ShownRecord{ShownKind::Folder, caption, start, BoxIcon::None, {}, 0, {}});
-  if (testMode()) {
-    return takeName("folder dialog");
-  }
-  const QString folder = QFileDialog::getExistingDirectory(owner, caption, start,
-                                                           QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  if (folder.isEmpty()) return std::nullopt;
-  return folder;
+  const FileAnswer answer = runFileDialog("folder dialog", [&] {
+    FileRequest r;
+    r.owner = owner;
+    r.caption = caption;
+    r.directory = start;
+    r.prepare = prepare;
+    std::unique_ptr<QFileDialog> d = makeFileDialog(r, QFileDialog::AcceptOpen);
+    d->setFileMode(QFileDialog::Directory);
+    d->setOption(QFileDialog::ShowDirsOnly, true);
+    d->setLabelText(QFileDialog::FileName, QStringLiteral("Ordner:"));
+    d->setLabelText(QFileDialog::Accept, QStringLiteral("&Auswählen"));
+    return prepared(std::move(d), r);
+  });
+  if (!answer.names || answer.names->isEmpty()) return std::nullopt;
+  return answer.names->front();
 }
 
 std::optional<FontChoice> DialogBroker::chooseFont(QWidget* owner, const FontChoice& start) {

@@ -3,12 +3,18 @@
 // answer, each modal dialog runs the next queued callback (which works the dialog and ends it); every
 // box and dialog is recorded with caption, text, icon and buttons. A box or dialog without a fitting
 // queued answer is reported to the failure handler at once and answered with Cancel (0 for dialogs).
+//
+// File and folder dialogs are Qt's own (not the desktop's native ones), so that every control can be
+// reached: German labels, the date and size columns in German form whatever the system's locale, and
+// the caller's extra controls through FileRequest::prepare. A test answers them with names (the
+// dialog is not built), with Cancel, or with a FileDialogWork that works the real dialog.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,6 +22,7 @@
 
 #include "platform/gui/drawing.h"
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -56,6 +63,13 @@ struct FileRequest {
   QString initialFile;
   QStringList filters;      // "Beschreibung (*.dbf)"
   bool multiple = false;    // open: several files
+  int filterIndex = 0;      // the filter chosen at the start (0-based)
+  QString defaultSuffix;    // added to a typed name without an extension
+  bool mustExist = true;    // open: only an existing file can be chosen
+  bool confirmOverwrite = true;  // save: ask before an existing file is replaced
+  // Runs on the real dialog once it is built and before it shows: extra controls, other label texts,
+  // reading controls back when the dialog finishes.
+  std::function<void(QFileDialog& dialog)> prepare;
 };
 
 struct FontChoice {
@@ -67,6 +81,8 @@ class DialogBroker {
  public:
   using FailureHandler = std::function<void(const std::string& message)>;
   using DialogWork = std::function<void(DIALOGWINDOW& dialog)>;
+  // Works a real file or folder dialog in a test: looks at it, chooses and accepts, or rejects it.
+  using FileDialogWork = std::function<void(QFileDialog& dialog)>;
 
   static DialogBroker& instance();
 
@@ -77,7 +93,8 @@ class DialogBroker {
   std::optional<QStringList> openFile(const FileRequest& request);
   // Asks before replacing an existing file.
   std::optional<QString> saveFile(const FileRequest& request);
-  std::optional<QString> chooseFolder(QWidget* owner, const QString& caption, const QString& start);
+  std::optional<QString> chooseFolder(QWidget* owner, const QString& caption, const QString& start,
+                                      const std::function<void(QFileDialog&)>& prepare = {});
   std::optional<FontChoice> chooseFont(QWidget* owner, const FontChoice& start);
   // Runs a modal dialog; returns when it has closed.
   void runModal(DIALOGWINDOW& dialog);
@@ -95,6 +112,7 @@ class DialogBroker {
   void queueCancel();                           // any common dialog: cancelled; a box: Cancel
   void queueFont(FontChoice choice);
   void queueDialog(DialogWork work);            // for a modal dialog
+  void queueFileDialog(FileDialogWork work);    // open, save or folder: the real dialog, worked by the test
   size_t pendingAnswers() const { return queue_.size(); }
   void clearAnswers() { queue_.clear(); }
   const std::vector<ShownRecord>& shown() const { return shown_; }
@@ -102,7 +120,12 @@ class DialogBroker {
 
  private:
   struct Cancel {};
-  using Answer = std::variant<int, QStringList, Cancel, FontChoice, DialogWork>;
+  using Answer = std::variant<int, QStringList, Cancel, FontChoice, DialogWork, FileDialogWork>;
+  // What a file or folder dialog gave: the names, and whether a real dialog chose them.
+  struct FileAnswer {
+    std::optional<QStringList> names;
+    bool realDialog = false;
+  };
   DialogBroker() = default;
   std::optional<Answer> take(const char* what);
   // The next answer when it is a T; nothing for Cancel, a missing or a mismatched answer (reported).
@@ -110,6 +133,9 @@ class DialogBroker {
   std::optional<T> takeAs(const char* what);
   // The first name of a queued name list, for the dialogs that choose one name.
   std::optional<QString> takeName(const char* what);
+  // Runs the file or folder dialog that build makes: for the user; in test mode by the queued answer
+  // (names and Cancel without building it).
+  FileAnswer runFileDialog(const char* what, const std::function<std::unique_ptr<QFileDialog>()>& build);
   void fail(const std::string& message);
 
   FailureHandler onFailure_;

@@ -567,6 +567,60 @@ QAction* MENU::action(int id) const {
   return e ? e->action : nullptr;
 }
 
+int MENU::idOf(const QAction* action) const {
+  if (!action) return 0;
+  for (const auto& [id, e] : entries_) {
+    if (e.action == action) return id;
+  }
+  return 0;
+}
+
+bool MENU::SETITEMID(QMenu* menu, int position, int id) {
+  if (!menu || !popupIds_.count(menu) || id <= 0 || position < 0 || position >= menu->actions().size()) return false;
+  QAction* a = menu->actions().at(position);
+  if (a->isSeparator()) return false;
+  const int old = idOf(a);
+  if (old == id) return true;
+  if (entries_.count(id)) return false;
+  Entry e;
+  if (old != 0) {
+    e = entries_[old];
+    entries_.erase(old);
+  } else {
+    e.action = a;
+    e.popup = a->menu();
+    e.label = {Symbol(), splitCaption(a->text()).first, a->statusTip(), QString()};
+    e.parentMenu = menu;
+    e.parent = popupIds_[menu];
+  }
+  entries_[id] = e;
+  if (e.popup) {
+    // The popup's hook and its entries know it by the new id.
+    QObject::disconnect(e.popup, &QMenu::aboutToShow, e.popup, nullptr);
+    hookPopup(e.popup, id);
+    for (auto& [other, entry] : entries_) {
+      if (entry.parentMenu == e.popup) entry.parent = id;
+    }
+  } else {
+    QObject::disconnect(a, &QAction::triggered, a, nullptr);
+    QObject::connect(a, &QAction::triggered, a, [this, id] { dispatch(id); });
+  }
+  return true;
+}
+
+QMenu* MENU::SETSUBMENU(int id) {
+  Entry* e = find(id);
+  if (!e) return nullptr;
+  if (e->popup) return e->popup;
+  auto* sub = new QMenu(splitCaption(e->action->text()).first, e->parentMenu);
+  QObject::disconnect(e->action, &QAction::triggered, e->action, nullptr);
+  e->action->setCheckable(false);
+  e->action->setMenu(sub);
+  e->popup = sub;
+  hookPopup(sub, id);
+  return sub;
+}
+
 void MENU::IMAGELIST(std::shared_ptr<const gui::IMAGELIST> images) {
   images_ = std::move(images);
   for (auto& [id, e] : entries_) {

@@ -178,6 +178,15 @@ class MENU {
   QMenu* GETSUBMENU(int id = 0) const;
   // The Qt action of id; null when unknown.
   QAction* action(int id) const;
+  // The command id of an action of this menu's tree (items and popups with an id); 0 when it has none.
+  int idOf(const QAction* action) const;
+  // Gives the entry at a 0-based position of one of this tree's Qt menus the command id: an entry
+  // without id (a popup from a resource) is registered under it, an entry with another id moves to
+  // it. False for a separator, a position out of range, a menu of another tree or an id in use.
+  bool SETITEMID(QMenu* menu, int position, int id);
+  // Turns item id into a popup without entries and returns the popup's Qt menu (the popup itself for
+  // a popup id); null for an unknown id.
+  QMenu* SETSUBMENU(int id);
 
   ACCELERATOR& accelerator() { return accelerator_; }
   const ACCELERATOR& accelerator() const { return accelerator_; }

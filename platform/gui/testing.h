@@ -27,6 +27,11 @@ class BoxScript {
   BoxScript& cancel() { broker().queueCancel(); return *this; }
   BoxScript& font(FontChoice choice) { broker().queueFont(std::move(choice)); return *this; }
   BoxScript& dialog(DialogBroker::DialogWork work) { broker().queueDialog(std::move(work)); return *this; }
+  // The next file or folder dialog is built and shown; work looks at it and accepts or rejects it.
+  BoxScript& fileDialog(DialogBroker::FileDialogWork work) {
+    broker().queueFileDialog(std::move(work));
+    return *this;
+  }
   const std::vector<ShownRecord>& shown() const { return DialogBroker::instance().shown(); }
 
  private:

@@ -50,6 +50,11 @@ std::vector<int> TOOLBAR::BUTTONS() const {
   return out;
 }
 
+int TOOLBAR::imageOf(int id) const {
+  const auto it = buttons_.find(id);
+  return it == buttons_.end() ? 0 : it->second.image;
+}
+
 void TOOLBAR::BITMAP(const QImage& strip) { IMAGELIST(std::make_shared<SETOOLBARIMAGELIST>(strip)); }
 
 void TOOLBAR::IMAGELIST(std::shared_ptr<const gui::IMAGELIST> images) {

@@ -40,6 +40,8 @@ class TOOLBAR {
   void APPENDSEPARATOR();
   // Buttons and gaps in order: command ids, 0 for a gap.
   std::vector<int> BUTTONS() const;
+  // The image number of the button of id; 0 when there is no such button.
+  int imageOf(int id) const;
 
   // The bitmap strip of the buttons (cut into square images), or a ready list.
   void BITMAP(const QImage& strip);

@@ -40,7 +40,7 @@ class WINPAINT {
   enum Mode { TILED = 0, CENTERED = 1, STRETCHED = 2 };
 
   explicit WINPAINT(const QPixmap& picture = QPixmap(), Mode mode = TILED, const QColor& ground = QColor(255, 255, 255));
-  ~WINPAINT();
+  virtual ~WINPAINT();
   WINPAINT(const WINPAINT&) = delete;
   WINPAINT& operator=(const WINPAINT&) = delete;
 
@@ -56,8 +56,9 @@ class WINPAINT {
   // Paints again (after a change of the texts).
   void REFRESH();
 
-  // The background for an area of that size, as attach paints it.
-  QImage render(const QSize& size) const;
+  // The background for an area of that size, as attach paints it. A painting of another kind
+  // overrides it and keeps attach, detach and the rebuild on resize.
+  virtual QImage render(const QSize& size) const;
 
  private:
   class Watcher;

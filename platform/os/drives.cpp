@@ -210,4 +210,6 @@ DriveType driveType(std::string_view root) {
 
 uint64_t freeSpace(std::string_view path) { return freeBytesOf(toNativePath(path)); }
 
+uint64_t LAUFWERKFREI(std::string_view root) { return root.empty() ? 0 : freeSpace(root); }
+
 }  // namespace mv::platform

@@ -65,5 +65,9 @@ std::vector<DriveInfo> listDrives();
 DriveType driveType(std::string_view root);
 // Free bytes for the user on the volume of a program-form path; 0 when it cannot be read.
 uint64_t freeSpace(std::string_view path);
+// LAUFWERKFREI: the free bytes of the drive whose root is given (letter + ":\"), as a 64-bit number,
+// so media above 4 GB are measured in full; 0 when the drive cannot be queried (no folder for the
+// letter, a missing folder).
+uint64_t LAUFWERKFREI(std::string_view root);
 
 }  // namespace mv::platform

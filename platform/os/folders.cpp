@@ -67,6 +67,8 @@ fs::path userDir(const std::string& key, const char* fallback) {
 
 fs::path defaultFolder(int csidl) {
   switch (csidl) {
+    case kCsidlDesktop:
+      return homeFolder();
     case kCsidlCommonAppData: {
       const char* v = std::getenv("MEROVISTA_COMMON_APPDATA");
       if (v && *v) return v;

@@ -1,6 +1,7 @@
 // Special folders, the temporary folder, unique temporary files and who and where the program is.
 // Special folders are named by the Windows folder numbers (CSIDL) the program uses; on Linux they map to
 // the XDG locations:
+//   CSIDL_DESKTOP (0), the root of the shell's namespace  -> the home folder
 //   CSIDL_COMMON_APPDATA (35), CSIDL_LOCAL_APPDATA (28) -> $XDG_DATA_HOME (~/.local/share)
 //   CSIDL_APPDATA (26)                                 -> $XDG_CONFIG_HOME (~/.config)
 //   CSIDL_PERSONAL (5)                                 -> XDG_DOCUMENTS_DIR of user-dirs.dirs (~/Documents)
@@ -8,6 +9,7 @@
 //   CSIDL_PROGRAMS (2), CSIDL_STARTMENU (11), CSIDL_COMMON_STARTMENU (22), CSIDL_COMMON_PROGRAMS (23)
 //                                                      -> $XDG_DATA_HOME/applications
 //   CSIDL_PROGRAM_FILES_COMMON (43)                    -> the folder of the running program
+// CSIDL_PRINTERS (4) is no folder of the file system and has no mapping.
 // An installation shared by several users points the common folders elsewhere with
 // MEROVISTA_COMMON_APPDATA (35) or setSpecialFolder.
 #pragma once
@@ -21,7 +23,9 @@
 namespace mv::platform {
 
 enum Csidl : int {
+  kCsidlDesktop = 0,
   kCsidlPrograms = 2,
+  kCsidlPrinters = 4,
   kCsidlPersonal = 5,
   kCsidlStartMenu = 11,
   kCsidlDesktopDirectory = 16,

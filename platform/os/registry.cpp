@@ -446,7 +446,7 @@ uint32_t regEnumKey(const RegKey& key, uint32_t index, std::string* name, uint32
     if (uint32_t rc = nodeOf(tree, key, kKeyEnumerateSubKeys, &n); rc != kRegOk) return rc;
     if (index >= n->children.size()) return kRegNoMoreItems;
     const std::string& s = n->children[index]->name;
-    if (s.size() + 1 > bufferChars) return kRegMoreData;
+    if (LEN(s) + 1 > bufferChars) return kRegMoreData;
     *name = s;
     return kRegOk;
   });
@@ -458,7 +458,7 @@ uint32_t regEnumValue(const RegKey& key, uint32_t index, std::string* name, uint
     if (uint32_t rc = nodeOf(tree, key, kKeyQueryValue, &n); rc != kRegOk) return rc;
     if (index >= n->values.size()) return kRegNoMoreItems;
     const std::string& s = n->values[index].name;
-    if (s.size() + 1 > bufferChars) return kRegMoreData;
+    if (LEN(s) + 1 > bufferChars) return kRegMoreData;
     *name = s;
     return kRegOk;
   });

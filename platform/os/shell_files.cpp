@@ -7,6 +7,7 @@
 
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
+#include "platform/os/trash.h"
 #include "platform/runtime/strings.h"
 
 namespace mv::platform {
@@ -124,6 +125,14 @@ FileOpResult run(Op op, const std::vector<std::string>& sources, std::string_vie
   std::error_code ec;
   if (op == Op::Delete) {
     for (const fs::path& p : *list) {
+      if (o.toTrash) {
+        if (Result<fs::path> t = moveToTrash(p); !t) {
+          r.status = t.status();
+          return r;
+        }
+        ++r.count;
+        continue;
+      }
       fs::remove_all(p, ec);
       if (ec) {
         r.status = fail("Die Datei kann nicht gelöscht werden", p, ec);

@@ -17,6 +17,7 @@ namespace mv::platform {
 struct FileOpOptions {
   bool filesOnly = false;          // a wildcard takes files only, no folders
   bool renameOnCollision = false;  // an existing target keeps its name; the copy gets "<name> - Kopie"
+  bool toTrash = false;            // delete: into the desktop's trash (trash.h) instead of for good
   // Asked before an existing target file is replaced; null replaces without asking.
   std::function<bool(const std::string& target)> confirmReplace;
 };
@@ -34,7 +35,7 @@ FileOpResult copyFiles(const std::vector<std::string>& sources, std::string_view
 // Moves as copyFiles (a rename where possible, else copy and delete).
 FileOpResult moveFiles(const std::vector<std::string>& sources, std::string_view target,
                        const FileOpOptions& options = {});
-// Deletes files and folder trees.
+// Deletes files and folder trees, or moves them into the trash with toTrash.
 FileOpResult deleteFiles(const std::vector<std::string>& sources, const FileOpOptions& options = {});
 
 }  // namespace mv::platform

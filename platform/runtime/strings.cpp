@@ -499,4 +499,22 @@ Usual VAL(std::string_view s) {
   return Usual(negative ? -d : d);
 }
 
+std::string ASSTRING(const Usual& value) {
+  switch (value.type()) {
+    case UsualType::Nil: return "NIL";
+    case UsualType::String: return value.asString();
+    case UsualType::Integer:
+    case UsualType::Float: return NTRIM(value);
+    case UsualType::Date: return DTOC(value.asDate());
+    case UsualType::Logic: return value.asLogic() ? ".T." : ".F.";
+    case UsualType::Array: return "{[" + std::to_string(value.arrayLength()) + "]}";
+    case UsualType::Symbol: return value.asSymbol().name();
+    case UsualType::Object: {
+      const ObjectRef o = value.asObject();
+      return "{" + (o ? std::string(o->className()) : std::string()) + "}";
+    }
+  }
+  return std::string();
+}
+
 }  // namespace mv::platform

@@ -70,4 +70,9 @@ Usual ROUND(const Usual& number, int decimals);
 // an integer when there is no decimal point, a float otherwise; 0 for no number.
 Usual VAL(std::string_view s);
 
+// The display string of any value: a string as it is, a number as NTRIM writes it, a date as DTOC, a
+// logic value ".T." or ".F.", nil "NIL", a symbol its name, an array "{[n]}" with its length and an
+// object "{" + its class name + "}".
+std::string ASSTRING(const Usual& value);
+
 }  // namespace mv::platform

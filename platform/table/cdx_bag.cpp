@@ -25,6 +25,13 @@ constexpr uint32_t kHeaderSize = 1024;
 constexpr size_t kMaxCachedPages = 262144;
 constexpr unsigned char kOptUnique = 0x01, kOptFor = 0x08, kOptCompact = 0x20, kOptCompound = 0x40,
                         kOptDirectory = 0x80;
+// Tag header: collation name (8 bytes, NUL-padded), descending flag, FOR position and length in the
+// expression pool, key position and length, the pool itself.
+constexpr int kCollationAt = 494, kCollationLen = 8, kDescendingAt = 502, kForPosAt = 504, kForLenAt = 506,
+              kKeyPosAt = 508, kKeyLenAt = 510, kPoolAt = 512, kPoolLen = 512;
+// File header: bytes 24..27 hold this mark while a change is in progress (reserved bytes in the format).
+constexpr int kMarkAt = 24;
+constexpr unsigned char kMark[4] = {'M', 'V', 'U', 'P'};
 
 // Entries from..to of nd as a page of the same kind (no siblings, not a root).
 CdxNode sliceNode(const CdxNode& nd, int from, int to) {
@@ -78,63 +85,72 @@ std::string trimName(std::string_view raw) {
   return cp1252ToUtf8(raw.substr(0, n));
 }
 
-int compareEntry(std::string_view a, uint32_t ra, std::string_view b, uint32_t rb) {
-  int c = std::memcmp(a.data(), b.data(), a.size());
+int compareEntry(const CdxKeyForm& form, std::string_view a, uint32_t ra, std::string_view b, uint32_t rb) {
+  int c = cdxCompare(form.weights, a.data(), b.data(), a.size());
   if (c) return c;
   return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
 
-CdxKeyForm formFor(int keyLen, CdxKeyType type) {
+CdxKeyForm formFor(int keyLen, CdxKeyType type, CdxCollation collation = CdxCollation::Machine) {
   CdxKeyForm f;
   f.keyLen = keyLen;
   f.compressTrail = type == CdxKeyType::Character;
   f.trail = f.compressTrail ? ' ' : '\0';
+  f.weights = type == CdxKeyType::Character ? cdxWeights(collation) : nullptr;
   return f;
 }
 
+// A tag header (or, with kOptDirectory, the file header): the key expression at pool position 0 and
+// the FOR expression right after its NUL, each length counting its NUL, as the DBFCDX engines write
+// them (the directory has two empty expressions); the collation name for tags.
 void fillHeader(unsigned char* h, uint32_t root, int keyLen, unsigned char options, bool descending,
-                const std::string& keyText, const std::string& forText) {
+                const std::string& keyText, const std::string& forText, CdxCollation collation) {
   std::memset(h, 0, kHeaderSize);
   cdxPut32(h, root);
   cdxPut32(h + 4, kCdxNone);
   cdxPut16(h + 12, static_cast<uint32_t>(keyLen));
   h[14] = options;
   h[15] = 1;  // signature
-  cdxPut16(h + 502, descending ? 1 : 0);
   if (!(options & kOptDirectory)) {
-    uint32_t keyPool = static_cast<uint32_t>(keyText.size() + 1), forPool = static_cast<uint32_t>(forText.size() + 1);
-    cdxPut16(h + 504, keyPool + forPool);
-    cdxPut16(h + 506, forPool);
-    cdxPut16(h + 510, keyPool);
-    std::memcpy(h + 512, keyText.data(), keyText.size());
-    std::memcpy(h + 512 + keyPool, forText.data(), forText.size());
+    const char* name = cdxCollationName(collation);
+    std::memcpy(h + kCollationAt, name, std::strlen(name));
   }
+  cdxPut16(h + kDescendingAt, descending ? 1 : 0);
+  uint32_t keyPool = static_cast<uint32_t>(keyText.size() + 1), forPool = static_cast<uint32_t>(forText.size() + 1);
+  cdxPut16(h + kForPosAt, keyPool);
+  cdxPut16(h + kForLenAt, forPool);
+  cdxPut16(h + kKeyPosAt, 0);
+  cdxPut16(h + kKeyLenAt, keyPool);
+  std::memcpy(h + kPoolAt, keyText.data(), keyText.size());
+  std::memcpy(h + kPoolAt + keyPool, forText.data(), forText.size());
 }
 
-// The first 8 bytes from at of key (zero bytes beyond its end), as a number that orders like them.
-uint64_t keyWord(std::string_view key, size_t at) {
+// The first 8 bytes from at of key (zero bytes beyond its end), through weights, as a number that
+// orders like them.
+uint64_t keyWord(std::string_view key, size_t at, const unsigned char* weights) {
   unsigned char b[8] = {};
   if (at < key.size()) std::memcpy(b, key.data() + at, std::min<size_t>(8, key.size() - at));
   uint64_t v = 0;
-  for (unsigned char c : b) v = v << 8 | c;
+  for (unsigned char c : b) v = v << 8 | (weights ? weights[c] : c);
   return v;
 }
 
 // Positions of keys's entries in (key, record number) order. The first 16 key bytes are compared as
 // two numbers, the rest (long keys sharing that much) byte-wise.
-std::vector<uint32_t> sortedEntries(const CdxKeyList& keys) {
+std::vector<uint32_t> sortedEntries(const CdxKeyList& keys, const unsigned char* weights) {
   struct Item {
     uint64_t a, b;
     uint32_t i;
   };
   const size_t n = keys.size(), len = static_cast<size_t>(keys.keyLen());
   std::vector<Item> items(n);
-  for (size_t i = 0; i < n; ++i) items[i] = {keyWord(keys.key(i), 0), keyWord(keys.key(i), 8), static_cast<uint32_t>(i)};
+  for (size_t i = 0; i < n; ++i)
+    items[i] = {keyWord(keys.key(i), 0, weights), keyWord(keys.key(i), 8, weights), static_cast<uint32_t>(i)};
   auto less = [&](const Item& x, const Item& y) {
     if (x.a != y.a) return x.a < y.a;
     if (x.b != y.b) return x.b < y.b;
     if (len > 16) {
-      int c = std::memcmp(keys.key(x.i).data() + 16, keys.key(y.i).data() + 16, len - 16);
+      int c = cdxCompare(weights, keys.key(x.i).data() + 16, keys.key(y.i).data() + 16, len - 16);
       if (c) return c < 0;
     }
     return keys.recno(x.i) < keys.recno(y.i);
@@ -183,10 +199,59 @@ Status CdxBag::beginAccess(bool write, CdxLockGuard& guard) {
   }
   if (cache_.size() > kMaxCachedPages) dropCache();
   if (write && file_.readOnly()) return Status::error("Indexdatei ist schreibgeschützt: \"" + path() + "\"");
-  if (!shared_) return Status::ok();
+  if (!shared_) return stale_ ? repairNow() : Status::ok();
   Status s = guard.lock(file_, write);
+  if (s) s = refresh();
+  if (!s || !stale_) return s;
+  // Left in the middle of a change by a process that died: rebuilt under the exclusive lock before
+  // anything is read through the tags (another process may have rebuilt it meanwhile).
+  if (!write) {
+    guard.unlock();
+    s = guard.lock(file_, true);
+    if (s) s = refresh();
+  }
+  if (s && stale_) s = repairNow();
+  if (!s || write) return s;
+  guard.unlock();
+  s = guard.lock(file_, false);
+  if (s) s = refresh();
+  if (s && stale_) s = damaged("eine Änderung wurde nicht zu Ende geschrieben");
+  return s;
+}
+
+Status CdxBag::repairNow() {
+  if (!repair_ || file_.readOnly()) return damaged("eine Änderung wurde nicht zu Ende geschrieben");
+  // the repair runs like an exclusive hold: its operations take no lock of their own
+  holdDepth_ = 1;
+  holdExclusive_ = true;
+  holdGen_ = gen_;
+  Status s = repair_(*this);
+  holdDepth_ = 0;
   if (!s) return s;
-  return refresh();
+  std::memset(head_ + kMarkAt, 0, sizeof kMark);
+  stale_ = markerOnDisk_ = false;
+  // the counters tell every other process that the tags were rebuilt; in exclusive use they are owed
+  s = storeCounters();
+  if (s && !shared_) s = writeHead(sizeof head_);
+  return s;
+}
+
+Status CdxBag::writeHead(size_t n) {
+  cdxPut32(head_, dir_.root);
+  cdxPut32(head_ + 4, freeHead_);
+  cdxPut32(head_ + 8, dir_.version);
+  return file_.writeAt(0, head_, n);
+}
+
+Status CdxBag::markChanging() {
+  if (!(holdDepth_ > 0 && holdExclusive_))
+    return Status::error("Indexdatei \"" + path() + "\" ist nicht zum Schreiben gesperrt");
+  if (file_.readOnly()) return Status::error("Indexdatei ist schreibgeschützt: \"" + path() + "\"");
+  if (markerOnDisk_) return Status::ok();
+  std::memcpy(head_ + kMarkAt, kMark, sizeof kMark);
+  Status s = file_.writeAt(kMarkAt, kMark, sizeof kMark);
+  if (s) markerOnDisk_ = true;
+  return s;
 }
 
 Status CdxBag::hold(bool exclusive) {
@@ -206,7 +271,15 @@ Status CdxBag::hold(bool exclusive) {
 Status CdxBag::release() {
   if (holdDepth_ == 0 || --holdDepth_ > 0) return Status::ok();
   Status s;
-  if (gen_ != holdGen_) s = storeCounters();  // something changed during the hold
+  const bool clearMark = markerOnDisk_;
+  if (clearMark) {
+    std::memset(head_ + kMarkAt, 0, sizeof kMark);
+    markerOnDisk_ = false;
+  }
+  // something changed during the hold: the counters (in shared use with the header, which clears the
+  // mark too); in exclusive use the mark is cleared on its own
+  if (gen_ != holdGen_) s = storeCounters();
+  if (s && clearMark && !(shared_ && gen_ != holdGen_)) s = file_.writeAt(kMarkAt, head_ + kMarkAt, sizeof kMark);
   holdGuard_.unlock();
   return s;
 }
@@ -215,11 +288,12 @@ Status CdxBag::release() {
 // Opening, the directory and the tag headers
 
 CdxBag::~CdxBag() {
-  // exclusive use: the change counters owed since the first change, raised once
-  if (countersOwed_.empty() || file_.readOnly()) return;
+  // exclusive use: the change counters owed since the first change, raised once, and the mark cleared
+  if ((countersOwed_.empty() && !markerOnDisk_) || file_.readOnly()) return;
   closing_ = true;
+  std::memset(head_ + kMarkAt, 0, sizeof kMark);
   dirtyTags_ = std::move(countersOwed_);
-  storeCounters();
+  if (storeCounters() && markerOnDisk_) writeHead(sizeof head_);
 }
 
 Status CdxBag::damaged(const std::string& what) const {
@@ -251,7 +325,8 @@ Result<std::unique_ptr<CdxBag>> CdxBag::create(const std::string& path, bool sha
   bag->file_ = std::move(file.value());
   bag->shared_ = shared;
   unsigned char buf[kHeaderSize + kCdxPageSize];
-  fillHeader(buf, kHeaderSize, kDirKeyLen, kOptCompact | kOptCompound | kOptDirectory, false, {}, {});
+  fillHeader(buf, kHeaderSize, kDirKeyLen, kOptCompact | kOptCompound | kOptDirectory, false, {}, {},
+             CdxCollation::Machine);
   CdxNode root;
   root.root = true;
   root.keyLen = kDirKeyLen;
@@ -275,6 +350,8 @@ Status CdxBag::loadDirectory() {
   if (fileSize_ < kHeaderSize + kCdxPageSize) return damaged("Dateikopf fehlt");
   Status s = file_.readAt(0, h, sizeof h);
   if (!s) return s;
+  std::memcpy(head_, h, sizeof head_);
+  stale_ = std::memcmp(h + kMarkAt, kMark, sizeof kMark) == 0 && !markerOnDisk_;
   int keyLen = cdxGet16(h + 12);
   if (keyLen < 1 || keyLen > kCdxMaxKeyLen) return damaged("Schlüssellänge des Verzeichnisses");
   dir_ = Tag();
@@ -320,16 +397,44 @@ Result<CdxBag::Tag> CdxBag::readTagHeader(const std::string& name, uint32_t head
   if (t.info.keyLen < 1 || t.info.keyLen > kCdxMaxKeyLen) return damaged("Schlüssellänge der Ordnung " + name);
   unsigned char options = h[14];
   t.info.unique = (options & kOptUnique) != 0;
-  t.info.descending = cdxGet16(h + 502) != 0;
-  const char* pool = reinterpret_cast<const char*>(h + 512);
-  size_t keyText = strnlen(pool, 512);
+  t.info.descending = cdxGet16(h + kDescendingAt) != 0;
+  // The pool: the key text from position 0, the FOR text right after its NUL (this engine and the
+  // DBFCDX engines write it there; the FOR position field of older files of ours counts both lengths).
+  const char* pool = reinterpret_cast<const char*>(h + kPoolAt);
+  const size_t keyText = strnlen(pool, kPoolLen);
+  if (keyText == 0 || keyText >= static_cast<size_t>(kPoolLen))
+    return damaged("Schlüsselausdruck der Ordnung " + name + " fehlt oder ist nicht abgeschlossen");
   t.info.keyExpr = cp1252ToUtf8(std::string_view(pool, keyText));
-  if ((options & kOptFor) && keyText + 1 < 512)
-    t.info.forExpr = cp1252ToUtf8(std::string_view(pool + keyText + 1, strnlen(pool + keyText + 1, 511 - keyText)));
+  const size_t forAt = keyText + 1;
+  const size_t forText = strnlen(pool + forAt, kPoolLen - forAt);
+  if (forAt + forText >= static_cast<size_t>(kPoolLen))
+    return damaged("FOR-Ausdruck der Ordnung " + name + " ist nicht abgeschlossen");
+  if (((options & kOptFor) != 0) != (forText > 0))
+    return damaged("FOR-Kennung und FOR-Ausdruck der Ordnung " + name + " passen nicht zusammen");
+  t.info.forExpr = cp1252ToUtf8(std::string_view(pool + forAt, forText));
+  const uint32_t forPos = cdxGet16(h + kForPosAt), forLen = cdxGet16(h + kForLenAt), keyLen = cdxGet16(h + kKeyLenAt);
+  if (forPos + forLen > static_cast<uint32_t>(kPoolLen) || cdxGet16(h + kKeyPosAt) + keyLen > static_cast<uint32_t>(kPoolLen) ||
+      (keyLen != 0 && keyLen < keyText + 1) || (forLen != 0 && forLen < forText + 1))
+    return damaged("Ausdruckslängen der Ordnung " + name + " passen nicht zu den Ausdrücken");
+  // The collation: its name, or for a tag without one the writer's layout (see CdxTagInfo).
+  char coll[kCollationLen + 1] = {};
+  std::memcpy(coll, h + kCollationAt, kCollationLen);
+  const std::string collName(coll, strnlen(coll, kCollationLen));
+  if (collName == "MACHINE") {
+    t.info.collation = CdxCollation::Machine;
+  } else if (collName == "GERMAN") {
+    t.info.collation = CdxCollation::German;
+  } else if (collName.empty()) {
+    const bool oldOwnLayout = forPos != 0 && forPos == keyLen + forLen && keyLen == keyText + 1;
+    t.info.collation = oldOwnLayout ? CdxCollation::Machine : CdxCollation::German;
+  } else {
+    t.info.collation = CdxCollation::German;
+    t.info.foreignCollation = true;
+  }
   if (keyTypeOf_) t.info.keyType = keyTypeOf_(t.info.name, t.info.keyExpr);
   if (t.info.keyType != CdxKeyType::Character && t.info.keyLen != kCdxNumericKeyLen)
     return damaged("Schlüssellänge der Ordnung " + name + " passt nicht zum Schlüsseltyp");
-  t.form = formFor(t.info.keyLen, t.info.keyType);
+  t.form = formFor(t.info.keyLen, t.info.keyType, t.info.collation);
   return t;
 }
 
@@ -337,10 +442,12 @@ Result<CdxBag::Tag> CdxBag::readTagHeader(const std::string& name, uint32_t head
 // file header under the lock means that no tag changed either; otherwise the directory and every tag
 // header are read again and the cached pages dropped.
 Status CdxBag::refresh() {
-  unsigned char h[12];
+  unsigned char h[sizeof head_];
   Status s = file_.readAt(0, h, sizeof h);
   if (!s) return s;
   if (cdxGet32(h) != dir_.root || cdxGet32(h + 8) != dir_.version) return loadDirectory();
+  stale_ = std::memcmp(h + kMarkAt, kMark, sizeof kMark) == 0 && !markerOnDisk_;
+  std::memcpy(head_ + kMarkAt, h + kMarkAt, sizeof kMark);
   if (cdxGet32(h + 4) != freeHead_) {
     freeHead_ = storedFreeHead_ = cdxGet32(h + 4);
     freeValidated_ = false;
@@ -543,11 +650,8 @@ Status CdxBag::storeCounters() {
   }
   dir_.storedRoot = dir_.root;
   storedFreeHead_ = freeHead_;
-  unsigned char h[12];
-  cdxPut32(h, dir_.root);
-  cdxPut32(h + 4, freeHead_);
-  cdxPut32(h + 8, dir_.version);
-  return file_.writeAt(0, h, sizeof h);
+  // the mark bytes go with it (cleared at the end of a hold, kept set in exclusive use)
+  return writeHead(sizeof head_);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -595,7 +699,7 @@ Result<CdxBag::Pos> CdxBag::step(const Tag& tag, Pos pos, bool forward) {
     if (!nb->leaf) return damaged("Seitenkette verlässt die Blattebene");
     if (nb->count() > 0) {
       int i = forward ? 0 : nb->count() - 1;
-      int c = compareEntry(nb->key(i), nb->recnos[static_cast<size_t>(i)], key, recno);
+      int c = compareEntry(tag.form, nb->key(i), nb->recnos[static_cast<size_t>(i)], key, recno);
       // keys rise strictly along the chain; anything else is a damaged file (and would let a loop run on)
       if (forward ? c <= 0 : c >= 0) return damaged("Reihenfolge der Seitenkette");
       return Pos{next, i};
@@ -643,7 +747,7 @@ Result<CdxBag::Pos> CdxBag::bound(const Tag& tag, std::string_view target, bool 
     int lo = 0, hi = nd->count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      int c = std::memcmp(nd->keys.data() + static_cast<size_t>(mid) * nd->keyLen, target.data(), len);
+      int c = cdxCompare(tag.form.weights, nd->keys.data() + static_cast<size_t>(mid) * nd->keyLen, target.data(), len);
       if (c == 0 && withRecno) {
         uint32_t r = nd->recnos[static_cast<size_t>(mid)];
         c = r < recno ? -1 : r > recno ? 1 : 0;
@@ -671,7 +775,7 @@ Status CdxBag::descendPath(const Tag& tag, std::string_view key, uint32_t recno,
     int lo = 0, hi = nd->count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (compareEntry(nd->key(mid), nd->recnos[static_cast<size_t>(mid)], key, recno) >= 0) hi = mid;
+      if (compareEntry(tag.form, nd->key(mid), nd->recnos[static_cast<size_t>(mid)], key, recno) >= 0) hi = mid;
       else lo = mid + 1;
     }
     if (nd->leaf) {
@@ -967,8 +1071,8 @@ Status CdxBag::walk(const Tag& tag, CdxCheck* out, std::vector<uint32_t>* pages)
         std::string_view key = nd->key(i);
         uint32_t rec = nd->recnos[static_cast<size_t>(i)];
         if (haveLast) {
-          int c = tag.info.unique ? std::memcmp(key.data(), lastKey.data(), key.size())
-                                  : compareEntry(key, rec, lastKey, lastRec);
+          int c = tag.info.unique ? cdxCompare(tag.form.weights, key.data(), lastKey.data(), key.size())
+                                  : compareEntry(tag.form, key, rec, lastKey, lastRec);
           if (c <= 0) return damaged("Schlüsselreihenfolge auf Seite " + std::to_string(page));
         }
         lastKey.assign(key);
@@ -1133,8 +1237,9 @@ Status CdxBag::createTag(const CdxTagInfo& spec, const CdxKeyList& keys) {
   Tag t;
   t.info = spec;
   t.info.name = name;
-  t.form = formFor(spec.keyLen, spec.keyType);
-  std::vector<uint32_t> order = sortedEntries(keys);
+  t.info.foreignCollation = false;
+  t.form = formFor(spec.keyLen, spec.keyType, spec.collation);
+  std::vector<uint32_t> order = sortedEntries(keys, t.form.weights);
   if (spec.unique) {
     auto same = [&](uint32_t x, uint32_t y) { return keys.key(x) == keys.key(y); };
     order.erase(std::unique(order.begin(), order.end(), same), order.end());
@@ -1158,7 +1263,7 @@ Status CdxBag::createTag(const CdxTagInfo& spec, const CdxKeyList& keys) {
   unsigned char h[kHeaderSize];
   fillHeader(h, t.root, spec.keyLen,
              kOptCompact | kOptCompound | (spec.unique ? kOptUnique : 0) | (forText.empty() ? 0 : kOptFor),
-             spec.descending, keyText, forText);
+             spec.descending, keyText, forText, spec.collation);
   s = file_.writeAt(t.header, h, sizeof h);
   if (!s) return s;
   if (old >= 0) {

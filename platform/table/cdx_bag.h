@@ -6,12 +6,20 @@
 // counter, key length, options (unique, FOR), the descending flag and the key and FOR expression text.
 // Each tag is a B+ tree: interior pages hold for every child the greatest key and record number below
 // it; leaf pages hold the compressed keys and are chained left and right. Entries are ordered by key
-// bytes, then by record number; a descending tag is stored the same way and read backwards. Freed
+// (character keys by the tag's collation, cdx_key.h; others by bytes), then by record number; a
+// descending tag is stored the same way and read backwards. Freed
 // pages form a list that starts in the file header; new pages come from that list first.
 //
 // Safety: every page offset, count and length read from the file is checked before use, walks are
 // bounded (tree depth, strictly rising keys across sibling pages, visited sets), so a damaged file gives
 // a failed Status, never a crash or an endless loop.
+//
+// Changes in progress: before a change of the table that the tags follow, the caller marks the file
+// (markChanging, bytes 24..27 of the file header, inside an exclusive hold, so under the index lock in
+// shared use); the mark is cleared when the hold ends. A file found marked by someone else
+// was left in the middle of a change by a process that died: the next operation that takes the index
+// lock rebuilds every tag through the repair callback (holding the lock exclusively) before anything is
+// read through the tags; without a callback the file counts as damaged.
 //
 // Shared use: in shared mode every operation takes the index lock (exclusive for updates, shared for
 // reads) and compares the change counters of the file header and of the tag header with those it last
@@ -47,6 +55,14 @@ struct CdxTagInfo {
   CdxKeyType keyType = CdxKeyType::Character;
   bool unique = false;
   bool descending = false;
+  // Order of character keys (numeric and date keys are always in byte order). Stored in the tag header
+  // at offset 494 ("MACHINE", "GERMAN", the place the FoxPro family keeps its collation name). A tag
+  // without the name: byte order when its header has the layout this engine wrote before it stored the
+  // name (FOR position = both pool lengths), German otherwise (the other DBFCDX engines).
+  CdxCollation collation = CdxCollation::Machine;
+  // Read from the file: a collation name this engine does not know (e.g. the FoxPro family's GENERAL,
+  // whose keys are not plain bytes); the tag is read as German and the table check rebuilds it.
+  bool foreignCollation = false;
 };
 
 // Keys for building a tag in one pass: fixed-length keys back to back and a record number for each.
@@ -152,6 +168,11 @@ class CdxBag {
   // shared hold fails. Holds nest; an exclusive hold cannot be taken inside a shared one. In exclusive
   // mode a hold only checks that the file is writable.
   Status hold(bool exclusive);
+  // Marks the file as being changed (see the top of this file); only inside an exclusive hold.
+  Status markChanging();
+  // Rebuilds every tag from the table (through createTag); called with the index lock held exclusively.
+  using Repair = std::function<Status(CdxBag& bag)>;
+  void setRepair(Repair repair) { repair_ = std::move(repair); }
   // Ends a hold; the outermost release writes the change counters of everything changed during the hold
   // (once) before it gives the lock back, and reports a failure to write them.
   Status release();
@@ -181,6 +202,10 @@ class CdxBag {
 
   CdxBag() = default;
   Status loadDirectory();
+  // Runs the repair of a file left marked (index lock held exclusively or exclusive use).
+  Status repairNow();
+  // Writes the first n bytes of the cached file header (root, free list, counter, marker).
+  Status writeHead(size_t n);
   Result<Tag> readTagHeader(const std::string& name, uint32_t header);
   // Shared mode: reads the directory again when its counters changed.
   Status refresh();
@@ -277,6 +302,10 @@ class CdxBag {
   std::vector<uint32_t> countersOwed_;  // exclusive use: tags whose counters are raised at the end
   uint32_t storedFreeHead_ = kCdxNone;
   bool closing_ = false;
+  unsigned char head_[28] = {};  // the first bytes of the file header as on disk
+  bool stale_ = false;           // the file was found marked by another process (or an earlier run)
+  bool markerOnDisk_ = false;    // our own mark is on disk
+  Repair repair_;
   CdxLockGuard holdGuard_;
 };
 

@@ -1,10 +1,50 @@
 // Key encodings of compound index files (see cdx_key.h): byte order equals value order.
 #include "platform/table/cdx_key.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 namespace mv::platform {
+
+namespace {
+
+// The German weights (see cdx_key.h): the letters of each case in their German sequence, the other
+// bytes kept in byte order within the three runs below 'A', between 'Z' and 'a', and from 'a' on.
+std::array<unsigned char, 256> germanWeights() {
+  // code page 1252: Ä C4, Ö D6, Ü DC, ß DF, ä E4, ö F6, ü FC
+  static const unsigned char upper[] = "A\xC4" "BCDEFGHIJKLMNO\xD6" "PQRSTU\xDC" "VWXYZ";
+  static const unsigned char lower[] = "a\xE4" "bcdefghijklmno\xF6" "pqrs\xDF" "tu\xFC" "vwxyz";
+  std::array<int, 256> rank{};  // 0: no letter; 1..: place in the upper list; 101..: in the lower list
+  for (int i = 0; upper[i]; ++i) rank[upper[i]] = 1 + i;
+  for (int i = 0; lower[i]; ++i) rank[lower[i]] = 101 + i;
+  std::array<unsigned char, 256> w{};
+  int next = 0;
+  auto others = [&](int from, int to) {  // the bytes of [from, to) that are no letters, in byte order
+    for (int b = from; b < to; ++b)
+      if (rank[b] == 0) w[b] = static_cast<unsigned char>(next++);
+  };
+  auto letters = [&](const unsigned char* list) {
+    for (int i = 0; list[i]; ++i) w[list[i]] = static_cast<unsigned char>(next++);
+  };
+  others(0, 'A');
+  letters(upper);
+  others('A', 'a');
+  letters(lower);
+  others('a', 256);
+  return w;
+}
+
+}  // namespace
+
+const unsigned char* cdxWeights(CdxCollation collation) {
+  static const std::array<unsigned char, 256> german = germanWeights();
+  return collation == CdxCollation::German ? german.data() : nullptr;
+}
+
+const char* cdxCollationName(CdxCollation collation) {
+  return collation == CdxCollation::German ? "GERMAN" : "MACHINE";
+}
 
 std::string cdxCharKey(std::string_view bytes, int keyLen) {
   if (keyLen <= 0) return {};

@@ -31,6 +31,7 @@ struct CdxKeyForm {
   int keyLen = 0;
   char trail = ' ';
   bool compressTrail = true;
+  const unsigned char* weights = nullptr;  // the collation of character keys (cdx_key.h); nullptr: bytes
 };
 
 struct CdxNode {

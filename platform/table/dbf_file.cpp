@@ -78,7 +78,8 @@ Status DbfFile::open(const std::string& path, bool shared, bool readOnly, std::u
   }
   TableFile::LockKind marker =
       shared || !dbf->file_.writable() ? TableFile::LockKind::Shared : TableFile::LockKind::Exclusive;
-  if (!dbf->file_.tryLock(lockscheme::kOpenMarkerOffset, 1, marker))
+  // the open marker for this engine's workstations, the whole-file lock for other engines'
+  if (!dbf->file_.tryLock(lockscheme::kOpenMarkerOffset, 1, marker) || !dbf->file_.tryWholeFileLock(marker))
     return Status::error("Die Tabelle " + path + " wird von einem anderen Programm benutzt.", kOsSharingViolation,
                          kSubOpen);
   Status s = dbf->readHeader();
@@ -263,6 +264,7 @@ Status DbfFile::pack() {
   if (!TableFile::createNew(tempPath, temp, &os))
     return Status::error("Die Arbeitsdatei " + tempPath + " kann nicht angelegt werden.", os, kSubCreate);
   temp.tryLock(lockscheme::kOpenMarkerOffset, 1, TableFile::LockKind::Exclusive);
+  temp.tryWholeFileLock(TableFile::LockKind::Exclusive);
   auto fail = [&](const char* what) {
     Status s = Status::error(std::string("Die Tabelle ") + path_ + " kann nicht gepackt werden (" + what + ").",
                              temp.lastOsCode() ? temp.lastOsCode() : file_.lastOsCode(), kSubWrite);
@@ -306,7 +308,8 @@ Status DbfFile::pack() {
   temp.close();
   if (!replaceFile(tempPath, path_)) return fail("umbenennen");
   if (!TableFile::open(path_, TableFile::Mode::ReadWrite, file_, &os) ||
-      !file_.tryLock(lockscheme::kOpenMarkerOffset, 1, TableFile::LockKind::Exclusive))
+      !file_.tryLock(lockscheme::kOpenMarkerOffset, 1, TableFile::LockKind::Exclusive) ||
+      !file_.tryWholeFileLock(TableFile::LockKind::Exclusive))
     return Status::error("Die Tabelle " + path_ + " kann nach dem Packen nicht wieder geöffnet werden.", os, kSubOpen);
 #else
   // The new file carries our exclusive open marker already, so no other process gets in between.
@@ -315,6 +318,15 @@ Status DbfFile::pack() {
 #endif
   count_ = kept;
   return Status::ok();
+}
+
+Status DbfFile::setProductionFlag(bool present) {
+  if (readOnly_ || !file_.writable()) return Status::ok();
+  unsigned char flags = 0;
+  if (!file_.readExact(28, &flags, 1)) return ioError("gelesen");
+  const unsigned char wanted = present ? (flags | 0x01) : (flags & ~0x01);
+  if (wanted == flags) return Status::ok();
+  return file_.writeAll(28, &wanted, 1) ? Status::ok() : ioError("geschrieben");
 }
 
 bool DbfFile::tryLockRecord(uint32_t recno) {
@@ -392,7 +404,8 @@ Status DbfFile::create(const std::string& path, const DbStruct& rows) {
   int os = 0;
   if (!TableFile::openOrCreate(path, file, &os))
     return Status::error("Die Tabelle " + path + " kann nicht angelegt werden.", os, kSubCreate);
-  if (!file.tryLock(lockscheme::kOpenMarkerOffset, 1, TableFile::LockKind::Exclusive))
+  if (!file.tryLock(lockscheme::kOpenMarkerOffset, 1, TableFile::LockKind::Exclusive) ||
+      !file.tryWholeFileLock(TableFile::LockKind::Exclusive))
     return Status::error("Die Tabelle " + path + " wird von einem anderen Programm benutzt.", kOsSharingViolation,
                          kSubCreate);
   if (memo) {

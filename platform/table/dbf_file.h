@@ -62,6 +62,9 @@ class DbfFile {
   void noteChange() { changed_ = true; }
   // Flushes the table and memo file to the disk.
   Status sync();
+  // Sets or clears the header's flag (byte 28, bit 0) that says a production index (structural .cdx)
+  // belongs to the table; nothing happens when it already says so or the table is read-only.
+  Status setProductionFlag(bool present);
 
   // Exclusive use only. pack keeps the records that are not marked deleted, in order, writing a new
   // file beside the old one and putting it in its place only when it is complete. zap removes every

@@ -555,6 +555,27 @@ Status DBSERVER::runHooks(const std::function<Status(IndexHook&)>& call) {
   return first.isOk() ? first : fail(first, "INDEX");
 }
 
+Status DBSERVER::prepareHooks(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    Status s = hooks_[i]->prepareChange(recno, before, after);
+    if (!s) {
+      for (size_t k = 0; k < i; ++k) hooks_[k]->finishChange();
+      return s;
+    }
+  }
+  return Status::ok();
+}
+
+Status DBSERVER::finishHooks(Status upkeep) {
+  Status first;
+  for (const auto& hook : hooks_) {
+    Status s = hook->finishChange();
+    if (!s && first.isOk()) first = s;
+  }
+  if (!upkeep) return upkeep;
+  return first.isOk() ? first : fail(first, "INDEX");
+}
+
 Status DBSERVER::writeCurrent(bool lockHeld) {
   const DbfLayout& layout = dbf_->layout();
   const uint32_t recno = recno_;
@@ -612,7 +633,14 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     pending_ = false;
     return Status::ok();
   }
-  s = dbf_->writeRecord(recno, after.data());
+  RecordView beforeView(layout, dbf_->memo(), before.data(), recno);
+  RecordView afterView(layout, dbf_->memo(), after.data(), recno);
+  // the indexes are locked and marked before the record changes (see IndexHook::prepareChange)
+  s = prepareHooks(recno, &beforeView, &afterView);
+  if (s) {
+    s = dbf_->writeRecord(recno, after.data());
+    if (!s) finishHooks(Status::ok());
+  }
   if (!s) {
     buffer_ = std::move(before);
     pending_ = false;
@@ -620,8 +648,6 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   }
   bool fieldsChanged = std::memcmp(after.data() + 1, before.data() + 1, after.size() - 1) != 0;
   bool flagChanged = after[0] != before[0];
-  RecordView beforeView(layout, dbf_->memo(), before.data(), recno);
-  RecordView afterView(layout, dbf_->memo(), after.data(), recno);
   Status hookStatus;
   if (fieldsChanged)
     hookStatus = runHooks([&](IndexHook& h) { return h.onUpdate(recno, beforeView, afterView); });
@@ -631,6 +657,7 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     });
     if (hookStatus.isOk()) hookStatus = hs;
   }
+  hookStatus = finishHooks(hookStatus);
   buffer_ = std::move(after);
   pending_ = false;
   return hookStatus;
@@ -644,6 +671,10 @@ Status DBSERVER::APPEND(bool releaseLocks) {
   if (dbf_->shared() && releaseLocks) UNLOCK(0);
   std::string blank = dbf_->layout().blankRecord();
   uint32_t recno = 0;
+  auto prepare = [&](uint32_t next) {
+    RecordView blankView(dbf_->layout(), dbf_->memo(), blank.data(), next);
+    return prepareHooks(next, nullptr, &blankView);
+  };
   if (dbf_->shared()) {
     if (!dbf_->lockHeaderBriefly())
       return fail(Status::error("Die Tabelle " + alias_ + " ist gesperrt; es kann kein Datensatz angefügt werden.",
@@ -660,15 +691,24 @@ Status DBSERVER::APPEND(bool releaseLocks) {
       return fail(Status::error("Die Tabelle " + alias_ + " ist gesperrt; es kann kein Datensatz angefügt werden.",
                                 kOsLockViolation, kSubLockFailed),
                   "APPEND", FailureKind::Lock);
-    s = dbf_->appendRecord(blank.data(), &recno);
+    s = prepare(next);
+    if (s) {
+      s = dbf_->appendRecord(blank.data(), &recno);
+      if (!s) finishHooks(Status::ok());
+    }
     if (!s) {
       if (!fileLocked_) dbf_->unlockRecord(next);
       return fail(s, "APPEND");
     }
     locks_.insert(recno);
   } else {
-    s = dbf_->appendRecord(blank.data(), &recno);
+    s = prepare(dbf_->recordCount() + 1);
     if (!s) return fail(s, "APPEND");
+    s = dbf_->appendRecord(blank.data(), &recno);
+    if (!s) {
+      finishHooks(Status::ok());
+      return fail(s, "APPEND");
+    }
   }
   buffer_ = std::move(blank);
   pending_ = false;
@@ -678,7 +718,7 @@ Status DBSERVER::APPEND(bool releaseLocks) {
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
   RecordView view(dbf_->layout(), dbf_->memo(), buffer_.data(), recno);
-  Status hs = runHooks([&](IndexHook& h) { return h.onAppend(recno, view); });
+  Status hs = finishHooks(runHooks([&](IndexHook& h) { return h.onAppend(recno, view); }));
   notify(Notification::RecordAppended);
   return hs;
 }
@@ -724,9 +764,13 @@ Status DBSERVER::PACK() {
   if (!s) return s;
   s = flush();
   if (!s) return s;
-  s = dbf_->pack();
+  s = prepareHooks(0, nullptr, nullptr);
+  if (s) {
+    s = dbf_->pack();
+    if (!s) finishHooks(Status::ok());
+  }
   if (!s) return fail(s, "PACK");
-  Status hs = runHooks([&](IndexHook& h) { return h.onPack(*records_); });
+  Status hs = finishHooks(runHooks([&](IndexHook& h) { return h.onPack(*records_); }));
   GOTOP();
   notify(Notification::FileChanged);
   return hs;
@@ -737,9 +781,13 @@ Status DBSERVER::ZAP() {
   if (!s) return s;
   memos_.clear();
   anyDirty_ = false;
-  s = dbf_->zap();
+  s = prepareHooks(0, nullptr, nullptr);
+  if (s) {
+    s = dbf_->zap();
+    if (!s) finishHooks(Status::ok());
+  }
   if (!s) return fail(s, "ZAP");
-  Status hs = runHooks([&](IndexHook& h) { return h.onZap(); });
+  Status hs = finishHooks(runHooks([&](IndexHook& h) { return h.onZap(); }));
   GOTOP();
   notify(Notification::FileChanged);
   return hs;

@@ -278,6 +278,10 @@ class DBSERVER : public UsualObject, public ExprRecord {
   Status writeCurrent(bool lockHeld);
   void notify(Notification what);
   Status runHooks(const std::function<Status(IndexHook&)>& call);
+  // IndexHook::prepareChange of every hook (the prepared ones finished again on a failure) and
+  // finishChange of every hook; finishHooks hands back upkeep, or the first finishing failure (raised).
+  Status prepareHooks(uint32_t recno, const ExprRecord* before, const ExprRecord* after);
+  Status finishHooks(Status upkeep);
   Status checkWritable(const char* operation);
   Status markDeleted(bool deleted, const char* operation);
   Status checkExclusive(const char* operation);

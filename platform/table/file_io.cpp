@@ -5,6 +5,7 @@
 
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
+#include "platform/os/win_errors.h"
 
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -37,22 +39,6 @@ std::string fromPath(const fs::path& p) {
   std::u8string u = p.u8string();
   return std::string(u.begin(), u.end());
 }
-
-#ifndef _WIN32
-int osCodeFromErrno(int e) {
-  switch (e) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EACCES:
-    case EPERM:
-    case EROFS: return 5;
-    case EAGAIN: return 33;
-    case EEXIST: return 80;
-    case ENOSPC: return 112;
-    default: return e == 0 ? 0 : 1000 + e;
-  }
-}
-#endif
 
 }  // namespace
 
@@ -157,6 +143,9 @@ bool TableFile::truncate(uint64_t size) {
   return SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileEndOfFileInfo, &info, sizeof info);
 }
 bool TableFile::sync() { return FlushFileBuffers(static_cast<HANDLE>(handle_)); }
+// Windows: the other engines use share modes there, which the open already honours.
+bool TableFile::tryWholeFileLock(LockKind) { return true; }
+
 bool TableFile::tryLock(uint64_t offset, uint64_t length, LockKind kind) {
   // LockFileEx does not convert a held range; release it first (the caller holds it, nobody else can).
   OVERLAPPED o = at(offset);
@@ -183,7 +172,7 @@ bool TableFile::open(const std::string& path, Mode mode, TableFile& out, int* os
   out.close();
   int fd = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd < 0) {
-    if (osCode) *osCode = osCodeFromErrno(errno);
+    if (osCode) *osCode = windowsErrorFromErrno(errno);
     return false;
   }
   struct stat st;
@@ -201,7 +190,7 @@ namespace {
 bool openFlags(const std::string& path, int flags, int& fdOut, int* osCode) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (osCode) *osCode = osCodeFromErrno(errno);
+    if (osCode) *osCode = windowsErrorFromErrno(errno);
     return false;
   }
   fdOut = fd;
@@ -235,7 +224,7 @@ int64_t TableFile::readSome(uint64_t offset, void* buffer, size_t n) const {
     ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      lastOsCode_ = osCodeFromErrno(errno);
+      lastOsCode_ = windowsErrorFromErrno(errno);
       return -1;
     }
     if (r == 0) break;
@@ -251,7 +240,7 @@ bool TableFile::writeAll(uint64_t offset, const void* buffer, size_t n) {
     ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      lastOsCode_ = osCodeFromErrno(errno);
+      lastOsCode_ = windowsErrorFromErrno(errno);
       return false;
     }
     done += static_cast<size_t>(r);
@@ -262,7 +251,7 @@ bool TableFile::writeAll(uint64_t offset, const void* buffer, size_t n) {
 int64_t TableFile::size() const {
   struct stat st;
   if (fstat(fd_, &st) != 0) {
-    lastOsCode_ = osCodeFromErrno(errno);
+    lastOsCode_ = windowsErrorFromErrno(errno);
     return -1;
   }
   return static_cast<int64_t>(st.st_size);
@@ -270,7 +259,7 @@ int64_t TableFile::size() const {
 
 bool TableFile::truncate(uint64_t size) {
   if (ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-    lastOsCode_ = osCodeFromErrno(errno);
+    lastOsCode_ = windowsErrorFromErrno(errno);
     return false;
   }
   return true;
@@ -301,11 +290,17 @@ bool setLock(int fd, short type, uint64_t offset, uint64_t length) {
 
 bool TableFile::tryLock(uint64_t offset, uint64_t length, LockKind kind) {
   if (setLock(fd_, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK, offset, length)) return true;
-  lastOsCode_ = (errno == EAGAIN || errno == EACCES) ? 33 : osCodeFromErrno(errno);
+  lastOsCode_ = (errno == EAGAIN || errno == EACCES) ? 33 : windowsErrorFromErrno(errno);
   return false;
 }
 
 void TableFile::unlock(uint64_t offset, uint64_t length) { setLock(fd_, F_UNLCK, offset, length); }
+
+bool TableFile::tryWholeFileLock(LockKind kind) {
+  if (flock(fd_, (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
+  lastOsCode_ = errno == EWOULDBLOCK ? 32 : windowsErrorFromErrno(errno);
+  return false;
+}
 
 #endif
 

@@ -60,6 +60,9 @@ class TableFile {
   // that another process holds only for the length of one write.
   bool lockBriefly(uint64_t offset, uint64_t length, LockKind kind, int waitMs);
   void unlock(uint64_t offset, uint64_t length);
+  // The whole-file lock other xBase engines take on Linux to open a table shared (flock LOCK_SH) or
+  // exclusively (LOCK_EX), at once or not at all; held until the handle closes. Always true on Windows.
+  bool tryWholeFileLock(LockKind kind);
 
   // Windows-style code of the last failed call on this handle.
   int lastOsCode() const { return lastOsCode_; }

@@ -116,8 +116,11 @@ Status FptFile::write(uint32_t oldBlock, std::string_view bytes, uint32_t* newBl
   uint32_t next = readBe32(header);
   int64_t size = file_.size();
   if (size < 0) return ioError("gelesen");
-  // A next-free pointer behind the real end (a foreign writer's crash) is moved to the end of the file.
+  // A next-free pointer behind the real end (a foreign writer's crash) is moved to the end of the file;
+  // one beyond it is damage: following it would grow the file by whatever the pointer says.
   uint64_t endBlock = (static_cast<uint64_t>(size) + blockSize_ - 1) / blockSize_;
+  if (next > std::max<uint64_t>(endBlock, firstDataBlock()))
+    return corrupt("der nächste freie Block liegt hinter dem Dateiende");
   if (next < firstDataBlock() || next < endBlock) next = static_cast<uint32_t>(std::max<uint64_t>(endBlock, firstDataBlock()));
   uint64_t span = spanBytes(bytes.size());
   buf.resize(span, 0);

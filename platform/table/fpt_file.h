@@ -6,7 +6,9 @@
 // at the next free block, and the header's next-free pointer moves only after the memo's bytes are on
 // disk, so a crash loses at most unused space. New space is taken under a short lock on the memo file,
 // so two processes never hand out the same blocks; the caller holds the record's lock for the memo it
-// replaces. Every block number and length read from the file is checked against the file's size.
+// replaces. Every block number and length read from the file is checked against the file's size: a memo
+// that runs past the end is damage, and so is a next-free pointer beyond the end (a write then refuses
+// to take space rather than grow the file to where the pointer says).
 #pragma once
 
 #include <cstdint>

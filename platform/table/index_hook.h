@@ -52,6 +52,19 @@ class IndexHook {
   virtual Status onPack(const RecordSource& table) = 0;
   // The table was emptied (exclusive use): every order becomes empty.
   virtual Status onZap() = 0;
+  // Before a change reaches the table file: record recno as it is (before, nullptr for an append) and
+  // as it will be (after); both nullptr for pack and zap. The hook takes what keeps the change whole for
+  // other processes (the index lock, held until finishChange) and marks the indexes the change will
+  // touch, so that a process killed before finishChange leaves indexes known to be out of step. A
+  // failure means the change must not be made. finishChange follows every successful prepareChange,
+  // after the upkeep call (or after the change failed).
+  virtual Status prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
+    (void)recno;
+    (void)before;
+    (void)after;
+    return Status::ok();
+  }
+  virtual Status finishChange() { return Status::ok(); }
 };
 
 // Where SEEK lands.

@@ -12,6 +12,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/file_io.h"
+#include "platform/table/table_settings.h"
 
 namespace mv::platform {
 
@@ -77,10 +78,15 @@ bool mentionsMemo(const DbfLayout& layout, std::string_view text) {
 
 bool sameName(std::string_view a, std::string_view b) { return foldName(a) == foldName(b); }
 
+// The weights character keys of the tag compare by (nullptr: bytes).
+const unsigned char* weightsOf(const CdxTagInfo& info) {
+  return info.keyType == CdxKeyType::Character ? cdxWeights(info.collation) : nullptr;
+}
+
 // Compares the first scope.size() bytes of key with scope.
-int comparePrefix(std::string_view key, std::string_view scope) {
+int comparePrefix(const unsigned char* weights, std::string_view key, std::string_view scope) {
   size_t n = std::min(key.size(), scope.size());
-  int c = std::memcmp(key.data(), scope.data(), n);
+  int c = cdxCompare(weights, key.data(), scope.data(), n);
   if (c) return c;
   return key.size() < scope.size() ? -1 : 0;
 }
@@ -90,11 +96,14 @@ bool sameSpec(const CdxTagInfo& a, const CdxTagInfo& b) {
          a.descending == b.descending;
 }
 
+// The compiled expressions of a tag read from a file. The key expression must give keys of exactly the
+// tag's key length and type: every key is formed into buffers of that length.
 Result<OrderKey> compileFor(const CdxTagInfo& info, const DbfLayout& layout) {
   auto key = OrderKey::compile(info.keyExpr, info.forExpr, layout);
   if (!key) return key.status();
-  if (key->type() == CdxKeyType::Character ? info.keyLen < 1 : info.keyLen != kCdxNumericKeyLen)
-    return Status::error("Schlüssellänge der Ordnung " + info.name + " passt nicht zum Schlüssel");
+  if (key->type() != info.keyType || key->length() != info.keyLen)
+    return Status::error("Schlüssellänge der Ordnung " + info.name + " (" + std::to_string(info.keyLen) +
+                         ") passt nicht zum Schlüssel (" + std::to_string(key->length()) + ")");
   return key;
 }
 
@@ -182,12 +191,12 @@ class OrderList::Navigator : public OrderNavigator {
   // Inside the scopes, in the order's direction.
   bool inTop(std::string_view key) const {
     if (!o_->top) return true;
-    int c = comparePrefix(key, *o_->top);
+    int c = comparePrefix(weightsOf(o_->info), key, *o_->top);
     return o_->info.descending ? c <= 0 : c >= 0;
   }
   bool inBottom(std::string_view key) const {
     if (!o_->bottom) return true;
-    int c = comparePrefix(key, *o_->bottom);
+    int c = comparePrefix(weightsOf(o_->info), key, *o_->bottom);
     return o_->info.descending ? c >= 0 : c <= 0;
   }
   uint32_t inside(const CdxCursor& c) const {
@@ -296,6 +305,7 @@ Result<OrderList::Bag*> OrderList::openFile(const std::string& path, bool produc
   }
   auto bag = std::make_unique<Bag>();
   bag->file = std::move(file.value());
+  bag->file->setRepair([this](CdxBag& f) { return repairFile(f); });
   bag->production = production;
   Status s = syncOrders(*bag);
   if (!s) return s;
@@ -309,7 +319,10 @@ Status OrderList::openProduction() {
   std::string ext = fileExtension(table);
   bool upper = !ext.empty() && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c < 'a' || c > 'z'; });
   std::string path = resolvePath(withExtension(table, ext.empty() || !upper ? ".cdx" : ".CDX"));
-  if (!fileExists(path)) return Status::ok();
+  // the table header's production-index flag follows the file, as the other engines expect it
+  const bool present = fileExists(path);
+  server_.dbfFile()->setProductionFlag(present);
+  if (!present) return Status::ok();
   auto bag = openFile(path, true);
   return bag.status();
 }
@@ -362,6 +375,10 @@ Status OrderList::deleteBag(std::string_view file) {
 
 // ---------------------------------------------------------------------------------------------------
 // Selection and information
+
+bool OrderInfo::needsRebuild() const {
+  return foreignCollation || (keyType == CdxKeyType::Character && collation != keyCollation());
+}
 
 void OrderList::makeControlling(std::shared_ptr<Order> order) {
   controlling_ = order;
@@ -433,6 +450,8 @@ Result<std::vector<OrderInfo>> OrderList::list() {
       i.descending = o->info.descending;
       i.keyType = o->info.keyType;
       i.keyLen = o->info.keyLen;
+      i.collation = o->info.collation;
+      i.foreignCollation = o->info.foreignCollation;
       i.number = static_cast<int>(out.size()) + 1;
       out.push_back(std::move(i));
     }
@@ -463,7 +482,7 @@ void OrderList::setCondition(OrderCondition condition) { condition_ = std::move(
 // Large tables are read by several threads, each forming the keys of one range of records into lists of
 // its own, joined in record order afterwards. The condition's callback runs on this thread, once per
 // `every` records read in all, as in a single pass; its "stop" ends every thread.
-Status OrderList::rebuild(Bag& bag, const std::vector<std::shared_ptr<Order>>& orders,
+Status OrderList::rebuild(CdxBag& file, const std::vector<std::shared_ptr<Order>>& orders,
                           const OrderCondition* condition) {
   constexpr uint32_t kRecordsPerThread = 25000;
   DbfFile& dbf = *server_.dbfFile();
@@ -534,7 +553,9 @@ Status OrderList::rebuild(Bag& bag, const std::vector<std::shared_ptr<Order>>& o
   for (size_t i = 0; i < orders.size(); ++i) {
     CdxKeyList all = std::move(parts[0].lists[i]);
     for (size_t t = 1; t < parts.size(); ++t) all.appendAll(parts[t].lists[i]);
-    Status s = bag.file->createTag(orders[i]->info, all);
+    CdxTagInfo spec = orders[i]->info;
+    spec.collation = keyCollation();  // every build takes the order of keys set now
+    Status s = file.createTag(spec, all);
     if (!s) return s;
   }
   return Status::ok();
@@ -562,9 +583,11 @@ Status OrderList::create(std::string_view bagFile, std::string_view tag, std::st
     if (!file) return file.status();
     auto b = std::make_unique<Bag>();
     b->file = std::move(file.value());
+    b->file->setRepair([this](CdxBag& f) { return repairFile(f); });
     b->production = production;
     bags_.push_back(std::move(b));
     bag = bags_.back().get();
+    if (production) server_.dbfFile()->setProductionFlag(true);
   }
   auto order = std::make_shared<Order>();
   order->info.name = std::string(tag);
@@ -576,13 +599,14 @@ Status OrderList::create(std::string_view bagFile, std::string_view tag, std::st
   order->info.keyType = key->type();
   order->info.unique = unique;
   order->info.descending = cond.descending;
+  order->info.collation = keyCollation();
   order->key.emplace(std::move(key.value()));
   {
     // the table is read and the tag written under one index lock: upkeep by other processes waits
     // for it and then finds the tag complete
     CdxHold h;
     Status s = h.begin(*bag->file, true);
-    if (s) s = rebuild(*bag, {order}, &cond);
+    if (s) s = rebuild(*bag->file, {order}, &cond);
     if (s) s = syncOrders(*bag);
     Status ended = h.end();
     if (!s || !(s = ended)) return s;
@@ -598,7 +622,7 @@ Status OrderList::reindex() {
     CdxHold h;
     Status s = h.begin(*b->file, true);
     if (s) s = syncOrders(*b);
-    if (s) s = rebuild(*b, b->orders, nullptr);
+    if (s) s = rebuild(*b->file, b->orders, nullptr);
     if (s) s = syncOrders(*b);
     Status ended = h.end();
     if (!s || !(s = ended)) return s;
@@ -701,6 +725,73 @@ Status OrderList::onPack(const RecordSource&) { return reindex(); }
 
 Status OrderList::onZap() { return reindex(); }
 
+bool OrderList::touches(Bag& bag, const ExprRecord* before, const ExprRecord* after) {
+  if (!before && !after) return true;  // pack, zap
+  std::string oldKey, newKey;
+  for (auto& o : bag.orders) {
+    auto entry = [&](const ExprRecord* rec, std::string& key) -> Result<bool> {
+      if (!rec) return false;
+      key.assign(static_cast<size_t>(o->info.keyLen), ' ');
+      return o->key->entryOf(*rec, key.data());
+    };
+    auto was = entry(before, oldKey), is = entry(after, newKey);
+    if (!was || !is || *was != *is || (*was && oldKey != newKey)) return true;  // a failure counts as a change
+  }
+  return false;
+}
+
+Status OrderList::prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
+  (void)recno;
+  finishChange();
+  // every process takes the bags' locks in the same order (by path), so two writers never wait on
+  // each other
+  std::vector<Bag*> byPath;
+  for (auto& b : bags_) byPath.push_back(b.get());
+  std::sort(byPath.begin(), byPath.end(), [](const Bag* x, const Bag* y) { return x->file->path() < y->file->path(); });
+  for (Bag* b : byPath) {
+    auto hold = std::make_unique<CdxHold>();
+    Status s = hold->begin(*b->file, true);
+    if (s) s = syncOrders(*b);
+    if (s && touches(*b, before, after)) s = b->file->markChanging();
+    if (!s) {
+      hold->end();
+      finishChange();
+      return s;
+    }
+    pending_.push_back({b, std::move(hold)});
+  }
+  return Status::ok();
+}
+
+Status OrderList::finishChange() {
+  Status first;
+  for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+    Status s = it->hold->end();
+    if (!s && first.isOk()) first = s;
+  }
+  pending_.clear();
+  return first;
+}
+
+Status OrderList::repairFile(CdxBag& file) {
+  auto tags = file.tagList();
+  if (!tags) return tags.status();
+  const DbfLayout& layout = server_.dbfFile()->layout();
+  std::vector<std::shared_ptr<Order>> orders;
+  for (const CdxTagInfo& info : *tags) {
+    auto key = compileFor(info, layout);
+    if (!key)
+      return Status::error("Indexdatei \"" + file.path() + "\" passt nicht zur Tabelle: Ordnung " + info.name + ": " +
+                               key.status().message(),
+                           0, kSubCorrupt);
+    auto o = std::make_shared<Order>();
+    o->info = info;
+    o->key.emplace(std::move(key.value()));
+    orders.push_back(std::move(o));
+  }
+  return orders.empty() ? Status::ok() : rebuild(file, orders, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Consistency walk
 
@@ -725,7 +816,12 @@ Result<OrderCheck> OrderList::verify(std::string_view name) {
     return Status::ok();
   });
   if (!s) return s;
-  std::sort(expected.begin(), expected.end());
+  const unsigned char* weights = weightsOf(o->info);
+  auto less = [weights](const Entry& x, const Entry& y) {
+    int c = cdxCompare(weights, x.first.data(), y.first.data(), std::min(x.first.size(), y.first.size()));
+    return c ? c < 0 : x.second < y.second;
+  };
+  std::sort(expected.begin(), expected.end(), less);
 
   std::vector<Entry> actual;
   auto c = file.cursor(o->info.name);
@@ -749,7 +845,7 @@ Result<OrderCheck> OrderList::verify(std::string_view name) {
     for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
       if (i < expected.size() && i < actual.size() && expected[i] == actual[i]) continue;
       if (i >= actual.size()) return Status::error(where + describe(expected[i]) + " fehlt im Index", 0, kSubCorrupt);
-      if (i >= expected.size() || actual[i] < expected[i])
+      if (i >= expected.size() || less(actual[i], expected[i]))
         return Status::error(where + describe(actual[i]) + " steht im Index, aber nicht so in der Tabelle", 0,
                              kSubCorrupt);
       return Status::error(where + describe(expected[i]) + " fehlt im Index", 0, kSubCorrupt);

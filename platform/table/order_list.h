@@ -59,6 +59,11 @@ struct OrderInfo {
   CdxKeyType keyType = CdxKeyType::Character;
   int keyLen = 0;
   int number = 0;  // position in the order list (1-based)
+  CdxCollation collation = CdxCollation::Machine;  // of character keys (cdx_bag.h)
+  bool foreignCollation = false;                   // a collation this engine only reads
+  // True when the order is in another order of keys than keyCollation() says (or in one this engine
+  // only reads): the table check rebuilds it.
+  bool needsRebuild() const;
 };
 
 // What the consistency walk of an order found when it agreed with the table.
@@ -142,6 +147,10 @@ class OrderList : public IndexHook {
   Status onRecall(uint32_t recno, const ExprRecord& rec) override;
   Status onPack(const RecordSource& table) override;
   Status onZap() override;
+  // Takes every bag's index lock for the change and marks the bags whose tags it touches (all bags for
+  // pack and zap) as being changed; finishChange clears the marks and gives the locks back.
+  Status prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) override;
+  Status finishChange() override;
 
   struct Order;
   struct Bag;
@@ -155,13 +164,22 @@ class OrderList : public IndexHook {
   Result<std::shared_ptr<Order>> findOrder(std::string_view name);
   Status change(uint32_t recno, const ExprRecord* before, const ExprRecord* after);
   Status refillUnique(Bag& bag, const Order& order, const std::string& key);
-  Status rebuild(Bag& bag, const std::vector<std::shared_ptr<Order>>& orders, const OrderCondition* condition);
+  Status rebuild(CdxBag& file, const std::vector<std::shared_ptr<Order>>& orders, const OrderCondition* condition);
+  // Rebuilds every tag of a file left in the middle of a change (the bag's repair callback).
+  Status repairFile(CdxBag& file);
+  // Whether the change from before to after (nullptr: none) gives any order of bag another entry.
+  bool touches(Bag& bag, const ExprRecord* before, const ExprRecord* after);
   void makeControlling(std::shared_ptr<Order> order);
 
   DBSERVER& server_;
   std::vector<std::unique_ptr<Bag>> bags_;
   std::shared_ptr<Order> controlling_;
   OrderCondition condition_;
+  struct Pending {
+    Bag* bag;
+    std::unique_ptr<CdxHold> hold;
+  };
+  std::vector<Pending> pending_;  // between prepareChange and finishChange
 };
 
 }  // namespace mv::platform

@@ -14,6 +14,7 @@
 #include "core/settings/installation.h"
 #include "core/errors/rptclass.h"
 #include "platform/gui/testing.h"
+#include "tests/support/outside_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace mv {
@@ -143,9 +144,10 @@ TEST_F(DlgErrorTest, PrintToInvalidPrinterShowsBoxAndValidPrinterGivesReport) {
     EXPECT_EQ(d.RESULT(), 1);
   }
   ASSERT_TRUE(std::filesystem::exists(pdf));
+  MV_REQUIRE_TOOL(!mv::testing::programOnPath("pdftotext").empty(), "pdftotext (poppler-utils)");
   QProcess p;
   p.start("pdftotext", {QString::fromStdString(pdf.string()), "-"});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) GTEST_SKIP() << "pdftotext not usable";
+  ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << "pdftotext could not read the report";
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(text.contains("Systemprotokoll")) << text.toStdString();
   EXPECT_TRUE(text.contains("Programmname: Merovista"));

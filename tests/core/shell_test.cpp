@@ -14,6 +14,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/testing.h"
 #include "platform/table/dbserver.h"
+#include "sequence_steps.h"
 #include "shell_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -336,8 +337,8 @@ TEST_F(ShellWindowTest, ClosingAsksAndRunsTheShutdownInOrder) {
     EXPECT_TRUE(shell.QUERYCLOSE());
     EXPECT_EQ(order, c.expected);
     const auto names = StepRegistry::instance().traceNames();
-    EXPECT_EQ(names, stepNames(c.mode == ShellMode::Teacher ? Sequence::ShutdownTessaron
-                                                            : Sequence::ShutdownMerovista));
+    EXPECT_EQ(names, c.mode == ShellMode::Teacher ? mv::testing::kShutdownTessaronSteps
+                                                  : mv::testing::kShutdownMerovistaSteps);
     EXPECT_TRUE(shell.QUERYCLOSE());  // once shut down, a later close request passes without asking
   }
 }

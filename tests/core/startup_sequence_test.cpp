@@ -1,6 +1,7 @@
 // The start-up of both editions over a demo installation, with the steps of other subsystems replaced
-// by recorders: the order of the steps, the ways start-up ends the program (release, login, data
-// lock, second start), the edition by program name, and a screenshot of the shell in each mode.
+// by recorders: the order of the steps (against the lists written out in sequence_steps.h), the ways
+// start-up ends the program (release, login, data lock, second start), the edition by program name,
+// and a screenshot of the shell in each mode.
 #include "core/startup/myapp.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "core/startup/single_instance.h"
 #include "core/shell/winshell.h"
 #include "platform/gui/testing.h"
+#include "sequence_steps.h"
 #include "shell_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,6 +21,11 @@ namespace {
 
 using namespace platform::gui;
 using platform::gui::testing::BoxScript;
+using mv::testing::kMerovistaSteps;
+using mv::testing::kShutdownMerovistaSteps;
+using mv::testing::kShutdownTessaronSteps;
+using mv::testing::kTessaronSteps;
+using mv::testing::stepsWithout;
 
 class StartupSequenceTest : public mv::testing::ShellTest {
  protected:
@@ -67,18 +74,19 @@ class StartupSequenceTest : public mv::testing::ShellTest {
     return app.START(env);
   }
 
-  std::vector<std::string> expected(Sequence sequence, std::initializer_list<const char*> without) const {
-    std::vector<std::string> names = stepNames(sequence);
-    for (const char* w : without) names.erase(std::remove(names.begin(), names.end(), w), names.end());
-    return names;
-  }
-
   mv::testing::TempFolder folder_;
   std::string inst_;
   std::string prog_;
   int shownMode_ = -2;
   bool shownVisible_ = false;
 };
+
+TEST(StartupSequencePlans, HoldTheStepsInTheProgramsOrder) {
+  EXPECT_EQ(stepNames(Sequence::Merovista), kMerovistaSteps);
+  EXPECT_EQ(stepNames(Sequence::Tessaron), kTessaronSteps);
+  EXPECT_EQ(stepNames(Sequence::ShutdownMerovista), kShutdownMerovistaSteps);
+  EXPECT_EQ(stepNames(Sequence::ShutdownTessaron), kShutdownTessaronSteps);
+}
 
 TEST_F(StartupSequenceTest, AdministratorStartRunsEveryStepInOrder) {
   ASSERT_TRUE(iniWriteString(schoolIni(), "Setup", "CheckUpdate", "1"));
@@ -88,7 +96,7 @@ TEST_F(StartupSequenceTest, AdministratorStartRunsEveryStepInOrder) {
   BoxScript script;  // no box on the way
   EXPECT_EQ(start("merovista", {"/Admin"}), 0);
   // Not reached: the release check (administrator) and the full update (no marker file).
-  EXPECT_EQ(StepRegistry::instance().traceNames(), expected(Sequence::Merovista, {"FREIGABE", "VOLLUPDATE"}));
+  EXPECT_EQ(StepRegistry::instance().traceNames(), stepsWithout(kMerovistaSteps, {"FREIGABE", "VOLLUPDATE"}));
   EXPECT_EQ(shownMode_, int(ShellMode::Admin));
   EXPECT_TRUE(shownVisible_);
   EXPECT_TRUE(globalKeys().empty());  // the store is released when the program ends
@@ -123,8 +131,8 @@ TEST_F(StartupSequenceTest, UserStartWithoutUpdateChecksAndANewSchool) {
   BoxScript second;
   EXPECT_EQ(start("merovista", {"/S:002"}), 0);
   EXPECT_EQ(StepRegistry::instance().traceNames(),
-            expected(Sequence::Merovista,
-                     {"VOLLUPDATE", "CHECKUPDATESTART", "CHECKUPDATEFORMULARESTART", "CHECKXQNACHRICHTEN"}));
+            stepsWithout(kMerovistaSteps,
+                         {"VOLLUPDATE", "CHECKUPDATESTART", "CHECKUPDATEFORMULARESTART", "CHECKXQNACHRICHTEN"}));
 }
 
 TEST_F(StartupSequenceTest, TeacherEditionByProgramName) {
@@ -143,7 +151,7 @@ TEST_F(StartupSequenceTest, TeacherEditionByProgramName) {
     EXPECT_FALSE(admin) << name;
     EXPECT_EQ(shownMode_, int(ShellMode::Teacher));
     // The teacher edition finds no "Schueler.dbf": the table check runs a second time.
-    EXPECT_EQ(StepRegistry::instance().traceNames(), stepNames(Sequence::Tessaron)) << name;
+    EXPECT_EQ(StepRegistry::instance().traceNames(), kTessaronSteps) << name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "data/tables.h"
 #include "data_fixture.h"
 #include "data/file_spec.h"
+#include "tests/support/outside_tool.h"
 
 namespace mv {
 
@@ -84,11 +85,11 @@ TEST_F(Schema, CreatedTableHasTheDeclaredFieldsInOrder) {
   }
 }
 
-// The outside reader; the tests skip when the Debian package python3-dbfread is missing.
+// The outside reader, the Debian package python3-dbfread.
 std::string python() {
   return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 }
-bool haveDbfread() { return std::system((python() + " -c 'import dbfread' 2>/dev/null").c_str()) == 0; }
+bool haveDbfread() { return mv::testing::commandSucceeds(python() + " -c 'import dbfread'"); }
 std::string run(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
@@ -101,7 +102,7 @@ std::string run(const std::string& command) {
 }
 
 TEST_F(Schema, OutsideReaderSeesTheDeclaredFields) {
-  if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread fehlt";
+  MV_REQUIRE_TOOL(haveDbfread(), "python3-dbfread");
   const std::string script = std::string(MEROVISTA_SOURCE_DIR) + "/tests/data/dbf_fields.py";
   std::map<std::string, int> lengths;
   for (const Shape& s : kShapes) lengths[s.cls] = s.recordLength;

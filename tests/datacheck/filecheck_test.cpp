@@ -18,14 +18,49 @@ std::string examined(const CheckedTable& t) {
   return e->info->hasTableClass ? tablePathOf(*e->info) : checkedPath(t);
 }
 
+// The run's table list as it must be, in the run's order: the folder the path passed starts from
+// (below the test's installation root), the file name passed, the table class, and the file examined
+// (the one the class opens).
+struct ListedTable {
+  const char* folder;
+  const char* file;
+  const char* tableClass;
+  const char* examined;
+};
+constexpr ListedTable kTableList[] = {
+    {"001/MRVDaten", "Schueler.dbf", "DBSCHUELER", "001/MRVDaten/Schueler.dbf"},
+    {"001/MRVDaten", "FaecherKanon.dbf", "DBFAECHERKANON", "001/MRVDaten/FaecherKanon.dbf"},
+    {"001/MRVDaten", "Klassen.dbf", "DBKLASSEN", "001/MRVDaten/Klassen.dbf"},
+    {"001/MRVDaten", "Noten.dbf", "DBNOTEN", "001/MRVDaten/Noten.dbf"},
+    {"001/MRVDaten", "NotenWorte.dbf", "DBNOTENWORTE", "001/MRVDaten/NotenWorte.dbf"},
+    {"001/MRVDaten", "Verbal.dbf", "DBGESAMTVERBAL", "001/MRVDaten/Verbal.dbf"},
+    {"001/MRVDaten", "Beurteilung.dbf", "DBBEURTEILUNG", "001/MRVDaten/Beurteilung.dbf"},
+    {"001/MRVDaten", "Beurteilung_S.dbf", "DBBEURTEILUNG_S", "001/MRVDaten/Beurteilung_S.dbf"},
+    {"001/MRVDaten", "Lehrer_Mail.dbf", "DBLEHRER_MAIL", "001/MRVDaten/Lehrer_Mail.dbf"},
+    {"001", "ZeitAbschnitt.dbf", "DBZEITABSCHNITT", "001/Zeitabschnitt.dbf"},
+    {"001", "NKK/NKK_Schueler.dbf", "DBNKK_SCHUELER", "001/NKK/NKK_Schueler.dbf"},
+    {"001", "NKK/NKK_Faecher.dbf", "DBNKK_FAECHER", "001/NKK/NKK_Faecher.dbf"},
+    {"001", "NKK/NKK_Noten.dbf", "DBNKK_NOTEN", "001/NKK/NKK_Noten.dbf"},
+    {"001", "FormularVersion.dbf", "DBFORMULARVERSION", "001/FormularVersion.dbf"},
+    {"001/Formulierungen", "MRVTexte.dbf", "DBMRVTEXTE", "001/Formulierungen/MRVTexte.dbf"},
+    {"001/Formulare", "Formulare.dbf", "DBFORMULARE", "001/Formulare/Formulare.dbf"},
+    {"001/Formulare", "Deckblaetter.dbf", "DBDECKBLAETTER", "001/Formulare/Deckblaetter.dbf"},
+    {"001/Formulare", "Beiblaetter.dbf", "DBBEIBLAETTER", "001/Formulare/Beiblaetter.dbf"},
+    {"001/Formulare", "Def_Texte.dbf", "DBDEFTEXTE", "001/Formulierungen/Def_Texte.dbf"},
+    {"001/Formulare", "Def_Bereiche.dbf", "DBDEFBEREICHE", "001/Formulierungen/Def_Bereiche.dbf"},
+    {"", "MerovistaSchulen.dbf", "DBMEROVISTASCHULEN", "MerovistaSchulen.dbf"},
+};
+
 TEST_F(FileCheck, TableListIsTheRunsOrder) {
   const auto& tables = checkedTables();
-  ASSERT_EQ(tables.size(), 21u);
-  EXPECT_EQ(tables.front().tableClass, Symbol("DBSCHUELER"));
-  EXPECT_EQ(tables[9].tableClass, Symbol("DBZEITABSCHNITT"));
-  EXPECT_EQ(checkedPath(tables[9]), dir("001") + "ZeitAbschnitt.dbf");
-  EXPECT_EQ(checkedPath(tables[18]), dir("001/Formulare") + "Def_Texte.dbf");
-  EXPECT_EQ(examined(tables[18]), dir("001/Formulierungen") + "Def_Texte.dbf");
+  ASSERT_EQ(tables.size(), std::size(kTableList));
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const ListedTable& want = kTableList[i];
+    SCOPED_TRACE(std::to_string(i + 1) + " " + want.file);
+    EXPECT_EQ(tables[i].tableClass, Symbol(want.tableClass));
+    EXPECT_EQ(checkedPath(tables[i]), dir(want.folder) + want.file);
+    EXPECT_EQ(examined(tables[i]), (base_ / want.examined).string());
+  }
   EXPECT_EQ(checkedPath(tables.back()), base_.string() + "/" + "MerovistaSchulen.dbf");
   for (size_t i = 0; i < tables.size(); ++i)
     EXPECT_EQ(tables[i].tableClass, tableClasses()[i].symbol) << i;  // the registry keeps the same order

@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "platform/gui/app.h"
+
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  mv::platform::gui::useGermanQtTexts();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

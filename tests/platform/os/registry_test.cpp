@@ -108,6 +108,18 @@ TEST_F(RegistryTest, EnumerationAndStatistics) {
   EXPECT_EQ(info.maxValueLen, 7u);
   auto age = std::chrono::system_clock::now() - info.lastWrite;
   EXPECT_LT(std::chrono::duration_cast<std::chrono::minutes>(age).count(), 5);
+
+  // Buffer sizes count characters, as the longest-name statistics do: an umlaut is one of them.
+  RegKey u = create("Umlaut");
+  create("Umlaut\\Schüler");
+  ASSERT_EQ(setString(u, "Größe", "1"), kRegOk);
+  ASSERT_EQ(regQueryInfoKey(u, &info), kRegOk);
+  EXPECT_EQ(info.maxSubKeyLen, 7u);
+  EXPECT_EQ(info.maxValueNameLen, 5u);
+  EXPECT_EQ(regEnumKey(u, 0, &name, info.maxSubKeyLen + 1), kRegOk);
+  EXPECT_EQ(name, "Schüler");
+  EXPECT_EQ(regEnumValue(u, 0, &name, info.maxValueNameLen + 1), kRegOk);
+  EXPECT_EQ(name, "Größe");
 }
 
 TEST_F(RegistryTest, HiveFilesAndDamage) {

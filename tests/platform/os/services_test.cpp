@@ -5,6 +5,7 @@
 #include "platform/os/drives.h"
 #include "platform/os/folders.h"
 #include "platform/os/oem_codepage.h"
+#include "platform/os/paths.h"
 #include "platform/os/process.h"
 #include "platform/os/shell_files.h"
 #include "tests/support/temp_folder.h"
@@ -90,6 +91,19 @@ TEST(Drives, MountTable) {
   for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(classifyMount(m[i], media), want[i]) << m[i].mountPoint;
   EXPECT_EQ(driveType("Q:\\"), DriveType::NoRootDir);
   EXPECT_GT(freeSpace("C:\\"), 0u);
+}
+
+TEST(Drives, FreeBytesOfADriveRoot) {
+  TempFolder dir;
+  setDriveRoot('W', dir.path());
+  EXPECT_GT(LAUFWERKFREI("W:\\"), 0u);
+  EXPECT_GT(LAUFWERKFREI("w:/"), 0u);
+  setDriveRoot('W', {});
+  EXPECT_EQ(LAUFWERKFREI("W:\\"), 0u) << "a letter without folder cannot be queried";
+  EXPECT_EQ(LAUFWERKFREI(""), 0u);
+  setDriveRoot('W', dir.path() / "fehlt");
+  EXPECT_EQ(LAUFWERKFREI("W:\\"), 0u) << "a missing folder cannot be queried";
+  setDriveRoot('W', {});
 }
 
 TEST(Folders, SpecialFoldersAndTempFiles) {

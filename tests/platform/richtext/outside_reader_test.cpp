@@ -1,6 +1,6 @@
-// Texts written by our RTF writer, read by independent programs: unrtf (installed by
-// scripts/setup.sh, so this runs in CI) and LibreOffice headless where it is installed. Both must
-// see the same words in the same paragraphs; unrtf must also see the basic formatting.
+// Texts written by our RTF writer, read by independent programs: unrtf and LibreOffice Writer
+// headless (both installed by scripts/setup.sh for the tests, so both run in CI). Both must see the
+// same words in the same paragraphs; unrtf must also see the basic formatting.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,6 +14,7 @@
 #include "platform/richtext/rtf_text.h"
 #include "platform/richtext/rtf_writer.h"
 #include "tests/platform/richtext/fixtures.h"
+#include "tests/support/outside_tool.h"
 
 namespace mv::platform {
 namespace {
@@ -114,7 +115,7 @@ void writeFile(const QString& path, const std::string& bytes) {
 
 TEST(OutsideReaders, Unrtf) {
   const QString unrtf = QStandardPaths::findExecutable("unrtf");
-  if (unrtf.isEmpty()) GTEST_SKIP() << "unrtf is not installed (scripts/setup.sh installs it)";
+  MV_REQUIRE_TOOL(!unrtf.isEmpty(), "unrtf");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   for (const Written& w : writtenTexts()) {
@@ -133,18 +134,22 @@ TEST(OutsideReaders, Unrtf) {
 TEST(OutsideReaders, LibreOffice) {
   QString soffice = QStandardPaths::findExecutable("soffice");
   if (soffice.isEmpty()) soffice = QStandardPaths::findExecutable("libreoffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  MV_REQUIRE_TOOL(!soffice.isEmpty(), "LibreOffice Writer (libreoffice-writer-nogui)");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  int n = 0;
-  for (const Written& w : writtenTexts()) {
-    SCOPED_TRACE(w.name);
-    const QString base = QString("text%1").arg(n++);
-    writeFile(dir.filePath(base + ".rtf"), w.rtf);
-    run(soffice, {"--headless", "-env:UserInstallation=file://" + dir.path() + "/profile", "--convert-to",
-                  "txt:Text (encoded):UTF8", "--outdir", dir.path(), dir.filePath(base + ".rtf")},
-        dir.path());
-    QFile out(dir.filePath(base + ".txt"));
+  // One start converts every text: LibreOffice takes seconds to start.
+  const std::vector<Written> texts = writtenTexts();
+  QStringList args{"--headless", "-env:UserInstallation=file://" + dir.path() + "/profile", "--convert-to",
+                   "txt:Text (encoded):UTF8", "--outdir", dir.path()};
+  for (size_t n = 0; n < texts.size(); ++n) {
+    const QString file = dir.filePath(QString("text%1.rtf").arg(n));
+    writeFile(file, texts[n].rtf);
+    args << file;
+  }
+  run(soffice, args, dir.path());
+  for (size_t n = 0; n < texts.size(); ++n) {
+    SCOPED_TRACE(texts[n].name);
+    QFile out(dir.filePath(QString("text%1.txt").arg(n)));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << "no output from " << soffice.toStdString();
     QString text = QString::fromUtf8(out.readAll());
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
@@ -152,7 +157,7 @@ TEST(OutsideReaders, LibreOffice) {
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     std::vector<std::vector<QString>> got;
     for (const QString& l : lines) got.push_back(words(l));
-    EXPECT_EQ(got, expectedLines(w.paragraphs)) << text.toStdString();
+    EXPECT_EQ(got, expectedLines(texts[n].paragraphs)) << text.toStdString();
   }
 }
 

@@ -308,5 +308,21 @@ TEST(StringsTest, RoundAgreesWithStr) {
   }
 }
 
+TEST(StringsTest, AsStringGivesTheDisplayString) {
+  const std::vector<std::pair<Usual, const char*>> cases = {
+      {Usual(), "NIL"},
+      {Usual("Text "), "Text "},
+      {Usual(42), "42"},
+      {Usual(-7), "-7"},
+      {Usual(1.5), "1.50"},
+      {Usual(Date::fromYmd(2025, 3, 9)), "09.03.2025"},
+      {Usual(true), ".T."},
+      {Usual(false), ".F."},
+      {Usual::makeArray(3), "{[3]}"},
+      {Usual(Symbol("cdatpfad")), "CDATPFAD"},
+  };
+  for (const auto& [value, want] : cases) EXPECT_EQ(ASSTRING(value), want) << VALTYPE(value);
+}
+
 }  // namespace
 }  // namespace mv::platform

@@ -11,6 +11,7 @@
 #include "cdx_test_util.h"
 #include "platform/runtime/codepage.h"
 #include "platform/table/dbserver.h"
+#include "tests/support/outside_tool.h"
 
 namespace mv::platform {
 namespace {
@@ -22,8 +23,7 @@ class CdxReaderTest : public cdxtest::CdxFolder {
  protected:
   void SetUp() override {
     CdxFolder::SetUp();
-    if (std::system("command -v index_dump > /dev/null 2>&1") != 0)
-      GTEST_SKIP() << "index_dump fehlt (Paket libdbd-xbase-perl), Vergleich mit fremdem Leser übersprungen";
+    MV_REQUIRE_TOOL(!mv::testing::programOnPath("index_dump").empty(), "index_dump (libdbd-xbase-perl)");
   }
   // index_dump's lines "key recno" for the tag.
   std::vector<std::pair<std::string, uint32_t>> dump(const std::string& path, const std::string& tag,

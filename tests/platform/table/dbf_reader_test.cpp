@@ -9,6 +9,7 @@
 
 #include "platform/runtime/date.h"
 #include "table_test_util.h"
+#include "tests/support/outside_tool.h"
 
 namespace mv::platform {
 namespace {
@@ -39,9 +40,7 @@ std::string run(const std::string& command, bool* ok) {
 class Reader : public TableFolder {};
 
 TEST_F(Reader, TablesWeWriteReadInDbfread) {
-  bool ok = false;
-  run(python() + " -c 'import dbfread' 2>/dev/null", &ok);
-  if (!ok) GTEST_SKIP() << "python3-dbfread is not installed";
+  MV_REQUIRE_TOOL(mv::testing::commandSucceeds(python() + " -c 'import dbfread'"), "python3-dbfread");
 
   ASSERT_TRUE(DBSERVER::DBCREATE(file("Probe.dbf"), {{"NAME", 'C', 20, 0},
                                                     {"LANG", 'C', 300, 0},
@@ -91,6 +90,7 @@ for r in t: show('R', r)
 for r in t.deleted: show('D', r)
 )PY";
   std::ofstream(file("lies.py")) << script;
+  bool ok = false;
   std::string out = run(python() + " " + file("lies.py") + " " + file("Probe.dbf") + " 2>&1", &ok);
   ASSERT_TRUE(ok) << out;
   EXPECT_EQ(out,

@@ -25,10 +25,12 @@ class TableFolder : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     setDeletedHidden(false);
     setExclusiveDefault(false);
+    setKeyCollation(CdxCollation::Machine);
   }
   void TearDown() override {
     DBSERVER::closeAll();
     setDeletedHidden(false);
+    setKeyCollation(CdxCollation::Machine);
     std::filesystem::remove_all(dir_);
   }
   std::string file(const std::string& name) const { return (dir_ / name).string(); }

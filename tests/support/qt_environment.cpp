@@ -1,4 +1,6 @@
-// One QApplication for all tests of the rich-text layer, headless unless a platform is chosen.
+// One QApplication for all tests of a test program that runs on GoogleTest's own main, headless unless
+// a platform is chosen; a program that makes its own QApplication keeps it. Added to a test program
+// with target_sources(test_<name> PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/qt_environment.cpp).
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -10,7 +12,7 @@ class QtEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "test_platform_richtext";
+    static char name[] = "merovista_test";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) app_ = new QApplication(argc, argv);
   }

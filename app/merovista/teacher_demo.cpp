@@ -1,0 +1,74 @@
+// The teacher edition's demo folder (see teacher_demo.h).
+#include "app/merovista/teacher_demo.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/os/nocase.h"
+
+#include "app/merovista/demo_school.h"
+#include "core/settings/globals.h"
+#include "core/settings/settingsfiles.h"
+#include "core/startup/demo_installation.h"
+
+namespace mv {
+
+namespace fs = std::filesystem;
+using platform::Status;
+
+namespace {
+
+Status copyTree(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) return Status::error("Der Ordner " + from.string() + " kann nicht nach " + to.string() + " kopiert werden.", ec.value());
+  return Status::ok();
+}
+
+// A table file or one of its index and memo files.
+bool isTableFile(const fs::path& file) {
+  const std::string extension = file.extension().string();
+  for (const char* known : {".dbf", ".cdx", ".fpt"})
+    if (platform::sameFileName(extension, known)) return true;
+  return false;
+}
+
+}  // namespace
+
+Status layOutTeacherDemo(std::string_view folderText) {
+  const fs::path folder(folderText);
+  const fs::path data = folder / "MRVDATEN";
+  std::error_code ec;
+  if (fs::is_directory(data, ec)) return Status::ok();
+  const fs::path scratch = folder / "Schule";
+  fs::remove_all(scratch, ec);  // what an interrupted lay-out left
+  fs::create_directories(scratch, ec);
+  if (ec) return Status::error("Der Ordner " + scratch.string() + " kann nicht angelegt werden.", ec.value());
+
+  // The demo school's data folder (its active period's) and school root, as furnishing leaves them.
+  // A data folder is known by its user settings file.
+  std::string schoolData, schoolRoot;
+  fs::path userFile;
+  Status s = layOutDemoInstallation(scratch.string(), [&] {
+    Status f = furnishDemoSchool();
+    schoolData = globalString(key::CDATPFAD);
+    schoolRoot = globalString(key::CINIPFAD);
+    userFile = fs::path(userIniFile()).filename();
+    return f;
+  });
+  if (s && (schoolData.empty() || schoolRoot.empty() || userFile.empty())) s = Status::error("Die Demoschule wurde nicht angelegt.");
+  if (s) s = copyTree(schoolData, data);
+  // The school root's folders but its data folders, and the tables beside them.
+  for (const fs::directory_entry& e : fs::directory_iterator(schoolRoot, ec)) {
+    if (!s) break;
+    const fs::path here = e.path();
+    const bool table = e.is_regular_file() && isTableFile(here);
+    if (table || (e.is_directory() && !fs::exists(here / userFile, ec))) s = copyTree(here, folder / here.filename());
+  }
+  if (!s) fs::remove_all(data, ec);  // the next start tries again
+  fs::remove_all(scratch, ec);
+  return s;
+}
+
+}  // namespace mv

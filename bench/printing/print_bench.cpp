@@ -1,0 +1,143 @@
+// Benchmark of the report-card print table: build and fill the table of a class of 30 pupils with all
+// 50 grade fields set (conduct, participation and 48 graded subjects) and a verbal text of about
+// 1,500 bytes for each of 8 verbal subjects, as the print command does before every report-card run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/settings/globals.h"
+#include "data/order_port.h"
+#include "data/tables.h"
+#include "platform/table/dbserver.h"
+#include "platform/table/table_settings.h"
+#include "printing/print_fill.h"
+#include "printing/print_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mv::platform::DBSERVER;
+using mv::platform::Symbol;
+using mv::platform::Usual;
+
+constexpr int kPupils = 30;
+constexpr int kGraded = 48;
+constexpr int kVerbal = 8;
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "bench_printing";
+  static char* argv[] = {name, nullptr};
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Never destroyed: Qt's devices must not outlive their application at process exit.
+  static QApplication* instance = new QApplication(argc, argv);
+  return *instance;
+}
+
+void declared(const char* cls, const std::string& path) {
+  mv::createDeclaredTable(*mv::findTableClass(Symbol(cls))->info, path);
+}
+
+// A data folder in the current folder with one class, its canon, grade words, pupils and texts.
+void makeSchool() {
+  const fs::path root = fs::current_path() / "bench_printing" / "001";
+  const fs::path dataDir = root / "MRVDaten";
+  fs::remove_all(root);
+  fs::create_directories(dataDir);
+  const std::string data = dataDir.string() + "/";
+  mv::SETGLOBAL(mv::key::CINIPFAD, Usual(root.string() + "/"));
+  mv::SETGLOBAL(mv::key::CDATPFAD, Usual(data));
+  mv::platform::setExclusiveDefault(false);
+  mv::platform::setDeletedHidden(true);
+
+  declared("DBKLASSEN", data + "Klassen.dbf");
+  {
+    DBSERVER t(data + "Klassen.dbf", true);
+    t.APPEND();
+    t.FIELDPUT("ID_KLASSE", Usual(71));
+    t.FIELDPUT("KLASSE", Usual("7a"));
+    t.FIELDPUT("STUFE", Usual(7));
+    t.FIELDPUT("ID_BILD", Usual(590));
+    t.FIELDPUT("NOTENTYP", Usual("Ganze Noten"));
+  }
+  declared("DBFAECHERKANON", data + "FaecherKanon.dbf");
+  {
+    DBSERVER t(data + "FaecherKanon.dbf", true);
+    for (int s = 1; s <= kGraded + kVerbal; ++s) {
+      const bool verbal = s > kGraded;
+      t.APPEND();
+      t.FIELDPUT("ID_FACH", Usual(s));
+      t.FIELDPUT("FACH_NR", Usual(s));
+      t.FIELDPUT("KURZ", Usual((verbal ? "V" : "F") + std::to_string(s)));
+      t.FIELDPUT("TYP", Usual(verbal ? "V" : "N"));
+      t.FIELDPUT("BEZEICH", Usual("Fach " + std::to_string(s)));
+      t.FIELDPUT("NOTE_NR", Usual(verbal ? 0 : s));
+      t.FIELDPUT("ID_BILD", Usual(590));
+      t.FIELDPUT("STUFE", Usual(7));
+    }
+  }
+  declared("DBNOTENWORTE", data + "NotenWorte.dbf");
+  {
+    const char* words[] = {"sehr gut", "gut", "befriedigend", "ausreichend", "mangelhaft", "ungenügend"};
+    DBSERVER t(data + "NotenWorte.dbf", true);
+    for (const char* type : {"G", "V"}) {
+      for (int g = 1; g <= 6; ++g) {
+        t.APPEND();
+        t.FIELDPUT("NR", Usual(g));
+        t.FIELDPUT("NOTE", Usual(std::to_string(g)));
+        t.FIELDPUT("NOTENWORT", Usual(words[g - 1]));
+        t.FIELDPUT("NOTENTYP", Usual(type));
+      }
+    }
+  }
+  declared("DBSCHUELER", data + "Schueler.dbf");
+  declared("DBGESAMTVERBAL", data + "Verbal.dbf");
+  {
+    DBSERVER pupils(data + "Schueler.dbf", true);
+    DBSERVER texts(data + "Verbal.dbf", true);
+    const std::string body(1500, 'x');
+    for (int p = 1; p <= kPupils; ++p) {
+      const std::string barcode = std::to_string(1000000 + p);
+      pupils.APPEND();
+      pupils.FIELDPUT("BARCODE", Usual(barcode));
+      pupils.FIELDPUT("ID_KLASSE", Usual(71));
+      pupils.FIELDPUT("ZUNAME_S", Usual("Name" + std::to_string(p)));
+      pupils.FIELDPUT("VORNAME_S", Usual("Vorname"));
+      pupils.FIELDPUT("GESCHLECHT", Usual(p % 2 ? "m" : "w"));
+      for (int n = 1; n <= 50; ++n) {
+        const std::string field = "NOTE" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        pupils.FIELDPUT(field, Usual((n % 3 == 0 ? "G" : "") + std::to_string(1 + (p + n) % 6)));
+      }
+      for (int v = 1; v <= kVerbal; ++v) {
+        texts.APPEND();
+        texts.FIELDPUT("BARCODE", Usual(barcode));
+        texts.FIELDPUT("ID_FACH", Usual(kGraded + v));
+        texts.FIELDPUT("FACH_NR", Usual(v));
+        texts.FIELDPUT("INHALT", Usual("{\\rtf1\\ansi\\deff0 " + body + "\\par}"));
+        texts.FIELDPUT("NOTE", Usual("2"));
+      }
+    }
+  }
+}
+
+void BM_BuildAndFillClass(benchmark::State& state) {
+  app();
+  makeSchool();
+  int64_t pupils = 0;
+  for (auto _ : state) {
+    std::optional<mv::PrintTable> table = mv::CREATEZEUGDBF(71);
+    if (!table) {
+      state.SkipWithError("Drucktabelle nicht gebaut");
+      break;
+    }
+    pupils = mv::FILLZEUGNISDBF(*table).pupils;
+    table->release();
+  }
+  state.counters["pupils"] = static_cast<double>(pupils);
+}
+BENCHMARK(BM_BuildAndFillClass)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Fuzz target for the table file: any bytes as the DBF beside the fixture's memo file, opened shared or exclusively; then it is walked in every order, sought, scoped, checked, written,
+// appended to, reindexed and packed (fuzz_support.h). Damage must give failures, never a crash, a read or
+// write outside a buffer, an endless walk or an allocation the input alone decides.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/table/fuzz/fixture.h"
+
+using namespace mv::platform::fuzz;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  writeSeed("fixture.dbf", fixture().dbf);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string dbf(reinterpret_cast<const char*>(data), size);
+  runOn(dbf, fixture().fpt, nullptr, size ? data[size - 1] : 0);
+  return 0;
+}
