@@ -5,10 +5,10 @@
 
 namespace mv {
 
-// Deletes the files listed in "ToDelete.dbf" of the data folder (field DATEI, trimmed; only plain file
-// names of that folder: a name with a folder part or "." / ".." is passed over), empties the list
-// (opened exclusively; a list held elsewhere stays as it is), and deletes "Neu_FaecherKanon.dbf" of the
-// data folder.
+// Works off the deletion list "ToDelete.dbf" of the data folder (deletion_list.h: only bare .dbf, .fpt
+// and .cdx names that are none of the data folder's own tables; the files of a table another
+// workstation still has open stay listed; a list held elsewhere stays as it is), and deletes
+// "Neu_FaecherKanon.dbf" of the data folder.
 void KILLTEMP();
 
 }  // namespace mv

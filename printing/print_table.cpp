@@ -19,7 +19,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/failure.h"
-#include "printing/deletion_list.h"
+#include "datacheck/deletion_list.h"
 
 namespace mv {
 

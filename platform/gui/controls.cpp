@@ -2,6 +2,8 @@
 #include "platform/gui/controls.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,6 +22,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "platform/gui/picture.h"
 #include "platform/gui/window.h"
 
 namespace mv::platform::gui {
@@ -99,7 +102,47 @@ SINGLELINEEDIT::SINGLELINEEDIT(WINDOW& owner, const ControlResource& r)
   });
   applyStyle();
 }
+SINGLELINEEDIT::~SINGLELINEEDIT() = default;
 QLineEdit* SINGLELINEEDIT::lineEdit() const { return static_cast<QLineEdit*>(widget()); }
+const QString& SINGLELINEEDIT::PICTURE() const { return formatted_ ? formatted_->PICTURE() : picture_; }
+void SINGLELINEEDIT::PICTURE(const QString& picture) {
+  picture_ = picture;
+  if (picture.isEmpty()) {
+    formatted_.reset();
+    return;
+  }
+  char type = 'C';
+  if (fieldSpec_) {
+    type = fieldSpec_->VALTYPE();
+  } else if (storedValue_.isNumber()) {
+    type = 'N';
+  } else if (storedValue_.isDate() || splitPicture(picture).date) {
+    type = 'D';
+  } else if (storedValue_.isLogic()) {
+    type = 'L';
+  }
+  CREATEFORMATTEDSTRING(picture, type, QString());
+}
+void SINGLELINEEDIT::CREATEFORMATTEDSTRING(const QString& picture, char type, const QString& defaultTemplate) {
+  setFormattedString(
+      std::make_unique<__FORMATTEDSTRING>(*this, picture, type, overwrite_, defaultTemplate, scrollMode_));
+}
+void SINGLELINEEDIT::setFormattedString(std::unique_ptr<__FORMATTEDSTRING> formatted) {
+  formatted_ = std::move(formatted);
+}
+void SINGLELINEEDIT::typedText(const QString& t, int caret) {
+  QLineEdit* e = lineEdit();
+  if (!e) return;
+  e->setText(t);
+  e->setCursorPosition(std::clamp(caret, 0, int(t.size())));
+  e->setModified(true);
+  valueChanged_ = true;
+  notifyOwner(Notification::EditChange);
+}
+bool SINGLELINEEDIT::DISPATCH(DispatchEvent& event) {
+  if (!formatted_ || event.kind != DispatchKind::KeyDown || READONLY()) return false;
+  return formatted_->processKey(event.key);
+}
 QString SINGLELINEEDIT::TEXTVALUE() const { return lineEdit() ? lineEdit()->text() : QString(); }
 void SINGLELINEEDIT::TEXTVALUE(const QString& t) {
   if (!lineEdit()) return;
@@ -119,6 +162,8 @@ void SINGLELINEEDIT::VALUE(const Usual& value) {
   storedValue_ = value;
   if (fieldSpec_) {
     TEXTVALUE(fieldSpec_->TRANSFORM(value));
+  } else if (formatted_) {
+    TEXTVALUE(TRANSFORM(value, picture_));
   } else {
     TEXTVALUE(value.isString() ? QString::fromStdString(value.asString()) : QString());
   }
@@ -158,13 +203,21 @@ void SINGLELINEEDIT::MODIFIED(bool on) {
   if (lineEdit()) lineEdit()->setModified(on);
 }
 void SINGLELINEEDIT::CUT() {
-  if (lineEdit()) lineEdit()->cut();
+  if (formatted_ && !READONLY()) {
+    formatted_->CUT();
+  } else if (lineEdit()) {
+    lineEdit()->cut();
+  }
 }
 void SINGLELINEEDIT::COPY() {
   if (lineEdit()) lineEdit()->copy();
 }
 void SINGLELINEEDIT::PASTE() {
-  if (lineEdit()) lineEdit()->paste();
+  if (formatted_ && !READONLY()) {
+    if (QClipboard* clip = QGuiApplication::clipboard()) formatted_->pasteText(clip->text());
+  } else if (lineEdit()) {
+    lineEdit()->paste();
+  }
 }
 void SINGLELINEEDIT::UNDO() {
   if (lineEdit()) lineEdit()->undo();

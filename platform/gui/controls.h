@@ -36,6 +36,8 @@ class QRect;
 
 namespace mv::platform::gui {
 
+class __FORMATTEDSTRING;
+
 // Builds the standard class of a resource entry's kind on the owner's surface.
 std::unique_ptr<CONTROL> createStandardControl(WINDOW& owner, const ControlResource& resource);
 
@@ -62,10 +64,14 @@ struct Selection {
   friend bool operator==(const Selection&, const Selection&) = default;
 };
 
-// One-line edit with an optional field spec (type, length, decimals, picture).
+// One-line edit with an optional field spec (type, length, decimals, picture). With a picture the edit
+// has a formatted string (picture.h) that takes the typed characters, Backspace, Delete, Ctrl+X,
+// Ctrl+V and Insert in DISPATCH, so that the text keeps to the template; a subclass that overrides
+// DISPATCH passes on to SINGLELINEEDIT::DISPATCH for that.
 class SINGLELINEEDIT : public CONTROL {
  public:
   SINGLELINEEDIT(WINDOW& owner, const ControlResource& resource);
+  ~SINGLELINEEDIT() override;
   QString TEXTVALUE() const override;
   // Sets the text; MODIFIED and VALUECHANGED become false.
   void TEXTVALUE(const QString& text) override;
@@ -83,8 +89,23 @@ class SINGLELINEEDIT : public CONTROL {
   const std::optional<gui::FIELDSPEC>& FIELDSPEC() const { return fieldSpec_; }
   // Sets the field spec; its length (when > 0) becomes the text limit.
   void FIELDSPEC(const gui::FIELDSPEC& spec);
-  const QString& PICTURE() const { return picture_; }
-  void PICTURE(const QString& picture) { picture_ = picture; }
+  // The picture in force (the formatted string's, which may have rewritten it).
+  const QString& PICTURE() const;
+  // Sets the picture: a new formatted string through CREATEFORMATTEDSTRING, none for "". The text
+  // stays as it is.
+  void PICTURE(const QString& picture);
+  // Makes the formatted string of a picture; type is the field spec's type letter (else that of the
+  // stored value, else "D" for "@D" pictures, else "C"). Subclasses make their own kind.
+  virtual void CREATEFORMATTEDSTRING(const QString& picture, char type, const QString& defaultTemplate);
+  __FORMATTEDSTRING* formattedString() const { return formatted_.get(); }
+  int SCROLLMODE() const { return scrollMode_; }
+  void SCROLLMODE(int mode) { scrollMode_ = mode; }
+  // The user's typing changed the text: shows it with the caret, sets MODIFIED and VALUECHANGED and
+  // tells the owner (EDITCHANGE). For picture engines and edits that take keys themselves.
+  void typedText(const QString& text, int caret);
+  void VALUECHANGED(bool on) { valueChanged_ = on; }
+  // The picture processing of the formatted string, when there is one and the edit is writable.
+  bool DISPATCH(DispatchEvent& event) override;
 
   Selection SELECTION() const;
   void SELECTION(const Selection& selection);
@@ -98,6 +119,7 @@ class SINGLELINEEDIT : public CONTROL {
   void OVERWRITE(int mode) { overwrite_ = mode; }
   int FOCUSSELECT() const { return focusSelect_; }
   void FOCUSSELECT(int mode) { focusSelect_ = mode; }
+  // With a formatted string CUT and PASTE keep to the template.
   void CUT();
   void COPY();
   void PASTE();
@@ -106,14 +128,20 @@ class SINGLELINEEDIT : public CONTROL {
 
  protected:
   void applyStyle() override;  // ES_READONLY, ES_PASSWORD, ES_CENTER, ES_RIGHT, ES_UPPERCASE
+  void setFormattedString(std::unique_ptr<__FORMATTEDSTRING> formatted);
+  const Usual& storedValue() const { return storedValue_; }
+  // The field spec itself, for subclasses that change its picture in place.
+  std::optional<gui::FIELDSPEC>& fieldSpecRef() { return fieldSpec_; }
 
  private:
   std::optional<gui::FIELDSPEC> fieldSpec_;
   Usual storedValue_;
   QString picture_;
+  std::unique_ptr<__FORMATTEDSTRING> formatted_;
   bool valueChanged_ = false;
   int overwrite_ = 0;
   int focusSelect_ = 0;
+  int scrollMode_ = 0;
 };
 
 // Multi-line plain-text edit.

@@ -254,7 +254,8 @@ DialogBroker::FileAnswer DialogBroker::runFileDialog(const char* what,
 }
 
 std::optional<QStringList> DialogBroker::openFile(const FileRequest& r) {
-  shown_.push_back(ShownRecord{ShownKind::OpenFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}});
+  shown_.push_back(
+      ShownRecord{ShownKind::OpenFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}, r.directory, r.filters});
   return runFileDialog("open dialog", [&r] {
            std::unique_ptr<QFileDialog> d = makeFileDialog(r, QFileDialog::AcceptOpen);
            d->setFileMode(r.multiple    ? QFileDialog::ExistingFiles
@@ -266,7 +267,8 @@ std::optional<QStringList> DialogBroker::openFile(const FileRequest& r) {
 }
 
 std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
-  shown_.push_back(ShownRecord{ShownKind::SaveFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}});
+  shown_.push_back(
+      ShownRecord{ShownKind::SaveFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}, r.directory, r.filters});
   for (;;) {
     const FileAnswer answer = runFileDialog("save dialog", [&r] {
       std::unique_ptr<QFileDialog> d = makeFileDialog(r, QFileDialog::AcceptSave);
@@ -287,7 +289,7 @@ std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
 
 std::optional<QString> DialogBroker::chooseFolder(QWidget* owner, const QString& caption, const QString& start,
                                                   const std::function<void(QFileDialog&)>& prepare) {
-  shown_.push_back(ShownRecord{ShownKind::Folder, caption, start, BoxIcon::None, {}, 0, {}});
+  shown_.push_back(ShownRecord{ShownKind::Folder, caption, start, BoxIcon::None, {}, 0, {}, start, {}});
   const FileAnswer answer = runFileDialog("folder dialog", [&] {
     FileRequest r;
     r.owner = owner;

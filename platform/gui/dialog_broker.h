@@ -54,6 +54,8 @@ struct ShownRecord {
   std::vector<int> buttons;  // the BoxReply values the box offers, in order
   int defaultButton = 0;     // BoxReply of the default button
   std::string dialogName;    // resource name for dialogs
+  QString directory;         // file and folder dialogs: the folder they start in
+  QStringList filters;       // file dialogs: "Beschreibung (*.dbf)"
 };
 
 struct FileRequest {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/gui/picture.h"
 #include "platform/runtime/date.h"
 
 namespace mv::platform::gui {
@@ -31,15 +32,22 @@ Result<Usual> FIELDSPEC::VAL(const QString& text) const {
   switch (type_) {
     case 'N': {
       if (t.isEmpty()) return EMPTYVALUE();
-      QString s = t;
-      if (s.contains(',') && s.contains('.')) s.remove('.');
-      s.replace(',', '.');
-      bool ok = false;
-      const double v = s.toDouble(&ok);
-      if (!ok || !std::isfinite(v)) return Status::error("Bitte geben Sie eine Zahl ein.");
+      double v = 0;
+      if (!picture_.empty()) {
+        if (t.contains('*')) return Status::error("Die Zahl ist zu groß für dieses Feld.");
+        v = UNFORMAT(text, QString::fromStdString(picture_), 'N').asFloat();
+      } else {
+        QString s = t;
+        if (s.contains(',') && s.contains('.')) s.remove('.');
+        s.replace(',', '.');
+        bool ok = false;
+        v = s.toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return Status::error("Bitte geben Sie eine Zahl ein.");
+      }
       const double scale = std::pow(10.0, decimals_);
       const double rounded = std::round(v * scale) / scale;
-      if (length_ > 0 && TRANSFORM(Usual(rounded)).size() > qsizetype(length_)) {
+      const QString shown = TRANSFORM(Usual(rounded));
+      if ((length_ > 0 && picture_.empty() && shown.size() > qsizetype(length_)) || shown.contains('*')) {
         return Status::error("Die Zahl ist zu groß für dieses Feld.");
       }
       if (decimals_ == 0) {
@@ -52,7 +60,7 @@ Result<Usual> FIELDSPEC::VAL(const QString& text) const {
       QString compact = t;
       compact.remove(' ');
       if (compact.isEmpty() || compact == QStringLiteral("..")) return EMPTYVALUE();
-      const Date d = CTOD(t.toStdString());
+      const Date d = dateOfText(t);
       if (d.isEmpty()) return Status::error("Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ).");
       return Usual(d);
     }
@@ -74,14 +82,15 @@ Result<Usual> FIELDSPEC::VAL(const QString& text) const {
 }
 
 QString FIELDSPEC::TRANSFORM(const Usual& value) const {
+  if (!picture_.empty() && type_ != 'D' && !value.isNil()) return gui::TRANSFORM(value, QString::fromStdString(picture_));
   switch (type_) {
     case 'N': {
       if (!value.isNumber()) return QString();
       QString s = QString::number(value.asFloat(), 'f', decimals_);
-      s.replace('.', ',');
+      s.replace('.', numberSettings().decimalSeparator);
       return s;
     }
-    case 'D': return value.isDate() ? QString::fromStdString(DTOC(value.asDate())) : QString();
+    case 'D': return value.isDate() ? dateText(value.asDate()) : QString();
     case 'L': return value.isLogic() ? (value.asLogic() ? QStringLiteral("J") : QStringLiteral("N")) : QString();
     default: return value.isString() ? QString::fromStdString(value.asString()) : QString();
   }

@@ -1,7 +1,9 @@
 // FIELDSPEC: what an edit's value is: type letter (C character, N number, D date, L logic, M memo),
 // length, decimals and picture. It turns the text of an edit into a value and a value into the text
-// shown. Numbers are shown with "," as the decimal point; typed numbers accept "," or "." as the
-// point, and with both present "." groups thousands. Logic values show as "J" or "N".
+// shown. Without a picture numbers are shown with the runtime's decimal separator (","); typed numbers
+// accept "," or "." as the point, and with both present "." groups thousands. With a picture numbers
+// are shown through it (picture.h) and read back from the template's digit places. Dates follow the
+// runtime's date format. Logic values show as "J" or "N".
 #pragma once
 
 #include <QString>
@@ -23,6 +25,7 @@ class FIELDSPEC {
   int LENGTH() const { return length_; }
   int DECIMALS() const { return decimals_; }
   const std::string& PICTURE() const { return picture_; }
+  void PICTURE(std::string picture) { picture_ = std::move(picture); }
 
   // The value of a text. Empty text gives the empty value of the type. A text that is no value of the
   // type, or a number too wide for the length, gives a failure with a German message for the user.

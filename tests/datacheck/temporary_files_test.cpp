@@ -54,5 +54,32 @@ TEST(TemporaryFiles, KilltempDeletesListedFilesOfTheDataFolderOnly) {
   AXITGLOBAL();
 }
 
+TEST(TemporaryFiles, KilltempNeverDeletesATableOfTheDataFolder) {
+  mv::testing::TempFolder folder;
+  const std::string data = folder.withSep() + "MRVDaten" + std::string(1, kPathSeparator);
+  std::filesystem::create_directories(folder.path() / "MRVDaten");
+  setDataFolder(data);
+  SETGLOBAL(key::CDATPFAD, data);
+  for (const char* f : {"Schueler.dbf", "Klassen.cdx", "notizen.txt"}) {
+    mv::testing::writeFile(folder.path() / "MRVDaten" / f, "x");
+  }
+  ASSERT_TRUE(platform::DBSERVER::DBCREATE(data + "ToDelete.dbf", {{"DATEI", 'C', 50, 0, ""}}));
+  {
+    platform::DBSERVER list(data + "ToDelete.dbf", false);
+    for (const char* name : {"SCHUELER.DBF", "Klassen.cdx", "notizen.txt"}) {
+      ASSERT_TRUE(list.APPEND());
+      ASSERT_TRUE(list.FIELDPUT("DATEI", Usual(std::string(name))));
+    }
+    list.CLOSE();
+  }
+  KILLTEMP();
+  const auto dir = folder.path() / "MRVDaten";
+  EXPECT_TRUE(std::filesystem::exists(dir / "Schueler.dbf"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Klassen.cdx"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "notizen.txt"));
+  setDefaultFolder("");
+  AXITGLOBAL();
+}
+
 }  // namespace
 }  // namespace mv

@@ -17,7 +17,7 @@
 #include "platform/gui/testing.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
-#include "printing/deletion_list.h"
+#include "datacheck/deletion_list.h"
 #include "printing/print_fill.h"
 #include "printing/print_table.h"
 #include "tests/data/lookup_fixture.h"

@@ -1,5 +1,5 @@
 // The deletion list of the data folder and the in-use test of tables (see deletion_list.h).
-#include "printing/deletion_list.h"
+#include "datacheck/deletion_list.h"
 
 #include <filesystem>
 #include <map>
