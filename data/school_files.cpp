@@ -11,6 +11,9 @@
 
 namespace mv {
 
+using platform::Symbol;
+using platform::kPathSeparator;
+
 namespace {
 
 // The folder a path key names, with one trailing separator; "" while the key holds no folder.

@@ -10,6 +10,8 @@
 
 namespace mv {
 
+using platform::DBSERVER;
+
 namespace {
 
 // Trimmed, upper case, one kind of separator: a folder stored by a Windows workstation as
@@ -23,12 +25,12 @@ std::string comparableFolder(std::string_view folder) {
 }  // namespace
 
 int64_t GETUSERANZAHL() {
-  auto users = lookup::openIfExists(inSchoolRoot(userTable()), true);
+  auto users = openIfExists(inSchoolRoot(userTable()), true);
   if (!users) return 0;
   const std::string dataFolder = comparableFolder(mv::dataFolder());
   int64_t count = 0;
-  lookup::forEachRecord(*users, [&](lookup::DBSERVER& t) {
-    if (lookup::fieldLogic(t, "CHECKED_IN") && comparableFolder(lookup::fieldText(t, "PFAD")) == dataFolder) ++count;
+  forEachRecord(*users, [&](DBSERVER& t) {
+    if (fieldLogic(t, "CHECKED_IN") && comparableFolder(fieldText(t, "PFAD")) == dataFolder) ++count;
     return true;
   });
   return count;

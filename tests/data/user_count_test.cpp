@@ -4,6 +4,9 @@
 #include "lookup_fixture.h"
 
 namespace mv {
+
+using platform::Usual;
+
 namespace {
 
 using testing::Row;
