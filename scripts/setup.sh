@@ -16,7 +16,7 @@ say() { printf '==> %s\n' "$*"; }
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev libqt6opengl6-dev libgl-dev
-  libcurl4-openssl-dev zlib1g-dev libsodium-dev libzip-dev
+  libcurl4-openssl-dev zlib1g-dev libsodium-dev libzip-dev libssl-dev
   fonts-liberation2 fonts-dejavu-core
   qt6-translations-l10n
 )

@@ -461,11 +461,9 @@ ExecResult addRun(const ZipParams& params) {
 
 ExecResult deleteRun(const ZipParams& params) {
   Run run(params.ownerHandle, params.callback, params.verbose || params.trace);
-  const fs::path archive = params.archiveName.empty() ? fs::path() : absoluteNative(params.archiveName);
-  std::error_code ec;
-  if (archive.empty() || !fs::is_regular_file(archive, ec)) {
-    return run.fail(Outcome::NoArchive, kMsgArchiveError, "Archivdatei nicht gefunden: " + params.archiveName);
-  }
+  const std::optional<fs::path> found = existingArchive(params.archiveName);
+  if (!found) return run.fail(Outcome::NoArchive, kMsgArchiveError, "Archivdatei nicht gefunden: " + params.archiveName);
+  const fs::path& archive = *found;
   WorkFile work;
   ExecResult failure;
   if (!work.prepare(archive, params.tempDir, run, &failure)) return failure;

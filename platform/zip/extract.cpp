@@ -1,5 +1,6 @@
 // The extract and test run of the zip engine (see engine.h).
 #include <fcntl.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "platform/zip/run.h"
+#include "platform/zip/winzip_aes.h"
 
 namespace mv::platform::zip::detail {
 
@@ -96,27 +98,89 @@ struct ReadOutcome {
   std::string detail;
 };
 
+// Writes to a staged file (nothing in a test, without a file).
+class Sink {
+ public:
+  bool open(const fs::path& staged, mode_t mode) {
+    if (staged.empty()) return true;
+    fd_ = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return fd_ >= 0;
+  }
+  bool write(const char* data, size_t size) {
+    for (size_t done = 0; fd_ >= 0 && done < size;) {
+      const ssize_t w = ::write(fd_, data + done, size - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += static_cast<size_t>(w);
+    }
+    return true;
+  }
+  // Stamps and closes the file; false when closing fails.
+  bool close(time_t mtime) {
+    if (fd_ < 0) return true;
+    struct timespec times[2];
+    times[0].tv_sec = mtime;
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ::futimens(fd_, times);
+    const bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
+  ~Sink() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 // Reads one entry, checks it and writes it to staged (nothing written in a test, staged empty).
-ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, const fs::path& staged, Run& run) {
+// buffer and output: the run's buffers, kChunk bytes each.
+ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, const fs::path& staged, Run& run,
+                      std::vector<char>& buffer, std::vector<char>& output) {
   const std::string& name = p.info.name;
-  zip_file_t* zf = zip_fopen_index_encrypted(za, p.index, 0, password.empty() ? nullptr : password.c_str());
+  const ReadOutcome wrongPassword{Outcome::WrongPassword, "Falsches Passwort für " + name};
+  zip_stat_t st;
+  zip_stat_init(&st);
+  zip_stat_index(za, p.index, 0, &st);
+  // AES entries without CRC: see winzip_aes.h.
+  const bool withoutCrc = isAesWithoutCrc(st);
+  const bool inflateHere = withoutCrc && st.comp_method != ZIP_CM_STORE;
+  if (inflateHere && st.comp_method != ZIP_CM_DEFLATE) {
+    return {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_COMPNOTSUPP)};
+  }
+  if (withoutCrc && !inflateHere && !password.empty() && !aesCodeMatches(za, p.index, st.encryption_method, password)) {
+    return wrongPassword;
+  }
+  zip_file_t* zf = zip_fopen_index_encrypted(za, p.index, inflateHere ? ZIP_FL_COMPRESSED : 0,
+                                             password.empty() ? nullptr : password.c_str());
   if (!zf) {
     const int code = zip_error_code_zip(zip_get_error(za));
     if (code == ZIP_ER_NOPASSWD) return {Outcome::NoPassword, "Kein Passwort für den verschlüsselten Eintrag " + name};
-    if (code == ZIP_ER_WRONGPASSWD) return {Outcome::WrongPassword, "Falsches Passwort für " + name};
+    if (code == ZIP_ER_WRONGPASSWD) return wrongPassword;
     return {Outcome::ReadFailed, name + ": " + zipErrorText(zip_get_error(za))};
   }
-  int fd = -1;
-  if (!staged.empty()) {
-    fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode(p.info));
-    if (fd < 0) {
-      zip_fclose(zf);
-      return {Outcome::WriteFailed, "Kann Datei nicht anlegen für " + name + ": " + std::strerror(errno)};
-    }
+  Sink sink;
+  if (!sink.open(staged, fileMode(p.info))) {
+    zip_fclose(zf);
+    return {Outcome::WriteFailed, "Kann Datei nicht anlegen für " + name + ": " + std::strerror(errno)};
   }
+  z_stream inflater{};
+  if (inflateHere) inflateInit2(&inflater, -MAX_WBITS);
   ReadOutcome result;
-  std::vector<char> buffer(kChunk);
-  while (true) {
+  bool streamEnd = !inflateHere;
+  uint64_t total = 0;
+  auto deliver = [&](const char* data, size_t size) {
+    if (!sink.write(data, size)) {
+      result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
+      return false;
+    }
+    total += size;
+    run.bytesDone(size);
+    return true;
+  };
+  while (result.outcome == Outcome::Done) {
     if (run.cancelled()) {
       result = {Outcome::Cancelled, "Abbruch der Operation durch den Benutzer"};
       break;
@@ -124,37 +188,42 @@ ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, 
     const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
     if (n < 0) {
       const int code = zip_error_code_zip(zip_file_get_error(zf));
+      // libzip's check of the missing CRC after the whole data of a stored AE-2 entry.
+      if (code == ZIP_ER_CRC && withoutCrc && !inflateHere && total == st.size) break;
       // A wrong password that passes the header check shows as a wrong check sum.
       if (code == ZIP_ER_WRONGPASSWD || (code == ZIP_ER_CRC && p.info.encrypted)) {
-        result = {Outcome::WrongPassword, "Falsches Passwort für " + name};
+        result = wrongPassword;
       } else {
         result = {Outcome::ReadFailed, name + ": " + zipErrorText(zip_file_get_error(zf))};
       }
       break;
     }
     if (n == 0) break;
-    for (zip_int64_t done = 0; fd >= 0 && done < n;) {
-      const ssize_t w = ::write(fd, buffer.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
+    if (!inflateHere) {
+      deliver(buffer.data(), static_cast<size_t>(n));
+      continue;
+    }
+    inflater.next_in = reinterpret_cast<Bytef*>(buffer.data());
+    inflater.avail_in = static_cast<uInt>(n);
+    while (inflater.avail_in > 0 && !streamEnd && result.outcome == Outcome::Done) {
+      inflater.next_out = reinterpret_cast<Bytef*>(output.data());
+      inflater.avail_out = static_cast<uInt>(output.size());
+      const int z = inflate(&inflater, Z_NO_FLUSH);
+      if (z != Z_OK && z != Z_STREAM_END) {
+        result = {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_COMPRESSED_DATA)};
         break;
       }
-      done += w;
+      streamEnd = z == Z_STREAM_END;
+      deliver(output.data(), output.size() - inflater.avail_out);
     }
-    if (result.outcome != Outcome::Done) break;
-    run.bytesDone(static_cast<uint64_t>(n));
   }
+  if (inflateHere) inflateEnd(&inflater);
   zip_fclose(zf);
-  if (fd >= 0) {
-    struct timespec times[2];
-    times[0].tv_sec = p.info.mtime;
-    times[0].tv_nsec = 0;
-    times[1] = times[0];
-    ::futimens(fd, times);
-    if (::close(fd) != 0 && result.outcome == Outcome::Done) {
-      result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
-    }
+  if (result.outcome == Outcome::Done && (!streamEnd || total != st.size)) {
+    result = {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_INCONS)};
+  }
+  if (!sink.close(p.info.mtime) && result.outcome == Outcome::Done) {
+    result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
   }
   return result;
 }
@@ -173,15 +242,14 @@ int32_t messageOf(Outcome outcome) {
 
 ExecResult extractRun(const UnzipParams& params) {
   Run run(params.ownerHandle, params.callback, params.verbose || params.trace);
-  const fs::path archive = params.archiveName.empty() ? fs::path() : absoluteNative(params.archiveName);
-  std::error_code ec;
-  if (archive.empty() || !fs::is_regular_file(archive, ec)) {
-    return run.fail(Outcome::NoArchive, kMsgArchiveError, "Archivdatei nicht gefunden: " + params.archiveName);
-  }
+  const std::optional<fs::path> found = existingArchive(params.archiveName);
+  if (!found) return run.fail(Outcome::NoArchive, kMsgArchiveError, "Archivdatei nicht gefunden: " + params.archiveName);
+  const fs::path& archive = *found;
   if (utf8Length(params.password) > kMaxPassword) {
     return run.fail(Outcome::PasswordTooLong, kMsgWrongPassword, "Das Passwort ist länger als 256 Zeichen");
   }
   fs::path target;
+  std::error_code ec;
   if (!params.test) {
     target = params.targetFolder.empty() ? fs::path() : absoluteNative(params.targetFolder);
     if (target.empty() || !fs::is_directory(target, ec)) {
@@ -270,6 +338,7 @@ ExecResult extractRun(const UnzipParams& params) {
 
   uint32_t processed = 0;
   std::optional<ReadOutcome> firstFailure;
+  std::vector<char> buffer(kChunk), output(kChunk);
   size_t number = 0;
   for (Planned& p : plan) {
     if (!p.write) continue;
@@ -277,7 +346,7 @@ ExecResult extractRun(const UnzipParams& params) {
     run.newFile(p.info.name, p.info.size);
     if (!p.folder) {
       if (!params.test) p.staged = staging.path() / std::to_string(number++);
-      const ReadOutcome read = readEntry(za.get(), p, params.password, p.staged, run);
+      const ReadOutcome read = readEntry(za.get(), p, params.password, p.staged, run, buffer, output);
       if (read.outcome != Outcome::Done) {
         // A test goes on with the next entry; an extraction writes nothing.
         if (!params.test || read.outcome == Outcome::Cancelled) return run.fail(read.outcome, messageOf(read.outcome), read.detail);

@@ -126,6 +126,14 @@ fs::path absoluteNative(std::string_view programPath) {
   return native.lexically_normal();
 }
 
+std::optional<fs::path> existingArchive(const std::string& programPath) {
+  if (programPath.empty()) return std::nullopt;
+  fs::path archive = absoluteNative(programPath);
+  std::error_code ec;
+  if (!fs::is_regular_file(archive, ec)) return std::nullopt;
+  return archive;
+}
+
 size_t utf8Length(std::string_view text) {
   size_t count = 0;
   for (size_t i = 0; i < text.size(); i += utf8CharAt(text, i)) ++count;

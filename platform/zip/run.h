@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ std::string zipErrorText(zip_error_t* error);
 
 // DOS date (high word) and time (low word) of a local time; 0 outside 1980-2107.
 uint32_t dosStamp(time_t t);
+
+// The archive a run reads: its absolute native path, or nothing when no such file exists.
+std::optional<std::filesystem::path> existingArchive(const std::string& programPath);
 
 // A native path of a program-form path, absolute (relative ones from the current folder).
 std::filesystem::path absoluteNative(std::string_view programPath);

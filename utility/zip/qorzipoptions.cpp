@@ -68,7 +68,7 @@ bool QOREXTRACTOPTIONS::FRESHEN(bool on) {
   return freshen_ = on;
 }
 
-bool QOREXTRACTOPTIONS::TEST(bool on) {
+bool(QOREXTRACTOPTIONS::TEST)(bool on) {
   if (on) {
     FRESHEN(false);
     UPDATE(false);

@@ -68,8 +68,10 @@ class QOREXTRACTOPTIONS {
   virtual bool FRESHEN(bool on);
   virtual bool OVERWRITE() const { return overwrite_; }
   virtual bool OVERWRITE(bool on) { return overwrite_ = on; }
-  virtual bool TEST() const { return test_; }
-  virtual bool TEST(bool on);
+  // The name in parentheses keeps it clear of a function-like macro TEST (GoogleTest has one); code
+  // that sees such a macro calls it as (options.TEST)().
+  virtual bool(TEST)() const { return test_; }
+  virtual bool(TEST)(bool on);
   virtual bool UPDATE() const { return update_; }
   virtual bool UPDATE(bool on);
 

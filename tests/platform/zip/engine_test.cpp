@@ -133,7 +133,7 @@ TEST_F(ZipEngine, AddsAFolderTreeThatOutsideReadersAcceptAndExtractsItBack) {
     EXPECT_EQ(tree(target), (std::set<std::string>{"Daten/", "Daten/Klassen.dbf", "Daten/Prüfung äöü.txt", "Schueler.dbf",
                                                    "leer/"}));
     EXPECT_EQ(readFile(target / "Daten" / "Prüfung äöü.txt"), "Zeugnis\r\n");
-    EXPECT_EQ(readFile(target / "Schueler.dbf"), std::string(20000, 'S'));
+    EXPECT_TRUE(readFile(target / "Schueler.dbf") == std::string(20000, 'S'));
     const auto written = fs::last_write_time(source / "Schueler.dbf");
     const auto back = fs::last_write_time(target / "Schueler.dbf");
     EXPECT_LE(std::chrono::abs(written - back), std::chrono::seconds(2)) << "DOS time, 2-second steps";
@@ -218,7 +218,41 @@ TEST_F(ZipEngine, ReadsTraditionalEncryptionOfInfoZip) {
   const ExecResult r = UnzDllExec(u);
   EXPECT_EQ(r.outcome, Outcome::Done) << r.detail;
   EXPECT_EQ(readFile(target / "Daten" / "Prüfung äöü.txt"), "Zeugnis\r\n");
-  EXPECT_EQ(readFile(target / "Schueler.dbf"), std::string(20000, 'S'));
+  EXPECT_TRUE(readFile(target / "Schueler.dbf") == std::string(20000, 'S'));
+}
+
+TEST_F(ZipEngine, SevenZipAesEntriesWithoutCrcAreGuardedByTheirCode) {
+  MV_REQUIRE_TOOL(mv::testing::have7z(), "7z");
+  for (const char* method : {"Deflate", "Copy"}) {
+    SCOPED_TRACE(method);
+    const fs::path archive = dir.path() / (std::string(method) + ".zip");
+    ASSERT_TRUE(mv::testing::commandSucceeds("cd " + mv::testing::shellQuote(source.string()) + " && 7z a -bd -tzip -mm=" +
+                                             method + " -mem=AES256 -pGeheim " + mv::testing::shellQuote(archive.string()) +
+                                             " Schueler.dbf Daten"));
+    const fs::path target = dir.path() / ("ziel-" + std::string(method));
+    fs::create_directories(target);
+    UnzipParams u = extractParams(archive, target);
+    u.password = "geheim";
+    EXPECT_EQ(UnzDllExec(u).outcome, Outcome::WrongPassword);
+    u.password = "Geheim";
+    const ExecResult r = UnzDllExec(u);
+    EXPECT_EQ(r.outcome, Outcome::Done) << r.detail;
+    EXPECT_EQ(r.count, 4u) << "a file, a folder and its two files";
+    EXPECT_TRUE(readFile(target / "Schueler.dbf") == std::string(20000, 'S'));
+    EXPECT_EQ(readFile(target / "Daten" / "Prüfung äöü.txt"), "Zeugnis\r\n");
+
+    // One changed byte of the encrypted data fails the authentication code; nothing is written.
+    std::string bytes = readFile(archive);
+    bytes[bytes.find("Schueler.dbf") + 12 + 40] ^= 0x01;
+    writeFile(archive, bytes);
+    const fs::path other = dir.path() / ("anders-" + std::string(method));
+    fs::create_directories(other);
+    const ExecResult tampered = UnzDllExec(extractParams(archive, other));
+    EXPECT_NE(tampered.outcome, Outcome::Done);
+    u.targetFolder = other.string();
+    EXPECT_NE(UnzDllExec(u).outcome, Outcome::Done);
+    EXPECT_TRUE(fs::is_empty(other));
+  }
 }
 
 TEST_F(ZipEngine, NoTemporaryFileRefusesBeforeAnythingChangesAndMoveKeepsTheSources) {
@@ -314,7 +348,7 @@ TEST_F(ZipEngine, OverwriteFreshenUpdateAndTestOnExtraction) {
   u.freshen = false;
   u.overwrite = true;
   EXPECT_EQ(UnzDllExec(u).count, 2u);
-  EXPECT_EQ(readFile(target / "Schueler.dbf"), std::string(20000, 'S'));
+  EXPECT_TRUE(readFile(target / "Schueler.dbf") == std::string(20000, 'S'));
 
   const std::set<std::string> before = tree(target);
   u.test = true;

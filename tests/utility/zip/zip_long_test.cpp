@@ -40,7 +40,7 @@ TEST(ZipLong, AnEntryOverFourGigabytes) {
   EXPECT_EQ(zip.CONTENTS()[1].FILENAME(), "klein.txt");
   EXPECT_EQ(zip.CONTENTS()[1].UNCOMPRESSEDSIZE(), 5u);
 
-  zip.EXTRACTOPTIONS.TEST(true);
+  (zip.EXTRACTOPTIONS.TEST)(true);
   (void)zip.FILESARG().ADD(platform::Usual("*"));
   EXPECT_TRUE(zip.EXTRACT());
   EXPECT_EQ(zip.FILESOPERATED(), 2u) << zip.MESSAGE();

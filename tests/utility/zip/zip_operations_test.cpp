@@ -129,7 +129,7 @@ TEST_F(ZipOperations, RefusalsBeforeTheEngineRuns) {
     c.prepare();
     const size_t namesBefore = z.FILESARG().SIZE();
     owner.messages.clear();
-    boxes.clearShown();
+    platform::gui::DialogBroker::instance().clearShown();
     if (c.errcode != 0) boxes.reply(platform::gui::BOXREPLYOKAY);
     EXPECT_FALSE(c.operation());
     EXPECT_EQ(z.FILESOPERATED(), 0u);
@@ -225,7 +225,7 @@ TEST_F(ZipOperations, EngineRecordsCarryTheOptions) {
   EXPECT_TRUE(u.directories && u.overwrite && u.update && u.verbose && u.quiet);
   EXPECT_FALSE(u.freshen || u.test || u.trace);
   EXPECT_EQ(u.archiveName, "y.zip");
-  z.EXTRACTOPTIONS.TEST(true);
+  (z.EXTRACTOPTIONS.TEST)(true);
   z._SETUNZIPPARAMS(u, "y.zip");
   EXPECT_TRUE(u.test);
   EXPECT_FALSE(u.update);
@@ -328,7 +328,7 @@ TEST_F(ZipOperations, ExtractIntoTheNamedFolderOnly) {
   EXPECT_FALSE(z.SUCCESS()) << "and found nothing";
   EXPECT_EQ(z.FILESARG().SIZE(), 0u);
 
-  z.EXTRACTOPTIONS.TEST(true);
+  (z.EXTRACTOPTIONS.TEST)(true);
   z.EXTRACTDIR("");
   add({"*"});
   EXPECT_TRUE(z.EXTRACT()) << "a test needs no target";
@@ -382,7 +382,7 @@ TEST_F(ZipOperations, PasswordRoundTripAndTheWrongPassword) {
   add({"*"});
   EXPECT_TRUE(z.EXTRACT());
   EXPECT_EQ(z.FILESOPERATED(), 2u);
-  EXPECT_EQ(readFile(target / "Schueler.dbf"), std::string(30000, 'S'));
+  EXPECT_TRUE(readFile(target / "Schueler.dbf") == std::string(30000, 'S'));
   MV_REQUIRE_TOOL(mv::testing::have7z(), "7z");
   EXPECT_TRUE(mv::testing::sevenZipTests(z.FILENAME(), "Tilda93"));
 }
@@ -453,20 +453,25 @@ TEST_F(ZipOperations, ArchivesOfOtherProgramsListAndExtract) {
     EXPECT_EQ(z.FILESOPERATED(), 3u) << z.MESSAGE();
     EXPECT_EQ(tree(into), (std::set<std::string>{"Leer/", "Schueler.dbf", "Zeugnis Müller.rtf"}));
     EXPECT_EQ(readFile(into / "Zeugnis Müller.rtf"), "{\\rtf1 Müller}");
-    EXPECT_EQ(readFile(into / "Schueler.dbf"), std::string(30000, 'S'));
+    EXPECT_TRUE(readFile(into / "Schueler.dbf") == std::string(30000, 'S'));
   }
 }
 
 TEST_F(ZipOperations, SeventyThousandEntriesNeedZip64AndPassTheOutsideReaders) {
+  // Links to one file per folder: each is a file of its own to the engine, and they cost no space
+  // (making and removing 70,000 files of their own takes minutes on some disks).
   constexpr int kFolders = 350, kFiles = 200;
   const fs::path many = dir.path() / "viele";
   for (int d = 0; d < kFolders; ++d) {
     const fs::path folder = many / ("k" + std::to_string(d));
+    const fs::path data = dir.path() / "daten" / std::to_string(d);
+    writeFile(data, "Klasse " + std::to_string(d));
     fs::create_directories(folder);
-    for (int f = 0; f < kFiles; ++f) writeFile(folder / ("s" + std::to_string(f) + ".txt"), std::to_string(d * kFiles + f));
+    for (int f = 0; f < kFiles; ++f) fs::create_hard_link(data, folder / ("s" + std::to_string(f) + ".txt"));
   }
   z.ROOTDIR(many.string());
   z.FILENAME(dir.file("viele.zip"));
+  z.COMPRESSIONLEVEL(platform::Usual(0));  // the count is what matters, not the deflating
   z.ADDOPTIONS.DIRNAMES(true);
   z.ADDOPTIONS.RECURSEDIRS(true);
   add({"*.txt"});
@@ -475,7 +480,7 @@ TEST_F(ZipOperations, SeventyThousandEntriesNeedZip64AndPassTheOutsideReaders) {
   EXPECT_EQ(z.FILESCOUNT(), 70000u) << "the zip64 end record holds the count";
   EXPECT_EQ(z.ERRCODE(), 0);
   EXPECT_EQ(z.CONTENTS().back().FILENAME(), "k99\\s99.txt");
-  z.EXTRACTOPTIONS.TEST(true);
+  (z.EXTRACTOPTIONS.TEST)(true);
   add({"*"});
   EXPECT_TRUE(z.EXTRACT());
   EXPECT_EQ(z.FILESOPERATED(), 70000u);

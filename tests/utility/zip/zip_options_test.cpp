@@ -72,12 +72,12 @@ TEST(ZipOptions, AddOptionWritesKeepExclusiveOptionsApart) {
 TEST(ZipOptions, ExtractOptionsTestFreshenAndUpdateExcludeEachOther) {
   QOREXTRACTOPTIONS o;
   o.UPDATE(true);
-  o.TEST(true);
-  EXPECT_TRUE(o.TEST());
+  (o.TEST)(true);
+  EXPECT_TRUE((o.TEST)());
   EXPECT_FALSE(o.UPDATE());
   EXPECT_FALSE(o.FRESHEN());
   o.FRESHEN(true);
-  EXPECT_FALSE(o.TEST());
+  EXPECT_FALSE((o.TEST)());
   EXPECT_TRUE(o.FRESHEN());
   o.UPDATE(true);
   EXPECT_FALSE(o.FRESHEN());
