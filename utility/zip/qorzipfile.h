@@ -251,7 +251,8 @@ class QORZIPFILE {
 // Does nothing without an application object.
 std::optional<QCursor> QORCURSORWAIT();
 
-// The extension of a path with its dot ("" when the last ".", "\" or ":" is no dot).
+// The extension of a path with its dot: from the last "." on, "" when a "\", "/" or ":" comes after it
+// or there is none.
 std::string QORFILEEXTENSION(std::string_view path);
 
 }  // namespace mv

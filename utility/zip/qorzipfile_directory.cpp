@@ -25,9 +25,9 @@ constexpr uint32_t kSpanSignature = 0x08074B50;
 constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr int64_t kSearchLength = 65557;  // the longest archive comment and the end record
 
-void raise(QORZIPFILE* zip, int32_t number, const platform::Usual& argument = {},
-           std::source_location where = std::source_location::current()) {
-  QORZIPFILEERROR(zip, number, argument, {}, where).RAISE();
+// Raises a zip error of the object's routine operation.
+void raise(QORZIPFILE* zip, const char* operation, int32_t number, const platform::Usual& argument = {}) {
+  QORZIPFILEERROR(zip, number, argument, operation).RAISE();
 }
 
 // Reads exactly count bytes into out; false when fewer came.
@@ -115,7 +115,7 @@ QORZIPFILE& QORZIPFILE::UPDATECONTENTS() {
       raised = QORRECOVER([&] {
         inFile_ = std::make_unique<QORFILEBIN64>(inFileName_);
         zipDriveRoot_ = platform::pathRoot(inFileName_) + "\\";
-        if (!_ISDISKPRESENT()) raise(this, kZipDriveMissing, zipDriveRoot_);
+        if (!_ISDISKPRESENT()) raise(this, "UPDATECONTENTS", kZipDriveMissing, zipDriveRoot_);
         _CHECKIFLASTDISK(endRecord, true);
         readDirectory(endRecord);
       });
@@ -161,13 +161,13 @@ void QORZIPFILE::readDirectory(ZipEndRecord& endRecord) {
     std::string record;
     int64_t found = -1;
     for (const int64_t at : {endRecordPos_ - 20 - 56, static_cast<int64_t>(std::min<uint64_t>(recorded, INT64_MAX))}) {
-      if (at >= 0 && at + 56 <= endRecordPos_ && inFile_->SEEK(at, 0) >= 0 && readExactly(*inFile_, record, 56) &&
+      if (at >= 0 && at <= endRecordPos_ - 56 && inFile_->SEEK(at, 0) >= 0 && readExactly(*inFile_, record, 56) &&
           zipLong(reinterpret_cast<const unsigned char*>(record.data())) == kZip64EndSignature) {
         found = at;
         break;
       }
     }
-    if (found < 0) raise(this, kZipEndRecordRead);
+    if (found < 0) raise(this, "UPDATECONTENTS", kZipEndRecordRead);
     const auto* r = reinterpret_cast<const unsigned char*>(record.data());
     dir.thisDisk = zipLong(r + 16);
     dir.directoryDisk = zipLong(r + 20);
@@ -182,18 +182,19 @@ void QORZIPFILE::readDirectory(ZipEndRecord& endRecord) {
   int64_t position = 0;
   if (dir.thisDisk == dir.directoryDisk) {
     const int64_t after = dir.zip64Record >= 0 ? dir.zip64Record : endPosition_ - 22 - dir.commentLength;
-    position = after - static_cast<int64_t>(std::min<uint64_t>(dir.size, INT64_MAX));
+    // A directory larger than what lies in front of the end record is a seek before the file.
+    position = after >= 0 && dir.size <= static_cast<uint64_t>(after) ? after - static_cast<int64_t>(dir.size) : -1;
   } else {
     _GETNEWDISK(static_cast<int32_t>(dir.directoryDisk));
     endPosition_ = inFile_->SEEK(0, 2);
     position = static_cast<int64_t>(std::min<uint64_t>(dir.offset, INT64_MAX));
   }
-  if (position < 0) raise(this, kZipSeekError);
+  if (position < 0) raise(this, "UPDATECONTENTS", kZipSeekError);
   centralDirPos_ = position;
   int64_t dataOffset = endPosition_;
   dirMisplaced_ = static_cast<uint64_t>(position) != dir.offset;
   if (dirMisplaced_) _SHOWZIPMESSAGE(kZipStructureWarning);
-  if (inFile_->SEEK(position, 0) < 0) raise(this, kZipSeekError);
+  if (inFile_->SEEK(position, 0) < 0) raise(this, "UPDATECONTENTS", kZipSeekError);
 
   // Never more entries than central headers fit into the file.
   contents_.reserve(static_cast<size_t>(std::min<uint64_t>(dir.entries, static_cast<uint64_t>(inFile_->SIZE()) / 46)));
@@ -201,16 +202,16 @@ void QORZIPFILE::readDirectory(ZipEndRecord& endRecord) {
   const platform::zip::NameRule rule = nameRule();
   for (uint64_t i = 0; i < dir.entries; ++i) {
     while (!readExactly(*inFile_, header, 46)) {
-      if (currentDisk_ >= lastDisk_) raise(this, kZipCentralRead);
+      if (currentDisk_ >= lastDisk_) raise(this, "UPDATECONTENTS", kZipCentralRead);
       _GETNEWDISK(currentDisk_ + 1);
     }
     const auto* h = reinterpret_cast<const unsigned char*>(header.data());
-    if (zipLong(h) != kCentralSignature) raise(this, kZipCentralSignature);
-    if (!readExactly(*inFile_, name, zipWord(h + 28))) raise(this, kZipCentralName);
+    if (zipLong(h) != kCentralSignature) raise(this, "UPDATECONTENTS", kZipCentralSignature);
+    if (!readExactly(*inFile_, name, zipWord(h + 28))) raise(this, "UPDATECONTENTS", kZipCentralName);
     madeByVersion_ = h[4];
     hostVersionNo_ = h[5];
-    if (!readExactly(*inFile_, extra, zipWord(h + 30))) raise(this, kZipCentralExtra);
-    if (!readExactly(*inFile_, comment, zipWord(h + 32))) raise(this, kZipFileComment);
+    if (!readExactly(*inFile_, extra, zipWord(h + 30))) raise(this, "UPDATECONTENTS", kZipCentralExtra);
+    if (!readExactly(*inFile_, comment, zipWord(h + 32))) raise(this, "UPDATECONTENTS", kZipFileComment);
     const bool utf8 = (zipWord(h + 8) & platform::zip::kFlagUtf8) != 0;
     std::string text;
     if (std::optional<std::string> unicode = platform::zip::unicodePathField(extra, name)) {
@@ -239,7 +240,7 @@ bool QORZIPFILE::_CHECKIFLASTDISK(ZipEndRecord& endRecord, bool showErrors) {
   inFile_ = std::make_unique<QORFILEBIN64>(inFileName_);
   if (inFile_->OPEN(0) < 0) {
     if (showErrors) {
-      raise(this, kZipFileNotFound, true);
+      raise(this, "__CHECKIFLASTDISK", kZipFileNotFound, true);
     } else {
       _SHOWZIPMESSAGE(kZipCannotOpen);
     }
@@ -270,9 +271,9 @@ bool QORZIPFILE::_CHECKIFLASTDISK(ZipEndRecord& endRecord, bool showErrors) {
     std::unique_ptr<QORERROR> raised = QORRECOVER([&] {
       const int64_t length = std::min<int64_t>(kSearchLength, endPosition_);
       std::vector<unsigned char> buffer(static_cast<size_t>(length) + 1);
-      if (inFile_->SEEK(endPosition_ - length, 0) < 0) raise(this, kZipInputSeek);
+      if (inFile_->SEEK(endPosition_ - length, 0) < 0) raise(this, "__CHECKIFLASTDISK", kZipInputSeek);
       if (inFile_->READBLOCK(buffer.data(), static_cast<uint32_t>(length)) != static_cast<uint32_t>(length)) {
-        raise(this, kZipEndRecordRead);
+        raise(this, "__CHECKIFLASTDISK", kZipEndRecordRead);
       }
       for (int64_t i = length - 23; i >= 0; --i) {
         const unsigned char* p = buffer.data() + i;
@@ -310,11 +311,11 @@ bool QORZIPFILE::_CHECKIFLASTDISK(ZipEndRecord& endRecord, bool showErrors) {
 
   if (showErrors) {
     if (!firstVolume && labelNumber != 0) {
-      raise(this, kZipDiskNumber, labelNumber);
+      raise(this, "__CHECKIFLASTDISK", kZipDiskNumber, labelNumber);
     } else if (firstVolume) {
-      raise(this, labelNumber == 1 ? kZipFirstDisk : kZipFirstFile, true);
+      raise(this, "__CHECKIFLASTDISK", labelNumber == 1 ? kZipFirstDisk : kZipFirstFile, true);
     } else {
-      raise(this, kZipNotAnArchive, true);
+      raise(this, "__CHECKIFLASTDISK", kZipNotAnArchive, true);
     }
   }
   return false;
@@ -325,18 +326,18 @@ int32_t QORZIPFILE::_RWCENTRALDIR(QORFILEBIN& target, ZipEndRecord& endRecord, i
     const uint16_t entries = zipWord(endRecord.data() + 10);
     unsigned char header[46];
     for (uint16_t i = 0; i < entries; ++i) {
-      if (inFile_->READBLOCK(header, 46) != 46) raise(this, kZipCentralRead);
-      if (zipLong(header) != kCentralSignature) raise(this, kZipCentralSignature);
+      if (inFile_->READBLOCK(header, 46) != 46) raise(this, "__RWCENTRALDIR", kZipCentralRead);
+      if (zipLong(header) != kCentralSignature) raise(this, "__RWCENTRALDIR", kZipCentralSignature);
       putZipLong(header + 42, static_cast<uint32_t>(static_cast<int64_t>(zipLong(header + 42)) + shift));
-      if (target.WRITEBLOCK(header, 46) != 46) raise(this, kZipWriteCentral);
+      if (target.WRITEBLOCK(header, 46) != 46) raise(this, "__RWCENTRALDIR", kZipWriteCentral);
       const uint32_t rest = zipWord(header + 28) + zipWord(header + 30) + zipWord(header + 32);
-      if (target.COPYFROM(*inFile_, rest) != rest) raise(this, kZipCopyName);
+      if (target.COPYFROM(*inFile_, rest) != rest) raise(this, "__RWCENTRALDIR", kZipCopyName);
     }
-    if (inFile_->SEEK(22, 1) < 0) raise(this, kZipSkipEnd);
+    if (inFile_->SEEK(22, 1) < 0) raise(this, "__RWCENTRALDIR", kZipSkipEnd);
     putZipLong(endRecord.data() + 16, static_cast<uint32_t>(static_cast<int64_t>(zipLong(endRecord.data() + 16)) + shift));
-    if (target.WRITEBLOCK(endRecord.data(), 22) != 22) raise(this, kZipWriteEnd);
+    if (target.WRITEBLOCK(endRecord.data(), 22) != 22) raise(this, "__RWCENTRALDIR", kZipWriteEnd);
     const uint32_t comment = zipWord(endRecord.data() + 20);
-    if (target.COPYFROM(*inFile_, comment) != comment) raise(this, kZipCopyComment);
+    if (target.COPYFROM(*inFile_, comment) != comment) raise(this, "__RWCENTRALDIR", kZipCopyComment);
   });
   return raised ? -2 : 0;
 }
@@ -348,7 +349,7 @@ size_t QORZIPFILE::_FINDZIPENTRY(size_t count, const std::string& name) {
     spanEntry_ = i + 1;
     if (platform::UPPER(spanEntries_[i].name) == wanted) return i + 1;
   }
-  raise(this, kZipLocalHeaderMissing);
+  raise(this, "__FINDZIPENTRY", kZipLocalHeaderMissing);
   return 0;
 }
 

@@ -39,6 +39,13 @@ bool tempFilePossible(const std::string& folder) {
   return true;
 }
 
+// The text on a line of its own, behind a message.
+std::string onNewLine(const std::string& text) {
+  std::string out = "\n";
+  out += text;
+  return out;
+}
+
 void removeFile(const std::string& name) {
   if (name.empty()) return;
   std::error_code ec;
@@ -115,7 +122,7 @@ QORZIPFILE& QORZIPFILE::_SETUNZIPPARAMS(platform::zip::UnzipParams& record, cons
 
 void QORZIPFILE::reportOutcome(const platform::zip::ExecResult& result, bool extracting) {
   using platform::zip::Outcome;
-  const std::string detail = result.detail.empty() ? std::string() : "\n" + result.detail;
+  const std::string detail = result.detail.empty() ? std::string() : onNewLine(result.detail);
   switch (result.outcome) {
     case Outcome::Done:
     case Outcome::Cancelled:
@@ -125,7 +132,7 @@ void QORZIPFILE::reportOutcome(const platform::zip::ExecResult& result, bool ext
     case Outcome::PasswordTooLong: _SHOWZIPMESSAGE(kZipWrongPassword); return;
     case Outcome::NoPassword: _SHOWZIPMESSAGE(kZipNoPasswordExtract); return;
     case Outcome::UnsafeEntry: _SHOWZIPMESSAGE(kZipUnsafeEntry, detail); return;
-    case Outcome::NoTarget: _SHOWZIPMESSAGE(kZipNoTargetFolder, "\n" + extractDir_); return;
+    case Outcome::NoTarget: _SHOWZIPMESSAGE(kZipNoTargetFolder, onNewLine(extractDir_)); return;
     case Outcome::NoArchive: _SHOWZIPMESSAGE(kZipNoArchive); return;
     default: _SHOWZIPMESSAGE(extracting ? kZipFatalUnzip : kZipFatalZip, detail); return;
   }
@@ -164,7 +171,7 @@ bool QORZIPFILE::ADD() {
     if (verbose_) sendMessage(0, "Temporary ZipFile: " + target);
   }
   if (!tempFilePossible(workFolder(tempDir_, target))) {
-    _SHOWZIPMESSAGE(kZipNoTempFile, "\n" + workFolder(tempDir_, target));
+    _SHOWZIPMESSAGE(kZipNoTempFile, onNewLine(workFolder(tempDir_, target)));
     return false;
   }
   {
@@ -206,7 +213,7 @@ bool QORZIPFILE::DELETE() {
     return false;
   }
   if (!tempFilePossible(workFolder(tempDir_, zipSpec_))) {
-    _SHOWZIPMESSAGE(kZipNoTempFile, "\n" + workFolder(tempDir_, zipSpec_));
+    _SHOWZIPMESSAGE(kZipNoTempFile, onNewLine(workFolder(tempDir_, zipSpec_)));
     return false;
   }
   {
@@ -245,7 +252,7 @@ bool QORZIPFILE::EXTRACT() {
   }
   // The target is named explicitly; the current folder is never the target nor changed.
   if (!EXTRACTOPTIONS.TEST() && (extractDir_.empty() || !platform::folderExists(extractDir_))) {
-    _SHOWZIPMESSAGE(kZipNoTargetFolder, extractDir_.empty() ? std::string() : "\n" + extractDir_);
+    _SHOWZIPMESSAGE(kZipNoTargetFolder, extractDir_.empty() ? std::string() : onNewLine(extractDir_));
     return false;
   }
   EngineRun run(zipBusy_, abortFlag_, filesArg_);

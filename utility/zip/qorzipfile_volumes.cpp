@@ -16,7 +16,7 @@ bool QORZIPFILE::_ISDISKPRESENT() {
 QORZIPFILE& QORZIPFILE::_GETNEWDISK(int32_t volume) {
   currentDisk_ = volume;
   // Only the volume that is open exists.
-  QORZIPFILEERROR(this, kZipFileNotFound, true).RAISE();
+  QORZIPFILEERROR(this, kZipFileNotFound, true, "__GETNEWDISK").RAISE();
   return *this;
 }
 

@@ -122,20 +122,9 @@ int QORMESSAGESTOP(const std::string& text, const std::string& caption) {
   return box.SHOW();
 }
 
-std::string routineName(const char* functionName) {
-  std::string name = functionName ? functionName : "";
-  const size_t open = name.find('(');
-  if (open != std::string::npos) name.resize(open);
-  const size_t colon = name.rfind("::");
-  if (colon != std::string::npos) name.erase(0, colon + 2);
-  const size_t blank = name.rfind(' ');
-  if (blank != std::string::npos) name.erase(0, blank + 1);
-  return name;
-}
-
 QORZIPFILEERROR::QORZIPFILEERROR(QORZIPFILE* origin, int32_t number, const platform::Usual& argument,
-                                 std::string operation, std::source_location where) {
-  FUNCSYM = operation.empty() ? routineName(where.function_name()) : std::move(operation);
+                                 std::string operation, const char* caller) {
+  FUNCSYM = operation.empty() ? std::string(caller ? caller : "") : std::move(operation);
   METHODSELF = origin;
   NRESIDENT = number;
   SUBCODE = number;

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 
 #include "platform/runtime/usual.h"
@@ -77,7 +76,7 @@ class QORZIPFILEERROR : public QORERROR {
   // origin: the archive object whose work failed; argument: a logic (the display choice) or a number
   // or string for the text's placeholder; operation: the raising routine, by default the caller's.
   QORZIPFILEERROR(QORZIPFILE* origin, int32_t number, const platform::Usual& argument = {},
-                  std::string operation = {}, std::source_location where = std::source_location::current());
+                  std::string operation = {}, const char* caller = __builtin_FUNCTION());
 
   bool LDISPLAYMSG = true;
   int32_t NRESIDENT = 0;
@@ -88,8 +87,5 @@ class QORZIPFILEERROR : public QORERROR {
   std::unique_ptr<QORERROR> clone() const override { return std::make_unique<QORZIPFILEERROR>(*this); }
 };
 
-// The bare name of a routine as std::source_location gives it ("UPDATECONTENTS" of
-// "mv::QORZIPFILE& mv::QORZIPFILE::UPDATECONTENTS()").
-std::string routineName(const char* functionName);
 
 }  // namespace mv

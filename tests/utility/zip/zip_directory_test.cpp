@@ -319,6 +319,63 @@ TEST(ZipFileObject, TruncatedAndCraftedArchivesEndInAZipError) {
   EXPECT_EQ(longName.zip.FILESCOUNT(), 1u);
 }
 
+// The archive with zip64 end records put in front of its end record, whose fields are then full.
+std::string withZip64End(const std::string& classic, uint64_t recordOffset, uint64_t entries) {
+  const size_t end = classic.rfind("PK\x05\x06");
+  const auto* e = reinterpret_cast<const unsigned char*>(classic.data()) + end;
+  std::string record;
+  ZipFixture::put32(record, 0x06064B50);
+  ZipFixture::put32(record, 44);
+  ZipFixture::put32(record, 0);
+  ZipFixture::put32(record, 0x002D002D);
+  ZipFixture::put32(record, 0);
+  ZipFixture::put32(record, 0);
+  for (uint64_t v : {entries, entries, uint64_t{zipLong(e + 12)}, uint64_t{zipLong(e + 16)}}) {
+    ZipFixture::put32(record, static_cast<uint32_t>(v));
+    ZipFixture::put32(record, static_cast<uint32_t>(v >> 32));
+  }
+  std::string locator;
+  ZipFixture::put32(locator, 0x07064B50);
+  ZipFixture::put32(locator, 0);
+  ZipFixture::put32(locator, static_cast<uint32_t>(recordOffset));
+  ZipFixture::put32(locator, static_cast<uint32_t>(recordOffset >> 32));
+  ZipFixture::put32(locator, 1);
+  std::string full = classic.substr(end, 22);
+  for (size_t i = 8; i < 20; ++i) full[i] = '\xFF';
+  return classic.substr(0, end) + record + locator + full + classic.substr(end + 22);
+}
+
+TEST(ZipFileObject, Zip64EndRecords) {
+  TempFolder dir;
+  ZipFixture f;
+  f.entries = {zipEntry("a.txt", "aaa"), zipEntry("b.txt", "bb")};
+  f.comment = "ende";
+  const std::string classic = f.bytes();
+  const uint64_t at = classic.rfind("PK\x05\x06");
+  mv::testing::writeFile(dir.path() / "z64.zip", withZip64End(classic, at, 2));
+  Listing l(dir.path() / "z64.zip");
+  EXPECT_EQ(l.zip.FILESCOUNT(), 2u);
+  EXPECT_EQ(l.zip.ERRCODE(), 0);
+  EXPECT_FALSE(l.zip.DIRMISPLACED());
+  EXPECT_EQ(l.zip.ZIPCOMMENT(), "ende");
+
+  // The zip64 record is found where it lies even when the locator's offset lies; a locator without a
+  // record anywhere is a damaged end record.
+  mv::testing::writeFile(dir.path() / "far.zip", withZip64End(classic, ~uint64_t{0} >> 1, 2));
+  Listing far(dir.path() / "far.zip");
+  EXPECT_EQ(far.zip.FILESCOUNT(), 2u);
+  std::string broken = withZip64End(classic, ~uint64_t{0}, 2);
+  broken[broken.find("PK\x06\x06") + 3] = 9;
+  mv::testing::writeFile(dir.path() / "broken.zip", broken);
+  Listing none(dir.path() / "broken.zip");
+  EXPECT_EQ(none.zip.ERRCODE(), 11011);
+  EXPECT_EQ(none.zip.FILENAME(), "");
+  mv::testing::writeFile(dir.path() / "many.zip", withZip64End(classic, at, ~uint64_t{0}));
+  Listing many(dir.path() / "many.zip");
+  EXPECT_EQ(many.zip.ERRCODE(), 11015) << "a count far beyond the headers ends at the record behind them";
+  EXPECT_EQ(many.zip.FILESCOUNT(), 2u);
+}
+
 // Opens the object's input file at a position, as the self-extractor conversion does before it
 // copies the central directory.
 class OpenZip : public QORZIPFILE {

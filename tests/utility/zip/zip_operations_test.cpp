@@ -176,6 +176,23 @@ TEST_F(ZipOperations, WithoutOwnerOrWhileBusyNothingRunsAndNothingIsSaid) {
   EXPECT_FALSE(z.PROCESSING());
 }
 
+TEST_F(ZipOperations, ASpannedAddWritesItsTemporaryArchiveAndRemovesIt) {
+  const fs::path work = dir.path() / "temp";
+  fs::create_directories(work);
+  z.TEMPDIR(work.string());
+  z.VERBOSE(true);
+  z.ADDOPTIONS.DISKSPAN(true);
+  add({"Klassen.dbf"});
+  EXPECT_TRUE(z.ADD());
+  ASSERT_FALSE(owner.messages.empty());
+  EXPECT_EQ(owner.messages[0].number, 0);
+  EXPECT_TRUE(owner.messages[0].text.starts_with("Temporary ZipFile: " + work.string() + "/zip")) << owner.messages[0].text;
+  EXPECT_EQ(z.ERRCODE(), 11024) << "spreading over volumes is not built yet";
+  EXPECT_FALSE(z.SUCCESS());
+  EXPECT_TRUE(fs::is_empty(work)) << "the temporary archive is gone";
+  EXPECT_FALSE(fs::exists(dir.path() / "a.zip"));
+}
+
 TEST_F(ZipOperations, EngineRecordsCarryTheOptions) {
   zip::ZipParams r;
   z.PASSWORD("abc");
