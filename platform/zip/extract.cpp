@@ -1,5 +1,6 @@
 // The extract and test run of the zip engine (see engine.h).
 #include <fcntl.h>
+#include <limits.h>
 #include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,11 +65,17 @@ fs::path targetPath(const fs::path& folder, const std::vector<std::string>& part
   return resolveNoCase(path);
 }
 
-// Whether the entry's place can take it: every folder on the way is a real folder or missing (a link
-// on the way could lead out of the target), and a file does not land on a folder nor a folder on a
-// file.
+// Whether the entry's place can take it: its names fit the file system, every folder on the way is a
+// real folder or missing (a link on the way could lead out of the target), and a file does not land
+// on a folder nor a folder on a file.
 bool placeable(const fs::path& folder, const Planned& p) {
   fs::path path = folder;
+  // A name the file system cannot take would fail only when the files are moved into place.
+  size_t length = folder.native().size();
+  for (const std::string& part : p.parts) {
+    length += part.size() + 1;
+    if (part.size() > NAME_MAX || length >= PATH_MAX) return false;
+  }
   for (size_t i = 0; i < p.parts.size(); ++i) {
     path = resolveNoCase(path / p.parts[i]);
     struct stat st {};

@@ -387,6 +387,7 @@ TEST_F(ZipEngine, HostileArchivesAreRefusedAndTheTargetStaysAsItWas) {
       {"lying size", lyingSize, Outcome::Damaged},
       {"offset beyond the file", farOffset, Outcome::Damaged},
       {"check sum", badCrc, Outcome::ReadFailed},
+      {"name too long for the file system", zipEntry(std::string(300, 'n'), "x"), Outcome::WriteFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
