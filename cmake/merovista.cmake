@@ -55,3 +55,21 @@ function(mv_bench name)
   target_compile_options(bench_${name} PRIVATE ${MEROVISTA_WARNINGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# mv_fuzz_target(<name> SOURCES ... INSTRUMENT <libraries> [DEPS ...]) builds the libFuzzer program <name>
+# with AddressSanitizer and UndefinedBehaviorSanitizer; the INSTRUMENT libraries get coverage
+# instrumentation too, or the fuzzer would be blind. Only with clang (-DCMAKE_CXX_COMPILER=clang++).
+function(mv_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;INSTRUMENT;DEPS" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MEROVISTA_FUZZ=ON braucht clang mit libFuzzer (gefunden: ${CMAKE_CXX_COMPILER_ID}). "
+                        "Neu konfigurieren mit -DCMAKE_CXX_COMPILER=clang++ in einem eigenen Build-Ordner.")
+  endif()
+  foreach(lib IN LISTS ARG_INSTRUMENT)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${MEROVISTA_WARNINGS} -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_INSTRUMENT} ${ARG_DEPS})
+endfunction()

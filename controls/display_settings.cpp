@@ -7,6 +7,9 @@
 
 namespace mv {
 
+using platform::Symbol;
+using platform::Usual;
+
 namespace gui = platform::gui;
 
 namespace {

@@ -15,9 +15,6 @@
 
 namespace mv {
 
-using platform::Symbol;
-using platform::Usual;
-
 // A font held in the settings store.
 class FontValue : public platform::UsualObject {
  public:
@@ -41,8 +38,8 @@ class BrushValue : public platform::UsualObject {
 };
 
 // Store values of a font and a brush (for SETGLOBAL).
-Usual fontValue(const platform::gui::FONT& font);
-Usual brushValue(const platform::gui::BRUSH& brush);
+platform::Usual fontValue(const platform::gui::FONT& font);
+platform::Usual brushValue(const platform::gui::BRUSH& brush);
 
 // The values the core stores at start-up: "Courier New" 9 points; a brush of 158, 211, 253; a brush
 // of the predefined colour 7 (white).
@@ -51,7 +48,7 @@ platform::gui::BRUSH defaultBrushFocus();
 platform::gui::BRUSH defaultBrushNotFocus();
 
 // The settings store's reader: the value of a key, NIL when absent. Null switches back to "no store".
-using SettingsReader = Usual (*)(Symbol key);
+using SettingsReader = platform::Usual (*)(platform::Symbol key);
 void setSettingsReader(SettingsReader reader);
 
 // The current store values; nothing when the key is missing or holds no font / brush.

@@ -15,6 +15,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 namespace {
 
 constexpr int kEnded = 99;

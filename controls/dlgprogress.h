@@ -23,12 +23,10 @@
 
 namespace mv {
 
-namespace gui = platform::gui;
-
 class DLGPROGRESS : public DLGPROGRESS_VO {
  public:
   // A hidden, modeless box; owner may be null.
-  explicit DLGPROGRESS(gui::WINDOW* owner);
+  explicit DLGPROGRESS(platform::gui::WINDOW* owner);
   ~DLGPROGRESS() override;
 
   // The total that corresponds to 100 percent.

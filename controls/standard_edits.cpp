@@ -18,6 +18,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 using gui::APP;
 using gui::DispatchKind;
 

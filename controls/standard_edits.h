@@ -19,8 +19,6 @@
 
 namespace mv {
 
-namespace gui = platform::gui;
-
 // Items of an edit's context menu: a command id and the caption that the item pastes.
 struct ContextMenuItem {
   int id = 0;
@@ -31,13 +29,13 @@ struct ContextMenuItem {
 class EditMouseOwner {  // told of every mouse-button release in a standard edit
  public:
   virtual ~EditMouseOwner() = default;
-  virtual void ONMOUSEBUTTONUP(gui::CONTROL& control, gui::MouseEvent& event) = 0;
+  virtual void ONMOUSEBUTTONUP(platform::gui::CONTROL& control, platform::gui::MouseEvent& event) = 0;
 };
 class EditValidOwner {  // told the outcome of an edit's VALID block
  public:
   virtual ~EditValidOwner() = default;
   virtual void VALID(bool valid) = 0;
-  virtual void CURRENTCONTROL(gui::CONTROL& control) = 0;
+  virtual void CURRENTCONTROL(platform::gui::CONTROL& control) = 0;
 };
 class ReadOnlyOwner {  // a window whose READONLY keeps its combo boxes' unfocused look
  public:
@@ -49,23 +47,23 @@ class ReadOnlyOwner {  // a window whose READONLY keeps its combo boxes' unfocus
 // Tab and Shift+Tab do. False when there is none.
 bool moveFocus(QWidget* from, bool forward);
 
-class SLESTANDARD : public gui::SINGLELINEEDIT {
+class SLESTANDARD : public platform::gui::SINGLELINEEDIT {
  public:
   using Block = std::function<void(SLESTANDARD&)>;
   using CheckBlock = std::function<bool(SLESTANDARD&)>;
 
   // Font := EDITFONT of the store (the platform's when none).
-  SLESTANDARD(gui::WINDOW& owner, const gui::ControlResource& resource);
+  SLESTANDARD(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
 
-  bool DISPATCH(gui::DispatchEvent& event) override;
-  void FOCUSCHANGE(gui::FocusChangeEvent& event) override;
+  bool DISPATCH(platform::gui::DispatchEvent& event) override;
+  void FOCUSCHANGE(platform::gui::FocusChangeEvent& event) override;
   // Runs the block of the first SETKEY pair of the key's code, with the control.
-  void KEYUP(gui::KeyEvent& event) override;
+  void KEYUP(platform::gui::KeyEvent& event) override;
   // The right button runs the SETRIGHTMOUSEKEY block (DISPATCH swallows right presses first, so only
   // a direct call reaches it).
-  void MOUSEBUTTONDOWN(gui::MouseEvent& event) override;
+  void MOUSEBUTTONDOWN(platform::gui::MouseEvent& event) override;
   // Tells an EditMouseOwner owner.
-  void MOUSEBUTTONUP(gui::MouseEvent& event) override;
+  void MOUSEBUTTONUP(platform::gui::MouseEvent& event) override;
 
   // Sets the picture; a new picture never counts as a user change.
   void PICTURE(const QString& picture);
@@ -94,7 +92,7 @@ class SLESTANDARD : public gui::SINGLELINEEDIT {
     int key;
     Block block;
   };
-  void placeCaretLater(gui::Selection selection);
+  void placeCaretLater(platform::gui::Selection selection);
   std::vector<KeyBlock> keyBlocks_;
   Block rightMouseBlock_;
   Block whenBlock_;
@@ -102,12 +100,12 @@ class SLESTANDARD : public gui::SINGLELINEEDIT {
   std::vector<ContextMenuItem> contextMenu_;
 };
 
-class MLESTANDARD : public gui::MULTILINEEDIT {
+class MLESTANDARD : public platform::gui::MULTILINEEDIT {
  public:
-  MLESTANDARD(gui::WINDOW& owner, const gui::ControlResource& resource);
+  MLESTANDARD(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   // Only the context-menu keys (Apps, Shift+F1); arrows and Enter stay the multi-line edit's.
-  bool DISPATCH(gui::DispatchEvent& event) override;
-  void FOCUSCHANGE(gui::FocusChangeEvent& event) override;
+  bool DISPATCH(platform::gui::DispatchEvent& event) override;
+  void FOCUSCHANGE(platform::gui::FocusChangeEvent& event) override;
   void READONLY(bool on);
   bool READONLY() const { return MULTILINEEDIT::READONLY(); }
 
@@ -119,26 +117,26 @@ class MLESTANDARD : public gui::MULTILINEEDIT {
   std::vector<ContextMenuItem> contextMenu_;
 };
 
-class CMBSTANDARD : public gui::COMBOBOX {
+class CMBSTANDARD : public platform::gui::COMBOBOX {
  public:
   // Font := EDITFONT; the opened list shows up to 200 pixels of items.
-  CMBSTANDARD(gui::WINDOW& owner, const gui::ControlResource& resource);
+  CMBSTANDARD(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   // BRUSHFOCUS on gaining the focus, BRUSHNOTFOCUS on losing it; with a ReadOnlyOwner owner whose
   // READONLY is true, BRUSHNOTFOCUS throughout.
-  void FOCUSCHANGE(gui::FocusChangeEvent& event) override;
+  void FOCUSCHANGE(platform::gui::FocusChangeEvent& event) override;
 };
 
 // The three row colours of pupil lists.
 class HVRCOLORS {
  public:
-  const gui::COLOR& BR_FEMALE() const { return female_; }  // rows with geschlecht='w'
-  const gui::COLOR& BR_MALE() const { return male_; }      // rows with geschlecht='m'
-  const gui::COLOR& BR_NORMAL() const { return normal_; }  // rows without that distinction
+  const platform::gui::COLOR& BR_FEMALE() const { return female_; }  // rows with geschlecht='w'
+  const platform::gui::COLOR& BR_MALE() const { return male_; }      // rows with geschlecht='m'
+  const platform::gui::COLOR& BR_NORMAL() const { return normal_; }  // rows without that distinction
 
  private:
-  gui::COLOR female_{151, 255, 151};
-  gui::COLOR male_{255, 255, 187};
-  gui::COLOR normal_{197, 240, 255};
+  platform::gui::COLOR female_{151, 255, 151};
+  platform::gui::COLOR male_{255, 255, 187};
+  platform::gui::COLOR normal_{197, 240, 255};
 };
 
 }  // namespace mv

@@ -14,6 +14,10 @@
 
 namespace mv {
 
+using platform::Date;
+using platform::Symbol;
+using platform::Usual;
+
 using platform::Status;
 
 FIELDSPEC::FIELDSPEC(std::string className, HYPERLABEL label, char type, int length, int decimals,

@@ -28,13 +28,9 @@
 
 namespace mv {
 
-using platform::Date;
-using platform::Symbol;
-using platform::Usual;
-
 // The label of a field spec or a server: name, caption, description and help context.
 struct HYPERLABEL {
-  Symbol name;
+  platform::Symbol name;
   std::string caption;
   std::string description;
   std::string helpContext;
@@ -72,7 +68,7 @@ class FIELDSPEC {
 
 // One row of FIELDDESC: the symbol the field is addressed by, its name in the file and a new field spec.
 struct FieldDescRow {
-  Symbol symbol;
+  platform::Symbol symbol;
   std::string fieldName;
   std::shared_ptr<FIELDSPEC> spec;
 };
@@ -114,11 +110,11 @@ class DeclaredTable;
 
 // What the generator knows of a declaration, available without opening anything.
 struct DeclarationInfo {
-  Symbol tableClass;        // DBSCHUELER (for a declaration without table class: the declaration)
-  Symbol declarationClass;  // DBSCHUELER_VO
+  platform::Symbol tableClass;        // DBSCHUELER (for a declaration without table class: the declaration)
+  platform::Symbol declarationClass;  // DBSCHUELER_VO
   bool hasTableClass = true;
   std::string name;         // declaration name, e.g. "dbSchueler_vo"
-  Symbol labelName;         // name of the server label, as a rule the declaration class
+  platform::Symbol labelName;         // name of the server label, as a rule the declaration class
   std::string labelCaption;
   std::string labelHelp;
   std::string defaultFile;  // CNAME's initial value
@@ -154,9 +150,9 @@ class DeclaredTable : public platform::DBSERVER {
   // settled the file spec; the others are the values opening used.
   std::string CDBFPATH;
   std::string CNAME;
-  Usual XDRIVER;
+  platform::Usual XDRIVER;
   bool LREADONLYMODE = false;
-  Usual LSHAREDMODE;  // nil until INIT sets a logic value
+  platform::Usual LSHAREDMODE;  // nil until INIT sets a logic value
   int32_t NORDER = 1;
 
   // The server label, set by INIT: name = the declaration class, caption and help context = the
@@ -175,8 +171,8 @@ class DeclaredTable : public platform::DBSERVER {
   // the name), each existing index file of INDEXLIST opened, order NORDER selected when the last index
   // opening succeeded (or none was found at the default location), GOTOP; POSTINIT. Returns STATUS().
   // The table classes override this and ignore every argument.
-  virtual platform::Status INIT(const Usual& file = {}, const Usual& shared = {}, const Usual& readOnly = {},
-                                const Usual& driver = {});
+  virtual platform::Status INIT(const platform::Usual& file = {}, const platform::Usual& shared = {}, const platform::Usual& readOnly = {},
+                                const platform::Usual& driver = {});
 
   // Hooks of the base server; no declaration overrides them.
   virtual void PREINIT() {}
@@ -205,20 +201,20 @@ class DeclaredTable : public platform::DBSERVER {
   std::string getString(int row) const;
   int32_t getInt32(int row) const;
   double getFloat(int row) const;
-  Date getDate(int row) const;
+  platform::Date getDate(int row) const;
   bool getLogic(int row) const;
-  Usual getUsual(int row) const;
+  platform::Usual getUsual(int row) const;
   // Each writes value into the current record (FIELDPUT by the field's position) and returns the
   // field's value as it now stands in the record buffer, in the accessor's type.
   std::string putString(int row, std::string_view value);
   int32_t putInt32(int row, int32_t value);
   double putFloat(int row, double value);
-  Date putDate(int row, Date value);
+  platform::Date putDate(int row, platform::Date value);
   bool putLogic(int row, bool value);
-  Usual putUsual(int row, const Usual& value);
+  platform::Usual putUsual(int row, const platform::Usual& value);
 
   // GETFIELDINFO<FIELD>: {field symbol, caption, description, help context} of FIELDDESC row `row`.
-  Usual fieldInfoOf(int row) const;
+  platform::Usual fieldInfoOf(int row) const;
 
  private:
   void bindFields(const FieldDesc& desc);

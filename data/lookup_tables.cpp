@@ -4,11 +4,14 @@
 #include "core/common/utilities.h"
 #include "core/settings/globals.h"
 #include "data/school_files.h"
+#include "data/tables.h"
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
 
-namespace mv::lookup {
+namespace mv {
+
+using platform::DBSERVER;
 
 using platform::Date;
 using platform::RTRIM;
@@ -59,35 +62,35 @@ bool forEachRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& visit)
 }
 
 namespace {
-ClassRecord readClass(const DBSERVER& t) {
+ClassRecord readClass(const DBKLASSEN_VO& t) {
   ClassRecord c;
   c.recno = t.RECNO();
-  c.ID_KLASSE = fieldInt(t, "ID_KLASSE");
-  c.KLASSE = fieldText(t, "KLASSE");
-  c.ES_KLASSE = fieldText(t, "ES_KLASSE");
-  c.ART = RTRIM(fieldText(t, "ART"));
-  c.STUFE = fieldInt(t, "STUFE");
-  c.ID_BILD = fieldInt(t, "ID_BILD");
-  c.ID_FORM = fieldInt(t, "ID_FORM");
-  c.Z_DATUM = fieldDate(t, "Z_DATUM");
-  c.KUERZEL1 = fieldText(t, "KUERZEL1");
-  c.NOTENTYP = fieldText(t, "NOTENTYP");
+  c.ID_KLASSE = t.ID_KLASSE();
+  c.KLASSE = t.KLASSE();
+  c.ES_KLASSE = t.ES_KLASSE();
+  c.ART = RTRIM(t.ART());
+  c.STUFE = t.STUFE();
+  c.ID_BILD = t.ID_BILD();
+  c.ID_FORM = t.ID_FORM();
+  c.Z_DATUM = t.Z_DATUM();
+  c.KUERZEL1 = t.KUERZEL1();
+  c.NOTENTYP = t.NOTENTYP();
   return c;
 }
 }  // namespace
 
 std::optional<ClassRecord> seekClass(int64_t classId) {
-  auto table = openWithOrder(classTablePath(), "ID_Klasse", true);
+  auto table = openDeclaredWithOrder<DBKLASSEN_VO>(classTablePath(), "ID_Klasse", true);
   if (!table || !table->SEEK(Usual(classId)) || !table->FOUND()) return std::nullopt;
   return readClass(*table);
 }
 
 std::optional<ClassRecord> scanClasses(const std::function<bool(const ClassRecord&)>& match) {
-  auto table = openShared(classTablePath(), true);
+  auto table = openDeclared<DBKLASSEN_VO>(classTablePath(), true);
   if (!table) return std::nullopt;
   std::optional<ClassRecord> found;
-  forEachRecord(*table, [&](DBSERVER& t) {
-    ClassRecord c = readClass(t);
+  forEachRecord(*table, [&](DBSERVER&) {
+    ClassRecord c = readClass(*table);
     if (!match(c)) return true;
     found = std::move(c);
     return false;
@@ -95,4 +98,4 @@ std::optional<ClassRecord> scanClasses(const std::function<bool(const ClassRecor
   return found;
 }
 
-}  // namespace mv::lookup
+}  // namespace mv

@@ -11,10 +11,12 @@
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "data/school_files.h"
+#include "data/tables.h"
 
 namespace mv {
 
-using lookup::ClassRecord;
+using platform::Symbol;
+
 using platform::ALLTRIM;
 using platform::Date;
 using platform::Usual;
@@ -34,14 +36,15 @@ std::shared_ptr<INDEXEDRAMDBF> buildClassCache() {
   auto cache = emptyClassCache();
   const std::string path = classTablePath();
   if (!platform::fileExists(path)) return cache;
-  auto table = lookup::openWithOrder(path, "Art_Stufe", true);
+  auto table = openDeclaredWithOrder<DBKLASSEN_VO>(path, "Art_Stufe", true);
   if (!table) return nullptr;
-  lookup::forEachRecord(*table, [&](platform::DBSERVER& t) {
+  const DBKLASSEN_VO& t = *table;
+  forEachRecord(*table, [&](platform::DBSERVER&) {
     cache->APPEND();
-    cache->FIELDPUT(1, Usual(static_cast<double>(lookup::fieldInt(t, "ID_KLASSE"))));
-    cache->FIELDPUT(2, Usual(lookup::fieldText(t, "KLASSE")));
-    cache->FIELDPUT(3, Usual(lookup::fieldText(t, "ES_KLASSE")));
-    cache->FIELDPUT(4, Usual(lookup::fieldText(t, "FOLGEKL")));
+    cache->FIELDPUT(1, Usual(static_cast<double>(t.ID_KLASSE())));
+    cache->FIELDPUT(2, Usual(t.KLASSE()));
+    cache->FIELDPUT(3, Usual(t.ES_KLASSE()));
+    cache->FIELDPUT(4, Usual(t.FOLGEKL()));
     return true;
   });
   return cache;
@@ -72,44 +75,44 @@ std::vector<std::string> GETKLASSEN() {
 // ---- one class ----
 
 std::string GETKLASSEFROMID(int64_t classId) {
-  auto c = lookup::scanClasses([&](const ClassRecord& r) { return r.ID_KLASSE == classId; });
+  auto c = scanClasses([&](const ClassRecord& r) { return r.ID_KLASSE == classId; });
   return c ? c->KLASSE : std::string();
 }
 
 std::string GETSCHULART(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->ART : std::string();
 }
 
 int64_t GETSTUFE(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->STUFE : 0;
 }
 
 int64_t GETBILDUNGSGANGFROMKLASSENID(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->ID_BILD : 0;
 }
 
 int64_t HOLEFORMULAR_ID(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->ID_FORM : 0;
 }
 
 Date GETZEUGNISDATUMFROMID(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? c->Z_DATUM : Date();
 }
 
 std::string GETKLASSENLEHRER(std::string_view className) {
   const std::string wanted = ALLTRIM(className);
-  auto c = lookup::scanClasses([&](const ClassRecord& r) { return ALLTRIM(r.KLASSE) == wanted; });
+  auto c = scanClasses([&](const ClassRecord& r) { return ALLTRIM(r.KLASSE) == wanted; });
   return c ? c->KUERZEL1 : std::string();
 }
 
 namespace {
 bool communitySchoolLevel(int64_t classId, const std::function<bool(int64_t)>& levelMatches) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c && c->ART == "7" && levelMatches(c->STUFE);
 }
 }  // namespace
@@ -139,7 +142,7 @@ int64_t externalClassId(std::string_view kind) {
 bool CHECKSCHULFREMDE(std::string_view kind) {
   const int64_t id = externalClassId(kind);
   if (id == 0) return false;
-  if (!lookup::scanClasses([&](const ClassRecord& r) { return r.ID_KLASSE == id; })) return true;
+  if (!scanClasses([&](const ClassRecord& r) { return r.ID_KLASSE == id; })) return true;
   SHOWATTENTION("Es ist bereits eine Klasse für Schulfremde (" + std::string(kind) + ") vorhanden.\r\n" +
                     "Eine zweite solche Klasse kann nicht angelegt werden!",
                 "Info");
@@ -158,9 +161,9 @@ std::vector<std::string>& existList() {
 const std::vector<std::string>& GETEXISTKLASSEN() {
   auto& list = existList();
   list.clear();
-  if (auto table = lookup::openWithOrder(classTablePath(), "STUFE", true)) {
-    lookup::forEachRecord(*table, [&](platform::DBSERVER& t) {
-      std::string name = lookup::fieldText(t, "KLASSE");
+  if (auto table = openDeclaredWithOrder<DBKLASSEN_VO>(classTablePath(), "STUFE", true)) {
+    forEachRecord(*table, [&](platform::DBSERVER&) {
+      std::string name = table->KLASSE();
       if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(std::move(name));
       return true;
     });
@@ -196,20 +199,21 @@ int64_t GETBILDUNGSGANGID(int64_t n) {
 // ---- form catalogue ----
 
 namespace {
-int64_t formField(int64_t formId, std::string_view field) {
-  auto table = lookup::openShared(formsTablePath(), true);
+// A numeric field of the first form of that id in record order; 0 when there is none.
+int64_t formField(int64_t formId, Usual (DBFORMULARE_VO::*field)() const) {
+  auto table = openDeclared<DBFORMULARE_VO>(formsTablePath(), true);
   if (!table) return 0;
   int64_t value = 0;
-  lookup::forEachRecord(*table, [&](platform::DBSERVER& t) {
-    if (lookup::fieldInt(t, "ID_FORM") != formId) return true;
-    value = lookup::fieldInt(t, field);
+  forEachRecord(*table, [&](platform::DBSERVER&) {
+    if (table->ID_FORM().asInteger() != formId) return true;
+    value = ((*table).*field)().asInteger();
     return false;
   });
   return value;
 }
 }  // namespace
 
-int64_t GETBGANGFROMFORMID(int64_t formId) { return formField(formId, "ID_BILD"); }
-int64_t GETSTUFEFROMFORMID(int64_t formId) { return formField(formId, "BIS"); }
+int64_t GETBGANGFROMFORMID(int64_t formId) { return formField(formId, &DBFORMULARE_VO::ID_BILD); }
+int64_t GETSTUFEFROMFORMID(int64_t formId) { return formField(formId, &DBFORMULARE_VO::BIS); }
 
 }  // namespace mv

@@ -10,6 +10,7 @@
 #include "data/lookup_tables.h"
 #include "platform/runtime/strings.h"
 #include "data/school_files.h"
+#include "data/tables.h"
 
 namespace mv {
 
@@ -28,8 +29,9 @@ std::string bareGrade(std::string_view grade) {
 }
 
 // Visits the grade words of one type letter ("" every one) in order "NOTE" or in record order.
-void forGradeWords(std::string_view letter, bool inNoteOrder, const std::function<bool(DBSERVER&)>& visit) {
-  auto table = inNoteOrder ? lookup::openWithOrder(gradeWordsTablePath(), "NOTE", true) : lookup::openShared(gradeWordsTablePath(), true);
+void forGradeWords(std::string_view letter, bool inNoteOrder, const std::function<bool(const DBNOTENWORTE_VO&)>& visit) {
+  auto table = inNoteOrder ? openDeclaredWithOrder<DBNOTENWORTE_VO>(gradeWordsTablePath(), "NOTE", true)
+                           : openDeclared<DBNOTENWORTE_VO>(gradeWordsTablePath(), true);
   if (!table) return;
   if (!letter.empty()) {
     const std::string wanted(letter);
@@ -37,7 +39,7 @@ void forGradeWords(std::string_view letter, bool inNoteOrder, const std::functio
         [wanted](const platform::ExprRecord& r) { return platform::RTRIM(r.fieldGet(r.fieldPos("NOTENTYP")).asString()) == wanted; },
         "Notentyp='" + wanted + "'");
   }
-  lookup::forEachRecord(*table, visit);
+  forEachRecord(*table, [&](DBSERVER&) { return visit(*table); });
 }
 }  // namespace
 
@@ -50,28 +52,29 @@ std::string gradeTypeLetter(std::string_view gradeType) {
 }
 
 std::string GETNOTENTYP(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c ? gradeTypeLetter(c->NOTENTYP) : std::string();
 }
 
 bool ISNOTENTYP(int64_t classId) {
-  auto c = lookup::seekClass(classId);
+  auto c = seekClass(classId);
   return c && !ALLTRIM(c->NOTENTYP).empty();
 }
 
 bool SETNOTENTYP(int64_t classId, std::string_view text) {
-  auto classes = lookup::openWithOrder(classTablePath(), "ID_Klasse");
+  auto classes = openDeclaredWithOrder<DBKLASSEN_VO>(classTablePath(), "ID_Klasse");
   if (!classes || !classes->SEEK(Usual(classId)) || !classes->FOUND()) return false;
   if (!classes->RLOCK()) return false;
-  bool written = classes->FIELDPUT("NOTENTYP", Usual(text)) && classes->COMMIT();
+  // The accessor gives the field as it now stands: the text, unless the write was refused.
+  bool written = platform::RTRIM(classes->NOTENTYP(text)) == platform::RTRIM(text) && classes->COMMIT();
   classes->UNLOCK();
   return written;
 }
 
 std::vector<std::string> GETEINGABEN(std::string_view gradeType) {
   std::vector<std::string> notes;
-  forGradeWords(gradeTypeLetter(gradeType), false, [&](DBSERVER& t) {
-    notes.push_back(ALLTRIM(lookup::fieldText(t, "NOTE")));
+  forGradeWords(gradeTypeLetter(gradeType), false, [&](const DBNOTENWORTE_VO& t) {
+    notes.push_back(ALLTRIM(t.NOTE().asString()));
     return true;
   });
   return notes;
@@ -81,8 +84,8 @@ GradeValues GET_ANOTENWERT(int64_t classId) {
   GradeValues values;
   const std::string letter = GETNOTENTYP(classId);
   if (letter.empty()) return values;
-  forGradeWords(letter, true, [&](DBSERVER& t) {
-    values.push_back({lookup::fieldText(t, "NOTE"), lookup::fieldFloat(t, "NOTENWERT")});
+  forGradeWords(letter, true, [&](const DBNOTENWORTE_VO& t) {
+    values.push_back({t.NOTE().asString(), t.NOTENWERT().asFloat()});
     return true;
   });
   return values;
@@ -119,9 +122,9 @@ std::string NOTENWORT(std::string_view grade, std::string_view typeLetter) {
   const std::string g = bareGrade(grade);
   if (g.empty()) return "---";
   std::string word = "---";
-  forGradeWords(ALLTRIM(typeLetter), true, [&](DBSERVER& t) {
-    if (ALLTRIM(lookup::fieldText(t, "NOTE")) != g) return true;
-    word = ALLTRIM(lookup::fieldText(t, "NOTENWORT"));
+  forGradeWords(ALLTRIM(typeLetter), true, [&](const DBNOTENWORTE_VO& t) {
+    if (ALLTRIM(t.NOTE().asString()) != g) return true;
+    word = ALLTRIM(t.NOTENWORT().asString());
     return false;
   });
   return word;

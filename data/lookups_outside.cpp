@@ -25,15 +25,15 @@ std::string indexPathOf(const std::string& tablePath) {
 // order or the key is missing.
 std::string seekField(const std::string& path, std::string_view order, int64_t id, std::string_view field) {
   if (!platform::fileExists(path) || !platform::fileExists(indexPathOf(path))) return {};
-  auto table = lookup::openWithOrder(path, order, true);
+  auto table = openWithOrder(path, order, true);
   if (!table || !table->SEEK(Usual(id)) || !table->FOUND()) return {};
-  return lookup::fieldText(*table, field);
+  return fieldText(*table, field);
 }
 
 }  // namespace
 
 std::string WERTELISTEDIREKT(int64_t key, int64_t mode) {
-  auto table = lookup::openIfExists(inDataFolder(statisticsValueListTable()), true);
+  auto table = openIfExists(inDataFolder(statisticsValueListTable()), true);
   if (!table) {
     SHOWINFO("Es sind keine Wertelisten vorhanden!", "Info");
     return {};
@@ -43,9 +43,9 @@ std::string WERTELISTEDIREKT(int64_t key, int64_t mode) {
     return {};
   }
   std::string answer = mode == 1 ? "-" : "--";
-  lookup::forEachRecord(*table, [&](DBSERVER& t) {
-    if (lookup::fieldInt(t, "LISTE_ID") != key) return true;
-    answer = ALLTRIM(lookup::fieldText(t, mode == 1 ? "SCHLUESSEL" : "KURZ_BEZ"));
+  forEachRecord(*table, [&](DBSERVER& t) {
+    if (fieldInt(t, "LISTE_ID") != key) return true;
+    answer = ALLTRIM(fieldText(t, mode == 1 ? "SCHLUESSEL" : "KURZ_BEZ"));
     return false;
   });
   return answer;

@@ -6,6 +6,7 @@
 #include "data/lookup_tables.h"
 #include "data/lookups_classes.h"
 #include "data/school_files.h"
+#include "data/tables.h"
 
 namespace mv {
 
@@ -14,13 +15,13 @@ using platform::Date;
 using platform::Usual;
 
 std::optional<ActivePeriod> activePeriod() {
-  auto table = lookup::openIfExists(periodTablePath(), true);
+  auto table = openDeclaredIfExists<DBZEITABSCHNITT_VO>(periodTablePath(), true);
   if (!table) return std::nullopt;
+  const DBZEITABSCHNITT_VO& t = *table;
   std::optional<ActivePeriod> found;
-  lookup::forEachRecord(*table, [&](DBSERVER& t) {
-    if (!lookup::fieldLogic(t, "AKTIV")) return true;
-    found = ActivePeriod{t.RECNO(), lookup::fieldText(t, "ABSCHNITT"), lookup::fieldDate(t, "Z_DATUM"),
-                         lookup::fieldText(t, "PFAD"), lookup::fieldInt(t, "F_KANON")};
+  forEachRecord(*table, [&](DBSERVER&) {
+    if (!t.AKTIV()) return true;
+    found = ActivePeriod{t.RECNO(), t.ABSCHNITT(), t.Z_DATUM(), t.PFAD(), t.F_KANON()};
     return false;
   });
   return found;
@@ -61,17 +62,18 @@ int64_t GETZEUGNISJAHR() {
 int64_t CHECKZEUGNISDATUM() {
   auto period = activePeriod();
   if (!period || period->Z_DATUM.isEmpty()) return 0;
-  auto classes = lookup::openShared(classTablePath());
+  auto classes = openDeclared<DBKLASSEN_VO>(classTablePath());
   if (!classes) return 0;
+  DBKLASSEN_VO& k = *classes;
   bool anyEmpty = false;
-  lookup::forEachRecord(*classes, [&](DBSERVER& t) {
-    anyEmpty = lookup::fieldDate(t, "Z_DATUM").isEmpty();
+  forEachRecord(k, [&](DBSERVER&) {
+    anyEmpty = k.Z_DATUM().isEmpty();
     return !anyEmpty;
   });
   if (!anyEmpty) return 0;
   int64_t written = 0;
-  lookup::forEachRecord(*classes, [&](DBSERVER& t) {
-    if (t.FIELDPUT("Z_DATUM", Usual(period->Z_DATUM)) && t.COMMIT()) ++written;
+  forEachRecord(k, [&](DBSERVER&) {
+    if (k.Z_DATUM(period->Z_DATUM) == period->Z_DATUM && k.COMMIT()) ++written;
     return true;
   });
   return written;
@@ -80,8 +82,8 @@ int64_t CHECKZEUGNISDATUM() {
 void UEBERPRUEFEZEUGNISDATUM(DBSERVER& printTable, int64_t classId) {
   const Date classDate = GETZEUGNISDATUMFROMID(classId);
   if (!classDate.isEmpty()) {
-    lookup::forEachRecord(printTable, [&](DBSERVER& t) {
-      if (lookup::fieldDate(t, "Z_Datum").isEmpty()) t.FIELDPUT("Z_Datum", Usual(classDate));
+    forEachRecord(printTable, [&](DBSERVER& t) {
+      if (fieldDate(t, "Z_Datum").isEmpty()) t.FIELDPUT("Z_Datum", Usual(classDate));
       return true;
     });
   }

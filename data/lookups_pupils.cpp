@@ -11,6 +11,7 @@
 #include "platform/table/dbf_file.h"
 #include "platform/table/failure.h"
 #include "data/school_files.h"
+#include "data/tables.h"
 
 namespace mv {
 
@@ -26,8 +27,8 @@ namespace {
 // table in natural order and leaves the server after its last record.
 int64_t highestBarcode(DBSERVER& pupils) {
   int64_t highest = 0;
-  lookup::forEachRecord(pupils, [&](DBSERVER& t) {
-    highest = std::max(highest, platform::VAL(ALLTRIM(lookup::fieldText(t, "BARCODE"))).asInteger());
+  forEachRecord(pupils, [&](DBSERVER& t) {
+    highest = std::max(highest, platform::VAL(ALLTRIM(fieldText(t, "BARCODE"))).asInteger());
     return true;
   });
   return highest;
@@ -41,7 +42,7 @@ constexpr int kHeaderLockTries = 40;
 }  // namespace
 
 std::string GETNEXTBARCODE() {
-  auto pupils = lookup::openShared(pupilTablePath(), true);
+  auto pupils = openShared(pupilTablePath(), true);
   return barcodeAfter(pupils ? highestBarcode(*pupils) : 0);
 }
 
@@ -90,15 +91,15 @@ platform::Result<std::string> appendPupilWithNewBarcode(DBSERVER& pupils) {
 }
 
 int64_t ISDA(int64_t classId, std::string_view surname, std::string_view firstName) {
-  auto pupils = lookup::openShared(pupilTablePath(), true);
+  auto pupils = openDeclared<DBSCHUELER_VO>(pupilTablePath(), true);
   if (!pupils) return 0;
+  const DBSCHUELER_VO& p = *pupils;
   const std::string wantSurname = ALLTRIM(surname), wantFirst = ALLTRIM(firstName);
   int64_t found = 0;
-  lookup::forEachRecord(*pupils, [&](DBSERVER& t) {
-    if (lookup::fieldInt(t, "ID_KLASSE") != classId || ALLTRIM(lookup::fieldText(t, "ZUNAME_S")) != wantSurname ||
-        ALLTRIM(lookup::fieldText(t, "VORNAME_S")) != wantFirst)
+  forEachRecord(*pupils, [&](DBSERVER&) {
+    if (p.ID_KLASSE() != classId || ALLTRIM(p.ZUNAME_S()) != wantSurname || ALLTRIM(p.VORNAME_S()) != wantFirst)
       return true;
-    found = t.RECNO();
+    found = p.RECNO();
     return false;
   });
   return found;
@@ -106,21 +107,21 @@ int64_t ISDA(int64_t classId, std::string_view surname, std::string_view firstNa
 
 FirstPupil GETFIRSTONE(int64_t classId) {
   const bool apart = ALLTRIM(iniString(editionIniFile(), "Setup", "Sortierung")) == "1";
-  auto pupils = lookup::openWithOrder(pupilTablePath(), apart ? "Bestand1" : "Bestand2", true);
+  auto pupils = openDeclaredWithOrder<DBSCHUELER_VO>(pupilTablePath(), apart ? "Bestand1" : "Bestand2", true);
   if (!pupils) return {};
   if (!pupils->SETFILTER("ID_Klasse=" + platform::NTRIM(Usual(classId)))) return {};
   if (!pupils->GOTOP() || pupils->EOF()) return {};
-  return {ALLTRIM(lookup::fieldText(*pupils, "ZUNAME_S")) + ", " + ALLTRIM(lookup::fieldText(*pupils, "VORNAME_S")) +
-              " (" + platform::DTOC(lookup::fieldDate(*pupils, "GEB_DATUM")) + ")",
-          lookup::fieldText(*pupils, "BARCODE")};
+  return {ALLTRIM(pupils->ZUNAME_S()) + ", " + ALLTRIM(pupils->VORNAME_S()) + " (" +
+              platform::DTOC(pupils->GEB_DATUM()) + ")",
+          pupils->BARCODE()};
 }
 
 std::vector<int64_t> GETEXISTKLASSEN2_ID() {
   std::vector<int64_t> ids;
-  auto pupils = lookup::openWithOrder(pupilTablePath(), "KlasseName", true);
+  auto pupils = openDeclaredWithOrder<DBSCHUELER_VO>(pupilTablePath(), "KlasseName", true);
   if (!pupils) return ids;
-  lookup::forEachRecord(*pupils, [&](DBSERVER& t) {
-    int64_t id = lookup::fieldInt(t, "ID_KLASSE");
+  forEachRecord(*pupils, [&](DBSERVER&) {
+    const int64_t id = pupils->ID_KLASSE();
     if (ids.empty() || ids.back() != id) ids.push_back(id);
     return true;
   });
@@ -133,8 +134,8 @@ void SETZEALLEVORNAMEN(DBSERVER& printTable) {
     return;
   }
   int64_t missing = 0;
-  lookup::forEachRecord(printTable, [&](DBSERVER& t) {
-    std::string all = lookup::fieldText(t, "Vornamen_S");
+  forEachRecord(printTable, [&](DBSERVER& t) {
+    std::string all = fieldText(t, "Vornamen_S");
     if (ALLTRIM(all).empty())
       ++missing;
     else

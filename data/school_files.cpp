@@ -11,6 +11,9 @@
 
 namespace mv {
 
+using platform::Symbol;
+using platform::kPathSeparator;
+
 namespace {
 
 // The folder a path key names, with one trailing separator; "" while the key holds no folder.
@@ -68,6 +71,8 @@ std::string periodTablePath() { return inSchoolRoot(periodTable()); }
 std::string formVersionTablePath() { return inSchoolRoot(formVersionTable()); }
 std::string formsTablePath() { return inFormsFolder(formsTable()); }
 std::string wordingTablePath() { return inWordingFolder(wordingTable()); }
+std::string textKindTablePath() { return inWordingFolder(textKindTable()); }
+std::string textAreaTablePath() { return inWordingFolder(textAreaTable()); }
 std::string schoolListTablePath() { return schoolListPath(installationRoot()); }
 
 std::string shortcutCreatorPath() { return programFolder() + "MerovistaLink.exe"; }

@@ -84,9 +84,11 @@ constexpr std::string_view supplementSheetTable() { return "Beiblaetter.dbf"; }
 // ---- table files of the wording folder ----
 
 constexpr std::string_view wordingTable() { return "MRVTexte.dbf"; }
+constexpr std::string_view wordingIndex() { return "MRVTexte.cdx"; }  // its compound index (order "Rang")
 constexpr std::string_view wordingWorkTable() { return "MRVTEXTE_X.dbf"; }  // the converted library being built
 constexpr std::string_view textKindTable() { return "Def_Texte.dbf"; }
 constexpr std::string_view textAreaTable() { return "Def_Bereiche.dbf"; }
+constexpr std::string_view textAreaIndex() { return "Def_Bereiche.cdx"; }  // orders "Bereich_ID", "TEXTE_ID", "SORTER"
 // The older per-area wording tables that the conversion into the wording table reads.
 constexpr std::string_view legacyNotesTable() { return "Hinweise.dbf"; }
 constexpr std::string_view legacyVerbal1Table() { return "Verbal1.dbf"; }
@@ -137,6 +139,8 @@ std::string periodTablePath();       // school root + "Zeitabschnitt.dbf"
 std::string formVersionTablePath();  // school root + "FormularVersion.dbf"
 std::string formsTablePath();        // forms folder + "Formulare.dbf"
 std::string wordingTablePath();      // wording folder + "MRVTexte.dbf"
+std::string textKindTablePath();     // wording folder + "Def_Texte.dbf"
+std::string textAreaTablePath();     // wording folder + "Def_Bereiche.dbf"
 std::string schoolListTablePath();   // installation root + "MerovistaSchulen.dbf"
 
 // ---- files of the program folder and of the school root that are no tables ----

@@ -3,6 +3,9 @@
 
 namespace mv {
 
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 template <class Server, class Decl>

@@ -19,11 +19,11 @@ namespace mv {
 template <class VO>
 class TableClass final : public VO {
  public:
-  explicit TableClass(const Usual& = {}, const Usual& = {}, const Usual& = {}, const Usual& = {})
+  explicit TableClass(const platform::Usual& = {}, const platform::Usual& = {}, const platform::Usual& = {}, const platform::Usual& = {})
       : VO(DeferOpen{}) {
     this->openOwnFile();
   }
-  platform::Status INIT(const Usual& = {}, const Usual& = {}, const Usual& = {}, const Usual& = {}) override {
+  platform::Status INIT(const platform::Usual& = {}, const platform::Usual& = {}, const platform::Usual& = {}, const platform::Usual& = {}) override {
     return this->openOwnFile();
   }
 };
@@ -53,19 +53,19 @@ using DBFAECHER = TableClass<DBFAECHER_VO>;
 
 // One entry of the registry: a class symbol and how to make a server of it.
 struct TableClassEntry {
-  Symbol symbol;  // DBSCHUELER, or DBLEHRER_MAIL for the declaration without table class
+  platform::Symbol symbol;  // DBSCHUELER, or DBLEHRER_MAIL for the declaration without table class
   const DeclarationInfo* info;
   // Creates the server and runs its INIT with the arguments (which table classes ignore).
-  std::unique_ptr<DeclaredTable> (*create)(const Usual& file, const Usual& shared, const Usual& readOnly);
+  std::unique_ptr<DeclaredTable> (*create)(const platform::Usual& file, const platform::Usual& shared, const platform::Usual& readOnly);
 };
 
 // Every table class (and DBLEHRER_MAIL) in the order of the table check run, then DBFAECHER.
 const std::vector<TableClassEntry>& tableClasses();
 // The entry of that symbol, nullptr for an unknown one.
-const TableClassEntry* findTableClass(Symbol symbol);
+const TableClassEntry* findTableClass(platform::Symbol symbol);
 // Creates a server of the class named by symbol and opens it as that class opens; nullptr when no class
 // has that symbol.
-std::unique_ptr<DeclaredTable> createTable(Symbol symbol, const Usual& file = {}, const Usual& shared = {},
-                                           const Usual& readOnly = {});
+std::unique_ptr<DeclaredTable> createTable(platform::Symbol symbol, const platform::Usual& file = {}, const platform::Usual& shared = {},
+                                           const platform::Usual& readOnly = {});
 
 }  // namespace mv

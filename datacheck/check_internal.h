@@ -9,7 +9,7 @@
 #include "datacheck/structure_check.h"
 #include "helpers/progreswin.h"
 
-namespace mv::check {
+namespace mv {
 
 // True unless the installed upgrade hook makes this step fail.
 bool stepAllowed(UpgradeStep step);
@@ -63,4 +63,4 @@ std::string workingTable(const std::string& tablePath, std::string_view tag = "n
 // case. The caller holds the table exclusively, so no upgrade of another workstation is running.
 void removeWorkingFiles(const std::string& tablePath);
 
-}  // namespace mv::check
+}  // namespace mv

@@ -9,6 +9,7 @@
 #include "core/messages/messages.h"
 #include "core/common/utilities.h"
 #include "data/lookups_classes.h"
+#include "data/tables.h"
 #include "data/school_files.h"
 #include "datacheck/check_internal.h"
 #include "datacheck/step_tables.h"
@@ -18,8 +19,6 @@
 
 namespace mv {
 
-using datacheck::openTable;
-using datacheck::rewriteRecord;
 using platform::DBSERVER;
 using platform::Usual;
 
@@ -42,7 +41,7 @@ class CanonWait {
 
  private:
   DLGANZEIGE window_;
-  check::WaitCursor cursor_;
+  WaitCursor cursor_;
 };
 
 // Writes a saved row onto the current canon record.
@@ -94,96 +93,107 @@ SubjectRow readSubjectRow(const DBSERVER& t) {
 }
 
 void CLEANRELUNTER() {
-  auto pupils = openTable(pupilTablePath());
+  auto pupils = openDeclaredTable<DBSCHUELER_VO>(pupilTablePath());
   if (!pupils) return;
-  auto isEth = [](DBSERVER& t) { return datacheck::trimmedBeginsWith(t.FIELDGET("RELUNTER"), "eth"); };
-  for (; !pupils->EOF(); pupils->SKIP())
-    if (isEth(*pupils)) rewriteRecord(*pupils, isEth, [](DBSERVER& t) { t.FIELDPUT("RELUNTER", Usual("---")); });
-  pupils->CLOSE();
+  DBSCHUELER_VO& p = *pupils;
+  auto isEth = [&p](DBSERVER&) { return trimmedBeginsWith(Usual(p.RELUNTER()), "eth"); };
+  for (; !p.EOF(); p.SKIP())
+    if (isEth(p)) rewriteRecord(p, isEth, [&p](DBSERVER&) { p.RELUNTER("---"); });
+  p.CLOSE();
 }
 
 void CHECKWRS() {
   std::set<int64_t> classes;
   {
-    auto klassen = openTable(classTablePath());
+    auto klassen = openDeclaredTable<DBKLASSEN_VO>(classTablePath());
     if (!klassen) return;
     for (; !klassen->EOF(); klassen->SKIP()) {
-      int64_t track = klassen->FIELDGET("ID_BILD").asInteger();
-      if (track == 592 || track == 9268) classes.insert(klassen->FIELDGET("ID_KLASSE").asInteger());
+      const int64_t track = klassen->ID_BILD();
+      if (track == 592 || track == 9268) classes.insert(klassen->ID_KLASSE());
     }
   }
   if (classes.empty()) return;
-  auto pupils = openTable(pupilTablePath());
+  auto pupils = openDeclaredTable<DBSCHUELER_VO>(pupilTablePath());
   if (!pupils) return;
-  static const char* const kPairs[][2] = {{"NOTE16", "NOTE32"}, {"NOTE17", "NOTE33"}, {"NOTE18", "NOTE34"}};
-  auto needsMove = [&classes](DBSERVER& t) {
-    if (!classes.count(t.FIELDGET("ID_KLASSE").asInteger())) return false;
-    for (const auto& pair : kPairs)
-      if (platform::EMPTY(t.FIELDGET(pair[1])) && !platform::EMPTY(t.FIELDGET(pair[0]))) return true;
+  DBSCHUELER_VO& p = *pupils;
+  // The grades of the three subjects that these tracks keep in the later columns: from, to.
+  using Get = std::string (DBSCHUELER_VO::*)() const;
+  using Put = std::string (DBSCHUELER_VO::*)(std::string_view);
+  struct Column { Get get; Put put; };
+  const std::pair<Column, Column> kPairs[] = {
+      {{&DBSCHUELER_VO::NOTE16, &DBSCHUELER_VO::NOTE16}, {&DBSCHUELER_VO::NOTE32, &DBSCHUELER_VO::NOTE32}},
+      {{&DBSCHUELER_VO::NOTE17, &DBSCHUELER_VO::NOTE17}, {&DBSCHUELER_VO::NOTE33, &DBSCHUELER_VO::NOTE33}},
+      {{&DBSCHUELER_VO::NOTE18, &DBSCHUELER_VO::NOTE18}, {&DBSCHUELER_VO::NOTE34, &DBSCHUELER_VO::NOTE34}}};
+  auto blank = [](const std::string& grade) { return platform::EMPTY(Usual(grade)); };
+  auto needsMove = [&](DBSERVER&) {
+    if (!classes.count(p.ID_KLASSE())) return false;
+    for (const auto& [from, to] : kPairs)
+      if (blank((p.*to.get)()) && !blank((p.*from.get)())) return true;
     return false;
   };
-  auto move = [](DBSERVER& t) {
-    for (const auto& pair : kPairs) {
-      Usual source = t.FIELDGET(pair[0]);
-      if (!platform::EMPTY(t.FIELDGET(pair[1])) || platform::EMPTY(source)) continue;
-      t.FIELDPUT(pair[1], source);
-      t.FIELDPUT(pair[0], datacheck::emptyLike(source));
+  auto move = [&](DBSERVER&) {
+    for (const auto& [from, to] : kPairs) {
+      const std::string source = (p.*from.get)();
+      if (!blank((p.*to.get)()) || blank(source)) continue;
+      (p.*to.put)(source);
+      (p.*from.put)("");
     }
   };
-  for (; !pupils->EOF(); pupils->SKIP())
-    if (needsMove(*pupils)) rewriteRecord(*pupils, needsMove, move);
-  pupils->CLOSE();
+  for (; !p.EOF(); p.SKIP())
+    if (needsMove(p)) rewriteRecord(p, needsMove, move);
+  p.CLOSE();
 }
 
 void CHECKNOTENWORTE() {
   const std::string folder = dataFolder();
   const std::string source = firstDataFolder();
-  const std::string table = datacheck::fileIn(folder, gradeWordsTable());
+  const std::string table = fileIn(folder, gradeWordsTable());
   // The template folder's copy replaces the table; in "MRVDaten" itself, or without a copy, the table
   // stays as it is.
-  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !datacheck::existsIn(source, gradeWordsTable()))
+  if (platform::sameFileName(CHECKPATH(source), CHECKPATH(folder)) || !existsIn(source, gradeWordsTable()))
     return;
-  const std::string copy = datacheck::fileIn(source, gradeWordsTable());
+  const std::string copy = fileIn(source, gradeWordsTable());
   auto words = openTable(table, true);
   if (!words) {
     // A missing table is fetched from the template folder as well; one held elsewhere stays.
     if (platform::fileExists(table)) return;
-    if (!datacheck::replaceByCopy(copy, table)) return;
-    if (datacheck::existsIn(source, gradeWordsIndex()))
-      datacheck::replaceByCopy(datacheck::fileIn(source, gradeWordsIndex()), datacheck::fileIn(folder, gradeWordsIndex()));
+    if (!replaceByCopy(copy, table)) return;
+    if (existsIn(source, gradeWordsIndex()))
+      replaceByCopy(fileIn(source, gradeWordsIndex()), fileIn(folder, gradeWordsIndex()));
     return;
   }
-  if (datacheck::liveCount(*words) != 0) return;
+  if (liveCount(*words) != 0) return;
   // Replaced as a whole while held, the copy's index coming along (or none, when the template has none).
-  const auto work = datacheck::WorkFiles::beside(table, "tpl");
-  datacheck::replaceTable(*words, work, [&] { return datacheck::copyWithCompanions(copy, work); },
+  const auto work = WorkFiles::beside(table, "tpl");
+  replaceTable(*words, work, [&] { return copyWithCompanions(copy, work); },
                           [](DBSERVER&) { return true; });
 }
 
 void UPDATEFAECHERKANON() {
-  auto canon = openTable(inDataFolder(canonTableMerged()), true);
+  auto canon = openDeclaredTable<DBFAECHERKANON_VO>(inDataFolder(canonTableMerged()), true);
   if (!canon) return;
   for (; !canon->EOF(); canon->SKIP())
-    if (canon->FIELDGET("NOTE_NR").asInteger() == 0) canon->FIELDPUT("NOTE_NR", canon->FIELDGET("FACH_NR"));
+    if (canon->NOTE_NR() == 0) canon->NOTE_NR(canon->FACH_NR());
   canon->CLOSE();
 }
 
 int64_t CHECKKLASSEN() {
   std::set<int64_t> known;
   for (const Bildungsgang& b : GETBILDUNGSGAENGE()) known.insert(b.id);
-  auto klassen = openTable(classTablePath());
+  auto klassen = openDeclaredTable<DBKLASSEN_VO>(classTablePath());
   if (!klassen) return 0;
-  auto unknown = [&known](DBSERVER& t) { return !known.count(t.FIELDGET("ID_BILD").asInteger()); };
+  DBKLASSEN_VO& k = *klassen;
+  auto unknown = [&](DBSERVER&) { return !known.count(k.ID_BILD()); };
   int64_t count = 0;
-  for (; !klassen->EOF(); klassen->SKIP()) {
-    if (!unknown(*klassen)) continue;
+  for (; !k.EOF(); k.SKIP()) {
+    if (!unknown(k)) continue;
     ++count;
-    rewriteRecord(*klassen, unknown, [](DBSERVER& t) {
-      t.FIELDPUT("ID_BILD", Usual(int64_t{0}));
-      t.FIELDPUT("BILDGANG", Usual(""));
+    rewriteRecord(k, unknown, [&k](DBSERVER&) {
+      k.ID_BILD(0);
+      k.BILDGANG("");
     });
   }
-  klassen->CLOSE();
+  k.CLOSE();
   if (count > 0)
     SHOWATTENTION("Bei " + std::to_string(count) +
                       " Klassen muss der Bildungsgang nachgetragen werden.\r\nSiehe Menü Bearbeiten - Klassen - Bildungsgang",
@@ -194,34 +204,43 @@ int64_t CHECKKLASSEN() {
 void NOTENART_EINTRAG() {
   std::string type;
   {
-    auto periods = openTable(periodTablePath());
+    auto periods = openDeclaredTable<DBZEITABSCHNITT_VO>(periodTablePath());
     if (!periods) return;
     for (; !periods->EOF(); periods->SKIP())
-      if (periods->FIELDGET("AKTIV").asLogic()) {
-        type = periods->FIELDGET("NOTENTYP").asString();
+      if (periods->AKTIV()) {
+        type = periods->NOTENTYP();
         break;
       }
   }
-  auto klassen = openTable(classTablePath());
+  auto klassen = openDeclaredTable<DBKLASSEN_VO>(classTablePath());
   if (!klassen) return;
-  for (; !klassen->EOF(); klassen->SKIP())
-    rewriteRecord(*klassen, [&type](DBSERVER& t) { return platform::RTRIM(t.FIELDGET("NOTENTYP").asString()) != platform::RTRIM(type); },
-                  [&type](DBSERVER& t) { t.FIELDPUT("NOTENTYP", Usual(type)); });
-  klassen->CLOSE();
+  DBKLASSEN_VO& k = *klassen;
+  for (; !k.EOF(); k.SKIP())
+    rewriteRecord(k, [&](DBSERVER&) { return platform::RTRIM(k.NOTENTYP()) != platform::RTRIM(type); },
+                  [&](DBSERVER&) { k.NOTENTYP(type); });
+  k.CLOSE();
 }
 
 void CHECK_FAECHERKANON() {
-  auto canon = openTable(inDataFolder(canonTableMerged()));
+  auto canon = openDeclaredTable<DBFAECHERKANON_VO>(inDataFolder(canonTableMerged()));
   if (!canon) return;
   // Whether a field is set anywhere is a property of the whole table: decided and written under its
   // file lock, so no other workstation sets a selection in between.
-  if (!datacheck::lockFile(*canon)) return;
-  for (const char* field : {"AUSWAHLX", "AUSWAHL1", "AUSWAHL2"}) {
+  if (!lockFile(*canon)) return;
+  struct Selection {
+    bool (DBFAECHERKANON_VO::*get)() const;
+    bool (DBFAECHERKANON_VO::*put)(bool);
+  };
+  const Selection selections[] = {{&DBFAECHERKANON_VO::AUSWAHLX, &DBFAECHERKANON_VO::AUSWAHLX},
+                                  {&DBFAECHERKANON_VO::AUSWAHL1, &DBFAECHERKANON_VO::AUSWAHL1},
+                                  {&DBFAECHERKANON_VO::AUSWAHL2, &DBFAECHERKANON_VO::AUSWAHL2}};
+  DBFAECHERKANON_VO& c = *canon;
+  for (const Selection& field : selections) {
     bool anySet = false;
-    for (canon->GOTOP(); !canon->EOF() && !anySet; canon->SKIP()) anySet = canon->FIELDGET(field).asLogic();
+    for (c.GOTOP(); !c.EOF() && !anySet; c.SKIP()) anySet = (c.*field.get)();
     if (anySet) continue;
-    for (canon->GOTOP(); !canon->EOF(); canon->SKIP())
-      if (canon->FIELDGET("AUSWAHL").asLogic()) canon->FIELDPUT(field, Usual(true));
+    for (c.GOTOP(); !c.EOF(); c.SKIP())
+      if (c.AUSWAHL()) (c.*field.put)(true);
   }
   canon->COMMIT();
   canon->UNLOCK();
@@ -229,26 +248,23 @@ void CHECK_FAECHERKANON() {
 }
 
 void CHECK_ZEUGNISEINTRAGSCHUELER() {
-  std::map<int64_t, int64_t> formOfClass;
+  std::map<int64_t, int32_t> formOfClass;
   {
-    auto klassen = openTable(classTablePath());
+    auto klassen = openDeclaredTable<DBKLASSEN_VO>(classTablePath());
     if (!klassen) return;
     klassen->SETORDER("ID_Klasse");
-    for (klassen->GOTOP(); !klassen->EOF(); klassen->SKIP())
-      formOfClass[klassen->FIELDGET("ID_KLASSE").asInteger()] = klassen->FIELDGET("ID_FORM").asInteger();
+    for (klassen->GOTOP(); !klassen->EOF(); klassen->SKIP()) formOfClass[klassen->ID_KLASSE()] = klassen->ID_FORM();
   }
-  auto pupils = openTable(pupilTablePath());
+  auto pupils = openDeclaredTable<DBSCHUELER_VO>(pupilTablePath());
   if (!pupils) return;
-  auto differs = [&formOfClass](DBSERVER& t) {
-    auto it = formOfClass.find(t.FIELDGET("ID_KLASSE").asInteger());
-    return it != formOfClass.end() && t.FIELDGET("ID_FORM").asInteger() != it->second;
+  DBSCHUELER_VO& p = *pupils;
+  auto differs = [&](DBSERVER&) {
+    auto it = formOfClass.find(p.ID_KLASSE());
+    return it != formOfClass.end() && p.ID_FORM() != it->second;
   };
-  for (; !pupils->EOF(); pupils->SKIP())
-    if (differs(*pupils))
-      rewriteRecord(*pupils, differs, [&formOfClass](DBSERVER& t) {
-        t.FIELDPUT("ID_FORM", Usual(formOfClass.at(t.FIELDGET("ID_KLASSE").asInteger())));
-      });
-  pupils->CLOSE();
+  for (; !p.EOF(); p.SKIP())
+    if (differs(p)) rewriteRecord(p, differs, [&](DBSERVER&) { p.ID_FORM(formOfClass.at(p.ID_KLASSE())); });
+  p.CLOSE();
 }
 
 bool RESTOREFAECHERKANON(DBSERVER& canon, const std::vector<SubjectRow>& rows, bool keepSelection,
@@ -259,7 +275,7 @@ bool RESTOREFAECHERKANON(DBSERVER& canon, const std::vector<SubjectRow>& rows, b
 
 bool KORREKTURFAECHERKANON(platform::gui::WINDOW* owner) {
   const std::string folder = dataFolder();
-  if (!datacheck::existsIn(folder, canonCorrectionTable())) return true;
+  if (!existsIn(folder, canonCorrectionTable())) return true;
   CanonWait wait(owner);
   std::vector<SubjectRow> rows;
   {

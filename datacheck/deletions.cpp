@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "data/school_files.h"
+#include "data/tables.h"
 #include "datacheck/step_tables.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 
 namespace mv {
 
-using datacheck::existsIn;
-using datacheck::fileIn;
-using datacheck::openTable;
 using platform::ALLTRIM;
 using platform::DBSERVER;
 using platform::Usual;
@@ -105,22 +103,13 @@ std::vector<int64_t> recordsWhere(DBSERVER& table, const std::function<bool(cons
   return found;
 }
 
-std::string trimmedField(const DBSERVER& table, std::string_view field) {
-  const int pos = table.FIELDPOS(field);
-  return pos > 0 ? ALLTRIM(table.FIELDGET(pos).asString()) : std::string();
-}
-
-int64_t classIdOf(const DBSERVER& table) {
-  const int pos = table.FIELDPOS("ID_KLASSE");
-  return pos > 0 ? table.FIELDGET(pos).asInteger() : 0;
-}
 
 // Deletes the verbal texts of the pupils whose trimmed keys are given (no empty key among them), in
 // one pass over the table.
-bool deleteTextsOf(Journal& journal, DBSERVER& verbal, const std::set<std::string>& keys) {
+bool deleteTextsOf(Journal& journal, DBGESAMTVERBAL_VO& verbal, const std::set<std::string>& keys) {
   if (keys.empty()) return true;
   const auto records =
-      recordsWhere(verbal, [&](const DBSERVER& t) { return keys.count(trimmedField(t, "BARCODE")) > 0; });
+      recordsWhere(verbal, [&](const DBSERVER&) { return keys.count(ALLTRIM(verbal.BARCODE())) > 0; });
   for (int64_t r : records)
     if (!journal.deleteRecord({&verbal, kTexts}, r)) return false;
   return true;
@@ -141,12 +130,13 @@ DeletionResult takeBack(Journal& journal, std::initializer_list<DBSERVER*> table
 
 // The table of the data folder opened as the deletion needs it; null when it exists but cannot be had.
 // *missing tells a table that does not exist.
-std::unique_ptr<DBSERVER> openForDeletion(std::string_view name, bool exclusive, bool* missing) {
+template <class VO>
+std::unique_ptr<VO> openForDeletion(std::string_view name, bool exclusive, bool* missing) {
   const std::string folder = dataFolder();
   *missing = !existsIn(folder, name);
   if (*missing) return nullptr;
-  auto table = openTable(fileIn(folder, name), exclusive);
-  if (table && !datacheck::lockFile(*table)) return nullptr;
+  auto table = openDeclaredTable<VO>(fileIn(folder, name), exclusive);
+  if (table && !lockFile(*table)) return nullptr;
   return table;
 }
 
@@ -179,10 +169,10 @@ ClassTables holdClassTables(const ClassChoice& choice) {
   bool missing = false;
   bool textsMissing = false;
   bool classesMissing = false;
-  tables.pupils_ = openForDeletion(kPupils, true, &missing);
-  if (tables.pupils_) tables.verbal_ = openForDeletion(kTexts, true, &textsMissing);
+  tables.pupils_ = openForDeletion<DBSCHUELER_VO>(kPupils, true, &missing);
+  if (tables.pupils_) tables.verbal_ = openForDeletion<DBGESAMTVERBAL_VO>(kTexts, true, &textsMissing);
   if (tables.pupils_ && (tables.verbal_ || textsMissing))
-    tables.classes_ = openForDeletion(kClasses, true, &classesMissing);
+    tables.classes_ = openForDeletion<DBKLASSEN_VO>(kClasses, true, &classesMissing);
   const bool held = tables.pupils_ && (tables.verbal_ || textsMissing) && (tables.classes_ || classesMissing);
   if (!held) {
     tables.pupils_.reset();
@@ -195,22 +185,22 @@ ClassTables holdClassTables(const ClassChoice& choice) {
 
 DeletionResult deleteClass(ClassTables& tables) {
   if (tables.state_ != DeletionResult::Ready) return tables.state_;
-  DBSERVER& pupils = *tables.pupils_;
-  DBSERVER* verbal = tables.verbal_.get();
-  DBSERVER* classes = tables.classes_.get();
+  DBSCHUELER_VO& pupils = *tables.pupils_;
+  DBGESAMTVERBAL_VO* verbal = tables.verbal_.get();
+  DBKLASSEN_VO* classes = tables.classes_.get();
   const int64_t classId = tables.choice_.classId;
   Journal journal;
   bool ok = true;
   std::set<std::string> keys;
-  for (int64_t r : recordsWhere(pupils, [&](const DBSERVER& t) { return classIdOf(t) == classId; })) {
+  for (int64_t r : recordsWhere(pupils, [&](const DBSERVER&) { return pupils.ID_KLASSE() == classId; })) {
     pupils.GOTO(r);
-    const std::string key = trimmedField(pupils, "BARCODE");
+    const std::string key = ALLTRIM(pupils.BARCODE());
     if (!key.empty()) keys.insert(key);
     if (!(ok = journal.deleteRecord({&pupils, kPupils}, r))) break;
   }
   if (ok && verbal) ok = deleteTextsOf(journal, *verbal, keys);
   if (ok && classes) {
-    const auto records = recordsWhere(*classes, [&](const DBSERVER& t) { return classIdOf(t) == classId; });
+    const auto records = recordsWhere(*classes, [&](const DBSERVER&) { return classes->ID_KLASSE() == classId; });
     if (!records.empty()) ok = journal.deleteRecord({classes, kClasses}, records.front());
   }
   ok = ok && commitAll({&pupils, verbal, classes});
@@ -227,20 +217,20 @@ DeletionResult deleteEntries(const EntryChoice& choice) {
   if (!choice.allClasses && choice.chosen.classId == 0) return DeletionResult::NoClassChosen;
   bool missing = false;
   bool textsMissing = true;
-  auto pupils = openForDeletion(kPupils, true, &missing);
-  auto verbal = pupils && choice.texts ? openForDeletion(kTexts, false, &textsMissing) : nullptr;
+  auto pupils = openForDeletion<DBSCHUELER_VO>(kPupils, true, &missing);
+  auto verbal = pupils && choice.texts ? openForDeletion<DBGESAMTVERBAL_VO>(kTexts, false, &textsMissing) : nullptr;
   if (!pupils || (choice.texts && !verbal && !textsMissing)) return DeletionResult::TablesHeld;
 
   Journal journal;
   const std::vector<int> grades = gradePositions(*pupils);
   std::set<std::string> keys;
   bool ok = true;
-  for (int64_t r : recordsWhere(*pupils, [&](const DBSERVER& t) {
-         return choice.allClasses || classIdOf(t) == choice.chosen.classId;
+  for (int64_t r : recordsWhere(*pupils, [&](const DBSERVER&) {
+         return choice.allClasses || pupils->ID_KLASSE() == choice.chosen.classId;
        })) {
     pupils->GOTO(r);
     if (choice.texts) {
-      const std::string key = trimmedField(*pupils, "BARCODE");
+      const std::string key = ALLTRIM(pupils->BARCODE());
       if (!key.empty()) keys.insert(key);
     }
     if (choice.grades && !(ok = journal.blankFields({pupils.get(), kPupils}, r, grades))) break;
@@ -256,7 +246,7 @@ bool KILLVERBAL(std::string_view barcode) {
   const std::string key = ALLTRIM(barcode);
   if (key.empty()) return false;
   bool missing = false;
-  auto verbal = openForDeletion(kTexts, false, &missing);
+  auto verbal = openForDeletion<DBGESAMTVERBAL_VO>(kTexts, false, &missing);
   if (!verbal) return missing;
   Journal journal;
   if (deleteTextsOf(journal, *verbal, {key}) && verbal->COMMIT()) return true;
@@ -266,7 +256,7 @@ bool KILLVERBAL(std::string_view barcode) {
 
 bool KILLALL() {
   bool missing = false;
-  auto pupils = openForDeletion(kPupils, false, &missing);
+  auto pupils = openForDeletion<DBSCHUELER_VO>(kPupils, false, &missing);
   if (!pupils) return missing;
   Journal journal;
   for (int64_t r : recordsWhere(*pupils, [](const DBSERVER&) { return true; })) {

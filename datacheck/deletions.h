@@ -30,6 +30,10 @@
 
 namespace mv {
 
+class DBSCHUELER_VO;
+class DBGESAMTVERBAL_VO;
+class DBKLASSEN_VO;
+
 // A class as the user chose it: the entry text of the class list and the class id (0: none).
 struct ClassChoice {
   std::string entry;
@@ -70,7 +74,9 @@ class ClassTables {
   friend DeletionResult deleteClass(ClassTables& tables);
   ClassChoice choice_;
   DeletionResult state_ = DeletionResult::NoClassChosen;
-  std::unique_ptr<platform::DBSERVER> pupils_, verbal_, classes_;
+  std::unique_ptr<DBSCHUELER_VO> pupils_;
+  std::unique_ptr<DBGESAMTVERBAL_VO> verbal_;
+  std::unique_ptr<DBKLASSEN_VO> classes_;
 };
 
 // Takes "Schueler.dbf", "Verbal.dbf" and "Klassen.dbf" of the data folder exclusively for the deletion

@@ -47,9 +47,9 @@ void packPeriods() {
   periods.CLOSE();
 }
 
-// Builds the subject canon's index file anew with its declared orders (see check::rebuildIndex).
+// Builds the subject canon's index file anew with its declared orders (see rebuildIndex).
 void rebuildCanonIndex() {
-  check::rebuildIndex(inDataFolder(canonIndexBase()), DBFAECHERKANON_VO::declaration().indexList());
+  rebuildIndex(inDataFolder(canonIndexBase()), DBFAECHERKANON_VO::declaration().indexList());
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void FILECHECK(platform::gui::WINDOW* owner) {
   wait.SHOW();
   const std::string text = "Die Datenbanken werden überprüft!";
   wait.ANZEIGE(text);
-  check::WaitCursor cursor;
+  WaitCursor cursor;
   tellCheckWindow(wait, text);
   const std::vector<CheckedTable>& tables = checkedTables();
   for (size_t i = 0; i + 1 < tables.size(); ++i) DBCHECK(checkedPath(tables[i]), tables[i].tableClass);

@@ -50,7 +50,7 @@ void refuse(platform::gui::WINDOW* owner, const char* text) {
 class Protocol {
  public:
   explicit Protocol(int group) {
-    out_.open(platform::nativePath(datacheck::fileIn(schoolRoot(), protocolName(group))),
+    out_.open(platform::nativePath(fileIn(schoolRoot(), protocolName(group))),
               std::ios::binary | std::ios::trunc);
     line("");
     line("Protokollierung der Reorganisation");
@@ -79,8 +79,8 @@ class Protocol {
 // message, when the table could not be opened exclusively, its index not deleted or the pack failed.
 bool packTable(const std::string& path) {
   bool ok = false;
-  if (std::unique_ptr<DBSERVER> table = datacheck::openTable(path, /*exclusive=*/true)) {
-    ok = check::deleteOwnIndex(*table) && table->PACK().isOk();
+  if (std::unique_ptr<DBSERVER> table = openTable(path, /*exclusive=*/true)) {
+    ok = deleteOwnIndex(*table) && table->PACK().isOk();
     ok = table->CLOSE().isOk() && ok;
   }
   if (!ok) SHOWINFO(kProblemText + path);
@@ -91,8 +91,8 @@ bool packTable(const std::string& path) {
 // table check run, which creates it with its orders.
 void rebuildGradeCardIndex(std::string_view file, const char* tableClass) {
   const std::string folder = indexCardFolder();
-  if (!datacheck::existsIn(folder, file)) return;
-  check::rebuildIndex(datacheck::fileIn(folder, file), findTableClass(Symbol(tableClass))->info->indexList());
+  if (!existsIn(folder, file)) return;
+  rebuildIndex(fileIn(folder, file), findTableClass(Symbol(tableClass))->info->indexList());
 }
 
 bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
@@ -100,22 +100,22 @@ bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') ==
 // Every verbal text that is empty or only blanks becomes a single blank (one that is " " already is left
 // as it is, so a second run writes nothing). A record another workstation holds locked is left alone.
 void fillEmptyTexts(DLGPROGRESS& progress) {
-  std::unique_ptr<DBSERVER> verbal = datacheck::openTable(verbalTablePath());
+  auto verbal = openDeclaredTable<DBGESAMTVERBAL_VO>(verbalTablePath());
   if (!verbal) return;
-  const int field = verbal->FIELDPOS("INHALT");
-  if (field > 0) {
-    progress.COUNT(static_cast<uint32_t>(verbal->RECCOUNT()));
+  DBGESAMTVERBAL_VO& v = *verbal;
+  if (v.FIELDPOS("INHALT") > 0) {
+    progress.COUNT(static_cast<uint32_t>(v.RECCOUNT()));
     uint64_t n = 0;
-    const auto empty = [field](DBSERVER& t) {
-      const std::string text = t.FIELDGET(field).asString();
+    const auto empty = [&v](DBSERVER&) {
+      const std::string text = v.INHALT();
       return onlyBlanks(text) && text != " ";
     };
-    for (verbal->GOTOP(); !verbal->EOF(); verbal->SKIP()) {
+    for (v.GOTOP(); !v.EOF(); v.SKIP()) {
       progress.UPDATE(++n, QStringLiteral("Memo-Felder"));
-      if (empty(*verbal)) datacheck::rewriteRecord(*verbal, empty, [field](DBSERVER& t) { t.FIELDPUT(field, Usual(" ")); });
+      if (empty(v)) rewriteRecord(v, empty, [&v](DBSERVER&) { v.INHALT(" "); });
     }
   }
-  verbal->CLOSE();
+  v.CLOSE();
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ std::vector<std::string> GETFILES(int group) {
     }
     case 3: {
       files.push_back(wordingTablePath());
-      if (datacheck::existsIn(wordingFolder(), textKindTable())) {
+      if (existsIn(wordingFolder(), textKindTable())) {
         files.push_back(inWordingFolder(textKindTable()));
         files.push_back(inWordingFolder(textAreaTable()));
       }
@@ -158,7 +158,7 @@ ReorganisationOutcome reorganise(platform::gui::WINDOW* owner) {
   }
   // None of the program's own tables may stand in the way of an exclusive opening.
   DBSERVER::closeAll();
-  check::WaitCursor cursor;
+  WaitCursor cursor;
   for (int group = 1; group <= 3; ++group) {
     const std::vector<std::string> files = GETFILES(group);
     Protocol protocol(group);
@@ -195,7 +195,7 @@ bool REORGANISATIONSTART(platform::gui::WINDOW* owner) {
 void startupMaintenance(platform::gui::WINDOW* owner) {
   if (GETUSERANZAHL() < 2)
     reorganise(owner);
-  else if (!datacheck::existsIn(dataFolder(), pupilTable()))
+  else if (!existsIn(dataFolder(), pupilTable()))
     FILECHECK(owner);
 }
 

@@ -11,15 +11,24 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/failure.h"
 
-namespace mv::datacheck {
+namespace mv {
+
+using platform::DBSERVER;
+using platform::Usual;
+using platform::kPathSeparator;
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<DBSERVER> openTable(const std::string& given, bool exclusive) {
+std::string findTable(const std::string& given) {
   size_t cut = given.find_last_of(kPathSeparator);
   std::string folder = cut == std::string::npos ? std::string() : given.substr(0, cut + 1);
   std::string path = fileIn(folder, cut == std::string::npos ? given : given.substr(cut + 1));
-  if (!platform::fileExists(path)) return nullptr;
+  return platform::fileExists(path) ? path : std::string();
+}
+
+std::unique_ptr<DBSERVER> openTable(const std::string& given, bool exclusive) {
+  const std::string path = findTable(given);
+  if (path.empty()) return nullptr;
   platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
   auto table = std::make_unique<DBSERVER>();
   if (!table->open(path, !exclusive, false)) return nullptr;
@@ -139,22 +148,22 @@ bool moveOver(const std::string& from, const std::string& to) {
 // work memo holds every block of the old one), old index removed, table, index. A table left without
 // index gets it back from the table check run. False when the table itself could not be replaced.
 bool swapIn(const std::string& livePath, const WorkFiles& work) {
-  if (platform::fileExists(work.memo) && !moveOver(work.memo, check::existingCompanion(livePath, ".fpt")))
+  if (platform::fileExists(work.memo) && !moveOver(work.memo, existingCompanion(livePath, ".fpt")))
     return false;
-  if (!removeFile(check::existingCompanion(livePath, ".cdx"))) return false;
+  if (!removeFile(existingCompanion(livePath, ".cdx"))) return false;
   if (!moveOver(work.table, livePath)) return false;
-  if (platform::fileExists(work.index)) moveOver(work.index, check::companionPath(livePath, ".cdx"));
+  if (platform::fileExists(work.index)) moveOver(work.index, companionPath(livePath, ".cdx"));
   return true;
 }
 
 }  // namespace
 
 WorkFiles WorkFiles::of(const std::string& table) {
-  return {table, check::companionPath(table, ".fpt"), check::companionPath(table, ".cdx")};
+  return {table, companionPath(table, ".fpt"), companionPath(table, ".cdx")};
 }
 
 WorkFiles WorkFiles::beside(const std::string& livePath, const std::string& tag) {
-  return of(check::workingTable(livePath, tag));
+  return of(workingTable(livePath, tag));
 }
 
 void WorkFiles::remove() const {
@@ -162,13 +171,13 @@ void WorkFiles::remove() const {
 }
 
 bool copyIndex(const std::string& livePath, const WorkFiles& work) {
-  const std::string index = check::existingCompanion(livePath, ".cdx");
+  const std::string index = existingCompanion(livePath, ".cdx");
   return !platform::fileExists(index) || copyFile(index, work.index);
 }
 
 bool copyWithCompanions(const std::string& livePath, const WorkFiles& work) {
   if (!copyFile(livePath, work.table) || !copyIndex(livePath, work)) return false;
-  const std::string memo = check::existingCompanion(livePath, ".fpt");
+  const std::string memo = existingCompanion(livePath, ".fpt");
   return !platform::fileExists(memo) || copyFile(memo, work.memo);
 }
 
@@ -199,4 +208,4 @@ bool replaceTable(DBSERVER& held, const WorkFiles& work, const std::function<boo
   return ok;
 }
 
-}  // namespace mv::datacheck
+}  // namespace mv

@@ -16,35 +16,51 @@
 
 #include "platform/runtime/usual.h"
 #include "platform/table/dbserver.h"
+#include "platform/table/failure.h"
 
-namespace mv::datacheck {
+namespace mv {
 
-using platform::DBSERVER;
-using platform::Usual;
+// The path of that table as found on disk regardless of the case of its file name; "" when there is none.
+std::string findTable(const std::string& path);
 
 // Opens path shared (exclusive when exclusive is true) in natural order; null when it cannot be opened.
 // The failure is not shown: a step that finds its table missing or held elsewhere leaves it alone.
-std::unique_ptr<DBSERVER> openTable(const std::string& path, bool exclusive = false);
+std::unique_ptr<platform::DBSERVER> openTable(const std::string& path, bool exclusive = false);
+
+// The same as the table's declaration VO (DBSCHUELER_VO ...), so that its fields are read and written
+// through their typed accessors; the declared index files found beside it are opened and kept up to
+// date, the records are walked in natural order.
+template <class VO>
+std::unique_ptr<VO> openDeclaredTable(const std::string& path, bool exclusive = false) {
+  const std::string found = findTable(path);
+  if (found.empty()) return nullptr;
+  platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
+  auto table = std::make_unique<VO>(platform::Usual(found), platform::Usual(!exclusive), platform::Usual(false));
+  if (!table->USED()) return nullptr;
+  table->SETORDER(0);
+  table->GOTOP();
+  return table;
+}
 
 // Rewrites the current record: on a shared table it takes the record's lock (which reads the record
 // anew), asks still(), and when that is true runs change() and writes the record; the lock is given
 // back. On an exclusive table change() runs at once when still() holds. False when the lock could not be
 // had or the write failed.
-bool rewriteRecord(DBSERVER& table, const std::function<bool(DBSERVER&)>& still,
-                   const std::function<void(DBSERVER&)>& change);
+bool rewriteRecord(platform::DBSERVER& table, const std::function<bool(platform::DBSERVER&)>& still,
+                   const std::function<void(platform::DBSERVER&)>& change);
 
 // Takes the file lock of a shared table without letting a failure reach the user (an exclusive table
 // needs none); false when another workstation holds a lock on it.
-bool lockFile(DBSERVER& table);
+bool lockFile(platform::DBSERVER& table);
 
 // The empty value of a field value's kind (0 for numbers, false for logic, "" otherwise).
-Usual emptyLike(const Usual& value);
+platform::Usual emptyLike(const platform::Usual& value);
 
 // True when the trimmed field value begins with the text (the runtime's default string equality).
-bool trimmedBeginsWith(const Usual& value, std::string_view text);
+bool trimmedBeginsWith(const platform::Usual& value, std::string_view text);
 
 // The number of records that are not marked as deleted.
-int64_t liveCount(DBSERVER& table);
+int64_t liveCount(platform::DBSERVER& table);
 
 // Renames a file; false (and nothing changed) when the source is missing or the target name is taken.
 bool renameFile(const std::string& from, const std::string& to);
@@ -80,7 +96,7 @@ bool copyIndex(const std::string& livePath, const WorkFiles& work);
 // names. The live table is either as it was or the whole new one: a failure anywhere leaves it
 // untouched and removes the work files. Elsewhere than on Windows the new table stays open exclusively
 // across the renames, so no other workstation opens the live name before the whole table is in place.
-bool replaceTable(DBSERVER& held, const WorkFiles& work, const std::function<bool()>& prepare,
-                  const std::function<bool(DBSERVER&)>& fill);
+bool replaceTable(platform::DBSERVER& held, const WorkFiles& work, const std::function<bool()>& prepare,
+                  const std::function<bool(platform::DBSERVER&)>& fill);
 
-}  // namespace mv::datacheck
+}  // namespace mv

@@ -115,9 +115,9 @@ Rebuild rebuildIndex(DeclaredTable& server, CALLPROGRESWIN* progress) {
   DBSERVER table(full, false, false);
   if (!table.USED())
     return table.STATUS().osCode() == platform::kOsSharingViolation ? Rebuild::InUse : Rebuild::Failed;
-  check::removeWorkingFiles(full);
-  if (!check::deleteOwnIndex(table)) return Rebuild::Failed;
-  check::ProgressScope window(progress, table.RECCOUNT() > 1000, "Neuer Index anlegen für " + full + ".");
+  removeWorkingFiles(full);
+  if (!deleteOwnIndex(table)) return Rebuild::Failed;
+  ProgressScope window(progress, table.RECCOUNT() > 1000, "Neuer Index anlegen für " + full + ".");
   const bool made = CREATEINDEX(table, indexes, window.window());
   return table.CLOSE().isOk() && made ? Rebuild::Done : Rebuild::Failed;
 }
@@ -142,7 +142,6 @@ bool indexNewTable(const DeclarationInfo& info, const std::string& file) {
 
 }  // namespace
 
-namespace check {
 
 bool stepAllowed(UpgradeStep step) { return !stepHook() || stepHook()(step); }
 
@@ -210,7 +209,6 @@ void removeWorkingFiles(const std::string& tablePath) {
   }
 }
 
-}  // namespace check
 
 UpgradeStepHook setUpgradeStepHook(UpgradeStepHook hook) {
   std::swap(stepHook(), hook);
@@ -285,7 +283,7 @@ bool CREATEINDEX(DBSERVER& server, const IndexList& indexes, CALLPROGRESWIN* pro
   if (!server.USED()) return indexes.empty() || std::all_of(indexes.begin(), indexes.end(),
                                                             [](const IndexListRow& r) { return r.orders.empty(); });
   const uint64_t records = static_cast<uint64_t>(server.RECCOUNT());
-  const std::string bag = check::companionPath(server.fullPath(), ".cdx");
+  const std::string bag = companionPath(server.fullPath(), ".cdx");
   for (const IndexListRow& row : indexes) {
     const auto total = static_cast<uint32_t>(row.orders.size() * records / 100);
     for (const OrderDeclRow& order : row.orders) {

@@ -9,13 +9,13 @@
 #include "core/messages/messages.h"
 #include "core/common/utilities.h"
 #include "data/school_files.h"
+#include "data/tables.h"
 #include "datacheck/corrections.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/step_tables.h"
 
 namespace mv {
 
-using datacheck::openTable;
 using platform::DBSERVER;
 using platform::Usual;
 
@@ -41,23 +41,23 @@ struct MergeRule {
 bool mergeTable(const MergeRule& rule, const std::string& stamp) {
   const std::string& folder = rule.folder;
   const std::string update = updateTableFor(rule.live);
-  if (!datacheck::existsIn(folder, update)) return false;
-  const std::string updatePath = datacheck::fileIn(folder, update);
+  if (!existsIn(folder, update)) return false;
+  const std::string updatePath = fileIn(folder, update);
   const std::string updateIndex = updateIndexFor(rule.live);
-  if (!datacheck::existsIn(folder, rule.live) && !datacheck::replaceByCopy(updatePath, folder + rule.live)) return false;
-  const std::string livePath = datacheck::fileIn(folder, rule.live);
+  if (!existsIn(folder, rule.live) && !replaceByCopy(updatePath, folder + rule.live)) return false;
+  const std::string livePath = fileIn(folder, rule.live);
   int64_t deliveredCount = 0;
   {
     auto source = openTable(updatePath);  // an unreadable update table changes nothing
     if (!source) return false;
-    deliveredCount = datacheck::liveCount(*source);
+    deliveredCount = liveCount(*source);
   }
   auto held = openTable(livePath, true);  // no other workstation may use the table meanwhile
   if (!held) return false;
   if (rule.beforeChange) rule.beforeChange(*held);
-  const auto work = datacheck::WorkFiles::beside(livePath, "mrg");
-  bool ok = datacheck::replaceTable(
-      *held, work, [&] { return datacheck::copyWithCompanions(livePath, work); },
+  const auto work = WorkFiles::beside(livePath, "mrg");
+  bool ok = replaceTable(
+      *held, work, [&] { return copyWithCompanions(livePath, work); },
       [&](DBSERVER& copy) {
         bool done = true;
         for (copy.GOTOP(); done && !copy.EOF(); copy.SKIP())
@@ -68,9 +68,9 @@ bool mergeTable(const MergeRule& rule, const std::string& stamp) {
         return done && (!rule.afterAppend || rule.afterAppend(copy));
       });
   if (!ok) return false;
-  bool renamed = datacheck::renameFile(updatePath, folder + datedName(update, stamp));
-  if (!renamed && rule.dropUpdateWhenNotRenamed) datacheck::removeFile(updatePath);
-  datacheck::removeFile(datacheck::fileIn(folder, updateIndex));
+  bool renamed = renameFile(updatePath, folder + datedName(update, stamp));
+  if (!renamed && rule.dropUpdateWhenNotRenamed) removeFile(updatePath);
+  removeFile(fileIn(folder, updateIndex));
   return true;
 }
 
@@ -104,20 +104,20 @@ bool CREATE_FORMULARE_X() {
       {"GRUPPE", 'C', 100, 0, ""},  {"ID_BILD", 'N', 8, 0, ""},     {"AKTUELL", 'L', 1, 0, ""},
       {"VON", 'N', 2, 0, ""},       {"BIS", 'N', 2, 0, ""}};
   const std::string folder = formsFolder();
-  if (!datacheck::removeFile(datacheck::fileIn(folder, formsWorkTable()))) return false;
+  if (!removeFile(fileIn(folder, formsWorkTable()))) return false;
   return static_cast<bool>(DBSERVER::DBCREATE(inFormsFolder(formsWorkTable()), fields));
 }
 
 bool widenFormCatalogue() {
-  auto held = openTable(datacheck::fileIn(formsFolder(), formsTable()), true);
+  auto held = openTable(fileIn(formsFolder(), formsTable()), true);
   if (!held) return false;
   const std::string live = held->fullPath();
-  const auto work = datacheck::WorkFiles::of(inFormsFolder(formsWorkTable()));
-  return datacheck::replaceTable(
-      *held, work, [&] { return CREATE_FORMULARE_X() && datacheck::copyIndex(live, work); },
+  const auto work = WorkFiles::of(inFormsFolder(formsWorkTable()));
+  return replaceTable(
+      *held, work, [&] { return CREATE_FORMULARE_X() && copyIndex(live, work); },
       [&](DBSERVER& widened) {
         uint32_t appended = 0;
-        return static_cast<bool>(widened.APPENDFROM(*held, &appended)) && appended == datacheck::liveCount(*held);
+        return static_cast<bool>(widened.APPENDFROM(*held, &appended)) && appended == liveCount(*held);
       });
 }
 
@@ -143,13 +143,13 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
        }},
       stamp);
 
-  if (datacheck::existsIn(data, canonCorrectionTable()) && KORREKTURFAECHERKANON(owner)) {
+  if (existsIn(data, canonCorrectionTable()) && KORREKTURFAECHERKANON(owner)) {
     out.correction = true;
-    const std::string path = datacheck::fileIn(data, canonCorrectionTable());
-    datacheck::renameFile(path, data + datedName(std::string(canonCorrectionTable()), stamp));
+    const std::string path = fileIn(data, canonCorrectionTable());
+    renameFile(path, data + datedName(std::string(canonCorrectionTable()), stamp));
   }
 
-  if (datacheck::existsIn(forms, updateTableFor(formsTable())) && CHECKNEUESFELD()) widenFormCatalogue();
+  if (existsIn(forms, updateTableFor(formsTable())) && CHECKNEUESFELD()) widenFormCatalogue();
   auto system = [](const DBSERVER& t) { return t.FIELDGET("SYSTEM").asLogic(); };
   out.forms = mergeTable({forms, std::string(formsTable()), [](const DBSERVER& t) {
                             int64_t id = t.FIELDGET("ID_FORM").asInteger();
@@ -162,14 +162,14 @@ MergeOutcome CHECK_NEUDBFS(platform::gui::WINDOW* owner, bool runTableCheck) {
 
   // The wording library takes its update only while it holds no text of kind 12.
   const std::string wording = wordingFolder();
-  if (datacheck::existsIn(wording, updateTableFor(wordingTable()))) {
+  if (existsIn(wording, updateTableFor(wordingTable()))) {
     bool hasKind12 = false;
-    auto texts = openTable(wordingTablePath());
+    auto texts = openDeclaredTable<DBMRVTEXTE_VO>(wordingTablePath());
     if (texts) {
-      for (; !texts->EOF() && !hasKind12; texts->SKIP()) hasKind12 = texts->FIELDGET("TEXTE_ID").asInteger() == 12;
+      for (; !texts->EOF() && !hasKind12; texts->SKIP()) hasKind12 = texts->TEXTE_ID() == 12;
       texts->CLOSE();
     }
-    if ((texts || !datacheck::existsIn(wording, wordingTable())) && !hasKind12)
+    if ((texts || !existsIn(wording, wordingTable())) && !hasKind12)
       out.wordings = mergeTable({wording, std::string(wordingTable()), [](const DBSERVER&) { return false; }}, stamp);
   }
 

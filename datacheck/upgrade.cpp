@@ -123,21 +123,21 @@ class Upgrade {
   Upgrade(std::string full, DbStruct declared, IndexList indexes, std::string driver)
       : full_(std::move(full)), declared_(std::move(declared)), indexes_(std::move(indexes)), driver_(std::move(driver)) {
     folder_ = fs::path(full_).parent_path().string();
-    newTable_ = check::workingTable(full_);
+    newTable_ = workingTable(full_);
     newMemo_ = platform::withExtension(newTable_, ".fpt");
     newIndex_ = platform::withExtension(newTable_, ".cdx");
-    liveMemo_ = check::existingCompanion(full_, ".fpt");
-    liveIndex_ = check::existingCompanion(full_, ".cdx");
+    liveMemo_ = existingCompanion(full_, ".fpt");
+    liveIndex_ = existingCompanion(full_, ".cdx");
   }
 
   bool run(CALLPROGRESWIN* progress) {
-    if (!check::stepAllowed(UpgradeStep::OpenOld) || !old_.open(full_, false, true)) {
+    if (!stepAllowed(UpgradeStep::OpenOld) || !old_.open(full_, false, true)) {
       upgradeBox("Umbenennen der Datei " + full_ + " nicht möglich!" + "\r\n" +
                  "Die Datei wird wahrscheinlich anderweitig gerade benutzt.");
       return false;
     }
-    check::removeWorkingFiles(full_);
-    if (!check::stepAllowed(UpgradeStep::CreateNew) || !DBSERVER::DBCREATE(newTable_, declared_, driver_)) {
+    removeWorkingFiles(full_);
+    if (!stepAllowed(UpgradeStep::CreateNew) || !DBSERVER::DBCREATE(newTable_, declared_, driver_)) {
       upgradeBox("Datei konnte nicht angelegt werden: \r\n" + newTable_);
       return giveUp(Status::ok());
     }
@@ -152,7 +152,7 @@ class Upgrade {
     const Status diskFailure = Status::error("Ein Schreibfehler ist aufgetreten.");
     if (hasMemo(declared_) && hasMemo(old_.DBSTRUCT()) && platform::fileExists(liveMemo_)) {
       std::error_code ec;
-      if (!check::stepAllowed(UpgradeStep::CopyMemoFile) ||
+      if (!stepAllowed(UpgradeStep::CopyMemoFile) ||
           !fs::copy_file(liveMemo_, newMemo_, fs::copy_options::overwrite_existing, ec))
         return diskFailure;
     }
@@ -161,18 +161,18 @@ class Upgrade {
     new_.SETORDER(0);
     uint32_t copied = 0;
     {
-      check::ProgressScope window(progress, old_.RECCOUNT() > 100,
+      ProgressScope window(progress, old_.RECCOUNT() > 100,
                                   "Datenbankstruktur ändern für " + platform::UPPER(FILEBASENAME(full_)) + ".");
       Result<uint32_t> c = COPYDB(old_, new_, window.window());
       if (!c) return c.status();
       copied = *c;
-      if (!check::stepAllowed(UpgradeStep::Verify)) return diskFailure;
+      if (!stepAllowed(UpgradeStep::Verify)) return diskFailure;
       Status v = verifyCopy(old_, new_, copied);
       if (!v) return v;
-      if (!check::stepAllowed(UpgradeStep::BuildIndex) || !CREATEINDEX(new_, indexes_, window.window()))
+      if (!stepAllowed(UpgradeStep::BuildIndex) || !CREATEINDEX(new_, indexes_, window.window()))
         return diskFailure;
     }
-    if (!check::stepAllowed(UpgradeStep::Sync)) return diskFailure;
+    if (!stepAllowed(UpgradeStep::Sync)) return diskFailure;
     Status committed = new_.COMMIT();
     if (!committed) return committed;
     new_.SETORDER(0);
@@ -186,23 +186,23 @@ class Upgrade {
     old_.CLOSE();
 #endif
     const bool newMemo = platform::fileExists(newMemo_);
-    const std::string memoTarget = platform::fileExists(liveMemo_) ? liveMemo_ : check::companionPath(full_, ".fpt");
-    if (newMemo && (!check::stepAllowed(UpgradeStep::ReplaceMemo) || !renameFile(newMemo_, memoTarget)))
+    const std::string memoTarget = platform::fileExists(liveMemo_) ? liveMemo_ : companionPath(full_, ".fpt");
+    if (newMemo && (!stepAllowed(UpgradeStep::ReplaceMemo) || !renameFile(newMemo_, memoTarget)))
       return giveUp(Status::error("Die Memodatei " + memoTarget + " kann nicht ersetzt werden."));
-    if (!check::stepAllowed(UpgradeStep::DeleteIndex) ||
+    if (!stepAllowed(UpgradeStep::DeleteIndex) ||
         (platform::fileExists(liveIndex_) && !platform::removeFile(liveIndex_)))
       return giveUp(Status::error("Die Indexdatei " + liveIndex_ + " kann nicht gelöscht werden."));
-    if (!check::stepAllowed(UpgradeStep::ReplaceTable) || !renameFile(newTable_, full_))
+    if (!stepAllowed(UpgradeStep::ReplaceTable) || !renameFile(newTable_, full_))
       return giveUp(Status::error("Die Datei " + full_ + " kann nicht ersetzt werden."));
     // From here the new table is the live one; a missing index is rebuilt by the order comparison.
     if (platform::fileExists(newIndex_) &&
-        (!check::stepAllowed(UpgradeStep::ReplaceIndex) ||
-         !renameFile(newIndex_, check::companionPath(full_, ".cdx"))))
+        (!stepAllowed(UpgradeStep::ReplaceIndex) ||
+         !renameFile(newIndex_, companionPath(full_, ".cdx"))))
       removeIfThere(newIndex_);
     syncFolder(folder_);
     new_.CLOSE();
     old_.CLOSE();
-    if (check::stepAllowed(UpgradeStep::Cleanup) && !newMemo && !hasMemo(declared_) && platform::fileExists(liveMemo_))
+    if (stepAllowed(UpgradeStep::Cleanup) && !newMemo && !hasMemo(declared_) && platform::fileExists(liveMemo_))
       removeIfThere(liveMemo_);
     return true;
   }
@@ -211,7 +211,7 @@ class Upgrade {
   bool giveUp(const Status& why) {
     new_.CLOSE();
     old_.CLOSE();
-    check::removeWorkingFiles(full_);
+    removeWorkingFiles(full_);
     if (!why)
       upgradeBox("Die Tabelle " + full_ + " konnte nicht umgestellt werden und bleibt unverändert." + "\r\n" +
                  why.message());
@@ -256,7 +256,7 @@ Result<uint32_t> COPYDB(DBSERVER& source, DBSERVER& target, CALLPROGRESWIN* prog
       for (size_t i = 0; failure && i < fields.size(); ++i) failure = target.FIELDPUT(fields[i].second, source.FIELDGET(fields[i].first));
       if (!failure) break;
       ++copied;
-      if (copied == 1 && !check::stepAllowed(UpgradeStep::CopyRecords)) {
+      if (copied == 1 && !stepAllowed(UpgradeStep::CopyRecords)) {
         failure = Status::error("Ein Schreibfehler ist aufgetreten.");
         break;
       }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/school_files.h"
+#include "data/tables.h"
 #include "datacheck/legacy_wording.h"
 #include "datacheck/step_tables.h"
 #include "platform/os/nocase.h"
@@ -15,8 +16,6 @@
 
 namespace mv {
 
-using datacheck::openTable;
-using datacheck::rewriteRecord;
 using platform::DBSERVER;
 using platform::Usual;
 
@@ -42,12 +41,10 @@ struct Wording {
 
 // The live wordings of the table in the order "RANG" (kind, area number, sort number, rank; record
 // order among equal keys).
-std::vector<Wording> wordingsInRankOrder(DBSERVER& texts) {
+std::vector<Wording> wordingsInRankOrder(DBMRVTEXTE_VO& texts) {
   std::vector<Wording> out;
   for (texts.GOTOP(); !texts.EOF(); texts.SKIP())
-    out.push_back({texts.RECNO(), texts.FIELDGET("TEXTE_ID").asInteger(), texts.FIELDGET("SORTER").asString(),
-                   texts.FIELDGET("BEREICHNR").asString(), texts.FIELDGET("RANG").asString(),
-                   texts.FIELDGET("BEREICH").asString()});
+    out.push_back({texts.RECNO(), texts.TEXTE_ID(), texts.SORTER(), texts.BEREICHNR(), texts.RANG(), texts.BEREICH()});
   std::stable_sort(out.begin(), out.end(), [](const Wording& a, const Wording& b) {
     return std::tie(a.kind, a.sorter, a.areaNumber, a.rank) < std::tie(b.kind, b.sorter, b.areaNumber, b.rank);
   });
@@ -61,31 +58,31 @@ std::string textKindName(int kind) { return kind >= 1 && kind <= 12 ? kKindNames
 
 int CHECK_FORMULIERUNGEN() {
   const std::string folder = wordingFolder();
-  auto texts = openTable(folder + std::string(wordingTable()));
-  if (!texts || texts->RECCOUNT() != 0 || !datacheck::lockFile(*texts) || texts->RECCOUNT() != 0) return 0;
+  auto texts = openDeclaredTable<DBMRVTEXTE_VO>(folder + std::string(wordingTable()));
+  if (!texts || texts->RECCOUNT() != 0 || !lockFile(*texts) || texts->RECCOUNT() != 0) return 0;
   // Every table present is read before anything is written: once the wording table holds records it is
   // never converted into again, so a table that cannot be read now postpones the whole conversion.
-  struct Converted { int kind; LegacyWording wording; Usual area; };
+  struct Converted { int kind; LegacyWording wording; std::string area; };
   std::vector<Converted> rows;
   std::vector<std::string> read;
   for (const LegacyWordingTable& t : legacyWordingTables()) {
-    if (!datacheck::existsIn(folder, t.file)) continue;
-    const std::string path = datacheck::fileIn(folder, t.file);
+    if (!existsIn(folder, t.file)) continue;
+    const std::string path = fileIn(folder, t.file);
     auto legacy = openTable(path);
     if (!legacy) return 0;
     for (; !legacy->EOF(); legacy->SKIP())
-      rows.push_back({t.kind, splitLegacyWording(legacy->FIELDGET("TEXTE").asString()), legacy->FIELDGET("BEREICH")});
+      rows.push_back({t.kind, splitLegacyWording(legacy->FIELDGET("TEXTE").asString()), legacy->FIELDGET("BEREICH").asString()});
     legacy->CLOSE();
     read.push_back(path);
   }
   int converted = 0;
   for (const Converted& c : rows) {
     if (!texts->APPEND()) break;
-    texts->FIELDPUT("TEXTE_ID", Usual(int64_t{c.kind}));
-    texts->FIELDPUT("BEREICHNR", Usual(c.wording.areaNumber));
-    texts->FIELDPUT("RANG", Usual(c.wording.rank));
-    texts->FIELDPUT("BEREICH", c.area);
-    texts->FIELDPUT("TEXTE", Usual(c.wording.text));
+    texts->TEXTE_ID(c.kind);
+    texts->BEREICHNR(c.wording.areaNumber);
+    texts->RANG(c.wording.rank);
+    texts->BEREICH(c.area);
+    texts->TEXTE(c.wording.text);
     ++converted;
   }
   bool complete = static_cast<bool>(texts->COMMIT()) && converted == static_cast<int>(rows.size());
@@ -94,7 +91,7 @@ int CHECK_FORMULIERUNGEN() {
   // its name.
   const std::string suffix = "_" + todayText();
   if (complete)
-    for (const std::string& path : read) datacheck::renameFile(path, path + suffix);
+    for (const std::string& path : read) renameFile(path, path + suffix);
   return converted;
 }
 
@@ -112,39 +109,39 @@ bool CHECKNOTENFELD() {
     if (platform::UPPER(f.name) == "TEXTE" && f.type == 'C') width = std::max(width, f.length);
   const platform::DbStruct fields = {{"TEXTE_ID", 'N', 2, 0, ""}, {"BEREICHNR", 'C', 2, 0, ""}, {"NOTE", 'C', 1, 0, ""},
                                      {"RANG", 'C', 2, 0, ""},     {"BEREICH", 'C', 30, 0, ""},  {"TEXTE", 'C', width, 0, ""}};
-  const auto work = datacheck::WorkFiles::of(folder + std::string(wordingWorkTable()));
-  return datacheck::replaceTable(
+  const auto work = WorkFiles::of(folder + std::string(wordingWorkTable()));
+  return replaceTable(
       *held, work, [&] { return static_cast<bool>(DBSERVER::DBCREATE(work.table, fields)); },
       [&](DBSERVER& converted) {
         uint32_t appended = 0;
-        return static_cast<bool>(converted.APPENDFROM(*held, &appended)) && appended == datacheck::liveCount(*held) &&
+        return static_cast<bool>(converted.APPENDFROM(*held, &appended)) && appended == liveCount(*held) &&
                converted.ORDCREATE("", "RANG", "str(Texte_ID,2,0)+BEREICHNR+NOTE+RANG");
       });
 }
 
 void CHECK_DEFBEREICHE() {
   const std::string folder = wordingFolder();
-  if (auto kinds = openTable(folder + std::string(textKindTable()))) {
-    if (kinds->RECCOUNT() == 0 && datacheck::lockFile(*kinds) && kinds->RECCOUNT() == 0)
+  if (auto kinds = openDeclaredTable<DBDEFTEXTE_VO>(folder + std::string(textKindTable()))) {
+    if (kinds->RECCOUNT() == 0 && lockFile(*kinds) && kinds->RECCOUNT() == 0)
       for (int i = 1; i <= 12; ++i) {
         if (!kinds->APPEND()) break;
-        kinds->FIELDPUT("TEXTE_ID", Usual(int64_t{i}));
-        kinds->FIELDPUT("TEXT", Usual(textKindName(i)));
+        kinds->TEXTE_ID(i);
+        kinds->BEZ(textKindName(i));
       }
     kinds->CLOSE();
   }
-  auto areas = openTable(folder + std::string(textAreaTable()));
+  auto areas = openDeclaredTable<DBDEFBEREICHE_VO>(folder + std::string(textAreaTable()));
   if (!areas || areas->RECCOUNT() != 0) return;
-  auto texts = openTable(folder + std::string(wordingTable()));
-  if (!texts || !datacheck::lockFile(*areas) || areas->RECCOUNT() != 0) return;
+  auto texts = openDeclaredTable<DBMRVTEXTE_VO>(folder + std::string(wordingTable()));
+  if (!texts || !lockFile(*areas) || areas->RECCOUNT() != 0) return;
   std::vector<Wording> all = wordingsInRankOrder(*texts);
   texts->CLOSE();
-  int64_t counter = 0;
+  int32_t counter = 0;
   auto add = [&](int64_t kind, const std::string& area) {
     if (!areas->APPEND()) return;
-    areas->FIELDPUT("BEREICH_ID", Usual(++counter));
-    areas->FIELDPUT("TEXTE_ID", Usual(kind));
-    areas->FIELDPUT("BEREICH", Usual(area));
+    areas->BEREICH_ID(++counter);
+    areas->TEXTE_ID(static_cast<int32_t>(kind));
+    areas->BEREICH(area);
   };
   for (int64_t kind = 1; kind <= 12; ++kind) {
     std::vector<const Wording*> mine;
@@ -167,8 +164,8 @@ void CHECK_DEFBEREICHE() {
 
 void CHECKDEFBEREICHE() {
   const std::string folder = wordingFolder();
-  if (!datacheck::existsIn(folder, textAreaTable())) return;
-  auto areas = openTable(folder + std::string(textAreaTable()));
+  if (!existsIn(folder, textAreaTable())) return;
+  auto areas = openDeclaredTable<DBDEFBEREICHE_VO>(folder + std::string(textAreaTable()));
   if (!areas) return;
   // The areas of kinds 1 to 12 in the order "TEXTE_ID" (kind, area id).
   struct Area { int64_t recno, kind, id; std::string name, sorter; };
@@ -177,10 +174,9 @@ void CHECKDEFBEREICHE() {
     list.clear();
     bool missing = false;
     for (areas->GOTOP(); !areas->EOF(); areas->SKIP()) {
-      int64_t kind = areas->FIELDGET("TEXTE_ID").asInteger();
+      const int64_t kind = areas->TEXTE_ID();
       if (kind < 1 || kind > 12) continue;
-      list.push_back({areas->RECNO(), kind, areas->FIELDGET("BEREICH_ID").asInteger(),
-                      platform::ALLTRIM(areas->FIELDGET("BEREICH").asString()), areas->FIELDGET("SORTER").asString()});
+      list.push_back({areas->RECNO(), kind, areas->BEREICH_ID(), platform::ALLTRIM(areas->BEREICH()), areas->SORTER()});
       if (platform::EMPTY(Usual(list.back().sorter))) missing = true;
     }
     std::stable_sort(list.begin(), list.end(),
@@ -191,7 +187,7 @@ void CHECKDEFBEREICHE() {
     // Numbered under the file lock, on the areas as they are under it. Without the lock the numbering
     // waits for the next start, and so does the copy into the wordings, which would otherwise spread
     // the missing numbers.
-    if (!datacheck::lockFile(*areas)) return;
+    if (!lockFile(*areas)) return;
     if (readAreas()) {
       int64_t kind = -1, n = 0;
       for (Area& a : list) {
@@ -199,32 +195,32 @@ void CHECKDEFBEREICHE() {
         kind = a.kind;
         a.sorter = platform::STRZERO(Usual(n), 3);
         areas->GOTO(a.recno);
-        areas->FIELDPUT("SORTER", Usual(a.sorter));
+        areas->SORTER(a.sorter);
       }
       areas->COMMIT();
     }
     areas->UNLOCK();
   }
   areas->CLOSE();
-  auto texts = openTable(folder + std::string(wordingTable()));
+  auto texts = openDeclaredTable<DBMRVTEXTE_VO>(folder + std::string(wordingTable()));
   if (!texts) return;
+  DBMRVTEXTE_VO& w = *texts;
   // The number of the last area of the wording's kind whose trimmed name begins its trimmed area name.
-  auto sorterFor = [&list](const DBSERVER& t) -> const std::string* {
-    int64_t kind = t.FIELDGET("TEXTE_ID").asInteger();
-    std::string name = platform::ALLTRIM(t.FIELDGET("BEREICH").asString());
+  auto sorterFor = [&list, &w]() -> const std::string* {
+    const int64_t kind = w.TEXTE_ID();
+    const std::string name = platform::ALLTRIM(w.BEREICH());
     const std::string* sorter = nullptr;
     for (const Area& a : list)
       if (a.kind == kind && name.compare(0, a.name.size(), a.name) == 0) sorter = &a.sorter;
     return sorter;
   };
-  auto differs = [&sorterFor](DBSERVER& t) {
-    const std::string* sorter = sorterFor(t);
-    return sorter && t.FIELDGET("SORTER").asString() != platform::PADR(*sorter, 3);
+  auto differs = [&](DBSERVER&) {
+    const std::string* sorter = sorterFor();
+    return sorter && w.SORTER() != platform::PADR(*sorter, 3);
   };
-  for (; !texts->EOF(); texts->SKIP())
-    if (differs(*texts))
-      rewriteRecord(*texts, differs, [&sorterFor](DBSERVER& t) { t.FIELDPUT("SORTER", Usual(*sorterFor(t))); });
-  texts->CLOSE();
+  for (; !w.EOF(); w.SKIP())
+    if (differs(w)) rewriteRecord(w, differs, [&](DBSERVER&) { w.SORTER(*sorterFor()); });
+  w.CLOSE();
   if (auto exclusive = openTable(folder + std::string(wordingTable()), true)) {
     exclusive->REINDEX();
     exclusive->CLOSE();

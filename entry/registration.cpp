@@ -23,7 +23,7 @@ void ZEUGNIS(WINSHELL& shell) {
     return;
   }
   if (!EXISTSZEITABSCHNITT()) return;
-  if (lookup::recordCount(pupilTablePath()) == 0) {
+  if (recordCount(pupilTablePath()) == 0) {
     SHOWATTENTION(kNoPupilsText, "Bitte beachten");
     shell.ZEIGESTARTFENSTER();  // in the mode the command came from: nothing for the administrator
     return;

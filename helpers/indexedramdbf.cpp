@@ -12,9 +12,9 @@
 
 namespace mv {
 
-namespace {
+using platform::Usual;
 
-using ramdbf_bytes::loadLe;
+namespace {
 
 template <typename T>
 int threeWay(T a, T b) {

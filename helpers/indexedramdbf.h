@@ -43,7 +43,7 @@ class INDEXEDRAMDBF : public RAMDBF {
   // answers true. A miss answers false and leaves the current record; when nField is the order in
   // force the cursor then stands on the first greater key (after the last entry when there is none).
   // False for a field without an index and on an empty table.
-  bool SEEK(int nField, const Usual& uKey, int nLength = 0);
+  bool SEEK(int nField, const platform::Usual& uKey, int nLength = 0);
   // Selects the order navigation follows: 0 natural order (record 1 becomes current), an indexed
   // field its index (its first entry becomes current). True with both flags false. A position beyond
   // the fields, or a field without an index, answers false and changes nothing.

@@ -9,6 +9,9 @@
 
 namespace mv {
 
+using platform::Usual;
+namespace gui = platform::gui;
+
 CALLPROGRESWIN::CALLPROGRESWIN(gui::WINDOW* owner, const QString& caption, const QString& message)
     : PROGRESWIN(owner, false) {
   PROGRESSBAR1().RANGE(0, 100);

@@ -16,25 +16,22 @@
 
 namespace mv {
 
-namespace gui = platform::gui;
-using platform::Usual;
-
 class CALLPROGRESWIN : public PROGRESWIN {
  public:
   // A hidden, modeless window; owner may be null.
-  explicit CALLPROGRESWIN(gui::WINDOW* owner = nullptr, const QString& caption = QStringLiteral("Default Caption"),
+  explicit CALLPROGRESWIN(platform::gui::WINDOW* owner = nullptr, const QString& caption = QStringLiteral("Default Caption"),
                           const QString& message = QStringLiteral("Default Message"));
 
   // Sets the bar; returns the value shown (0..100).
-  int PERCENT(const Usual& value);
+  int PERCENT(const platform::Usual& value);
   // Sets the message; returns the text shown.
-  QString MESSAGE(const Usual& value);
+  QString MESSAGE(const platform::Usual& value);
 
  protected:
   bool QUERYCLOSE() override { return false; }  // neither Escape nor a close request closes it
 };
 
 // Shows the warning box "Fehler" with text, owned by owner (may be null).
-void SHOWWARNING(gui::WINDOW* owner, const QString& text);
+void SHOWWARNING(platform::gui::WINDOW* owner, const QString& text);
 
 }  // namespace mv

@@ -13,10 +13,13 @@
 
 namespace mv {
 
-namespace {
+using platform::Date;
+using platform::ObjectRef;
+using platform::Status;
+using platform::Symbol;
+using platform::Usual;
 
-using ramdbf_bytes::loadLe;
-using ramdbf_bytes::storeLe;
+namespace {
 
 int widthOf(int type, int length) {
   switch (type) {

@@ -35,12 +35,6 @@
 
 namespace mv {
 
-using platform::Date;
-using platform::ObjectRef;
-using platform::Status;
-using platform::Symbol;
-using platform::Usual;
-
 // Type codes of a field definition: the runtime's numbers for its value types, -45 for a string kept
 // outside the record.
 enum RamFieldType : int {
@@ -51,7 +45,7 @@ enum RamFieldType : int {
 
 // One field definition. length is read only for STRING and PSZ (1..65535 characters).
 struct RamFieldDef {
-  Symbol name;
+  platform::Symbol name;
   int type = RAMSTRING;
   int length = 0;
   bool indexed = false;      // read only by INDEXEDRAMDBF
@@ -61,7 +55,7 @@ struct RamFieldDef {
 // The descriptor of a field as the table keeps it.
 struct RamField {
   int position = 0;  // 1-based
-  Symbol name;
+  platform::Symbol name;
   int type = 0;
   int width = 0;     // bytes in the record
   int offset = 0;    // byte offset in the record
@@ -84,8 +78,8 @@ class RAMDBF {
   // message, and leaves the table without fields, for a second call, more than 256 fields, an unknown
   // type code, a STRING or PSZ field without a length of 1..65535, a missing or repeated name, or an
   // index on an OBJECT or reference-string field.
-  Status CREATE(const Usual& aFieldDefs);
-  Status CREATE(const std::vector<RamFieldDef>& defs);
+  platform::Status CREATE(const platform::Usual& aFieldDefs);
+  platform::Status CREATE(const std::vector<RamFieldDef>& defs);
 
   // ---- state
   bool DELETED() const;  // the current record's status byte is '*'; false without a current record
@@ -133,35 +127,35 @@ class RAMDBF {
   // Searches forward from the current record (in the order in force) for a record whose field equals
   // uValue (numbers by value, strings identical); false with EOF() set when none does, and at once
   // when EOF() is already set.
-  bool LOCATE(int nField, const Usual& uValue);
+  bool LOCATE(int nField, const platform::Usual& uValue);
 
   // ---- fields as Usual
   // The field's value by its type: LONG, BYTE, SHORTINT, WORD integer; DWORD integer below 2^31,
   // float from there on; DATE date; FLOAT, REAL4, REAL8 float; LOGIC logic; STRING all width
   // characters; PSZ up to the first zero byte; OBJECT the object (NIL for none); reference string the
   // string. NIL outside the fields or without a current record.
-  Usual FIELDGET(int nField) const;
-  Usual FIELDGETBYNAME(Symbol symField) const { return FIELDGET(FIELDPOS(symField)); }
-  Usual GET(Symbol symField) const { return FIELDGET(FIELDPOS(symField)); }
-  Usual GETUSUAL(Symbol symField) const { return FIELDGET(FIELDPOS(symField)); }
+  platform::Usual FIELDGET(int nField) const;
+  platform::Usual FIELDGETBYNAME(platform::Symbol symField) const { return FIELDGET(FIELDPOS(symField)); }
+  platform::Usual GET(platform::Symbol symField) const { return FIELDGET(FIELDPOS(symField)); }
+  platform::Usual GETUSUAL(platform::Symbol symField) const { return FIELDGET(FIELDPOS(symField)); }
   // Stores uValue converted by the field's type: numbers into the numeric types, dates into DATE,
   // logic values into LOGIC, strings into STRING, PSZ and reference strings, objects into OBJECT; NIL
   // stores the type's empty value. Another kind is refused: false, and the field keeps its value.
-  bool FIELDPUT(int nField, const Usual& uValue);
-  bool FIELDPUTBYNAME(Symbol symField, const Usual& uValue) { return FIELDPUT(FIELDPOS(symField), uValue); }
-  bool PUT(Symbol symField, const Usual& uValue) { return FIELDPUT(FIELDPOS(symField), uValue); }
-  bool PUTUSUAL(Symbol symField, const Usual& uValue) { return FIELDPUT(FIELDPOS(symField), uValue); }
+  bool FIELDPUT(int nField, const platform::Usual& uValue);
+  bool FIELDPUTBYNAME(platform::Symbol symField, const platform::Usual& uValue) { return FIELDPUT(FIELDPOS(symField), uValue); }
+  bool PUT(platform::Symbol symField, const platform::Usual& uValue) { return FIELDPUT(FIELDPOS(symField), uValue); }
+  bool PUTUSUAL(platform::Symbol symField, const platform::Usual& uValue) { return FIELDPUT(FIELDPOS(symField), uValue); }
   // Position of the first field with this name, 0 when there is none.
-  int FIELDPOS(Symbol symField) const;
+  int FIELDPOS(platform::Symbol symField) const;
   // The field's name; the null symbol outside the fields.
-  Symbol FIELDNAME(int nField) const;
+  platform::Symbol FIELDNAME(int nField) const;
   // All width bytes of the field as stored, whatever its type ("" outside the fields).
   std::string FIELDGETRAW(int nField) const;
   // The stored form of uValue for the field: numbers as little-endian binary of the field's width,
   // STRING blank-padded and PSZ zero-padded to the width in code page 1252, LOGIC one byte 1 or 0.
   // "" for OBJECT and reference-string fields (their stored form is a handle the table assigns), for
   // a value the field refuses and outside the fields.
-  std::string VALUE2BIN(int nField, const Usual& uValue) const;
+  std::string VALUE2BIN(int nField, const platform::Usual& uValue) const;
 
   // ---- typed readers by position: the field's bytes in the reader's form, whatever the field's type.
   // A reader wider than the field reads the missing bytes as 0; outside the fields or without a
@@ -177,8 +171,8 @@ class RAMDBF {
   std::string FIELDGETSTRING(int nField) const;  // all width characters
   std::string FIELDGETPSZ(int nField) const;     // up to the first zero byte
   bool FIELDGETLOGIC(int nField) const;
-  Date FIELDGETDATE(int nField) const;
-  ObjectRef FIELDGETOBJECT(int nField) const;        // null unless an OBJECT field
+  platform::Date FIELDGETDATE(int nField) const;
+  platform::ObjectRef FIELDGETOBJECT(int nField) const;        // null unless an OBJECT field
   std::string FIELDGETREFSTRING(int nField) const;   // "" unless a reference-string field
 
   // ---- typed writers by position: write at most the field's width. The numeric, text, logic and
@@ -195,39 +189,39 @@ class RAMDBF {
   bool FIELDPUTBYTE(int nField, uint8_t value);  // the byte, then 0
   bool FIELDPUTFLOAT(int nField, double value);
   bool FIELDPUTLOGIC(int nField, bool value);
-  bool FIELDPUTDATE(int nField, Date value);
-  bool FIELDPUTOBJECT(int nField, ObjectRef value);
+  bool FIELDPUTDATE(int nField, platform::Date value);
+  bool FIELDPUTOBJECT(int nField, platform::ObjectRef value);
   bool FIELDPUTREFSTRING(int nField, std::string_view value);
 
   // ---- typed accessors by name: the accessor by position at FIELDPOS(name).
-  uint32_t GETDWORD(Symbol s) const { return FIELDGETDWORD(FIELDPOS(s)); }
-  uint16_t GETWORD(Symbol s) const { return FIELDGETWORD(FIELDPOS(s)); }
-  double GETREAL8(Symbol s) const { return FIELDGETREAL8(FIELDPOS(s)); }
-  float GETREAL4(Symbol s) const { return FIELDGETREAL4(FIELDPOS(s)); }
-  int32_t GETLONG(Symbol s) const { return FIELDGETLONG(FIELDPOS(s)); }
-  int16_t GETSHORTINT(Symbol s) const { return FIELDGETSHORTINT(FIELDPOS(s)); }
-  uint8_t GETBYTE(Symbol s) const { return FIELDGETBYTE(FIELDPOS(s)); }
-  double GETFLOAT(Symbol s) const { return FIELDGETFLOAT(FIELDPOS(s)); }
-  std::string GETSTRING(Symbol s) const { return FIELDGETSTRING(FIELDPOS(s)); }
-  std::string GETPSZ(Symbol s) const { return FIELDGETPSZ(FIELDPOS(s)); }
-  bool GETLOGIC(Symbol s) const { return FIELDGETLOGIC(FIELDPOS(s)); }
-  Date GETDATE(Symbol s) const { return FIELDGETDATE(FIELDPOS(s)); }
-  ObjectRef GETOBJECT(Symbol s) const { return FIELDGETOBJECT(FIELDPOS(s)); }
-  std::string GETREFSTRING(Symbol s) const { return FIELDGETREFSTRING(FIELDPOS(s)); }
-  bool PUTDWORD(Symbol s, uint32_t v) { return FIELDPUTDWORD(FIELDPOS(s), v); }
-  bool PUTWORD(Symbol s, uint16_t v) { return FIELDPUTWORD(FIELDPOS(s), v); }
-  bool PUTSTRING(Symbol s, std::string_view v) { return FIELDPUTSTRING(FIELDPOS(s), v); }
-  bool PUTPSZ(Symbol s, std::string_view v) { return FIELDPUTPSZ(FIELDPOS(s), v); }
-  bool PUTREAL8(Symbol s, double v) { return FIELDPUTREAL8(FIELDPOS(s), v); }
-  bool PUTREAL4(Symbol s, float v) { return FIELDPUTREAL4(FIELDPOS(s), v); }
-  bool PUTLONG(Symbol s, int32_t v) { return FIELDPUTLONG(FIELDPOS(s), v); }
-  bool PUTSHORTINT(Symbol s, int16_t v) { return FIELDPUTSHORTINT(FIELDPOS(s), v); }
-  bool PUTBYTE(Symbol s, uint8_t v) { return FIELDPUTBYTE(FIELDPOS(s), v); }
-  bool PUTFLOAT(Symbol s, double v) { return FIELDPUTFLOAT(FIELDPOS(s), v); }
-  bool PUTLOGIC(Symbol s, bool v) { return FIELDPUTLOGIC(FIELDPOS(s), v); }
-  bool PUTDATE(Symbol s, Date v) { return FIELDPUTDATE(FIELDPOS(s), v); }
-  bool PUTOBJECT(Symbol s, ObjectRef v) { return FIELDPUTOBJECT(FIELDPOS(s), std::move(v)); }
-  bool PUTREFSTRING(Symbol s, std::string_view v) { return FIELDPUTREFSTRING(FIELDPOS(s), v); }
+  uint32_t GETDWORD(platform::Symbol s) const { return FIELDGETDWORD(FIELDPOS(s)); }
+  uint16_t GETWORD(platform::Symbol s) const { return FIELDGETWORD(FIELDPOS(s)); }
+  double GETREAL8(platform::Symbol s) const { return FIELDGETREAL8(FIELDPOS(s)); }
+  float GETREAL4(platform::Symbol s) const { return FIELDGETREAL4(FIELDPOS(s)); }
+  int32_t GETLONG(platform::Symbol s) const { return FIELDGETLONG(FIELDPOS(s)); }
+  int16_t GETSHORTINT(platform::Symbol s) const { return FIELDGETSHORTINT(FIELDPOS(s)); }
+  uint8_t GETBYTE(platform::Symbol s) const { return FIELDGETBYTE(FIELDPOS(s)); }
+  double GETFLOAT(platform::Symbol s) const { return FIELDGETFLOAT(FIELDPOS(s)); }
+  std::string GETSTRING(platform::Symbol s) const { return FIELDGETSTRING(FIELDPOS(s)); }
+  std::string GETPSZ(platform::Symbol s) const { return FIELDGETPSZ(FIELDPOS(s)); }
+  bool GETLOGIC(platform::Symbol s) const { return FIELDGETLOGIC(FIELDPOS(s)); }
+  platform::Date GETDATE(platform::Symbol s) const { return FIELDGETDATE(FIELDPOS(s)); }
+  platform::ObjectRef GETOBJECT(platform::Symbol s) const { return FIELDGETOBJECT(FIELDPOS(s)); }
+  std::string GETREFSTRING(platform::Symbol s) const { return FIELDGETREFSTRING(FIELDPOS(s)); }
+  bool PUTDWORD(platform::Symbol s, uint32_t v) { return FIELDPUTDWORD(FIELDPOS(s), v); }
+  bool PUTWORD(platform::Symbol s, uint16_t v) { return FIELDPUTWORD(FIELDPOS(s), v); }
+  bool PUTSTRING(platform::Symbol s, std::string_view v) { return FIELDPUTSTRING(FIELDPOS(s), v); }
+  bool PUTPSZ(platform::Symbol s, std::string_view v) { return FIELDPUTPSZ(FIELDPOS(s), v); }
+  bool PUTREAL8(platform::Symbol s, double v) { return FIELDPUTREAL8(FIELDPOS(s), v); }
+  bool PUTREAL4(platform::Symbol s, float v) { return FIELDPUTREAL4(FIELDPOS(s), v); }
+  bool PUTLONG(platform::Symbol s, int32_t v) { return FIELDPUTLONG(FIELDPOS(s), v); }
+  bool PUTSHORTINT(platform::Symbol s, int16_t v) { return FIELDPUTSHORTINT(FIELDPOS(s), v); }
+  bool PUTBYTE(platform::Symbol s, uint8_t v) { return FIELDPUTBYTE(FIELDPOS(s), v); }
+  bool PUTFLOAT(platform::Symbol s, double v) { return FIELDPUTFLOAT(FIELDPOS(s), v); }
+  bool PUTLOGIC(platform::Symbol s, bool v) { return FIELDPUTLOGIC(FIELDPOS(s), v); }
+  bool PUTDATE(platform::Symbol s, platform::Date v) { return FIELDPUTDATE(FIELDPOS(s), v); }
+  bool PUTOBJECT(platform::Symbol s, platform::ObjectRef v) { return FIELDPUTOBJECT(FIELDPOS(s), std::move(v)); }
+  bool PUTREFSTRING(platform::Symbol s, std::string_view v) { return FIELDPUTREFSTRING(FIELDPOS(s), v); }
 
  protected:
   // Releases every record block (records and their out-of-line values); record count, number and
@@ -255,11 +249,11 @@ class RAMDBF {
   // with fill; tells fieldChanging/fieldChanged.
   bool writePlain(int nField, const void* bytes, size_t count, uint8_t fill = 0);
   // Replaces the handle of an out-of-line field with one for value (NIL: no value).
-  bool writeReference(int nField, int type, Usual value);
+  bool writeReference(int nField, int type, platform::Usual value);
   template <typename T>
   T readAs(int nField) const;
   void releaseValue(uint32_t handle);
-  uint32_t keepValue(Usual value);
+  uint32_t keepValue(platform::Usual value);
   void setStatusByte(uint8_t mark);
 
   std::vector<RamField> fields_;
@@ -273,7 +267,7 @@ class RAMDBF {
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   int slotsUsed_ = kBlockRecords;
   // Values of OBJECT and reference-string fields; a handle is index + 1, 0 is "no value".
-  std::vector<Usual> values_;
+  std::vector<platform::Usual> values_;
   std::vector<uint32_t> freeHandles_;
 };
 

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <type_traits>
 
-namespace mv::ramdbf_bytes {
+namespace mv {
 
 // The unsigned integer type of T's size (T an integer or floating-point type).
 template <typename T>
-using Bits = std::make_unsigned_t<
+using LeBits = std::make_unsigned_t<
     std::conditional_t<std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
 
 template <typename T>
 void storeLe(uint8_t* out, T value) {
-  Bits<T> bits;
+  LeBits<T> bits;
   std::memcpy(&bits, &value, sizeof(T));
   for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
@@ -23,11 +23,11 @@ void storeLe(uint8_t* out, T value) {
 // Reads sizeof(T) bytes at p.
 template <typename T>
 T loadLe(const uint8_t* p) {
-  Bits<T> bits = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<Bits<T>>(p[i]) << (8 * i);
+  LeBits<T> bits = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<LeBits<T>>(p[i]) << (8 * i);
   T value;
   std::memcpy(&value, &bits, sizeof(T));
   return value;
 }
 
-}  // namespace mv::ramdbf_bytes
+}  // namespace mv

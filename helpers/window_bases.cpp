@@ -5,6 +5,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 MYFIXEDTEXT::MYFIXEDTEXT(gui::WINDOW& owner, const gui::ControlResource& resource) : FIXEDTEXT(owner, resource) {
   BACKGROUND(gui::BRUSH(gui::COLOR(236, 236, 236)));
   FONT(gui::FONT(gui::FONTANY, 9, QStringLiteral("Courier New")), false);

@@ -11,41 +11,39 @@
 
 namespace mv {
 
-namespace gui = platform::gui;
-
 // A dialog built from a resource that is always modal: SHOW returns when it has closed, then RESULT
 // and the dialog's values are read. A third argument is accepted and has no effect.
-class DLGWINDOW : public gui::DIALOGWINDOW {
+class DLGWINDOW : public platform::gui::DIALOGWINDOW {
  public:
-  DLGWINDOW(gui::WINDOW* owner, const gui::DialogResource& resource, bool /*ignored*/ = true)
+  DLGWINDOW(platform::gui::WINDOW* owner, const platform::gui::DialogResource& resource, bool /*ignored*/ = true)
       : DIALOGWINDOW(owner, resource, true) {}
 };
 
 // A data window with only an owner: no data source, no resource.
-class DTAWINDOW : public gui::DATAWINDOW {
+class DTAWINDOW : public platform::gui::DATAWINDOW {
  public:
-  explicit DTAWINDOW(gui::WINDOW* owner) : DATAWINDOW(owner) {}
+  explicit DTAWINDOW(platform::gui::WINDOW* owner) : DATAWINDOW(owner) {}
 };
 
 // A fixed text with the background 236, 236, 236 and the font "Courier New" 9 points.
-class MYFIXEDTEXT : public gui::FIXEDTEXT {
+class MYFIXEDTEXT : public platform::gui::FIXEDTEXT {
  public:
-  MYFIXEDTEXT(gui::WINDOW& owner, const gui::ControlResource& resource);
+  MYFIXEDTEXT(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
 };
 
 // The themed background: true gives the control or window the standard background of the platform
 // (the program keeps no brush of its own for it); false leaves the background. Returns on.
-bool WINDOWS_XP_LOOK(gui::CONTROL& control, bool on);
-bool WINDOWS_XP_LOOK(gui::WINDOW& window, bool on);
+bool WINDOWS_XP_LOOK(platform::gui::CONTROL& control, bool on);
+bool WINDOWS_XP_LOOK(platform::gui::WINDOW& window, bool on);
 
 // Lets the user choose font and colour of a rich-edit control in the font dialog, starting from the
 // control's; on OK the colour and then the font are set, on cancel nothing changes.
-gui::RICHEDIT& RTFCHANGEFONT(gui::RICHEDIT& control);
+platform::gui::RICHEDIT& RTFCHANGEFONT(platform::gui::RICHEDIT& control);
 
 // Highlights (on) or un-highlights the tab at a 0-based position; an unknown position changes nothing.
-gui::TABCONTROL& TABCTRL_HIGHLIGHTITEM(gui::TABCONTROL& tabs, int position, bool on);
-gui::TABCONTROL& TABCTRL_HIGHLIGHTITEM_X(gui::TABCONTROL& tabs, int position, bool on);
+platform::gui::TABCONTROL& TABCTRL_HIGHLIGHTITEM(platform::gui::TABCONTROL& tabs, int position, bool on);
+platform::gui::TABCONTROL& TABCTRL_HIGHLIGHTITEM_X(platform::gui::TABCONTROL& tabs, int position, bool on);
 // The same as the library's TABCONTROL::SETHIGHLIGHT, by symbol.
-gui::TABCONTROL& SETHIGHLIGHT_X(gui::TABCONTROL& tabs, platform::Symbol tab, bool on = true);
+platform::gui::TABCONTROL& SETHIGHLIGHT_X(platform::gui::TABCONTROL& tabs, platform::Symbol tab, bool on = true);
 
 }  // namespace mv

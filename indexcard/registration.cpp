@@ -15,7 +15,7 @@ using platform::Usual;
 namespace {
 
 Usual NOTENKARTEIKARTE(WINSHELL& shell) {
-  if (lookup::recordCount(pupilTablePath()) == 0) {
+  if (recordCount(pupilTablePath()) == 0) {
     SHOWATTENTION(kNoPupilsText, "Bitte beachten");
     return Usual();
   }

@@ -5,8 +5,10 @@
 
 #include "core/settings/globals.h"
 #include "core/common/utilities.h"
+#include "data/lookup_tables.h"
 #include "data/lookups_classes.h"
 #include "data/school_files.h"
+#include "data/tables.h"
 #include "datacheck/step_tables.h"
 #include "platform/gui/controls.h"
 #include "platform/os/nocase.h"
@@ -36,18 +38,19 @@ bool HOLEKLASSEN() {
 std::string GETFORMULARVERSION() {
   const std::string root = schoolRoot();
   // One spelling for creating and opening; an existing file is found whatever its letter case.
-  const std::string path = datacheck::fileIn(root, formVersionTable());
-  if (!datacheck::existsIn(root, formVersionTable()) &&
+  const std::string path = fileIn(root, formVersionTable());
+  if (!existsIn(root, formVersionTable()) &&
       !DBSERVER::DBCREATE(path, {{"FVERSION", 'C', 10, 0, ""}}, "DBFCDX"))
     return std::string();
-  DBSERVER table(path, /*shared=*/true, /*readOnly=*/false);
-  if (!table.USED()) return std::string();
+  auto opened = openDeclared<DBFORMULARVERSION_VO>(path);
+  if (!opened) return std::string();
+  DBFORMULARVERSION_VO& table = *opened;
   if (table.RECCOUNT() == 0 && table.FLOCK() && table.RECCOUNT() == 0 && table.APPEND(/*releaseLocks=*/false)) {
-    table.FIELDPUT("FVERSION", Usual(std::string(kFirstVersion)));
+    table.FVERSION(kFirstVersion);
     table.COMMIT();
   }
   table.GOTOP();
-  const std::string version = table.EOF() ? std::string() : table.FIELDGET("FVERSION").asString();
+  const std::string version = table.EOF() ? std::string() : table.FVERSION();
   table.CLOSE();
   SETGLOBAL(key::CFORMULARVERSION, Usual(version));
   return version;
@@ -56,9 +59,8 @@ std::string GETFORMULARVERSION() {
 bool firstClassIsCommunitySchool() {
   const std::string file = classTablePath();
   if (!platform::fileExists(file)) return false;
-  DBSERVER classes(file, /*shared=*/true, /*readOnly=*/true);
-  const int field = classes.USED() ? classes.FIELDPOS("ID_BILD") : 0;
-  return field > 0 && classes.GOTOP() && !classes.EOF() && classes.FIELDGET(field).asInteger() == 9291;
+  auto classes = openDeclared<DBKLASSEN_VO>(file, /*readOnly=*/true);
+  return classes && !classes->EOF() && classes->ID_BILD() == 9291;
 }
 
 int64_t classIdAtPosition(int n) {

@@ -31,7 +31,7 @@ void windowClass(CommandRegistry& registry, std::string_view name) {
 
 // The subject canon needs the classes read from the pupil-management program.
 Usual FAECHERKANON(WINSHELL& shell) {
-  if (lookup::recordCount(classTablePath()) == 0) {
+  if (recordCount(classTablePath()) == 0) {
     SHOWINFO("Es wurden noch keine Klassen aus VELMARKISTE eingelesen!\r\nAnzeige des Fächerkanons nicht möglich.",
              "Info");
     return Usual();
@@ -42,7 +42,7 @@ Usual FAECHERKANON(WINSHELL& shell) {
 
 // The grade words come with the installation; an empty table is a broken one.
 Usual NOTENWORTE(WINSHELL& shell) {
-  if (lookup::recordCount(gradeWordsTablePath()) == 0) {
+  if (recordCount(gradeWordsTablePath()) == 0) {
     SHOWATTENTION("Unvollständige Installation!\r\nDatei Notenworte.dbf ist leer.", "Bitte beachten!");
     return Usual();
   }

@@ -16,15 +16,16 @@ say() { printf '==> %s\n' "$*"; }
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev libqt6opengl6-dev libgl-dev
-  libcurl4-openssl-dev zlib1g-dev libsodium-dev
+  libcurl4-openssl-dev zlib1g-dev libsodium-dev libzip-dev libssl-dev
   fonts-liberation2 fonts-dejavu-core
   qt6-translations-l10n
   xdg-utils dbus-bin
 )
-# The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF).
+# The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-dbfread libdbd-xbase-perl poppler-utils unrtf libreoffice-writer-nogui
+  unzip zip p7zip-full
 )
 
 case "$kind" in

@@ -83,7 +83,7 @@ void DLGSTARTEINRICHTEN::ZEUGNISDRUCKVORSCHAU(const std::string& form, const std
 }
 
 bool classesForStep(const std::string& stepLine) {
-  if (lookup::recordCount(classTablePath()) > 0) return true;
+  if (recordCount(classTablePath()) > 0) return true;
   SHOWINFO("Es wurden noch keine Klassen aus VELMARKISTE eingelesen!\r\n" + stepLine, "Info");
   return false;
 }

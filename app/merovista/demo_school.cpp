@@ -22,6 +22,8 @@
 
 namespace mv {
 
+using platform::kPathSeparator;
+
 namespace {
 
 using platform::Date;
@@ -84,7 +86,7 @@ Status appendPupils(const std::string& path, const std::vector<Pupil>& pupils) {
 }  // namespace
 
 Status furnishDemoSchool() {
-  const std::string root = globalString(key::CINIPFAD);
+  const std::string root = schoolRoot();
   const std::string periodFolder = "2025_26-2. Halbjahr";
   const std::string data = root + periodFolder + kPathSeparator;
   std::error_code ec;

@@ -12,7 +12,7 @@
 namespace {
 
 void BM_GetGlobal(benchmark::State& state) {
-  for (int i = 0; i < 60; ++i) mv::SETGLOBAL(mv::Symbol("SCHLUESSEL" + std::to_string(i)), i);
+  for (int i = 0; i < 60; ++i) mv::SETGLOBAL(mv::platform::Symbol("SCHLUESSEL" + std::to_string(i)), i);
   mv::SETGLOBAL(mv::key::CDATPFAD, "/daten/001/MRVDaten/");
   for (auto _ : state) benchmark::DoNotOptimize(mv::globalString(mv::key::CDATPFAD));
   mv::AXITGLOBAL();

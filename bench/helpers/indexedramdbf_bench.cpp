@@ -15,7 +15,7 @@ std::string nameOf(int32_t i) { return "Klasse " + std::to_string(i); }
 
 // Loads kRows records with keys in a shuffled order.
 void load(mv::INDEXEDRAMDBF& t) {
-  (void)t.CREATE({{mv::Symbol("ID"), mv::RAMLONG, 0, true}, {mv::Symbol("NAME"), mv::RAMSTRING, 14, true}});
+  (void)t.CREATE({{mv::platform::Symbol("ID"), mv::RAMLONG, 0, true}, {mv::platform::Symbol("NAME"), mv::RAMSTRING, 14, true}});
   std::vector<int32_t> keys(kRows);
   for (int32_t i = 0; i < kRows; ++i) keys[static_cast<size_t>(i)] = i;
   std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
@@ -43,7 +43,7 @@ void BM_SeekLong(benchmark::State& state) {
   std::mt19937 random(1);
   for (auto _ : state) {
     const int32_t key = static_cast<int32_t>(random() % (kRows + kRows / 10));  // about 9% misses
-    benchmark::DoNotOptimize(t.SEEK(1, mv::Usual(key)));
+    benchmark::DoNotOptimize(t.SEEK(1, mv::platform::Usual(key)));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -55,7 +55,7 @@ void BM_SeekText(benchmark::State& state) {
   std::vector<std::string> keys;
   for (int32_t i = 0; i < 1024; ++i) keys.push_back(nameOf(static_cast<int32_t>((i * 7919) % kRows)));
   size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(t.SEEK(2, mv::Usual(keys[i++ & 1023])));
+  for (auto _ : state) benchmark::DoNotOptimize(t.SEEK(2, mv::platform::Usual(keys[i++ & 1023])));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SeekText);

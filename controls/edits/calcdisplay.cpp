@@ -3,6 +3,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 bool CALCSINGLELINEEDIT::DISPATCH(gui::DispatchEvent& event) {
   if (event.kind != gui::DispatchKind::KeyDown) return SINGLELINEEDIT::DISPATCH(event);
   auto* keys = dynamic_cast<CalculatorKeys*>(&OWNER());

@@ -9,8 +9,6 @@
 
 namespace mv {
 
-namespace gui = platform::gui;
-
 // What the display's owner offers it.
 class CalculatorKeys {
  public:
@@ -23,10 +21,10 @@ class CalculatorKeys {
   virtual void cancelKey() = 0;
 };
 
-class CALCSINGLELINEEDIT : public gui::SINGLELINEEDIT {
+class CALCSINGLELINEEDIT : public platform::gui::SINGLELINEEDIT {
  public:
-  CALCSINGLELINEEDIT(gui::WINDOW& owner, const gui::ControlResource& resource) : SINGLELINEEDIT(owner, resource) {}
-  bool DISPATCH(gui::DispatchEvent& event) override;
+  CALCSINGLELINEEDIT(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource) : SINGLELINEEDIT(owner, resource) {}
+  bool DISPATCH(platform::gui::DispatchEvent& event) override;
 };
 
 }  // namespace mv

@@ -5,6 +5,10 @@
 
 namespace mv {
 
+using platform::Symbol;
+
+namespace gui = platform::gui;
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcCalcEdit, "mv.edits.calculator", QtWarningMsg)

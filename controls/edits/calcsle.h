@@ -16,7 +16,7 @@
 namespace mv {
 
 // The context menu "CalcSLEContextMenu": "&File" (22567) with "&Calculator" (22568).
-class CALCSLECONTEXTMENU : public gui::MENU {
+class CALCSLECONTEXTMENU : public platform::gui::MENU {
  public:
   CALCSLECONTEXTMENU();
 };
@@ -24,21 +24,21 @@ enum CalcEditCommand : int { IDM_CALCULATOR = 22568 };
 
 class CALCSLE : public RIGHTSLE {
  public:
-  CALCSLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  CALCSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   bool handleMessage(EditMessage& message) override;
 };
 
 class PBCALCSLE : public CALCSLE {
  public:
-  PBCALCSLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  PBCALCSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
 };
 
 class INLINECALCSLE : public RIGHTSLE, public CalcEngine {
  public:
-  INLINECALCSLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  INLINECALCSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   bool handleMessage(EditMessage& message) override;
   int PROCESSENTER() override;
-  void FOCUSCHANGE(gui::FocusChangeEvent& event) override;
+  void FOCUSCHANGE(platform::gui::FocusChangeEvent& event) override;
 
   void DOOPERATION(QChar code) override;
   void INITCALC() override;
@@ -62,7 +62,7 @@ class INLINECALCSLE : public RIGHTSLE, public CalcEngine {
 
 class PBINLINECALCSLE : public INLINECALCSLE {
  public:
-  PBINLINECALCSLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  PBINLINECALCSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
 };
 
 }  // namespace mv

@@ -5,6 +5,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 using platform::Date;
 using platform::Usual;
 

@@ -19,23 +19,23 @@
 namespace mv {
 
 // The platform's date field spec: type "D", ten characters, picture "@D".
-gui::FIELDSPEC DATEFS();
+platform::gui::FIELDSPEC DATEFS();
 
 // The context menu "PEDateSleContextMenu": "&File" (22579) with "&Today" and "&Calendar...".
-class PEDATESLECONTEXTMENU : public gui::MENU {
+class PEDATESLECONTEXTMENU : public platform::gui::MENU {
  public:
   explicit PEDATESLECONTEXTMENU(RIGHTSLE& edit);
 };
 
 class DATESLENOPB : public RIGHTSLE {
  public:
-  DATESLENOPB(gui::WINDOW& owner, const gui::ControlResource& resource);
+  DATESLENOPB(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   bool handleMessage(EditMessage& message) override;
 };
 
 class DATESLE : public DATESLENOPB {
  public:
-  DATESLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  DATESLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
 };
 
 class DLGPECALENDAR;
@@ -53,7 +53,7 @@ class DLGPECALENDAR : public _DLGPECALENDAR,
                       public CalendarHolidayRightClick,
                       public CalendarPopup {
  public:
-  DLGPECALENDAR(gui::WINDOW* owner, RIGHTSLE& edit);
+  DLGPECALENDAR(platform::gui::WINDOW* owner, RIGHTSLE& edit);
   void POSTINIT() override;
 
   RIGHTSLE* ODATESLE = nullptr;
@@ -64,7 +64,7 @@ class DLGPECALENDAR : public _DLGPECALENDAR,
   std::optional<HolidayList> ONMONTHYEARMOVE(platform::Date date) override;
   platform::Usual ONHOLIDAYDATERIGHTCLICK(platform::Date date) override;
 
-  gui::DIALOGWINDOW& popupWindow() override { return *this; }
+  platform::gui::DIALOGWINDOW& popupWindow() override { return *this; }
   platform::Date selectedDate() const override { return DSELECTED; }
 };
 

@@ -9,6 +9,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 using platform::Usual;
 
 namespace {

@@ -22,7 +22,7 @@ namespace mv {
 
 class FILESLE : public RIGHTSLE {
  public:
-  FILESLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  FILESLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   bool handleMessage(EditMessage& message) override;
   void SHOWFILEDIALOG();
   int DIALOGTYPE() const { return dialogType_; }
@@ -44,7 +44,7 @@ class FILESLE : public RIGHTSLE {
 
 class PBFILESLE : public FILESLE {
  public:
-  PBFILESLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  PBFILESLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
 };
 
 // What TIMERSLE reads the time from.
@@ -59,7 +59,7 @@ std::shared_ptr<TimerClock> systemTimerClock();
 
 class TIMERSLE : public RIGHTSLE {
  public:
-  TIMERSLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  TIMERSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   ~TIMERSLE() override;
   // Starts the timer (when it is not running) and shows the reading at once.
   void START();

@@ -7,6 +7,9 @@
 
 namespace mv {
 
+using platform::Symbol;
+namespace gui = platform::gui;
+
 FOLDERSLE::FOLDERSLE(gui::WINDOW& owner, const gui::ControlResource& resource)
     : RIGHTSLE(owner, resource), title_(QStringLiteral("Enter Folder")) {}
 

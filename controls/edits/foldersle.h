@@ -14,7 +14,7 @@ namespace mv {
 
 class FOLDERSLE : public RIGHTSLE {
  public:
-  FOLDERSLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  FOLDERSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   bool handleMessage(EditMessage& message) override;
   void SHOWFOLDERDIALOG();
   void TITLE(const QString& title) { title_ = title; }
@@ -30,7 +30,7 @@ class FOLDERSLE : public RIGHTSLE {
 
 class PBFOLDERSLE : public FOLDERSLE {
  public:
-  PBFOLDERSLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  PBFOLDERSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
 };
 
 class SEARCHSLE;
@@ -43,7 +43,7 @@ class SearchOwner {
 
 class SEARCHSLE : public RIGHTSLE {
  public:
-  SEARCHSLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  SEARCHSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   bool handleMessage(EditMessage& message) override;
 };
 

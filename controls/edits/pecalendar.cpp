@@ -15,6 +15,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 using platform::Date;
 using platform::Usual;
 

@@ -57,16 +57,16 @@ class CalendarHolidayRightClick {
 // The year editor that opens over the year label; Enter gives the focus back to the calendar.
 class PECALENDARSLE : public RIGHTSLE {
  public:
-  PECALENDARSLE(gui::WINDOW& owner, const gui::ControlResource& resource, PECALENDAR& calendar);
+  PECALENDARSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource, PECALENDAR& calendar);
   int PROCESSENTER() override;
 
  private:
   PECALENDAR& calendar_;
 };
 
-class PECALENDAR : public gui::CUSTOMCONTROL {
+class PECALENDAR : public platform::gui::CUSTOMCONTROL {
  public:
-  PECALENDAR(gui::WINDOW& owner, const gui::ControlResource& resource);
+  PECALENDAR(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   ~PECALENDAR() override;
 
   platform::Date CURRENTDATE() const { return DCURRENT; }
@@ -92,7 +92,7 @@ class PECALENDAR : public gui::CUSTOMCONTROL {
   QBrush CREATEBRUSHFROMHOLIDAY(int position) const { return QBrush(holidayColor(position)); }
   static std::vector<QString> CREATECOLORARRAY(const QString& text);
   // Row and column under a mouse position; true when it lies in the week rows.
-  bool ISMOUSEINCALENDAR(const gui::MouseEvent& event, int& row, int& column) const;
+  bool ISMOUSEINCALENDAR(const platform::gui::MouseEvent& event, int& row, int& column) const;
 
   void MOVEDAYS(int count);
   void MOVEMONTHS(int count);
@@ -107,7 +107,7 @@ class PECALENDAR : public gui::CUSTOMCONTROL {
   void EDITYEAR();
   void HANDLEYEARSLE();
   PECALENDARSLE* OYEARSLE() const { return yearEdit_.get(); }
-  gui::SPINNER* OYEARVS() const { return yearSpin_.get(); }
+  platform::gui::SPINNER* OYEARVS() const { return yearSpin_.get(); }
   void VERTICALSPIN(int position);
 
   // Geometry (client pixels, y downwards).
@@ -121,12 +121,12 @@ class PECALENDAR : public gui::CUSTOMCONTROL {
   bool isWeekendColumn(int column) const;
 
   void EXPOSE(QPainter& painter, const QRect& area) override;
-  bool DISPATCH(gui::DispatchEvent& event) override;
-  void KEYDOWN(gui::KeyEvent& event) override;
-  void MOUSEBUTTONDOWN(gui::MouseEvent& event) override;
-  void MOUSEBUTTONUP(gui::MouseEvent& event) override;
-  void MOUSEBUTTONDOUBLECLICK(gui::MouseEvent& event) override;
-  void MOUSEMOVE(gui::MouseEvent& event) override;
+  bool DISPATCH(platform::gui::DispatchEvent& event) override;
+  void KEYDOWN(platform::gui::KeyEvent& event) override;
+  void MOUSEBUTTONDOWN(platform::gui::MouseEvent& event) override;
+  void MOUSEBUTTONUP(platform::gui::MouseEvent& event) override;
+  void MOUSEBUTTONDOUBLECLICK(platform::gui::MouseEvent& event) override;
+  void MOUSEMOVE(platform::gui::MouseEvent& event) override;
 
  private:
   static constexpr int NHEADERHEIGHT = 25;
@@ -138,7 +138,7 @@ class PECALENDAR : public gui::CUSTOMCONTROL {
   void moveTo(platform::Date date, bool repaintAll);
   void select();
   void closeOwner();
-  platform::Date dateAt(const gui::MouseEvent& event) const;
+  platform::Date dateAt(const platform::gui::MouseEvent& event) const;
   void drawDays(QPainter& p);
   void drawHighlight(QPainter& p);
   int yearMin() const;
@@ -153,9 +153,9 @@ class PECALENDAR : public gui::CUSTOMCONTROL {
   QRect RCYEARLABEL;
   QPointer<QMenu> monthMenu_;
   std::unique_ptr<PECALENDARSLE> yearEdit_;
-  std::unique_ptr<gui::SPINNER> yearSpin_;
+  std::unique_ptr<platform::gui::SPINNER> yearSpin_;
   std::unique_ptr<PECALENDARSLE> retiredEdit_;  // closed, deleted after the current event
-  std::unique_ptr<gui::SPINNER> retiredSpin_;
+  std::unique_ptr<platform::gui::SPINNER> retiredSpin_;
 };
 
 }  // namespace mv

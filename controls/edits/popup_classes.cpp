@@ -7,6 +7,9 @@
 
 namespace mv {
 
+using platform::Symbol;
+namespace gui = platform::gui;
+
 namespace {
 
 std::unordered_map<Symbol, CalendarClass>& calendarClasses() {

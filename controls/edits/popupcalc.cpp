@@ -5,6 +5,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 POPUPCALC::POPUPCALC(gui::WINDOW* owner, const platform::Usual& value) : _POPUPCALC(owner), initial_(value) {
   handle("B0", &POPUPCALC::B0);
   handle("B1", &POPUPCALC::B1);

@@ -16,10 +16,10 @@ namespace mv {
 class POPUPCALC : public _POPUPCALC, public CalcEngine, public CalculatorKeys, public CalculatorPopup {
  public:
   // The initial value: a text shows its number ("" shows "0.0"); any other value shows "Error".
-  POPUPCALC(gui::WINDOW* owner, const platform::Usual& value);
+  POPUPCALC(platform::gui::WINDOW* owner, const platform::Usual& value);
 
   void POSTINIT() override;
-  void EDITCHANGE(gui::ControlEvent& event) override;
+  void EDITCHANGE(platform::gui::ControlEvent& event) override;
 
   // The buttons (each click runs the method of the button's name).
   void B0() { digit(u'0'); }
@@ -49,7 +49,7 @@ class POPUPCALC : public _POPUPCALC, public CalcEngine, public CalculatorKeys, p
   void QUITBUTTON();
 
   // CalculatorPopup
-  gui::DIALOGWINDOW& popupWindow() override { return *this; }
+  platform::gui::DIALOGWINDOW& popupWindow() override { return *this; }
   QString resultText() const override { return result_; }
 
   // CalculatorKeys

@@ -18,6 +18,9 @@
 
 namespace mv {
 
+using platform::Symbol;
+namespace gui = platform::gui;
+
 using gui::DispatchKind;
 using platform::Date;
 using platform::Usual;

@@ -46,9 +46,6 @@ class QObject;
 
 namespace mv {
 
-namespace gui = platform::gui;
-using platform::Symbol;
-
 // Messages of the edits, numbered as on the platform the program was written for.
 enum EditMessageId : int {
   WM_GETDLGCODE = 0x0087,
@@ -68,7 +65,7 @@ enum DateEditCommand : int { IDM_TODAY = 22580, IDM_CALENDAR = 22581 };
 struct EditMessage {
   int message = 0;
   int wParam = 0;  // virtual key (WM_KEYDOWN, WM_KEYUP, WM_GETDLGCODE), character code (WM_CHAR), command
-  gui::Modifiers modifiers;  // for key messages; released for all others
+  platform::gui::Modifiers modifiers;  // for key messages; released for all others
   QChar character() const { return QChar(char16_t(wParam)); }
 };
 
@@ -79,30 +76,30 @@ class SLEBUTTON;
 class CalendarPopup {
  public:
   virtual ~CalendarPopup() = default;
-  virtual gui::DIALOGWINDOW& popupWindow() = 0;
+  virtual platform::gui::DIALOGWINDOW& popupWindow() = 0;
   // The picked date; the empty date when the user picked none.
   virtual platform::Date selectedDate() const = 0;
 };
 class CalculatorPopup {
  public:
   virtual ~CalculatorPopup() = default;
-  virtual gui::DIALOGWINDOW& popupWindow() = 0;
+  virtual platform::gui::DIALOGWINDOW& popupWindow() = 0;
   // The display text handed back; empty when the user left without a result.
   virtual QString resultText() const = 0;
 };
-using CalendarClass = std::function<std::unique_ptr<CalendarPopup>(gui::WINDOW* owner, RIGHTSLE& edit)>;
-using CalculatorClass = std::function<std::unique_ptr<CalculatorPopup>(gui::WINDOW* owner, const QString& value)>;
+using CalendarClass = std::function<std::unique_ptr<CalendarPopup>(platform::gui::WINDOW* owner, RIGHTSLE& edit)>;
+using CalculatorClass = std::function<std::unique_ptr<CalculatorPopup>(platform::gui::WINDOW* owner, const QString& value)>;
 // The pop-up classes by symbol; DLGPECALENDAR and POPUPCALC are there from the start. A later
 // registration of a name replaces the earlier one.
-void registerCalendarClass(Symbol name, CalendarClass make);
-void registerCalculatorClass(Symbol name, CalculatorClass make);
+void registerCalendarClass(platform::Symbol name, CalendarClass make);
+void registerCalculatorClass(platform::Symbol name, CalculatorClass make);
 // A new pop-up of the class of that name; null for a name nobody registered.
-std::unique_ptr<CalendarPopup> makeCalendarPopup(Symbol name, gui::WINDOW* owner, RIGHTSLE& edit);
-std::unique_ptr<CalculatorPopup> makeCalculatorPopup(Symbol name, gui::WINDOW* owner, const QString& value);
+std::unique_ptr<CalendarPopup> makeCalendarPopup(platform::Symbol name, platform::gui::WINDOW* owner, RIGHTSLE& edit);
+std::unique_ptr<CalculatorPopup> makeCalculatorPopup(platform::Symbol name, platform::gui::WINDOW* owner, const QString& value);
 
 // The menu resource of a context-menu text (platform/gui/menu.h format); an empty menu when the text
 // is faulty, which only a programming error makes.
-gui::MenuResource editMenuResource(std::string_view text);
+platform::gui::MenuResource editMenuResource(std::string_view text);
 
 // Where a pop-up of size `popup` goes for an edit at `edit` (screen pixels) inside `work`: below the
 // edit, above it when it does not fit below, at the work area's lower edge when it fits neither; left
@@ -112,7 +109,7 @@ QPoint popupOrigin(const QRect& edit, const QSize& popup, const QRect& work);
 // The picture-template object of a RIGHTSLE: deleting a selection in the integer part of a number
 // keeps the number right-aligned and never removes the decimal separator; the empty text of a "$"
 // picture shows the locale's currency symbol at the locale's place.
-class RIGHTSLEFORMATTEDSTRING : public gui::__FORMATTEDSTRING {
+class RIGHTSLEFORMATTEDSTRING : public platform::gui::__FORMATTEDSTRING {
  public:
   RIGHTSLEFORMATTEDSTRING(RIGHTSLE& edit, const QString& picture, char type, int overwrite,
                           const QString& defaultTemplate, int scrollMode);
@@ -123,35 +120,35 @@ class RIGHTSLEFORMATTEDSTRING : public gui::__FORMATTEDSTRING {
   RIGHTSLE& edit_;
 };
 
-class RIGHTSLE : public gui::SINGLELINEEDIT {
+class RIGHTSLE : public platform::gui::SINGLELINEEDIT {
  public:
-  RIGHTSLE(gui::WINDOW& owner, const gui::ControlResource& resource);
+  RIGHTSLE(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   ~RIGHTSLE() override;
 
   // ---- exported fields
   bool LALIGNCALENDARLEFT = true;   // read by the calendar dialog
   unsigned FIRSTDAYOFTHEWEEK = 99;  // 1 Sunday, 2 Monday, 99 not yet known
   int NDIRECTION = 1;               // Enter: 1 next control, 2 previous, else left to the dialog
-  Symbol SYMMETHOD;                 // sent on a double-click in a date edit (SHOWCALENDAR)
-  Symbol SYMCALCMETHOD;             // sent by the calculator edits (SHOWCALC)
+  platform::Symbol SYMMETHOD;                 // sent on a double-click in a date edit (SHOWCALENDAR)
+  platform::Symbol SYMCALCMETHOD;             // sent by the calculator edits (SHOWCALC)
   bool LSENDFROMBUTTON = false;     // set by the embedded button before it reports a click
   bool LREMEMBERPOSITION = false;   // on focus, the caret goes back where it was
-  Symbol SYMCALCCLASS;              // POPUPCALC
-  Symbol SYMCALANDARCLASS;          // DLGPECALENDAR
+  platform::Symbol SYMCALCCLASS;              // POPUPCALC
+  platform::Symbol SYMCALANDARCLASS;          // DLGPECALENDAR
 
   // ---- platform hooks
-  bool DISPATCH(gui::DispatchEvent& event) override;
-  void FOCUSCHANGE(gui::FocusChangeEvent& event) override;
+  bool DISPATCH(platform::gui::DispatchEvent& event) override;
+  void FOCUSCHANGE(platform::gui::FocusChangeEvent& event) override;
   void CREATEFORMATTEDSTRING(const QString& picture, char type, const QString& defaultTemplate) override;
   // The picture: replaces the field spec's picture too; with LFORCENUMERIC a picture with "9" (or "."
   // without "@R") makes the formatted string numeric. An empty text shows the template's empty text.
   void PICTURE(const QString& picture);
   const QString& PICTURE() const { return SINGLELINEEDIT::PICTURE(); }
   // A new field spec; its picture (if any) becomes the edit's.
-  void FIELDSPEC(const gui::FIELDSPEC& spec);
-  const std::optional<gui::FIELDSPEC>& FIELDSPEC() const { return SINGLELINEEDIT::FIELDSPEC(); }
+  void FIELDSPEC(const platform::gui::FIELDSPEC& spec);
+  const std::optional<platform::gui::FIELDSPEC>& FIELDSPEC() const { return SINGLELINEEDIT::FIELDSPEC(); }
   // Replaces the field spec and keeps the text.
-  void UPDATEFIELDSPEC(const gui::FIELDSPEC& spec);
+  void UPDATEFIELDSPEC(const platform::gui::FIELDSPEC& spec);
   void TYPE(char type);
   // Read-only also disables the button; writable enables it again (when the edit is enabled).
   void READONLY(bool on);
@@ -162,8 +159,8 @@ class RIGHTSLE : public gui::SINGLELINEEDIT {
   void DISABLE();
   // Destroys the button; the edit itself goes with its owner.
   void DESTROY();
-  void ORIGIN(gui::Point point);
-  gui::Point ORIGIN() const { return SINGLELINEEDIT::ORIGIN(); }
+  void ORIGIN(platform::gui::Point point);
+  platform::gui::Point ORIGIN() const { return SINGLELINEEDIT::ORIGIN(); }
   // The owner-alignment type is kept; Qt layouts keep edit and button in place.
   void OWNERALIGNMENT(int type) { NOWNERALIGNMENT = type; }
 
@@ -179,19 +176,19 @@ class RIGHTSLE : public gui::SINGLELINEEDIT {
   void menuCommand(int id);
   // The edit's context menu: the items of its first pop-up show on a right click, and a chosen item
   // reaches the edit as WM_COMMAND with its id.
-  void CONTEXTMENU(std::unique_ptr<gui::MENU> menu);
-  gui::MENU* CONTEXTMENU() const { return contextMenu_.get(); }
+  void CONTEXTMENU(std::unique_ptr<platform::gui::MENU> menu);
+  platform::gui::MENU* CONTEXTMENU() const { return contextMenu_.get(); }
 
   // ---- methods by name
-  void registerMethod(Symbol name, std::function<void()> method);
-  bool hasMethod(Symbol name) const;
+  void registerMethod(platform::Symbol name, std::function<void()> method);
+  bool hasMethod(platform::Symbol name) const;
   // Calls the method of that name; false when there is none.
-  bool send(Symbol name);
+  bool send(platform::Symbol name);
 
   // ---- the embedded button
   // Builds the button with the named picture and makes room for it at the edit's right end.
   void ASSIGNIMAGE(const QString& imageName);
-  gui::PUSHBUTTON* PB() const;
+  platform::gui::PUSHBUTTON* PB() const;
   void SHOWPB();
 
   // ---- members of the method table (subclasses may replace them)
@@ -203,7 +200,7 @@ class RIGHTSLE : public gui::SINGLELINEEDIT {
   virtual void PROCESSNUM(const EditMessage& message);
   virtual bool RSLEPASTE();
   virtual QString SETFIELD(const QString& text, int sign);
-  virtual bool SETORIGIN(gui::WINDOW& popup);
+  virtual bool SETORIGIN(platform::gui::WINDOW& popup);
   virtual void SHOWCALC();
   virtual void SHOWCALENDAR();
 
@@ -229,7 +226,7 @@ class RIGHTSLE : public gui::SINGLELINEEDIT {
 
   // The grid this edit serves as date picker for: a date taken from the calendar goes into the grid's
   // current cell (EDIT, EDITCONTROL's VALUE, EDITCLOSE) and the focus stays with the grid.
-  void GRIDOWNER(gui::BBROWSER* grid) { grid_ = grid; }
+  void GRIDOWNER(platform::gui::BBROWSER* grid) { grid_ = grid; }
 
  protected:
   // Writes a text as the edit's own change: MODIFIED and VALUECHANGED true, caret at caret.
@@ -239,10 +236,10 @@ class RIGHTSLE : public gui::SINGLELINEEDIT {
   // Lays the embedded button out at the edit's right end.
   void layoutButton();
   // Sets the selection after the current event (when the platform has placed its own caret).
-  void placeCaretLater(gui::Selection selection);
+  void placeCaretLater(platform::gui::Selection selection);
   friend class EditLife;
 
-  std::unique_ptr<gui::PUSHBUTTON> OBUTTON;
+  std::unique_ptr<platform::gui::PUSHBUTTON> OBUTTON;
   bool LMINUSPENDING = false;
   bool LREPLACEALL = false;
   bool LOBEYFOCUS = false;
@@ -255,7 +252,7 @@ class RIGHTSLE : public gui::SINGLELINEEDIT {
   bool LDOUBLEASTODAY = false;
   int NLASTCARETPOS = -1;
   bool LBUTTONFROMRESOURCE = true;
-  Symbol SYMIMAGETYPE;
+  platform::Symbol SYMIMAGETYPE;
   bool LOLDSTYLEBUTTON = false;
   QString CCURRENCYSYMBOL;
   int NCURRENCYPOSITION = 0;
@@ -266,10 +263,10 @@ class RIGHTSLE : public gui::SINGLELINEEDIT {
 
  private:
   bool numericPicture() const;
-  std::unique_ptr<gui::MENU> contextMenu_;
+  std::unique_ptr<platform::gui::MENU> contextMenu_;
   std::unique_ptr<QObject> life_;  // receives posted work; posted work dies with it
-  std::unordered_map<Symbol, std::function<void()>> methods_;
-  gui::BBROWSER* grid_ = nullptr;
+  std::unordered_map<platform::Symbol, std::function<void()>> methods_;
+  platform::gui::BBROWSER* grid_ = nullptr;
   int buttonWidth_ = 0;
 };
 

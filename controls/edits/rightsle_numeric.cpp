@@ -13,6 +13,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 namespace {
 
 // Whether the integer part of a number's text is zero (blanks, separators and signs do not count).

@@ -12,6 +12,8 @@
 
 namespace mv {
 
+namespace gui = platform::gui;
+
 namespace {
 
 using Drawing = std::function<void(QPainter&, const QRectF&)>;

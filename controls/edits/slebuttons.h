@@ -23,8 +23,6 @@ class QObject;
 
 namespace mv {
 
-namespace gui = platform::gui;
-
 class RIGHTSLE;
 
 // Registers the eight "RSLE_" pictures in the window library's image store (once).
@@ -40,9 +38,9 @@ class WMBITMAPFROMDISK {
   QPixmap pixmap_;
 };
 
-class WMBITMAPBUTTON : public gui::PUSHBUTTON {
+class WMBITMAPBUTTON : public platform::gui::PUSHBUTTON {
  public:
-  WMBITMAPBUTTON(gui::WINDOW& owner, const gui::ControlResource& resource);
+  WMBITMAPBUTTON(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   ~WMBITMAPBUTTON() override;
   bool LDOWN = false;
   QPixmap HBITMAPUP;
@@ -59,9 +57,9 @@ class WMBITMAPBUTTON : public gui::PUSHBUTTON {
   std::unique_ptr<QObject> painter_;
 };
 
-class WMNEWBITMAPBUTTON : public gui::PUSHBUTTON {
+class WMNEWBITMAPBUTTON : public platform::gui::PUSHBUTTON {
  public:
-  WMNEWBITMAPBUTTON(gui::WINDOW& owner, const gui::ControlResource& resource);
+  WMNEWBITMAPBUTTON(platform::gui::WINDOW& owner, const platform::gui::ControlResource& resource);
   // Whether ASSIGNBITMAP takes a name as a picture of the program (true) or a file name (false).
   void USERESOURCE(bool on) { LUSERESOURCE = on; }
   // A picture by name (see USERESOURCE; a file gets ".bmp" appended) or as it is; the caption goes.
@@ -82,8 +80,8 @@ class WMNEWBITMAPBUTTON : public gui::PUSHBUTTON {
 // The embedded button of an edit: made with the edit's owner, id -1 and the edit.
 class SLEBUTTON : public WMNEWBITMAPBUTTON {
  public:
-  SLEBUTTON(gui::WINDOW& owner, RIGHTSLE& edit);
-  bool DISPATCH(gui::DispatchEvent& event) override;
+  SLEBUTTON(platform::gui::WINDOW& owner, RIGHTSLE& edit);
+  bool DISPATCH(platform::gui::DispatchEvent& event) override;
   unsigned NMESSAGE = 515;
 
  protected:
@@ -93,8 +91,8 @@ class SLEBUTTON : public WMNEWBITMAPBUTTON {
 
 class SLEBUTTONOLD : public WMBITMAPBUTTON {
  public:
-  SLEBUTTONOLD(gui::WINDOW& owner, RIGHTSLE& edit);
-  bool DISPATCH(gui::DispatchEvent& event) override;
+  SLEBUTTONOLD(platform::gui::WINDOW& owner, RIGHTSLE& edit);
+  bool DISPATCH(platform::gui::DispatchEvent& event) override;
   unsigned NMESSAGE = 515;
 
  protected:
@@ -103,6 +101,6 @@ class SLEBUTTONOLD : public WMBITMAPBUTTON {
 };
 
 // The resource entry of a button made from code (id -1, a push button).
-gui::ControlResource editButtonResource();
+platform::gui::ControlResource editButtonResource();
 
 }  // namespace mv

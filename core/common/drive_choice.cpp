@@ -16,6 +16,8 @@
 
 namespace mv {
 
+using platform::kPathSeparator;
+
 namespace {
 
 std::vector<std::string>& driveList() {

@@ -18,6 +18,10 @@
 #include "platform/runtime/strings.h"
 
 namespace mv {
+
+using platform::isPathSeparator;
+using platform::kPathSeparator;
+
 namespace {
 
 struct State {

@@ -12,9 +12,6 @@
 
 namespace mv {
 
-using platform::isPathSeparator;
-using platform::kPathSeparator;
-
 // The path without leading and trailing blanks and with a separator appended when its last character
 // is not one; "" gives a lone separator. A path already ending in two separators keeps both.
 std::string CHECKPATH(std::string_view path);

@@ -7,6 +7,10 @@
 #include <utility>
 
 namespace mv {
+
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 struct Store {

@@ -10,6 +10,9 @@
 #include "platform/runtime/strings.h"
 
 namespace mv {
+
+using platform::Symbol;
+
 namespace {
 
 std::mutex& secretsMutex() {

@@ -4,8 +4,6 @@
 #include <QMainWindow>
 #include <QToolBar>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -15,9 +13,6 @@
 #include "core/settings/settingsfiles.h"
 #include "platform/gui/app.h"
 #include "platform/gui/boxes.h"
-#include "platform/os/nocase.h"
-#include "platform/runtime/strings.h"
-#include "platform/table/dbserver.h"
 
 namespace mv {
 

@@ -12,6 +12,9 @@
 #include "platform/runtime/strings.h"
 
 namespace mv {
+
+using platform::isPathSeparator;
+
 namespace {
 
 struct DefaultFolder {

@@ -17,6 +17,9 @@
 
 namespace mv {
 
+using platform::Usual;
+using platform::kPathSeparator;
+
 namespace {
 
 // Runs work with CINIPFAD, CDATPFAD and CFORMPFAD pointing at one school, and puts the keys back

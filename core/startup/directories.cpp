@@ -9,6 +9,10 @@
 #include "platform/os/paths.h"
 
 namespace mv {
+
+using platform::isPathSeparator;
+using platform::kPathSeparator;
+
 namespace {
 
 std::string folder(std::string_view path) { return CHECKPATH(platform::normalizeSeparators(path)); }

@@ -15,6 +15,8 @@
 
 namespace mv {
 
+using platform::kPathSeparator;
+
 std::string schoolListPath(std::string_view installationRoot) {
   return CHECKPATH(installationRoot) + std::string(kSchoolListFileName);
 }

@@ -21,6 +21,8 @@
 
 namespace mv {
 
+using platform::Symbol;
+
 using platform::gui::BRUSH;
 using platform::gui::COLOR;
 using platform::gui::FONT;

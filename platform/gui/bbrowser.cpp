@@ -25,6 +25,7 @@ namespace mv::platform::gui {
 namespace {
 
 constexpr int kSelectorWidth = 14;
+constexpr int kMinAutoWidth = 20;  // an auto-width column never gets narrower
 
 std::string upperAscii(std::string_view s) {
   std::string out(s);
@@ -637,8 +638,19 @@ void BBROWSER::REDRAW() {
   if (view_ && widget()) view_->viewport()->update();
 }
 
+void BBROWSER::AUTOWIDTHCOLUMN(int position) {
+  autoWidthColumn_ = std::max(0, position);
+  RECALCULATE();
+}
+
 void BBROWSER::RECALCULATE() {
   if (!view_ || !widget()) return;
+  if (autoWidthColumn_ > 0 && autoWidthColumn_ <= OPENCOLUMNCOUNT()) {
+    int others = 0;
+    for (int c = 1; c <= OPENCOLUMNCOUNT(); ++c)
+      if (c != autoWidthColumn_) others += open_[static_cast<size_t>(c - 1)]->WIDTH();
+    open_[static_cast<size_t>(autoWidthColumn_ - 1)]->WIDTH(std::max(kMinAutoWidth, DATAAREAWIDTH() - others));
+  }
   view_->updateHorizontal();
   if (server_ && static_cast<int>(rows_.size()) != view_->rowsFitting() && !editing_) {
     fill(std::max(0, currentIndex_));

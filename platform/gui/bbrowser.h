@@ -202,6 +202,10 @@ class BBROWSER : public CONTROL {
   // Columns 1..n stay in place when the grid scrolls sideways.
   int FREEZE() const { return freeze_; }
   void FREEZE(int columns);
+  // The open column at that position (0: none) takes the width that the other open columns leave in
+  // the data area, each time the grid is laid out (RECALCULATE, a resize).
+  void AUTOWIDTHCOLUMN(int position);
+  int AUTOWIDTHCOLUMN() const { return autoWidthColumn_; }
 
   // ---- settings ----
   // #ROW: a row cursor; #CELL: a cell cursor.
@@ -329,6 +333,7 @@ class BBROWSER : public CONTROL {
   int currentIndex_ = -1;
   int currentColumn_ = 1;
   int freeze_ = 0;
+  int autoWidthColumn_ = 0;
   Symbol currentMode_;
   Symbol autoEdit_;
   bool checkBoxes_ = false;

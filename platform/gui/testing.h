@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QWidget>
+
 #include "platform/gui/dialog_broker.h"
 
 namespace mv::platform::gui::testing {
@@ -37,5 +40,13 @@ class BoxScript {
  private:
   static DialogBroker& broker() { return DialogBroker::instance(); }
 };
+
+// Selects a file in an open file dialog as a user would by typing its name. QFileDialog leaves its name
+// field alone while that field has the focus, and when the window is activated differs with the load of
+// the machine: without the focus cleared first, accept() would find no name and keep the dialog open.
+inline void chooseFile(QFileDialog& dialog, const QString& path) {
+  if (QWidget* focused = dialog.focusWidget()) focused->clearFocus();
+  dialog.selectFile(path);
+}
 
 }  // namespace mv::platform::gui::testing

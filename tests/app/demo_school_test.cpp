@@ -21,6 +21,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace mv {
+
+using platform::Usual;
+
 namespace {
 
 class DemoSchool : public ::testing::Test {

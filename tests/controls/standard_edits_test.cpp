@@ -19,6 +19,10 @@
 #include "platform/gui/window_kinds.h"
 
 namespace mv {
+
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 using namespace platform::gui;

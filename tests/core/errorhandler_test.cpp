@@ -15,6 +15,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace mv {
+
+using platform::Usual;
+
 namespace {
 
 using platform::Failure;

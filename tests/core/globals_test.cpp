@@ -6,6 +6,10 @@
 #include <memory>
 
 namespace mv {
+
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 // An object that counts how often an instance is destroyed.

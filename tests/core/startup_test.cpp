@@ -16,6 +16,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace mv {
+
+using platform::kPathSeparator;
+
 namespace {
 
 using mv::testing::writeFile;

@@ -9,6 +9,9 @@
 #include "core/startup/conventions.h"
 
 namespace mv {
+
+using platform::kPathSeparator;
+
 namespace {
 
 // "|" in a case stands for the platform separator.

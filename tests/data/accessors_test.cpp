@@ -10,6 +10,10 @@
 #include "data/order_port.h"
 
 namespace mv {
+
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 using platform::Date;

@@ -14,6 +14,8 @@
 
 namespace mv::testing {
 
+using platform::Usual;
+
 class SchoolTree : public ::testing::Test {
  protected:
   void SetUp() override {

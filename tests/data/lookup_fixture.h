@@ -17,6 +17,10 @@
 
 namespace mv::testing {
 
+using platform::Date;
+using platform::Symbol;
+using platform::Usual;
+
 // One record: field name → value; the name "*" with true marks the record deleted.
 using Row = std::vector<std::pair<std::string, Usual>>;
 

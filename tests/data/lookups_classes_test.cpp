@@ -5,6 +5,12 @@
 #include "platform/gui/testing.h"
 
 namespace mv {
+
+using platform::Usual;
+
+using platform::Date;
+using platform::Symbol;
+
 namespace {
 
 using platform::gui::testing::BoxScript;

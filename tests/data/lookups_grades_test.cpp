@@ -7,6 +7,9 @@
 #include "platform/gui/testing.h"
 
 namespace mv {
+
+using platform::Usual;
+
 namespace {
 
 using platform::gui::testing::BoxScript;

@@ -9,6 +9,10 @@
 #include "platform/gui/testing.h"
 
 namespace mv {
+
+using platform::Date;
+using platform::Usual;
+
 namespace {
 
 using platform::DBSERVER;

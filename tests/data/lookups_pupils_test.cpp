@@ -12,6 +12,11 @@
 #include "platform/gui/testing.h"
 
 namespace mv {
+
+using platform::Date;
+
+using platform::Usual;
+
 namespace {
 
 using platform::DBSERVER;

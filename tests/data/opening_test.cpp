@@ -15,6 +15,10 @@
 #include "platform/table/table_settings.h"
 
 namespace mv {
+
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 using platform::DBSERVER;

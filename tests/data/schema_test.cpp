@@ -14,6 +14,10 @@
 #include "tests/support/outside_tool.h"
 
 namespace mv {
+
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 using platform::DBSERVER;

@@ -5,6 +5,9 @@
 #include "tests/support/registrations.h"
 
 namespace mv {
+
+using platform::Usual;
+
 namespace {
 
 using testing::Row;

@@ -13,6 +13,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace mv {
+
+using platform::kPathSeparator;
+
 namespace {
 
 using platform::Usual;

@@ -8,6 +8,11 @@
 #include <random>
 
 namespace mv {
+
+using platform::Date;
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 const Symbol kKey{"KEY"}, kText{"TEXT"};

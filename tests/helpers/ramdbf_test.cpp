@@ -7,6 +7,12 @@
 #include <memory>
 
 namespace mv {
+
+using platform::Date;
+using platform::Status;
+using platform::Symbol;
+using platform::Usual;
+
 namespace {
 
 using platform::UsualObject;

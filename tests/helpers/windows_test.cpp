@@ -11,6 +11,9 @@
 #include "platform/gui/testing.h"
 
 namespace mv {
+
+using platform::Usual;
+
 namespace {
 
 using namespace platform::gui;

@@ -11,6 +11,9 @@
 #include "print_fixture.h"
 
 namespace mv {
+
+using platform::Usual;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,6 +7,9 @@
 #include "print_fixture.h"
 
 namespace mv {
+
+using platform::Usual;
+
 namespace {
 
 using testing::Field;

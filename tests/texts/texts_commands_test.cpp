@@ -1,4 +1,4 @@
-// The openers of the text format and text areas dialogs: each gives the notice while its window is not built.
+// The text format opener gives the notice while its window is not built.
 #include <gtest/gtest.h>
 
 #include "texts/registration.h"
@@ -15,7 +15,7 @@ class TextsCommandsTest : public mv::testing::CommandTest {
   }
 };
 
-TEST_F(TextsCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"TEXTFORMAT", "TEXTBEREICHE"}); }
+TEST_F(TextsCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"TEXTFORMAT"}); }
 
 }  // namespace
 }  // namespace mv

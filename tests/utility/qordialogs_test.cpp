@@ -257,7 +257,7 @@ TEST_F(FileDialogs, HooksAndDefaultExtension) {
   boxes.fileDialog([&](QFileDialog& d) {
     EXPECT_EQ(d.defaultSuffix(), "txt");
     d.findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
-    d.selectFile(q(chosen));
+    platform::gui::testing::chooseFile(d, q(chosen));
     static_cast<QDialog&>(d).accept();
   });
   ASSERT_TRUE(open.SHOW());
@@ -291,7 +291,7 @@ TEST_F(FileDialogs, OpenDialogReadsGermanWithScreenshot) {
     d.resize(720, 420);
     d.grab().save(QStringLiteral("qoropendialog.png"));
     d.findChild<QCheckBox*>(QStringLiteral("readOnlyBox"))->setChecked(true);
-    d.selectFile(q(zeugnis));
+    platform::gui::testing::chooseFile(d, q(zeugnis));
     static_cast<QDialog&>(d).accept();
   });
   ASSERT_TRUE(open.SHOW());

@@ -178,6 +178,32 @@ TEST(GridTest, ShowsTheRowsOfATableInTheServersOrder) {
   server->CLOSE();
 }
 
+TEST(GridTest, AnAutoWidthColumnTakesTheRoomTheOthersLeave) {
+  const mv::testing::TempFolder folder;
+  auto server = pupilTable(folder.path());
+  ListWindow window;
+  BBROWSER& grid = window.addGrid(100);
+  ASSERT_TRUE(grid.USE(server.get(), {"NAME", "GRADE"}));
+  grid.GETOPENCOLUMN(2)->WIDTH(60);
+  grid.AUTOWIDTHCOLUMN(1);
+  const int wide = grid.DATAAREAWIDTH();
+  ASSERT_GT(wide, 200);
+  EXPECT_EQ(grid.GETOPENCOLUMN(1)->WIDTH(), wide - 60);
+  EXPECT_EQ(grid.GETOPENCOLUMN(2)->WIDTH(), 60);
+  grid.widget()->setGeometry(0, 0, 300, 260);
+  QApplication::processEvents();
+  EXPECT_LT(grid.DATAAREAWIDTH(), wide);
+  EXPECT_EQ(grid.GETOPENCOLUMN(1)->WIDTH(), grid.DATAAREAWIDTH() - 60);
+  // Switched off, the width stays as it was at the next resize.
+  grid.AUTOWIDTHCOLUMN(0);
+  const int kept = grid.GETOPENCOLUMN(1)->WIDTH();
+  grid.widget()->setGeometry(0, 0, 400, 260);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.GETOPENCOLUMN(1)->WIDTH(), kept);
+  grid.USE(nullptr);
+  server->CLOSE();
+}
+
 TEST(GridTest, TheCurrentRowAndTheServersRecordMoveTogetherInEveryGrid) {
   const mv::testing::TempFolder folder;
   const fs::path& dir = folder.path();

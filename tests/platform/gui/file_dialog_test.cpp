@@ -54,7 +54,7 @@ TEST(CommonDialogs, RealDialogsAreWorkedByTheTestAndShowGermanColumns) {
     EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog)) << "Qt's own dialog";
     EXPECT_EQ(rowOf(d, "Klassen.dbf").value(3), "29.02.24 08:05") << "German dates whatever the locale";
     EXPECT_EQ(rowOf(d, "Klassen.dbf").value(1), "2,00 KiB");
-    d.selectFile(path);
+    gui::testing::chooseFile(d, path);
     static_cast<QDialog&>(d).accept();
   });
   OPENDIALOG open(nullptr);
@@ -64,7 +64,7 @@ TEST(CommonDialogs, RealDialogsAreWorkedByTheTestAndShowGermanColumns) {
   EXPECT_EQ(open.FILENAME(), path);
 
   script.fileDialog([&](QFileDialog& d) {
-    d.selectFile(path);
+    gui::testing::chooseFile(d, path);
     static_cast<QDialog&>(d).accept();
   });
   script.reply(BOXREPLYYES);

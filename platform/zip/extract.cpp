@@ -1,0 +1,389 @@
+// The extract and test run of the zip engine (see engine.h).
+#include <fcntl.h>
+#include <limits.h>
+#include <zlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "platform/os/nocase.h"
+#include "platform/runtime/strings.h"
+#include "platform/zip/run.h"
+#include "platform/zip/winzip_aes.h"
+
+namespace mv::platform::zip::detail {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+
+// One chosen entry and where it goes.
+struct Planned {
+  zip_uint64_t index = 0;
+  EntryInfo info;
+  std::vector<std::string> parts;  // the target path below the target folder
+  bool folder = false;
+  bool write = true;  // false: kept out by overwrite, freshen or update
+  fs::path staged;
+};
+
+bool isLink(const EntryInfo& info) {
+  return info.host == kHostUnix && S_ISLNK(static_cast<mode_t>(info.attributes >> 16));
+}
+
+bool isFolder(const EntryInfo& info) {
+  return info.name.ends_with('/') || info.name.ends_with('\\') ||
+         (info.host == kHostUnix && S_ISDIR(static_cast<mode_t>(info.attributes >> 16)) && info.size == 0);
+}
+
+mode_t fileMode(const EntryInfo& info) {
+  mode_t mode = 0666;
+  if (info.host == kHostUnix && (info.attributes >> 16 & 0777) != 0) mode = static_cast<mode_t>(info.attributes >> 16 & 0777);
+  if (info.attributes & 0x01) mode &= static_cast<mode_t>(~0222);
+  return mode;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : "/") + part;
+  return out;
+}
+
+// The path of parts below folder, each existing component in the spelling it has on disk.
+fs::path targetPath(const fs::path& folder, const std::vector<std::string>& parts) {
+  fs::path path = folder;
+  for (const std::string& part : parts) path /= part;
+  return resolveNoCase(path);
+}
+
+// Whether the entry's place can take it: its names fit the file system, every folder on the way is a
+// real folder or missing (a link on the way could lead out of the target), and a file does not land
+// on a folder nor a folder on a file.
+bool placeable(const fs::path& folder, const Planned& p) {
+  fs::path path = folder;
+  // A name the file system cannot take would fail only when the files are moved into place.
+  size_t length = folder.native().size();
+  for (const std::string& part : p.parts) {
+    length += part.size() + 1;
+    if (part.size() > NAME_MAX || length >= PATH_MAX) return false;
+  }
+  for (size_t i = 0; i < p.parts.size(); ++i) {
+    path = resolveNoCase(path / p.parts[i]);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return true;  // from here on everything is made anew
+    const bool last = i + 1 == p.parts.size();
+    if (!last || p.folder) {
+      if (!S_ISDIR(st.st_mode)) return false;
+    } else if (S_ISDIR(st.st_mode)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Makes the folders of parts[0, count) below folder; false when one cannot be made.
+bool makeFolders(const fs::path& folder, const std::vector<std::string>& parts, size_t count) {
+  fs::path path = folder;
+  for (size_t i = 0; i < count; ++i) {
+    path = resolveNoCase(path / parts[i]);
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+struct ReadOutcome {
+  Outcome outcome = Outcome::Done;
+  std::string detail;
+};
+
+// Writes to a staged file (nothing in a test, without a file).
+class Sink {
+ public:
+  bool open(const fs::path& staged, mode_t mode) {
+    if (staged.empty()) return true;
+    fd_ = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return fd_ >= 0;
+  }
+  bool write(const char* data, size_t size) {
+    for (size_t done = 0; fd_ >= 0 && done < size;) {
+      const ssize_t w = ::write(fd_, data + done, size - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += static_cast<size_t>(w);
+    }
+    return true;
+  }
+  // Stamps and closes the file; false when closing fails.
+  bool close(time_t mtime) {
+    if (fd_ < 0) return true;
+    struct timespec times[2];
+    times[0].tv_sec = mtime;
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ::futimens(fd_, times);
+    const bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
+  ~Sink() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads one entry, checks it and writes it to staged (nothing written in a test, staged empty).
+// buffer and output: the run's buffers, kChunk bytes each.
+ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, const fs::path& staged, Run& run,
+                      std::vector<char>& buffer, std::vector<char>& output) {
+  const std::string& name = p.info.name;
+  const ReadOutcome wrongPassword{Outcome::WrongPassword, "Falsches Passwort für " + name};
+  zip_stat_t st;
+  zip_stat_init(&st);
+  zip_stat_index(za, p.index, 0, &st);
+  // AES entries without CRC: see winzip_aes.h.
+  const bool withoutCrc = isAesWithoutCrc(st);
+  const bool inflateHere = withoutCrc && st.comp_method != ZIP_CM_STORE;
+  if (inflateHere && st.comp_method != ZIP_CM_DEFLATE) {
+    return {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_COMPNOTSUPP)};
+  }
+  if (withoutCrc && !inflateHere && !password.empty() && !aesCodeMatches(za, p.index, st.encryption_method, password)) {
+    return wrongPassword;
+  }
+  zip_file_t* zf = zip_fopen_index_encrypted(za, p.index, inflateHere ? ZIP_FL_COMPRESSED : 0,
+                                             password.empty() ? nullptr : password.c_str());
+  if (!zf) {
+    const int code = zip_error_code_zip(zip_get_error(za));
+    if (code == ZIP_ER_NOPASSWD) return {Outcome::NoPassword, "Kein Passwort für den verschlüsselten Eintrag " + name};
+    if (code == ZIP_ER_WRONGPASSWD) return wrongPassword;
+    return {Outcome::ReadFailed, name + ": " + zipErrorText(zip_get_error(za))};
+  }
+  Sink sink;
+  if (!sink.open(staged, fileMode(p.info))) {
+    zip_fclose(zf);
+    return {Outcome::WriteFailed, "Kann Datei nicht anlegen für " + name + ": " + std::strerror(errno)};
+  }
+  z_stream inflater{};
+  if (inflateHere) inflateInit2(&inflater, -MAX_WBITS);
+  ReadOutcome result;
+  bool streamEnd = !inflateHere;
+  uint64_t total = 0;
+  auto deliver = [&](const char* data, size_t size) {
+    if (!sink.write(data, size)) {
+      result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
+      return false;
+    }
+    total += size;
+    run.bytesDone(size);
+    return true;
+  };
+  while (result.outcome == Outcome::Done) {
+    if (run.cancelled()) {
+      result = {Outcome::Cancelled, "Abbruch der Operation durch den Benutzer"};
+      break;
+    }
+    const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+    if (n < 0) {
+      const int code = zip_error_code_zip(zip_file_get_error(zf));
+      // libzip's check of the missing CRC after the whole data of a stored AE-2 entry.
+      if (code == ZIP_ER_CRC && withoutCrc && !inflateHere && total == st.size) break;
+      // A wrong password that passes the header check shows as a wrong check sum.
+      if (code == ZIP_ER_WRONGPASSWD || (code == ZIP_ER_CRC && p.info.encrypted)) {
+        result = wrongPassword;
+      } else {
+        result = {Outcome::ReadFailed, name + ": " + zipErrorText(zip_file_get_error(zf))};
+      }
+      break;
+    }
+    if (n == 0) break;
+    if (!inflateHere) {
+      deliver(buffer.data(), static_cast<size_t>(n));
+      continue;
+    }
+    inflater.next_in = reinterpret_cast<Bytef*>(buffer.data());
+    inflater.avail_in = static_cast<uInt>(n);
+    while (inflater.avail_in > 0 && !streamEnd && result.outcome == Outcome::Done) {
+      inflater.next_out = reinterpret_cast<Bytef*>(output.data());
+      inflater.avail_out = static_cast<uInt>(output.size());
+      const int z = inflate(&inflater, Z_NO_FLUSH);
+      if (z != Z_OK && z != Z_STREAM_END) {
+        result = {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_COMPRESSED_DATA)};
+        break;
+      }
+      streamEnd = z == Z_STREAM_END;
+      deliver(output.data(), output.size() - inflater.avail_out);
+    }
+  }
+  if (inflateHere) inflateEnd(&inflater);
+  zip_fclose(zf);
+  if (result.outcome == Outcome::Done && (!streamEnd || total != st.size)) {
+    result = {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_INCONS)};
+  }
+  if (!sink.close(p.info.mtime) && result.outcome == Outcome::Done) {
+    result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
+  }
+  return result;
+}
+
+int32_t messageOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::WrongPassword: return kMsgWrongPassword;
+    case Outcome::NoPassword: return kMsgNoPassword;
+    case Outcome::WriteFailed: return kMsgWriteError;
+    case Outcome::Cancelled: return kMsgCancelled;
+    default: return kMsgReadError;
+  }
+}
+
+}  // namespace
+
+ExecResult extractRun(const UnzipParams& params) {
+  Run run(params.ownerHandle, params.callback, params.verbose || params.trace);
+  const std::optional<fs::path> found = existingArchive(params.archiveName);
+  if (!found) return run.fail(Outcome::NoArchive, kMsgArchiveError, "Archivdatei nicht gefunden: " + params.archiveName);
+  const fs::path& archive = *found;
+  if (utf8Length(params.password) > kMaxPassword) {
+    return run.fail(Outcome::PasswordTooLong, kMsgWrongPassword, "Das Passwort ist länger als 256 Zeichen");
+  }
+  fs::path target;
+  std::error_code ec;
+  if (!params.test) {
+    target = params.targetFolder.empty() ? fs::path() : absoluteNative(params.targetFolder);
+    if (target.empty() || !fs::is_directory(target, ec)) {
+      return run.fail(Outcome::NoTarget, kMsgWriteError, "Der Zielordner existiert nicht: " + params.targetFolder);
+    }
+  }
+  if (params.trace) run.message(kMsgInfo, "Zip-Engine (libzip " + libzipVersion() + "): " + archive.string());
+  int openError = 0;
+  Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+  if (!za) {
+    return run.fail(Outcome::Damaged, kMsgArchiveError,
+                    "Das Archiv kann nicht gelesen werden: " + zipErrorText(openError, errno));
+  }
+
+  // Every chosen entry is checked before anything is read or written.
+  std::vector<Planned> plan;
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    Planned p;
+    p.index = static_cast<zip_uint64_t>(i);
+    p.info = entryInfo(za.get(), p.index, params.nameRule);
+    const bool chosen = std::any_of(params.fileNames.begin(), params.fileNames.end(),
+                                    [&](const std::string& pattern) { return matchesPattern(pattern, p.info.name); });
+    if (!chosen) continue;
+    std::optional<std::vector<std::string>> parts = safeRelativePath(p.info.name);
+    if (!parts) {
+      return run.fail(Outcome::UnsafeEntry, kMsgUnsafeName,
+                      "Eintrag abgelehnt (Pfad außerhalb des Zielordners): " + p.info.name);
+    }
+    if (isLink(p.info)) return run.fail(Outcome::UnsafeEntry, kMsgLinkEntry, "Eintrag abgelehnt (Verknüpfung): " + p.info.name);
+    p.folder = isFolder(p.info);
+    if (!params.directories) {
+      if (p.folder) continue;
+      parts = std::vector<std::string>{parts->back()};
+    }
+    p.parts = std::move(*parts);
+    plan.push_back(std::move(p));
+  }
+  if (plan.empty()) return run.end({});
+
+  // What overwrite, freshen and update keep out.
+  uint64_t totalSize = 0;
+  size_t toProcess = 0;
+  for (Planned& p : plan) {
+    if (!params.test && !p.folder) {
+      struct stat st {};
+      const bool exists = ::lstat(targetPath(target, p.parts).c_str(), &st) == 0;
+      const bool newer = exists && dosStamp(p.info.mtime) > dosStamp(st.st_mtime);
+      if (params.freshen) {
+        p.write = exists && newer;
+      } else if (params.update) {
+        p.write = !exists || newer;
+      } else if (exists && !params.overwrite) {
+        p.write = false;
+        run.message(kMsgSkipped, "Nicht überschrieben (vorhanden): " + p.info.name);
+      }
+    }
+    if (!p.write) continue;
+    ++toProcess;
+    totalSize += p.info.size;
+  }
+  run.totals(toProcess, totalSize);
+
+  // A path that one entry needs as a folder and another as a file cannot be extracted.
+  std::set<std::string> files, folders;
+  for (const Planned& p : plan) {
+    if (!p.write) continue;
+    const std::string path = UPPER(joined(p.parts));
+    (p.folder ? folders : files).insert(path);
+    for (size_t cut = path.find('/'); cut != std::string::npos; cut = path.find('/', cut + 1)) folders.insert(path.substr(0, cut));
+  }
+  for (const Planned& p : plan) {
+    if (!p.write) continue;
+    const bool clash = (!p.folder && folders.count(UPPER(joined(p.parts))) != 0) || (!params.test && !placeable(target, p));
+    if (clash) return run.fail(Outcome::WriteFailed, kMsgConflict, "Der Platz im Zielordner ist belegt: " + joined(p.parts));
+  }
+
+  TempPath staging;
+  if (!params.test) {
+    std::string pattern = (target / ".mvzip-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      return run.fail(Outcome::TempFile, kMsgTempFile, "Kann keinen temporären Ordner anlegen in " + target.string());
+    }
+    staging = TempPath(pattern);
+  }
+
+  uint32_t processed = 0;
+  std::optional<ReadOutcome> firstFailure;
+  std::vector<char> buffer(kChunk), output(kChunk);
+  size_t number = 0;
+  for (Planned& p : plan) {
+    if (!p.write) continue;
+    if (run.cancelled()) return run.fail(Outcome::Cancelled, kMsgCancelled, "Abbruch der Operation durch den Benutzer");
+    run.newFile(p.info.name, p.info.size);
+    if (!p.folder) {
+      if (!params.test) p.staged = staging.path() / std::to_string(number++);
+      const ReadOutcome read = readEntry(za.get(), p, params.password, p.staged, run, buffer, output);
+      if (read.outcome != Outcome::Done) {
+        // A test goes on with the next entry; an extraction writes nothing.
+        if (!params.test || read.outcome == Outcome::Cancelled) return run.fail(read.outcome, messageOf(read.outcome), read.detail);
+        run.message(messageOf(read.outcome), read.detail);
+        if (!firstFailure) firstFailure = read;
+        continue;
+      }
+    }
+    run.info((params.test ? "Geprüft: " : "Entpackt: ") + p.info.name);
+    ++processed;
+  }
+
+  if (!params.test) {
+    for (const Planned& p : plan) {
+      if (!p.write) continue;
+      const bool made = makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1) &&
+                        (p.folder || ::rename(p.staged.c_str(), targetPath(target, p.parts).c_str()) == 0);
+      if (!made) {
+        return run.fail(Outcome::WriteFailed, kMsgWriteError,
+                        "Kann nicht in den Zielordner schreiben: " + joined(p.parts) + " (" + std::strerror(errno) + ")");
+      }
+    }
+  }
+  ExecResult result;
+  result.count = processed;
+  if (firstFailure) {
+    result.outcome = firstFailure->outcome;
+    result.detail = firstFailure->detail;
+  }
+  return run.end(result);
+}
+
+}  // namespace mv::platform::zip::detail
