@@ -57,7 +57,7 @@ template <class Visit>
 void forEachUser(Visit visit) {
   const std::string path = inSchoolRoot(userTable());
   if (!platform::fileExists(std::string_view(path))) return;
-  DBMEROVISTAUSER_VO users(Usual(path), Usual(true), Usual(true));
+  DBMEROVISTAUSER_VO users(platform::Usual(path), platform::Usual(true), platform::Usual(true));
   if (!users.USED()) return;
   for (bool more = users.GOTOP(); more && !users.EOF(); more = users.SKIP(1)) visit(users);
 }

@@ -23,6 +23,8 @@
 
 namespace mv {
 
+using platform::Usual;
+
 using platform::Date;
 using platform::Status;
 

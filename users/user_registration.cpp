@@ -23,6 +23,8 @@
 
 namespace mv {
 
+using platform::Usual;
+
 namespace gui = platform::gui;
 using platform::Status;
 

@@ -17,6 +17,8 @@
 #include "users_fixture.h"
 
 namespace mv {
+
+using platform::Usual;
 namespace {
 
 using platform::gui::BOXREPLYOKAY;

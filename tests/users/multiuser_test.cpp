@@ -18,6 +18,8 @@
 #include "worker.h"
 
 namespace mv {
+
+using platform::Usual;
 namespace {
 
 namespace fs = std::filesystem;

@@ -20,6 +20,8 @@
 #include "worker.h"
 
 namespace mv {
+
+using platform::Usual;
 namespace {
 
 using platform::gui::BOXREPLYCANCEL;

@@ -14,6 +14,8 @@
 #include "users_fixture.h"
 
 namespace mv {
+
+using platform::Usual;
 namespace {
 
 using platform::Date;
