@@ -1,4 +1,4 @@
-// The trash of the desktop (freedesktop.org trash specification), where a deletion that can be undone
+// The trash of the desktop (the freedesktop.org trash layout: files/ and info/*.trashinfo), where a deletion that can be undone
 // puts files and folders: the item goes to "<trash>/files/<name>" and "<trash>/info/<name>.trashinfo"
 // records its original absolute path (percent-encoded) and the local deletion time, so the desktop's
 // trash lists it and can put it back.
