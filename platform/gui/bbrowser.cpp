@@ -643,6 +643,17 @@ void BBROWSER::AUTOWIDTHCOLUMN(int position) {
   RECALCULATE();
 }
 
+bool BBROWSER::COLUMNWIDTHAUTO(Symbol field) {
+  BDATACOLUMN* column = GETOPENCOLUMN(field);
+  if (!column) return false;
+  int others = 0;
+  for (const BDATACOLUMN* open : open_)
+    if (open->FIELDSYM() != field) others += open->WIDTH();
+  column->WIDTH(std::max(10, DATAAREAWIDTH() - others - 1));
+  RECALCULATE();
+  return true;
+}
+
 void BBROWSER::RECALCULATE() {
   if (!view_ || !widget()) return;
   if (autoWidthColumn_ > 0 && autoWidthColumn_ <= OPENCOLUMNCOUNT()) {

@@ -206,6 +206,10 @@ class BBROWSER : public CONTROL {
   // the data area, each time the grid is laid out (RECALCULATE, a resize).
   void AUTOWIDTHCOLUMN(int position);
   int AUTOWIDTHCOLUMN() const { return autoWidthColumn_; }
+  // Fits the open column of a field once, as every list window does: its width becomes the data
+  // area's width less the other open columns' widths less 1, at least 10; then the grid is laid out
+  // again. False, and nothing changes or repaints, when the field has no open column.
+  bool COLUMNWIDTHAUTO(Symbol field);
 
   // ---- settings ----
   // #ROW: a row cursor; #CELL: a cell cursor.

@@ -204,6 +204,34 @@ TEST(GridTest, AnAutoWidthColumnTakesTheRoomTheOthersLeave) {
   server->CLOSE();
 }
 
+TEST(GridTest, ColumnWidthAutoFitsOneColumnOnceAndIgnoresAFieldWithoutColumn) {
+  const mv::testing::TempFolder folder;
+  auto server = pupilTable(folder.path());
+  ListWindow window;
+  BBROWSER& grid = window.addGrid(100, {400, 260});
+  ASSERT_TRUE(grid.USE(server.get(), {"NAME", "SEX", "GRADE"}));
+  grid.GETOPENCOLUMN(2)->WIDTH(50);
+  grid.GETOPENCOLUMN(3)->WIDTH(70);
+  const int area = grid.DATAAREAWIDTH();
+  ASSERT_GT(area, 200);
+  ASSERT_TRUE(grid.COLUMNWIDTHAUTO(Symbol("NAME")));
+  EXPECT_EQ(grid.GETOPENCOLUMN(1)->WIDTH(), area - 120 - 1);
+  // A closed column and an unknown field change nothing.
+  EXPECT_FALSE(grid.COLUMNWIDTHAUTO(Symbol("ACTIVE")));
+  EXPECT_FALSE(grid.COLUMNWIDTHAUTO(Symbol("NOSUCH")));
+  EXPECT_EQ(grid.GETOPENCOLUMN(1)->WIDTH(), area - 121);
+  // Others wider than the grid: the column keeps 10 pixels.
+  grid.GETOPENCOLUMN(2)->WIDTH(area);
+  ASSERT_TRUE(grid.COLUMNWIDTHAUTO(Symbol("NAME")));
+  EXPECT_EQ(grid.GETOPENCOLUMN(1)->WIDTH(), 10);
+  // Fitted once: a later resize does not refit it.
+  grid.widget()->setGeometry(0, 0, 600, 260);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.GETOPENCOLUMN(1)->WIDTH(), 10);
+  grid.USE(nullptr);
+  server->CLOSE();
+}
+
 TEST(GridTest, TheCurrentRowAndTheServersRecordMoveTogetherInEveryGrid) {
   const mv::testing::TempFolder folder;
   const fs::path& dir = folder.path();
