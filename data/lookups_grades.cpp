@@ -122,8 +122,10 @@ std::string NOTENWORT(std::string_view grade, std::string_view typeLetter) {
   const std::string g = bareGrade(grade);
   if (g.empty()) return "---";
   std::string word = "---";
-  forGradeWords(ALLTRIM(typeLetter), true, [&](const DBNOTENWORTE_VO& t) {
-    if (ALLTRIM(t.NOTE().asString()) != g) return true;
+  // The type is compared also when it is empty: an empty type matches only rows without one.
+  const std::string type = ALLTRIM(typeLetter);
+  forGradeWords(type, true, [&](const DBNOTENWORTE_VO& t) {
+    if (ALLTRIM(t.NOTE().asString()) != g || ALLTRIM(t.NOTENTYP().asString()) != type) return true;
     word = ALLTRIM(t.NOTENWORT().asString());
     return false;
   });

@@ -86,7 +86,9 @@ TEST_F(GradeLookups, ValueOfAGrade) {
 TEST_F(GradeLookups, WordOfAGrade) {
   struct Case { const char* grade; const char* type; const char* word; };
   const Case cases[] = {{"", "G", "---"}, {"M2", "G", "gut"},     {" g2- ", "G", "gut minus"}, {"7", "G", "---"},
-                        {"2", "V", "Verhalten gut"}, {"3", "G", "befriedigend"}, {"G", "G", "---"}, {"15", "P", ""}};
+                        {"2", "V", "Verhalten gut"}, {"3", "G", "befriedigend"}, {"G", "G", "---"}, {"15", "P", ""},
+                        // An empty type matches only rows without a type (there are none here).
+                        {"2", "", "---"}, {"sg", " ", "---"}};
   for (const Case& c : cases) EXPECT_EQ(NOTENWORT(c.grade, c.type), c.word) << c.grade << c.type;
 }
 
