@@ -36,7 +36,7 @@ gui::BRUSH brushOf(Symbol key) {
 Usual fontValue(const gui::FONT& font) { return Usual(platform::ObjectRef(std::make_shared<FontValue>(font))); }
 Usual brushValue(const gui::BRUSH& brush) { return Usual(platform::ObjectRef(std::make_shared<BrushValue>(brush))); }
 
-gui::FONT defaultEditFont() { return gui::FONT(gui::FONTANY, 9, QStringLiteral("Courier New")); }
+gui::FONT defaultEditFont() { return gui::FONT(gui::FONTMODERN, 9, QStringLiteral("Courier New")); }
 gui::BRUSH defaultBrushFocus() { return gui::BRUSH(gui::COLOR(158, 211, 253)); }
 gui::BRUSH defaultBrushNotFocus() { return gui::BRUSH(gui::COLOR(gui::COLORWHITE)); }
 

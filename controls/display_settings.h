@@ -41,7 +41,7 @@ class BrushValue : public platform::UsualObject {
 platform::Usual fontValue(const platform::gui::FONT& font);
 platform::Usual brushValue(const platform::gui::BRUSH& brush);
 
-// The values the core stores at start-up: "Courier New" 9 points; a brush of 158, 211, 253; a brush
+// The values the core stores at start-up: "Courier New" 9 points (a fixed-pitch face where it is missing); a brush of 158, 211, 253; a brush
 // of the predefined colour 7 (white).
 platform::gui::FONT defaultEditFont();
 platform::gui::BRUSH defaultBrushFocus();

@@ -14,6 +14,7 @@
 #include "core/settings/installation.h"
 #include "core/settings/settingsfiles.h"
 #include "core/common/utilities.h"
+#include "controls/display_settings.h"
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
@@ -55,13 +56,13 @@ std::string buildDate() {
 }
 
 platform::gui::BRUSH globalBrush(platform::Symbol key) {
-  auto stored = std::dynamic_pointer_cast<StoredBrush>(GETGLOBAL(key).asObject());
-  return stored ? stored->brush : BRUSH();
+  auto stored = std::dynamic_pointer_cast<BrushValue>(GETGLOBAL(key).asObject());
+  return stored ? stored->brush() : BRUSH();
 }
 
 platform::gui::FONT globalFont(platform::Symbol key) {
-  auto stored = std::dynamic_pointer_cast<StoredFont>(GETGLOBAL(key).asObject());
-  return stored ? stored->font : FONT();
+  auto stored = std::dynamic_pointer_cast<FontValue>(GETGLOBAL(key).asObject());
+  return stored ? stored->font() : FONT();
 }
 
 void setFixedKeys() {
@@ -76,11 +77,12 @@ void setFixedKeys() {
   SETGLOBAL(key::ZIPPWEXPORT, installation.zipPasswordExport);
   SETGLOBAL(key::CRSS, installation.newsFeed);
   SETGLOBAL(key::GLUPDATERAUS, false);
-  SETGLOBAL(key::EDITFONT,
-            platform::ObjectRef(std::make_shared<StoredFont>(FONT(platform::gui::FONTMODERN, 9, "Courier New"))));
-  auto brush = [](COLOR c) { return platform::ObjectRef(std::make_shared<StoredBrush>(BRUSH(c))); };
-  SETGLOBAL(key::BRUSHFOCUS, brush(COLOR(158, 211, 253)));
-  SETGLOBAL(key::BRUSHNOTFOCUS, brush(COLOR(platform::gui::COLORWHITE)));
+  // Kept as the standard controls read them, and the controls read this store from now on.
+  SETGLOBAL(key::EDITFONT, fontValue(defaultEditFont()));
+  auto brush = [](COLOR c) { return brushValue(BRUSH(c)); };
+  SETGLOBAL(key::BRUSHFOCUS, brushValue(defaultBrushFocus()));
+  SETGLOBAL(key::BRUSHNOTFOCUS, brushValue(defaultBrushNotFocus()));
+  setSettingsReader(&GETGLOBAL);
   const Symbol grades[] = {key::NOTENFARBE1, key::NOTENFARBE2, key::NOTENFARBE3,
                            key::NOTENFARBE4, key::NOTENFARBE5, key::NOTENFARBE6};
   const COLOR colours[] = {COLOR(0, 255, 0),   COLOR(102, 255, 0), COLOR(204, 255, 0),

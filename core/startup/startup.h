@@ -28,19 +28,6 @@ std::unique_ptr<platform::ScopedErrorHandler> applyRuntimeConventions();
 // The build date of this program as "DD.MM.YYYY".
 std::string buildDate();
 
-// A brush or font kept as an object value of the settings store.
-class StoredBrush : public platform::UsualObject {
- public:
-  explicit StoredBrush(platform::gui::BRUSH b) : brush(b) {}
-  std::string_view className() const override { return "BRUSH"; }
-  platform::gui::BRUSH brush;
-};
-class StoredFont : public platform::UsualObject {
- public:
-  explicit StoredFont(platform::gui::FONT f) : font(std::move(f)) {}
-  std::string_view className() const override { return "FONT"; }
-  platform::gui::FONT font;
-};
 // The brush / font under a key; the clear brush / the dialog font when the key holds none.
 platform::gui::BRUSH globalBrush(platform::Symbol key);
 platform::gui::FONT globalFont(platform::Symbol key);

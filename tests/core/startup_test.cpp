@@ -12,6 +12,7 @@
 #include "core/settings/installation.h"
 #include "core/settings/secrets.h"
 #include "core/common/utilities.h"
+#include "controls/display_settings.h"
 #include "platform/table/table_settings.h"
 #include "tests/support/temp_folder.h"
 
@@ -130,6 +131,12 @@ TEST_F(StartupTest, FixedKeysAndTeacherPassword) {
   EXPECT_EQ(globalBrush(key::NOTENFARBE6).color(), platform::gui::COLOR(255, 0, 0));
   EXPECT_EQ(globalFont(key::EDITFONT).FONTNAME(), "Courier New");
   EXPECT_EQ(globalFont(key::EDITFONT).POINTSIZE(), 9);
+  // The standard controls read the same store from now on.
+  ASSERT_TRUE(mv::editFont().has_value());
+  EXPECT_EQ(mv::editFont()->FONTNAME(), "Courier New");
+  EXPECT_EQ(mv::brushFocus().color(), platform::gui::COLOR(158, 211, 253));
+  EXPECT_EQ(mv::brushNotFocus().color(), platform::gui::COLOR(platform::gui::COLORWHITE));
+  mv::setSettingsReader(nullptr);
   // The archive passwords are secrets.
   EXPECT_EQ(maskSecrets("Abcde12"), std::string(kSecretMask));
 
