@@ -56,6 +56,7 @@ constexpr std::string_view teacherMailTable() { return "Lehrer_Mail.dbf"; }
 constexpr std::string_view deletionListTable() { return "ToDelete.dbf"; }  // files to delete at shut-down
 constexpr std::string_view statisticsValueListTable() { return "XQ_Werteliste.dbf"; }
 constexpr std::string_view addressTable() { return "Adressen.dbf"; }
+constexpr std::string_view assessmentPrintTable() { return "Beurt_Print.dbf"; }  // the assessment sheet's print table
 
 // ---- table files of the school root ----
 

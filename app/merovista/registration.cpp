@@ -9,6 +9,7 @@
 #include "forms/registration.h"
 #include "indexcard/registration.h"
 #include "internet/registration.h"
+#include "printengine/registration.h"
 #include "schoolyear/registration.h"
 #include "startwindows/registration.h"
 #include "texts/registration.h"
@@ -26,6 +27,7 @@ void registerSubsystems() {
   registerEntryCommands();
   registerTextsCommands();
   registerWordingCommands();
+  registerPrintEngineCommands();
   registerFormsCommands();
   registerAssessmentCommands();
   registerIndexCardCommands();

@@ -1,0 +1,28 @@
+// Registration of the print engine layer's steps and commands (see registration.h).
+#include "printengine/registration.h"
+
+#include "core/shell/registry.h"
+#include "core/startup/sequencer.h"
+#include "printengine/designer_commands.h"
+#include "printengine/report_engine.h"
+
+namespace mv {
+
+void registerPrintEngineCommands() {
+  StepRegistry& steps = StepRegistry::instance();
+  // The result of the open is not the start-up's concern: a job that did not open is logged, and the
+  // print commands say so when they are used.
+  steps.provide(step::HJOB, [](StepContext& c) {
+    if (c.shell) openShellJob(*c.shell);
+    return StepOutcome::Continue;
+  });
+  steps.provide(step::HJOB_SCHLIESSEN, [](StepContext& c) {
+    if (c.shell) closeShellJob(*c.shell);
+    return StepOutcome::Continue;
+  });
+  CommandRegistry::instance().registerCommand("ZEUGNISEDIT", [](WINSHELL& shell, const platform::Usual&) {
+    return ZEUGNISEDIT(shell);
+  });
+}
+
+}  // namespace mv
