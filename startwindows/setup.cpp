@@ -43,7 +43,8 @@ INIFILE proxyIni() { return INIFILE(inSchoolRoot(proxySettingsFile())); }
 // The whole number at the start of a field's text (0 for none).
 int64_t numberOf(const QString& text) { return platform::VAL(text.toStdString()).asInteger(); }
 
-// "Notenkennzeichnung" shown and stored with the decimal comma, whichever separator the file has.
+// "Notenkennzeichnung" shown and stored with the decimal comma, whichever separator the file has or
+// the user types: its readers parse the comma, and "4.1" would read as 4.
 QString withDecimalComma(const std::string& value) {
   QString text = QString::fromStdString(platform::ALLTRIM(value));
   text.replace(QChar('.'), QChar(','));
@@ -184,7 +185,7 @@ void SETUP::PSHOK() {
   writeBox("Sicherung", CHKSICHERUNG());
   writeBox("Fenstersicherung", CHKSAVEWINDOW());
   w.writeString(proxyIni(), kProxySection, kProxyKey, PROXY().toStdString());
-  w.writeString(ini, kSetup, "Notenkennzeichnung", SLENOTE().TEXTVALUE().trimmed().toStdString());
+  w.writeString(ini, kSetup, "Notenkennzeichnung", withDecimalComma(SLENOTE().TEXTVALUE().toStdString()).toStdString());
   writeBox("CheckUpdate", CHKUPDATE());
   writeBox("Freigabe", CHKFREIGABE());
   w.writeInt(ini, kSetup, "Editor", CHKEDITOR().CHECKED() ? 1 : 2);

@@ -15,7 +15,7 @@
 // the program (the release box unchecked while the file says "Freigabe" 1) counts the users again:
 // while others are logged in the lock is refused as at the click. Otherwise the order is
 // "Schriftgroese_in_Tabelle" (and BROWSERSCHRIFT at once), "Maximized", "Sicherung",
-// "Fenstersicherung", the proxy, "Notenkennzeichnung" (trimmed), "CheckUpdate", "Freigabe", "Editor"
+// "Fenstersicherung", the proxy, "Notenkennzeichnung" (trimmed, a typed "." as the comma), "CheckUpdate", "Freigabe", "Editor"
 // (1 or 2, and LEDITOR at once), "Tessaron", "Einlesen", "CheckRSS", then, when the size is above 0,
 // "Schriftgroesse" and "Schrift", last "Sortierung". A write that fails is told once; the dialog
 // closes all the same.

@@ -89,6 +89,11 @@ class OptionsTest : public mv::testing::StartWindowsTest {
     registrations_ = mv::testing::holdRegistrations(users);
   }
   static void click(ButtonControl& button) { button.CLICK(); }
+  // The whole dialog as large as it wants to be (the headless screen is smaller than a real one).
+  static bool screenshot(SETUP& s, const std::string& name) {
+    s.widget()->resize(s.widget()->minimumSizeHint());
+    return mv::testing::saveScreenshot(s.widget(), name);
+  }
   bool iconAdmitted(SETUP& s) const {
     EXPECT_NE(s.ZUGANG_OK().widget()->isVisibleTo(s.widget()), s.ZUGANG_GESPERRT().widget()->isVisibleTo(s.widget()));
     return s.ZUGANG_OK().widget()->isVisibleTo(s.widget());
@@ -114,7 +119,7 @@ TEST_F(OptionsTest, FromAnEmptySettingsFileTheDefaultsShowAndSavingWritesEveryKe
     EXPECT_FALSE(s.SLEFONTSIZE().ISENABLED());
     EXPECT_FALSE(s.CHKFREIGABE().CHECKED());
     EXPECT_FALSE(iconAdmitted(s));
-    EXPECT_TRUE(mv::testing::saveScreenshot(s.widget(), "programm_einstellungen_gesperrt"));
+    EXPECT_TRUE(screenshot(s, "programm_einstellungen_gesperrt"));
     s.SLEFONTBROWSER().TEXTVALUE("");
     click(s.oDCPSHOK());
   });
@@ -161,7 +166,8 @@ TEST_F(OptionsTest, StoredValuesShowAndAreWrittenBack) {
     EXPECT_EQ(s.PROXY(), "proxy.schule.example:3128");
     EXPECT_EQ(s.SLEFONT().TEXTVALUE(), "Arial");
     EXPECT_EQ(s.SLEFONTSIZE().TEXTVALUE(), "11");
-    EXPECT_TRUE(mv::testing::saveScreenshot(s.widget(), "programm_einstellungen_freigegeben"));
+    EXPECT_TRUE(screenshot(s, "programm_einstellungen_freigegeben"));
+    s.SLENOTE().TEXTVALUE("3.5");  // typed with a point
     click(s.oDCPSHOK());
   });
   EXPECT_EQ(result_, 0);
@@ -170,7 +176,7 @@ TEST_F(OptionsTest, StoredValuesShowAndAreWrittenBack) {
                                          {"Sicherung", "0"},
                                          {"fenstersicherung", "1"},
                                          {"Schriftgroese_in_Tabelle", "12"},
-                                         {"Notenkennzeichnung", "4,5"},
+                                         {"Notenkennzeichnung", "3,5"},
                                          {"checkUpdate", "1"},
                                          {"CheckRSS", "1"},
                                          {"Editor", "1"},
