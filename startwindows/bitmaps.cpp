@@ -1,9 +1,6 @@
 // The start-up pictures (see bitmaps.h).
 #include "startwindows/bitmaps.h"
 
-#include <QFile>
-
-#include "platform/gui/controls.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
@@ -32,13 +29,6 @@ QString startPictureFile(std::string_view name) {
 QPixmap startPicture(std::string_view name) {
   const QString file = startPictureFile(name);
   return file.isEmpty() ? QPixmap() : QPixmap(file, "BMP");
-}
-
-void registerStartWindowImages() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  for (std::string_view picture : kPictures) platform::gui::registerImage(std::string(picture), startPicture(picture));
 }
 
 ResourceBitmap::ResourceBitmap(std::string_view resourceName) : name_(resourceName), pixmap_(startPicture(resourceName)) {}

@@ -5,8 +5,8 @@
 //   "MRV"         (440 x 100, 24 bits)  the about box's banner (BMPMRV)
 //   "MRV_Zugang_OK", "MRV_Zugang_Gesperrt" (48 x 48, 32 bits with alpha): the access state of the
 //                 program options dialog (BMPMRV_ZUGANG_OK, BMPMRV_ZUGANG_GESPERRT)
-// Dialog resources name the pictures of their bitmap controls; registerStartWindowImages puts the
-// five into the window library's image store under those names, so the controls find them.
+// Dialog resources name the pictures of their bitmap controls; the dialogs put them in when they are
+// made (the window library's image store cannot hold them before the application exists).
 #pragma once
 
 #include <QPixmap>
@@ -20,8 +20,6 @@ namespace mv {
 QString startPictureFile(std::string_view name);
 // The picture of that name; a null pixmap for a name that is none of the five.
 QPixmap startPicture(std::string_view name);
-// Registers the five pictures with the image store (once; later calls do nothing).
-void registerStartWindowImages();
 
 // A picture of the program's resources, loaded by name when the object is made.
 class ResourceBitmap {
