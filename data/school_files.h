@@ -113,6 +113,8 @@ constexpr std::string_view passwordStoreFile() { return "MerovistaPasswort.ini";
 constexpr std::string_view transitionLockFile() { return "MerovistaZugang.lck"; }
 // The pupil table enciphered: while it lies in a data folder, that folder's data are enciphered.
 constexpr std::string_view pupilTableEnciphered() { return "Schueler.XQA"; }
+// The proxy of the school's internet access, [Lumo_PC] "Proxy", in the school root.
+constexpr std::string_view proxySettingsFile() { return "LUMO_PC.ini"; }
 // The report of the user log's print, in the report folder.
 constexpr std::string_view userLogReport() { return "!PROTOK1.RPT"; }
 

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/messages/messages.h"
+#include "core/settings/globals.h"
 #include "core/shell/registry.h"
+#include "core/startup/sequencer.h"
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
 #include "platform/gui/dialog_broker.h"
@@ -16,9 +18,13 @@
 #include "platform/table/dbserver.h"
 #include "schoolyear/class_cache.h"
 #include "startwindows/dlgclient.h"
+#include "startwindows/dlghelpabout.h"
 #include "startwindows/dlghinweis.h"
+#include "startwindows/dlgschulname.h"
 #include "startwindows/dlgstart.h"
 #include "startwindows/dlgstarteinrichten.h"
+#include "startwindows/setup.h"
+#include "startwindows/splashscreen.h"
 
 namespace mv {
 
@@ -27,10 +33,25 @@ using platform::Usual;
 
 namespace {
 
-// The about box shows the installed form version, read anew.
+// The about box: the installed form version read anew, then the box filled from the settings store
+// and the fixed texts of the build, and shown.
 Usual HELPABOUTDIALOG(WINSHELL& shell) {
   GETFORMULARVERSION();
-  shell.openWindowClass("DLGHELPABOUT");
+  auto window = shell.createWindowClass(platform::Symbol("DLGHELPABOUT"));
+  if (!window) {
+    shell.showNotBuiltNotice();
+    return Usual();
+  }
+  if (auto* about = dynamic_cast<AboutBoxContract*>(window.get())) {
+    const auto text = [](platform::Symbol key) { return QString::fromStdString(globalString(key)); };
+    about->APPLICATION(text(key::XQPRGNAME));
+    about->VERSION(text(key::XQVERSION));
+    about->COPYRIGHT(aboutCopyrightLine());
+    about->LL_COPYRIGHT(aboutReportEngineLine());
+    about->ERSTELLUNG(text(key::ERSTELLUNGSDATUM));
+    about->FORMULARVERSION(text(key::CFORMULARVERSION).trimmed());  // the table's field is padded
+  }
+  shell.showOwned(std::move(window));
   return Usual();
 }
 
@@ -70,6 +91,11 @@ void registerStartWindowCommands() {
   r.registerWindowClass("DLGSTART", [](WINSHELL& shell, const Usual&) { return std::make_unique<DLGSTART>(&shell); });
   r.registerWindowClass("DLGSTARTEINRICHTEN",
                         [](WINSHELL& shell, const Usual&) { return std::make_unique<DLGSTARTEINRICHTEN>(&shell); });
+  r.registerWindowClass("SETUP", [](WINSHELL& shell, const Usual&) { return std::make_unique<SETUP>(&shell); });
+  r.registerWindowClass("DLGSCHULNAME", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGSCHULNAME>(&owner);
+  });
+  r.registerWindowClass("DLGHELPABOUT", [](WINSHELL& shell, const Usual&) { return std::make_unique<DLGHELPABOUT>(&shell); });
   r.registerWindowClass("DLGCLIENT", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
     return std::make_unique<DLGCLIENT>(&owner);
   });
@@ -79,13 +105,18 @@ void registerStartWindowCommands() {
   });
   // What the checklist sends to the shell: the master-data imports and the report preview of the form
   // assignment (a notice while they are not built).
-  for (const char* name : {"EINLESENDISK", "EINLESENDIREKT", "ZEUGNISDRUCKVORSCHAU"}) r.addKnownName(name);
+  // ... and what the options dialog sends: the password changes.
+  for (const char* name : {"EINLESENDISK", "EINLESENDIREKT", "ZEUGNISDRUCKVORSCHAU", "NEUPASSWORT"}) r.addKnownName(name);
   r.registerCommand("HELPABOUTDIALOG", shellCommand(HELPABOUTDIALOG));
   r.registerCommand("FREIERZUGRIFF", shellCommand(FREIERZUGRIFF));
   r.registerCommand("SYSTEMINFO", windowOpener("DLGSYSINFO"));
   r.registerCommand("EINRICHTEN", windowOpener("DLGSTARTEINRICHTEN", /*centred=*/true));
   r.registerCommand("VERKNUEPFUNG", windowOpener("DLGCLIENT"));
   r.registerCommand("SCHULNAME", windowOpener("DLGSCHULNAME"));
+  StepRegistry::instance().provide(step::SPLASHSCREEN, [](StepContext&) {
+    showSplashScreen();
+    return StepOutcome::Continue;
+  });
 }
 
 }  // namespace mv

@@ -220,6 +220,9 @@ TEST_F(ChecklistTest, ImportsAndThePreviewGoToTheShellAndAStepNotBuiltGivesTheNo
   CommandRegistry::instance().clear();  // no stand-ins: the step windows are not built
   registerCoreCommands(CommandRegistry::instance());
   registerStartWindowCommands();
+  // The school name stands for a hiding step whose window is not built: its class makes nothing.
+  CommandRegistry::instance().registerWindowClass(
+      "DLGSCHULNAME", [](WINSHELL&, const Usual&) { return std::unique_ptr<platform::gui::WINDOW>(); });
   BoxScript script;
   bool visibleAfterNotice = false;
   openChecklist(script, [&](DLGSTARTEINRICHTEN& c) {

@@ -20,7 +20,7 @@ class StartWindowCommandsTest : public mv::testing::CommandTest {
 };
 
 TEST_F(StartWindowCommandsTest, NoticeWhenTheWindowIsNotBuilt) {
-  expectNotices({"SYSTEMINFO", "HELPABOUTDIALOG", "SCHULNAME"});
+  expectNotices({"SYSTEMINFO"});
 }
 
 TEST_F(StartWindowCommandsTest, FreeAccess) {

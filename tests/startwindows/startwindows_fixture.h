@@ -5,15 +5,40 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "startwindows/registration.h"
 #include "tests/support/command_fixture.h"
 
 namespace mv::testing {
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+// The keys of a section of a settings file (section name in any letter case) in file order, with
+// their values. The file is in code page 1252; the letters the tests use are those of Latin-1.
+inline Keys iniKeys(const std::string& file, const std::string& section) {
+  const std::string bytes = readFile(file);
+  std::istringstream in(QString::fromLatin1(bytes.data(), int(bytes.size())).toStdString());
+  Keys keys;
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inside = QString::fromStdString(line).compare(QString::fromStdString("[" + section + "]"), Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (inside && eq != std::string::npos) keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return keys;
+}
 
 class StartWindowsTest : public CommandTest {
  protected:
