@@ -1,6 +1,8 @@
 // Window bases and additions to the window library's classes.
 #include "helpers/window_bases.h"
 
+#include <QTabWidget>
+
 #include "platform/gui/boxes.h"
 
 namespace mv {
@@ -41,6 +43,10 @@ gui::TABCONTROL& TABCTRL_HIGHLIGHTITEM(gui::TABCONTROL& tabs, int position, bool
 
 gui::TABCONTROL& TABCTRL_HIGHLIGHTITEM_X(gui::TABCONTROL& tabs, int position, bool on) {
   return TABCTRL_HIGHLIGHTITEM(tabs, position, on);
+}
+
+int TABCTRL_GETCURSEL(const gui::TABCONTROL& tabs) {
+  return tabs.tabWidget() ? tabs.tabWidget()->currentIndex() : -1;
 }
 
 gui::TABCONTROL& SETHIGHLIGHT_X(gui::TABCONTROL& tabs, platform::Symbol tab, bool on) {

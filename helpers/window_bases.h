@@ -1,9 +1,9 @@
 // Window bases and small additions to the window library's classes that windows of every subsystem
 // use: DLGWINDOW (modal dialogs from a resource), DTAWINDOW (data windows), MYFIXEDTEXT (a fixed
 // text in Courier New on light grey), the themed-background switch, the font choice of a rich-edit
-// control and tab highlighting by position. The font accessors FONTNAME and PUNKTE and the style-bit
-// members WINDOWSTYLES, ADDSTYLE, HASSTYLE and REMOVESTYLE are members of the library's FONT and
-// CONTROL themselves.
+// control, the selected tab's index and tab highlighting by position. The font accessors FONTNAME
+// and PUNKTE and the style-bit members WINDOWSTYLES, ADDSTYLE, HASSTYLE and REMOVESTYLE are members
+// of the library's FONT and CONTROL themselves.
 #pragma once
 
 #include "platform/gui/controls.h"
@@ -43,6 +43,8 @@ platform::gui::RICHEDIT& RTFCHANGEFONT(platform::gui::RICHEDIT& control);
 // Highlights (on) or un-highlights the tab at a 0-based position; an unknown position changes nothing.
 platform::gui::TABCONTROL& TABCTRL_HIGHLIGHTITEM(platform::gui::TABCONTROL& tabs, int position, bool on);
 platform::gui::TABCONTROL& TABCTRL_HIGHLIGHTITEM_X(platform::gui::TABCONTROL& tabs, int position, bool on);
+// The 0-based index of the selected tab; -1 when no tab is selected.
+int TABCTRL_GETCURSEL(const platform::gui::TABCONTROL& tabs);
 // The same as the library's TABCONTROL::SETHIGHLIGHT, by symbol.
 platform::gui::TABCONTROL& SETHIGHLIGHT_X(platform::gui::TABCONTROL& tabs, platform::Symbol tab, bool on = true);
 

@@ -2,12 +2,14 @@
 #include "wording/registration.h"
 
 #include <QString>
+#include <memory>
 
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "platform/gui/window_kinds.h"
+#include "wording/dtaformulierung.h"
 
 namespace mv {
 
@@ -15,7 +17,8 @@ using platform::Usual;
 
 namespace {
 
-// The library window is modeless and kept by the shell; FORMULIERUNGSFENSTER says it is open.
+// The library window is modeless and kept by the shell; FORMULIERUNGSFENSTER says it is open. A
+// window whose tables did not open is dropped unshown (the table layer has reported why).
 Usual FORMULIERUNGEN(WINSHELL& shell) {
   if (globalLogic(key::FORMULIERUNGSFENSTER)) {
     SHOWINFO("Das Fenster ist bereits geöffnet!", "Hinweis");
@@ -26,6 +29,7 @@ Usual FORMULIERUNGEN(WINSHELL& shell) {
     shell.showNotBuiltNotice();
     return Usual();
   }
+  if (auto* library = dynamic_cast<DTAFORMULIERUNG*>(window.get()); library && !library->isReady()) return Usual();
   window->CAPTION(QString::fromUtf8("Formulierungs-Hilfen"));
   shell.showOwned(std::move(window));
   return Usual();
@@ -33,6 +37,12 @@ Usual FORMULIERUNGEN(WINSHELL& shell) {
 
 }  // namespace
 
-void registerWordingCommands() { CommandRegistry::instance().registerCommand("FORMULIERUNGEN", shellCommand(FORMULIERUNGEN)); }
+void registerWordingCommands() {
+  CommandRegistry& r = CommandRegistry::instance();
+  r.registerCommand("FORMULIERUNGEN", shellCommand(FORMULIERUNGEN));
+  r.registerWindowClass("DTAFORMULIERUNG", [](WINSHELL& owner, const Usual&) {
+    return std::make_unique<DTAFORMULIERUNG>(&owner);
+  });
+}
 
 }  // namespace mv

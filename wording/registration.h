@@ -1,6 +1,5 @@
 // The shell commands and window classes of the wording library: FORMULIERUNGEN opens the wording
-// library window DTAFORMULIERUNG ("Formulierungs-Hilfen"), at most one at a time. The window registers
-// here once it is built.
+// library window DTAFORMULIERUNG ("Formulierungs-Hilfen"), at most one at a time.
 #pragma once
 
 namespace mv {

@@ -593,7 +593,8 @@ bool TABCONTROL::INSERTTAB(int position, Symbol tab, const QString& caption, WIN
   programmatic_ = true;
   tabWidget()->insertTab(std::clamp(position, 0, TABCOUNT()), w, caption);
   programmatic_ = false;
-  w->show();
+  // The stack shows only its current page; the others stay hidden until they are chosen.
+  if (tabWidget()->currentWidget() == w) w->show();
   return true;
 }
 int TABCONTROL::TABCOUNT() const { return tabWidget() ? tabWidget()->count() : 0; }

@@ -40,7 +40,5 @@ TEST_F(WordingCommandsTest, WordingLibraryOnlyOnce) {
   EXPECT_EQ(shell.ownedWindowCount(), 1u);
 }
 
-TEST_F(WordingCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"FORMULIERUNGEN"}); }
-
 }  // namespace
 }  // namespace mv

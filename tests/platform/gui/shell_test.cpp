@@ -87,6 +87,10 @@ TEST(TabExtrasTest, ColoursFontsSwitchedOffTabsAndTheVeto) {
   tabs.widget()->setGeometry(0, 0, 380, 280);
   owner.SHOW();
   QApplication::processEvents();
+  // Only the selected page is shown; the others wait behind it.
+  EXPECT_TRUE(p1.widget()->isVisible());
+  EXPECT_FALSE(p2.widget()->isVisible());
+  EXPECT_FALSE(p3.widget()->isVisible());
   TabExtras extras(tabs);
 
   EXPECT_TRUE(extras.TEXTCOLOR(Symbol("TEXTE"), COLOR(200, 0, 0)));

@@ -1,0 +1,335 @@
+// The wording library window (see dtaformulierung.h).
+#include "wording/dtaformulierung.h"
+
+#include <QMdiSubWindow>
+#include <QString>
+#include <algorithm>
+
+#include "controls/standard_edits.h"
+#include "core/messages/messages.h"
+#include "core/settings/globals.h"
+#include "core/shell/fenster.h"
+#include "core/shell/registry.h"
+#include "core/shell/winshell.h"
+#include "core/startup/startup.h"
+#include "helpers/window_bases.h"
+#include "platform/gui/app.h"
+#include "platform/gui/boxes.h"
+#include "platform/gui/dialog_broker.h"
+#include "platform/runtime/strings.h"
+#include "texts/text_areas.h"
+#include "wording/dlgedit.h"
+#include "wording/tabtext_pages.h"
+
+namespace mv {
+
+namespace gui = platform::gui;
+using platform::Status;
+using platform::Symbol;
+
+namespace {
+
+const char* const kCaptions[kWordingPageCount] = {
+    "Bemerkungen", "Verbal 1",   "Verbal 2", "AGs / EBAs", "Verhalten 1",        "Verhalten 2",
+    "Arbeiten 1",  "Arbeiten 2", "Lernen 1", "Lernen 2",   "Projektbeurteilung", "Lernentwicklungsbericht"};
+
+const char* const kDeleteQuestion = "Soll der markierte Text tatsächlich\r\ngelöscht werden?";
+
+Symbol pageSymbol(int n) { return Symbol("TABTEXT_PAGE" + std::to_string(n)); }
+
+std::unique_ptr<gui::WINDOW> makePage(int n, gui::WINDOW* owner) {
+  switch (n) {
+    case 1: return std::make_unique<TABTEXT_PAGE1>(owner);
+    case 2: return std::make_unique<TABTEXT_PAGE2>(owner);
+    case 3: return std::make_unique<TABTEXT_PAGE3>(owner);
+    case 4: return std::make_unique<TABTEXT_PAGE4>(owner);
+    case 5: return std::make_unique<TABTEXT_PAGE5>(owner);
+    case 6: return std::make_unique<TABTEXT_PAGE6>(owner);
+    case 7: return std::make_unique<TABTEXT_PAGE7>(owner);
+    case 8: return std::make_unique<TABTEXT_PAGE8>(owner);
+    case 9: return std::make_unique<TABTEXT_PAGE9>(owner);
+    case 10: return std::make_unique<TABTEXT_PAGE10>(owner);
+    case 11: return std::make_unique<TABTEXT_PAGE11>(owner);
+    case 12: return std::make_unique<TABTEXT_PAGE12>(owner);
+    default: return nullptr;
+  }
+}
+
+// The brush of a grade (1 to 6) from the settings store; the start-up's colours when it holds none.
+gui::BRUSH gradeBrush(int grade) {
+  static const Symbol keys[] = {key::NOTENFARBE1, key::NOTENFARBE2, key::NOTENFARBE3,
+                                key::NOTENFARBE4, key::NOTENFARBE5, key::NOTENFARBE6};
+  static const gui::COLOR fallback[] = {gui::COLOR(0, 255, 0),   gui::COLOR(102, 255, 0), gui::COLOR(204, 255, 0),
+                                        gui::COLOR(255, 204, 0), gui::COLOR(255, 102, 0), gui::COLOR(255, 0, 0)};
+  const platform::Usual stored = GETGLOBAL(keys[grade - 1]);
+  if (stored.isObject())
+    if (auto brush = std::dynamic_pointer_cast<StoredBrush>(stored.asObject())) return brush->brush;
+  return gui::BRUSH(fallback[grade - 1]);
+}
+
+// The text of a character field of the row's record, without its trailing blanks.
+std::string fieldText(const platform::ExprRecord& record, int pos) {
+  const platform::Usual v = record.fieldGet(pos);
+  return v.isString() ? platform::RTRIM(v.asString()) : std::string();
+}
+
+// The area shading: an odd area number on blue, an even one (and one that is no number, which counts
+// as 0) on yellow.
+void addAreaRules(gui::BDATACOLUMN& column, int numberPos) {
+  auto odd = [numberPos](const platform::ExprRecord& r) {
+    return platform::VAL(fieldText(r, numberPos)).asInteger() % 2 != 0;
+  };
+  column.ADDCOLORCONDITION(gui::BCOLORCONDITION(odd, gui::COLOR(gui::COLORBLACK), gui::BRUSH(gui::COLOR(gui::COLORBLUE))));
+  column.ADDCOLORCONDITION(gui::BCOLORCONDITION([odd](const platform::ExprRecord& r) { return !odd(r); },
+                                                gui::COLOR(gui::COLORBLACK), gui::BRUSH(gui::COLOR(gui::COLORYELLOW))));
+}
+
+// The grade colours: a wording with the grade "1" ... "6" on that grade's brush.
+void addGradeRules(gui::BDATACOLUMN& column, int gradePos) {
+  for (int grade = 1; grade <= 6; ++grade) {
+    const std::string wanted = std::to_string(grade);
+    column.ADDCOLORCONDITION(gui::BCOLORCONDITION(
+        [gradePos, wanted](const platform::ExprRecord& r) { return fieldText(r, gradePos) == wanted; },
+        gui::COLOR(gui::COLORBLACK), gradeBrush(grade)));
+  }
+}
+
+void centre(gui::BDATACOLUMN& column) { column.DATAVIEW().alignment = gui::ALIGNCENTER; }
+
+}  // namespace
+
+const char* wordingTabCaption(int page) {
+  return page >= 1 && page <= kWordingPageCount ? kCaptions[page - 1] : "";
+}
+
+DTAFORMULIERUNG::DTAFORMULIERUNG(gui::WINDOW* owner) : DTAFORMULIERUNG_VO(owner) {
+  handle("PSHHILFE", &DTAFORMULIERUNG::PSHHILFE);
+  handle("PSHCLOSE", &DTAFORMULIERUNG::PSHCLOSE);
+  handle("PSHEDIT", &DTAFORMULIERUNG::PSHEDIT);
+  handle("PSHKILL", &DTAFORMULIERUNG::PSHKILL);
+  handle("PSHHOCH", &DTAFORMULIERUNG::PSHHOCH);
+  handle("PSHRUNTER", &DTAFORMULIERUNG::PSHRUNTER);
+  for (const char* later : {"PSHKOPIE", "PSHNOTE", "PSHDRUCKEN", "PSHINSERT", "PSHIMEXPORT"})
+    registerHandler(later, [this] { notBuilt(); });
+
+  gui::TABCONTROL& tabs = TABTEXT();
+  growWithWindow(*this, tabs);
+  for (int n = 1; n <= kWordingPageCount; ++n) {
+    windows_[n - 1] = makePage(n, this);
+    pages_[n - 1] = dynamic_cast<WordingPage*>(windows_[n - 1].get());
+    tabs.APPENDTAB(pageSymbol(n), QString::fromUtf8(kCaptions[n - 1]), *windows_[n - 1]);
+  }
+  tabs.SELECTTAB(pageSymbol(1));
+  tabExtras_ = std::make_unique<gui::TabExtras>(tabs);
+
+  help_ = gui::HELPDISPLAY(globalString(key::CPRGPFAD) + "Merovista.chm");
+  help_.ENABLEHTMLHELP(true);
+
+  ready_ = true;
+  for (int n = 1; n <= kWordingPageCount && ready_; ++n) setUpPage(n);
+  if (ready_) tabs.SETHIGHLIGHT(pageSymbol(1), true);
+}
+
+DTAFORMULIERUNG::~DTAFORMULIERUNG() {
+  if (flagged_) SETGLOBAL(key::FORMULIERUNGSFENSTER, false);
+  tabExtras_.reset();
+  // The tab control gives the pages back before they go.
+  TABTEXT().DELETEALLTABS();
+  for (auto& w : windows_) w.reset();
+}
+
+void DTAFORMULIERUNG::setUpPage(int n) {
+  WordingPage& page = *pages_[n - 1];
+  std::unique_ptr<DBMRVTEXTE_VO> table = openWordings();
+  if (!table) {
+    // The table layer has reported why to the error handler in force.
+    status_ = Status::error("Die Formulierungshilfen können nicht geöffnet werden.");
+    ready_ = false;
+    return;
+  }
+  restrictTo(*table, [n](const DBMRVTEXTE_VO& t) { return t.TEXTE_ID() == n; }, "Texte_ID=" + std::to_string(n));
+  table->GOTOP();
+  const int numberPos = table->FIELDPOS("BEREICHNR");
+  const int gradePos = table->FIELDPOS("NOTE");
+  const bool graded = kindHasAreas(n);
+  page.USE(std::move(table), wordingPageFields(n));
+  if (graded) page.ZEIGBEREICH();
+
+  gui::BBROWSER& grid = page.BROWSER();
+  grid.CURRENTMODE(Symbol("ROW"));
+  grid.BACKGROUNDLIST({gui::BRUSH(HVRCOLORS().BR_NORMAL()), gui::BRUSH(gui::COLOR(gui::COLORWHITE))});
+  grid.FREEZE(graded ? 3 : 2);
+  grid.EDITABLE(false);
+
+  if (gui::BDATACOLUMN* c = grid.GETOPENCOLUMN(Symbol("BEREICHNR"))) {
+    c->CAPTION("Bereich-Nr.");
+    c->WIDTH(70);
+    centre(*c);
+    addAreaRules(*c, numberPos);
+  }
+  if (gui::BDATACOLUMN* c = grid.GETOPENCOLUMN(Symbol("RANG"))) {
+    c->CAPTION("Rang");
+    c->WIDTH(50);
+    centre(*c);
+  }
+  if (gui::BDATACOLUMN* c = graded ? grid.GETOPENCOLUMN(Symbol("NOTE")) : nullptr) {
+    addGradeRules(*c, gradePos);
+    c->CAPTION("Note");
+    c->WIDTH(50);
+    centre(*c);
+  }
+  if (gui::BDATACOLUMN* c = grid.GETOPENCOLUMN(Symbol("TEXTE"))) {
+    c->CAPTION("Texte");
+    if (graded) addGradeRules(*c, gradePos);
+  }
+  // The text takes the width the other columns leave.
+  grid.AUTOWIDTHCOLUMN(grid.OPENCOLUMNCOUNT());
+  grid.REFRESH();
+}
+
+QWidget* DTAFORMULIERUNG::frame() const {
+  QWidget* w = widget();
+  if (!w) return nullptr;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
+  return w;
+}
+
+void DTAFORMULIERUNG::POSTINIT() {
+  DTAFORMULIERUNG_VO::POSTINIT();
+  if (!ready_) return;
+  if (QWidget* f = frame()) {
+    // The layout's size is the smallest the window takes (the frame's hint is the layout's plus the
+    // frame's own parts).
+    widget()->setMinimumSize(widget()->sizeHint());
+    f->setMinimumSize(f->sizeHint());
+    f->resize(f->minimumSize());
+    const FensterGeometrie current{f->x(), f->y(), f->width(), f->height()};
+    const FensterGeometrie saved = RESTOREFENSTER(kWordingWindowKey, current);
+    if (saved != current) f->setGeometry(saved.x, saved.y, std::max(saved.width, f->minimumWidth()),
+                                         std::max(saved.height, f->minimumHeight()));
+  }
+  SETGLOBAL(key::FORMULIERUNGSFENSTER, true);
+  flagged_ = true;
+  BUTTONS();
+}
+
+DTAFORMULIERUNG& DTAFORMULIERUNG::BUTTONS() {
+  const bool admin = globalLogic(key::ADMIN);
+  for (gui::PUSHBUTTON* b : {&oDCPSHEDIT(), &oDCPSHKOPIE(), &oDCPSHNOTE(), &oDCPSHHOCH(), &oDCPSHRUNTER(), &oDCPSHKILL(),
+                             &oDCPSHIMEXPORT(), &oDCPSHINSERT()}) {
+    if (admin) {
+      b->SHOW();
+    } else {
+      b->HIDE();
+    }
+  }
+  return *this;
+}
+
+WordingPage* DTAFORMULIERUNG::page(int n) const {
+  return n >= 1 && n <= kWordingPageCount ? pages_[n - 1] : nullptr;
+}
+
+WordingPage* DTAFORMULIERUNG::currentPage() const { return page(TABCTRL_GETCURSEL(TABTEXT()) + 1); }
+
+void DTAFORMULIERUNG::TABSELECTIONCHANGING() {
+  gui::TABCONTROL& tabs = TABTEXT();
+  const Symbol left = tabs.SELECTEDTAB();
+  if (!left.isNull()) tabs.SETHIGHLIGHT(left, false);
+}
+
+bool DTAFORMULIERUNG::TABQUERYCHANGE(gui::TABCONTROL& tabs, Symbol, Symbol) {
+  if (&tabs == &TABTEXT()) TABSELECTIONCHANGING();
+  return true;
+}
+
+void DTAFORMULIERUNG::TABSELECT(gui::ControlEvent& event) {
+  DTAFORMULIERUNG_VO::TABSELECT(event);
+  auto* tabs = dynamic_cast<gui::TABCONTROL*>(event.CONTROL());
+  if (!tabs) return;
+  const Symbol selected = tabs->SELECTEDTAB();
+  if (selected.isNull()) return;
+  // Exactly the selected tab is highlighted, also after a change the changing event did not see.
+  for (int i = 0; i < tabs->TABCOUNT(); ++i) {
+    const Symbol tab = tabs->__GETSYMBOLFROMINDEX(i);
+    if (tab != selected && tabs->ISHIGHLIGHTED(tab)) tabs->SETHIGHLIGHT(tab, false);
+  }
+  tabs->SETHIGHLIGHT(selected, true);
+}
+
+void DTAFORMULIERUNG::PSHHILFE() {
+  const Status shown = help_.SHOW(kWordingHelpTopic);
+  if (!shown) SHOWATTENTION(shown.message(), "Hinweis");
+}
+
+void DTAFORMULIERUNG::PSHCLOSE() { CLOSE(); }
+
+bool DTAFORMULIERUNG::QUERYCLOSE() {
+  if (closed_) return true;
+  closed_ = true;
+  if (QWidget* f = frame()) SAVEFENSTER(kWordingWindowKey, FensterGeometrie{f->x(), f->y(), f->width(), f->height()});
+  if (flagged_) {
+    SETGLOBAL(key::FORMULIERUNGSFENSTER, false);
+    flagged_ = false;
+  }
+  if (!globalLogic(key::ADMIN)) {
+    // After the close: the start window is modal and may open this window's class again.
+    if (auto* shell = dynamic_cast<WINSHELL*>(OWNER())) gui::APP::postAfter([shell] { shell->ZEIGESTARTFENSTER(); }, shell);
+  }
+  return true;
+}
+
+void DTAFORMULIERUNG::report(const Status& status) {
+  if (!status) SHOWATTENTION(status.message(), "Hinweis");
+}
+
+void DTAFORMULIERUNG::notBuilt() {
+  if (auto* shell = dynamic_cast<WINSHELL*>(OWNER())) {
+    shell->showNotBuiltNotice();
+  } else {
+    SHOWINFO(kNotBuiltText, kNotBuiltCaption);
+  }
+}
+
+void DTAFORMULIERUNG::PSHEDIT() {
+  if (!globalLogic(key::ADMIN)) return;
+  WordingPage* p = currentPage();
+  if (!p || !p->hasWording()) return;
+  const std::string area = p->GETBEREICH();
+  DLGEDIT dialog(this, false, p->GETTEXT());
+  dialog.CAPTION(QStringLiteral("Text bearbeiten"));
+  dialog.SHOW();
+  if (dialog.RESULT() != 1) return;
+  report(p->WRITETEXT(dialog.TEXTE(), area));
+}
+
+void DTAFORMULIERUNG::PSHKILL() {
+  if (!globalLogic(key::ADMIN)) return;
+  WordingPage* p = currentPage();
+  if (!p || !p->hasWording()) return;
+  gui::TEXTBOX box(nullptr, QStringLiteral("Abfrage"), QString::fromUtf8(kDeleteQuestion),
+                   gui::BUTTONYESNO + gui::BOXICONQUESTIONMARK + gui::BOXDEFAULTBUTTON2);
+  if (box.SHOW() != gui::BOXREPLYYES) return;
+  report(p->KILLTEXT());
+}
+
+void DTAFORMULIERUNG::PSHHOCH() { VERSCHIEBEN(true); }
+void DTAFORMULIERUNG::PSHRUNTER() { VERSCHIEBEN(false); }
+
+void DTAFORMULIERUNG::VERSCHIEBEN(bool up) {
+  if (!globalLogic(key::ADMIN)) return;
+  WordingPage* p = currentPage();
+  if (!p || !p->hasWording()) return;
+  WordingKey key = p->GETARRAY();
+  int64_t rank = platform::VAL(key.rank).asInteger();
+  if (up) {
+    if (rank < 2) return;
+    --rank;
+  } else {
+    rank = std::min<int64_t>(rank + 1, 99);
+  }
+  key.rank = twoDigits(static_cast<int>(rank));
+  report(p->WRITENEURANG(key));
+}
+
+}  // namespace mv

@@ -1,0 +1,300 @@
+// The pages of the wording library window (see wording_page.h).
+#include "wording/wording_page.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QString>
+#include <QWidget>
+#include <algorithm>
+
+#include "core/settings/globals.h"
+#include "platform/gui/drawing.h"
+#include "platform/gui/resource.h"
+#include "platform/runtime/strings.h"
+#include "texts/text_areas.h"
+
+namespace mv {
+
+namespace gui = platform::gui;
+using platform::Status;
+
+namespace {
+
+const char* const kBusy =
+    "Der Textvorschlag wird gerade an einem anderen Arbeitsplatz bearbeitet. Bitte versuchen Sie es gleich noch "
+    "einmal.";
+const char* const kGone = "Der Textvorschlag wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+const char* const kNoWording = "Auf dieser Seite ist kein Textvorschlag ausgewählt.";
+
+// Holds the server's notifications back for one walk; the grid hears one change when it ends.
+class QuietWalk {
+ public:
+  explicit QuietWalk(platform::DBSERVER& server) : server_(server) { server_.SUSPENDNOTIFICATION(); }
+  ~QuietWalk() { server_.RESETNOTIFICATION(); }
+  QuietWalk(const QuietWalk&) = delete;
+  QuietWalk& operator=(const QuietWalk&) = delete;
+
+ private:
+  platform::DBSERVER& server_;
+};
+
+template <class T>
+T* namedControl(const gui::WINDOW& window, const char* name) {
+  return dynamic_cast<T*>(window.controlByName(name));
+}
+
+// The area bar keeps its widths from the left (the edits those of the layout), so that the grid below
+// takes the room when the page grows: the bar's row becomes one box with the room at its end.
+void keepBarWidths(gui::WINDOW& window, const gui::CONTROL* grid) {
+  auto* outer = window.surface() ? qobject_cast<QBoxLayout*>(window.surface()->layout()) : nullptr;
+  auto* rows = outer && outer->count() > 0 ? qobject_cast<QGridLayout*>(outer->itemAt(0)->layout()) : nullptr;
+  if (!rows) return;
+  auto* bar = new QHBoxLayout();
+  for (gui::CONTROL* c : window.controls()) {
+    QWidget* w = c->widget();
+    if (!w || c == grid) continue;
+    const bool edit = dynamic_cast<gui::SINGLELINEEDIT*>(c) != nullptr;
+    w->setFixedWidth(edit ? w->minimumWidth() : std::max(w->minimumWidth(), w->sizeHint().width()));
+    rows->removeWidget(w);
+    bar->addWidget(w);
+  }
+  bar->addStretch(1);
+  for (int column = 0; column < rows->columnCount(); ++column) rows->setColumnStretch(column, 0);
+  rows->addLayout(bar, 0, 0, 1, rows->columnCount());
+}
+
+}  // namespace
+
+bool kindHasAreas(int kind) { return kind != 1 && kind != 4; }
+
+void growWithWindow(gui::WINDOW& window, gui::CONTROL& control) {
+  QWidget* w = control.widget();
+  auto* outer = window.surface() ? qobject_cast<QBoxLayout*>(window.surface()->layout()) : nullptr;
+  if (!w || !outer || outer->count() < 2) return;
+  // The rows of the layout get the growth, not the space below them.
+  outer->setStretch(0, 1);
+  outer->setStretch(1, 0);
+  w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  if (auto* rows = qobject_cast<QGridLayout*>(outer->itemAt(0)->layout())) {
+    const int index = rows->indexOf(w);
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    if (index >= 0) {
+      rows->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+      rows->setRowStretch(row, 1);
+    }
+  }
+}
+
+std::vector<std::string> wordingPageFields(int kind) {
+  if (!kindHasAreas(kind)) return {"BEREICHNR", "RANG", "TEXTE"};
+  return {"BEREICHNR", "RANG", "NOTE", "TEXTE"};
+}
+
+WordingPage::WordingPage(gui::WINDOW& window, int kind) : window_(window), kind_(kind) {
+  for (gui::CONTROL* c : window.controls()) {
+    if (auto* grid = dynamic_cast<gui::BBROWSER*>(c)) {
+      grid_ = grid;
+      break;
+    }
+  }
+  if (grid_) growWithWindow(window, *grid_);
+  if (!hasAreas()) return;
+  area_ = namedControl<gui::SINGLELINEEDIT>(window, "BEREICH");
+  jump_ = namedControl<gui::SINGLELINEEDIT>(window, "SLEZIEL");
+  keepBarWidths(window, grid_);
+  next_ = namedControl<gui::PUSHBUTTON>(window, "PSHNEXT");
+  previous_ = namedControl<gui::PUSHBUTTON>(window, "PSHPREVIOUS");
+  if (jump_) jump_->TEXTLIMIT(5);
+  window.registerHandler("PSHNEXT", [this] { PSHNEXT(); });
+  window.registerHandler("PSHPREVIOUS", [this] { PSHPREVIOUS(); });
+}
+
+WordingPage::~WordingPage() { releaseTable(); }
+
+void WordingPage::releaseTable() {
+  if (grid_ && grid_->SERVER()) grid_->USE(nullptr);
+  server_.reset();
+}
+
+void WordingPage::USE(std::unique_ptr<DBMRVTEXTE_VO> server, const std::vector<std::string>& fields) {
+  if (!grid_) return;
+  releaseTable();
+  server_ = std::move(server);
+  grid_->AUTOCLOSE(true);
+  grid_->USE(server_.get(), fields);
+  const int64_t points = globalInteger(key::BROWSERSCHRIFT);
+  grid_->FONT(gui::FONT(gui::FONTANY, points > 0 ? static_cast<int>(points) : 10, QStringLiteral("Arial")), true);
+}
+
+bool WordingPage::hasWording() const { return server_ && server_->USED() && !server_->EOF(); }
+
+void WordingPage::ZEIGBEREICH() {
+  if (!area_) return;
+  area_->TEXTVALUE(QString::fromStdString(hasWording() ? server_->BEREICH() : std::string()));
+}
+
+std::string WordingPage::GETTEXT() const { return hasWording() ? platform::ALLTRIM(server_->TEXTE()) : std::string(); }
+
+std::string WordingPage::GETBEREICH() const {
+  return hasWording() ? platform::ALLTRIM(server_->BEREICH()) : std::string();
+}
+
+WordingKey WordingPage::GETARRAY() const {
+  if (!hasWording()) return WordingKey{};
+  return WordingKey{server_->TEXTE_ID(), server_->BEREICHNR(), server_->RANG(), platform::ALLTRIM(server_->BEREICH()),
+                    server_->SORTER()};
+}
+
+int64_t WordingPage::GETRECNO() const { return server_ ? server_->RECNO() : 0; }
+
+bool WordingPage::CELLCLICK(gui::CellEvent&) {
+  if (!hasAreas()) return false;
+  ZEIGBEREICH();
+  return true;
+}
+
+bool WordingPage::CELLDOUBLECLICK(gui::CellEvent& event) { return CELLCLICK(event); }
+
+template <class Change>
+Status WordingPage::writeCurrent(Change change) {
+  if (!hasWording()) return Status::error(kNoWording);
+  DBMRVTEXTE_VO& t = *server_;
+  const int64_t recno = t.RECNO();
+  if (!lockRecords(t, {recno})) return Status::error(kBusy);
+  Status result;
+  if (t.DELETED()) {
+    result = Status::error(kGone);
+  } else {
+    change(t);
+    result = t.COMMIT();
+  }
+  t.UNLOCK(recno);
+  grid_->REFRESH();
+  return result;
+}
+
+Status WordingPage::WRITETEXT(const std::string& text, const std::string& area) {
+  const bool withArea = kind_ != 1;
+  return writeCurrent([&](DBMRVTEXTE_VO& t) {
+    t.TEXTE(text);
+    if (withArea) t.BEREICH(area);
+  });
+}
+
+Status WordingPage::WRITENEURANG(const WordingKey& key) {
+  return writeCurrent([&](DBMRVTEXTE_VO& t) { t.RANG(key.rank); });
+}
+
+Status WordingPage::WRITENEUTEXT(const std::string& text, const WordingKey& key) {
+  if (!server_ || !server_->USED()) return Status::error(kNoWording);
+  DBMRVTEXTE_VO& t = *server_;
+  Status result = t.APPEND();
+  if (result) {
+    t.TEXTE_ID(key.kind);
+    t.BEREICHNR(key.number);
+    t.RANG(key.rank);
+    t.BEREICH(key.area);
+    t.SORTER(key.sorter);
+    t.TEXTE(text);
+    result = t.COMMIT();
+    t.UNLOCK(t.RECNO());
+  }
+  grid_->REFRESH();
+  return result;
+}
+
+Status WordingPage::KILLTEXT() {
+  if (!hasWording()) return Status::error(kNoWording);
+  DBMRVTEXTE_VO& t = *server_;
+  const int64_t recno = t.RECNO();
+  if (!lockRecords(t, {recno})) return Status::error(kBusy);
+  Status result;
+  {
+    QuietWalk quiet(t);
+    // The neighbour first: the previous wording, or the next one when this is the first of the page.
+    t.SKIP(-1);
+    int64_t target = 0;
+    if (t.RECNO() == recno) {
+      t.SKIP(1);
+      target = t.RECNO();
+    } else {
+      target = t.RECNO();
+    }
+    t.GOTO(recno);
+    result = t.DELETED() ? Status::error(kGone) : t.DELETE();
+    if (result) result = t.COMMIT();
+    t.UNLOCK(recno);
+    t.GOTO(target);
+  }
+  grid_->REFRESH();
+  if (hasAreas()) ZEIGBEREICH();
+  return result;
+}
+
+void WordingPage::stepArea(int direction, gui::PUSHBUTTON* pressed) {
+  if (!server_ || !server_->USED()) return;
+  DBMRVTEXTE_VO& t = *server_;
+  {
+    QuietWalk quiet(t);
+    const std::string start = GETBEREICH();
+    int64_t target = t.RECNO();
+    while (GETBEREICH() == start) {
+      t.SKIP(direction);
+      target = t.RECNO();
+      if (direction > 0 ? t.EOF() : t.BOF()) {
+        t.GOTOP();
+        target = t.RECNO();
+        break;
+      }
+    }
+    t.GOTO(target);
+  }
+  if (pressed) {
+    // The button gives up the default style it took with the click.
+    pressed->DISABLE();
+    pressed->REMOVESTYLE(gui::BS_DEFPUSHBUTTON);
+    pressed->ENABLE();
+  }
+  ZEIGBEREICH();
+}
+
+void WordingPage::PSHNEXT() { stepArea(1, next_); }
+void WordingPage::PSHPREVIOUS() { stepArea(-1, previous_); }
+
+void WordingPage::search(const std::string& number, const std::string* rank) {
+  if (!server_ || !server_->USED()) return;
+  DBMRVTEXTE_VO& t = *server_;
+  {
+    QuietWalk quiet(t);
+    const int64_t back = t.RECNO();
+    int64_t target = back;
+    for (t.GOTOP(); !t.EOF(); t.SKIP()) {
+      if (t.BEREICHNR() == number && (!rank || t.RANG() == *rank)) {
+        target = t.RECNO();
+        break;
+      }
+    }
+    t.GOTO(target);
+  }
+  ZEIGBEREICH();
+}
+
+void WordingPage::jumpFieldChanged() {
+  if (!jump_) return;
+  const std::string entry = platform::ALLTRIM(jump_->TEXTVALUE().toStdString());
+  const size_t length = platform::LEN(entry);
+  const std::string second = length >= 2 ? platform::SUBSTR(entry, 2, 1) : std::string();
+  if (length == 2 && second != "-") {
+    // Setting the text is a change of its own: that event searches the area before this one goes on.
+    jump_->typedText(QString::fromStdString(entry + "-"), 3);
+  } else if (length == 2) {
+    jump_->typedText(QString::fromStdString(platform::LEFT(entry, 1)), 1);
+  } else if (length == 3) {
+    search(platform::LEFT(entry, 2), nullptr);
+  } else if (length == 5) {
+    const std::string rank = platform::SUBSTR(entry, 4, 2);
+    search(platform::LEFT(entry, 2), &rank);
+  }
+}
+
+}  // namespace mv
