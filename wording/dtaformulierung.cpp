@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "controls/display_settings.h"
 #include "controls/standard_edits.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
@@ -63,7 +64,7 @@ gui::BRUSH gradeBrush(int grade) {
                                         gui::COLOR(255, 204, 0), gui::COLOR(255, 102, 0), gui::COLOR(255, 0, 0)};
   const platform::Usual stored = GETGLOBAL(keys[grade - 1]);
   if (stored.isObject())
-    if (auto brush = std::dynamic_pointer_cast<StoredBrush>(stored.asObject())) return brush->brush;
+    if (auto brush = std::dynamic_pointer_cast<BrushValue>(stored.asObject())) return brush->brush();
   return gui::BRUSH(fallback[grade - 1]);
 }
 

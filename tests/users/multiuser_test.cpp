@@ -172,6 +172,10 @@ TEST_F(Workstations, ARunKilledFromOutsideLeavesEveryFileWhole) {
       ASSERT_TRUE(t.FIELDPUT("TEXT", Usual(text + std::to_string(i))));
     }
   }
+  // The data state is written down as after any work period: a worker killed before its first step
+  // (a busy machine starts it late) then leaves "klar" as it found it, not a missing key.
+  ASSERT_TRUE(ZU(kEncipher));
+  ASSERT_TRUE(ZU(kDecipher));
   for (const auto& e : fs::directory_iterator(data_))
     fs::copy_file(e.path(), reference_ + e.path().filename().string(), fs::copy_options::overwrite_existing);
   plain_ = folderBytes(reference_);
