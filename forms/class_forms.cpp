@@ -2,6 +2,7 @@
 #include "forms/class_forms.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "data/all_declarations.h"
 #include "data/lookup_tables.h"

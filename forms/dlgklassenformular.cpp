@@ -31,11 +31,6 @@ int gridFontSize() {
   return size > 0 ? static_cast<int>(size) : 10;
 }
 
-int64_t number(const platform::DBSERVER& t, std::string_view field) { return t.FIELDGET(field).asInteger(); }
-std::string text(const platform::DBSERVER& t, std::string_view field) {
-  return platform::ALLTRIM(t.FIELDGET(field).asString());
-}
-
 // A form file the preview may hand on: a plain name (no folder, no "..") that exists in the forms
 // folder (found without regard to case).
 bool formFileExists(const std::string& file) {
@@ -75,7 +70,7 @@ void DLGKLASSENFORMULAR::POSTINIT() {
       column->CAPTION(QString::fromUtf8("Verfügbare Zeugnisformulare"));
       column->DATAVIEW().alignment = gui::ALIGNLEFT;
       list.ENABLECOLUMNRESIZE(true);
-      list.COLUMNWIDTHAUTO(Symbol("BESCHREIB"));
+      list.AUTOWIDTHCOLUMN(1);
     }
   }
   const gui::Dimension size = SIZE();
@@ -128,7 +123,7 @@ void DLGKLASSENFORMULAR::KLASSENBROWSER() {
     gui::BDATACOLUMN* form = list.GETOPENCOLUMN(2);
     form->CAPTION("Zugeordnetes Zeugnisformular");
     form->DATAVIEW().alignment = gui::ALIGNLEFT;
-    list.COLUMNWIDTHAUTO(Symbol("FORMULAR"));
+    list.AUTOWIDTHCOLUMN(2);
   }
   filterTrack_ = classes_->ID_BILD();
 }
@@ -159,7 +154,7 @@ void DLGKLASSENFORMULAR::SCHUELERBROWSER(int64_t classId, int64_t recno) {
   form->DATAVIEW().alignment = gui::ALIGNLEFT;
   list.GETOPENCOLUMN(1)->WIDTH(100);
   list.GETOPENCOLUMN(2)->WIDTH(100);
-  list.COLUMNWIDTHAUTO(Symbol("FORMULARTEXT"));
+  list.AUTOWIDTHCOLUMN(3);
   if (recno > 0) {
     list.GOTO(recno);
   } else {
@@ -311,8 +306,8 @@ void DLGKLASSENFORMULAR::assignToClass() {
   DBKLASSEN_VO& c = *classes_;
   const int64_t level = c.STUFE(), classId = c.ID_KLASSE(), recno = c.RECNO();
   const std::string art = c.ART();
-  const std::string description = text(*forms_, "BESCHREIB");
-  const int64_t formId = number(*forms_, "ID_FORM"), formTrack = number(*forms_, "ID_BILD");
+  const std::string description = platform::ALLTRIM(fieldText(*forms_, "BESCHREIB"));
+  const int64_t formId = fieldInt(*forms_, "ID_FORM"), formTrack = fieldInt(*forms_, "ID_BILD");
   if ((level == 9 || level == 10) && art == "7") {
     if (level == 9) {
       GMSSTUFE9(description, formId, classId);
@@ -349,7 +344,7 @@ void DLGKLASSENFORMULAR::assignToClass() {
 void DLGKLASSENFORMULAR::assignToPupil() {
   if (!hasPupilRow()) return;
   const int64_t recno = pupils_->RECNO(), classId = pupils_->ID_KLASSE();
-  pupils_->ID_FORM(static_cast<int32_t>(number(*forms_, "ID_FORM")));
+  pupils_->ID_FORM(static_cast<int32_t>(fieldInt(*forms_, "ID_FORM")));
   pupils_->COMMIT();
   SCHUELERBROWSER(classId, recno);
 }
@@ -404,7 +399,7 @@ void DLGKLASSENFORMULAR::PSHVORSCHAU() {
     return;
   }
   FormPrintValues form;
-  if (hasFormRow()) form = formServices().formOf(number(*forms_, "ID_FORM"));
+  if (hasFormRow()) form = formServices().formOf(fieldInt(*forms_, "ID_FORM"));
   if (!form.found || !formFileExists(form.file)) {
     SHOWATTENTION("Die Formulardatei ist im Formularverzeichnis nicht vorhanden.\r\nVorschau nicht möglich!",
                   "Hinweis");

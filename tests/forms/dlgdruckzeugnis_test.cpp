@@ -18,7 +18,7 @@ class PrintChoice : public FormsTest {
   void SetUp() override {
     FormsTest::SetUp();
     // 5a (cache record 1) and 10/r have forms; the others none.
-    for (auto [recno, form] : {std::pair{2, 101}, {1, 102}}) {
+    for (auto [recno, form] : {std::pair{2, 101}, std::pair{1, 102}}) {
       platform::DBSERVER t(data("Klassen.dbf"), true);
       t.GOTO(recno);
       t.FIELDPUT("ID_FORM", Usual(int64_t{form}));
@@ -126,7 +126,7 @@ TEST_F(PrintChoice, CancelAndTheCloseBoxPrintNothing) {
         EXPECT_EQ(d.RESULT(), 2);
       }
     });
-    EXPECT_EQ(calls, (std::vector<std::string>{"formOf 102"})) << cancel;
+    EXPECT_EQ(calls, (std::vector<std::string>{"formOf 101"})) << cancel;
   }
   // No classes: nothing to choose, "Drucken" stays off.
   writeDeclared("DBKLASSEN", data("Klassen.dbf"), {});

@@ -183,7 +183,10 @@ TEST_F(AssignmentDialog, RemovingAClassFormAsksAndClearsItsPupils) {
 TEST_F(AssignmentDialog, OkStoresOptionsPeriodAndGeometryTheCloseBoxNothing) {
   ASSERT_TRUE(iniWriteInt(ini(), "Setup", "Fenstersicherung", 1));
   ASSERT_TRUE(iniWriteInt(ini(), "Setup", "Abschnitt", 1));
-  // The close box: the period stays, assignments already made stay.
+  const std::string cdx = dir("001/Formulare") + "Formulare.cdx";
+  const auto old = std::filesystem::last_write_time(cdx) - std::chrono::hours(1);
+  std::filesystem::last_write_time(cdx, old);
+  // The close box: the period stays, assignments already made stay, the index is not rebuilt.
   runAssignment([&](DLGKLASSENFORMULAR& d) {
     EXPECT_TRUE(d.RBDINFO().PRESSED());
     EXPECT_EQ(d.formTable()->DBFILTER(), "ID_Bild=592.and. Aktuell=.T..and. Von<=5.and. Bis>=5.and. J_Zeugnis=.F.");
@@ -195,8 +198,8 @@ TEST_F(AssignmentDialog, OkStoresOptionsPeriodAndGeometryTheCloseBoxNothing) {
   EXPECT_EQ(iniInt(ini(), "Setup", "Abschnitt"), 1);
   EXPECT_EQ(classField("ID_FORM")["5a"], "101");
   EXPECT_EQ(classField("ZENTRIERT")["5b"], "F");
+  EXPECT_EQ(std::filesystem::last_write_time(cdx), old);
   // OK: every class gets both options, the period and the geometry are written, the index rebuilt.
-  std::filesystem::remove(dir("001/Formulare") + "Formulare.cdx");
   runAssignment([&](DLGKLASSENFORMULAR& d) {
     d.CHKZENTRIERT().CHECKED(true);
     d.CHKWAPPEN().CHECKED(true);
@@ -208,7 +211,7 @@ TEST_F(AssignmentDialog, OkStoresOptionsPeriodAndGeometryTheCloseBoxNothing) {
   for (const auto& [name, value] : classField("ZENTRIERT")) EXPECT_EQ(value, "T") << name;
   for (const auto& [name, value] : classField("WAPPEN")) EXPECT_EQ(value, "T") << name;
   EXPECT_GT(iniInt(ini(), fensterSection("KlassenFormularFenster"), "Width"), 0);
-  EXPECT_TRUE(std::filesystem::exists(dir("001/Formulare") + "Formulare.cdx"));
+  EXPECT_GT(std::filesystem::last_write_time(cdx), old);
   // The options shown are those of the first class; an unknown period presses none and writes none.
   ASSERT_TRUE(iniWriteInt(ini(), "Setup", "Abschnitt", 5));
   runAssignment([&](DLGKLASSENFORMULAR& d) {
