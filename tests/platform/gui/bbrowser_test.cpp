@@ -503,7 +503,7 @@ TEST(GridTest, RowSelectComesWithEveryNewCurrentRecordButNotFromUseOrWhileSuspen
   // A filter that hides the record: the grid's re-read lands on another one.
   ASSERT_TRUE(server->SETFILTER("SEX='w'"));
   server->GOTOP();
-  EXPECT_EQ(window.rowSelects.back(), 3);
+  EXPECT_EQ(window.rowSelects.back(), 2);  // Adam, the first "w"
   // Binding anew announces nothing.
   const size_t before = window.rowSelects.size();
   ASSERT_TRUE(grid.USE(server.get(), {"NAME"}));

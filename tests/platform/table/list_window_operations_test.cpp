@@ -162,8 +162,10 @@ TEST_F(ListWindowTables, TheFirstOrderOfANamedIndexFileControls) {
   EXPECT_EQ(s.ORDNAME(), "BESCHREIB");
   EXPECT_EQ(visible(s), (std::vector<int64_t>{4, 5, 2, 1, 3}));
   EXPECT_TRUE(s.SEEK(Usual("GMS")));
+  EXPECT_TRUE(s.FOUND());
   EXPECT_EQ(s.RECNO(), 5);
-  EXPECT_FALSE(s.SEEK(Usual("Zeugnis")));
+  EXPECT_TRUE(s.SEEK(Usual("Zeugnis")));
+  EXPECT_FALSE(s.FOUND());
   ASSERT_TRUE(s.SETORDER("klasse"));
   EXPECT_EQ(visible(s), (std::vector<int64_t>{5, 1, 3, 2, 4}));
 }
