@@ -1,12 +1,71 @@
 // Registration of the report forms' commands (see registration.h).
 #include "forms/registration.h"
 
+#include <memory>
+
+#include "core/messages/messages.h"
 #include "core/shell/registry.h"
+#include "core/shell/winshell.h"
+#include "data/school_files.h"
+#include "forms/dlgdruckzeugnis.h"
+#include "forms/dlgklassenformular.h"
+#include "platform/os/nocase.h"
+#include "platform/table/dbserver.h"
+#include "platform/table/failure.h"
+#include "schoolyear/class_cache.h"
 
 namespace mv {
 
+namespace gui = platform::gui;
+using platform::Usual;
+
+namespace {
+
+Usual KLASSEN_FORMULAR(WINSHELL& shell) {
+  if (shell.openWindowClass("DLGKLASSENFORMULAR") == 1) rebuildFormsIndex();
+  return Usual();
+}
+
+Usual ZEUGNISDRUCKSTART(WINSHELL& shell) {
+  HOLEKLASSEN();
+  auto dialog = std::make_unique<DLGDRUCKZEUGNIS>(&shell);
+  dialog->SHOW();
+  if (dialog->RESULT() == 1) formServices().printReportCards(shell, dialog->choice());
+  return Usual();
+}
+
+}  // namespace
+
+bool rebuildFormsIndex() {
+  const std::string path = formsTablePath();
+  // No table, no index to rebuild (the name found without regard to case).
+  if (!platform::fileExists(std::string_view(path))) return true;
+  platform::DBSERVER forms;
+  const platform::Status opened = forms.open(path, /*shared=*/false);
+  if (!opened) {
+    // A table held elsewhere fails quietly; any other failure has been reported by the error handler.
+    if (opened.osCode() == platform::kOsSharingViolation) {
+      SHOWINFO("Die Datei Formulare.DBF wird gerade an einem anderen Arbeitsplatz benutzt.\r\n"
+               "Ihr Index wurde deshalb nicht neu aufgebaut.",
+               "Hinweis");
+    }
+    return false;
+  }
+  const bool rebuilt = forms.REINDEX();
+  forms.CLOSE();
+  return rebuilt;
+}
+
 void registerFormsCommands() {
   CommandRegistry& r = CommandRegistry::instance();
+  r.registerWindowClass("DLGKLASSENFORMULAR", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGKLASSENFORMULAR>(&owner);
+  });
+  r.registerWindowClass("DLGDRUCKZEUGNIS", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGDRUCKZEUGNIS>(&owner);
+  });
+  r.registerCommand("KLASSEN_FORMULAR", shellCommand(KLASSEN_FORMULAR));
+  r.registerCommand("ZEUGNISDRUCKSTART", shellCommand(ZEUGNISDRUCKSTART));
   r.registerCommand("ZEUGNISVERWALTEN", windowOpener("DLGFORMULARE"));
   r.registerCommand("DECKBLATTVERWALTEN", windowOpener("DLGDECKBLAETTER"));
   r.registerCommand("BEIBLATTVERWALTEN", windowOpener("DLGBEIBLAETTER"));

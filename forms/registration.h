@@ -1,11 +1,22 @@
-// The shell commands and window classes of the report forms: ZEUGNISVERWALTEN opens the report form
-// catalogue DLGFORMULARE, DECKBLATTVERWALTEN the cover sheets DLGDECKBLAETTER and BEIBLATTVERWALTEN the
-// supplement sheets DLGBEIBLAETTER. The windows register here once they are built.
+// The shell commands and window classes of the report forms:
+//  - KLASSEN_FORMULAR opens the class form assignment DLGKLASSENFORMULAR (window class of that name, also
+//    opened by the setup checklist over itself); after OK the index of "Formulare.dbf" is rebuilt
+//    (rebuildFormsIndex);
+//  - ZEUGNISDRUCKSTART reloads the class cache, opens the report-card print choice DLGDRUCKZEUGNIS and,
+//    after "Drucken", hands its results to FormServices::printReportCards;
+//  - ZEUGNISVERWALTEN opens the report form catalogue DLGFORMULARE, DECKBLATTVERWALTEN the cover sheets
+//    DLGDECKBLAETTER and BEIBLATTVERWALTEN the supplement sheets DLGBEIBLAETTER (notices while those
+//    windows are not built).
 #pragma once
 
 namespace mv {
 
 // Registers them with the command registry; the program's entry calls it once at start-up.
 void registerFormsCommands();
+
+// "Formulare.DBF" of the forms folder opened exclusively and its orders built anew. While the table is
+// in use elsewhere, says so ("Hinweis") and leaves the index as it was; false then. A missing table
+// needs no index: true.
+bool rebuildFormsIndex();
 
 }  // namespace mv

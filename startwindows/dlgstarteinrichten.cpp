@@ -6,9 +6,7 @@
 #include "core/settings/settingsfiles.h"
 #include "data/lookup_tables.h"
 #include "data/school_files.h"
-#include "platform/os/nocase.h"
-#include "platform/table/dbserver.h"
-#include "platform/table/failure.h"
+#include "forms/registration.h"
 
 namespace mv {
 
@@ -86,26 +84,6 @@ bool classesForStep(const std::string& stepLine) {
   if (recordCount(classTablePath()) > 0) return true;
   SHOWINFO("Es wurden noch keine Klassen aus VELMARKISTE eingelesen!\r\n" + stepLine, "Info");
   return false;
-}
-
-bool rebuildFormsIndex() {
-  const std::string path = formsTablePath();
-  // No table, no index to rebuild (the name found without regard to case).
-  if (!platform::fileExists(std::string_view(path))) return true;
-  platform::DBSERVER forms;
-  const platform::Status opened = forms.open(path, /*shared=*/false);
-  if (!opened) {
-    // A table held elsewhere fails quietly; any other failure has been reported by the error handler.
-    if (opened.osCode() == platform::kOsSharingViolation) {
-      SHOWINFO("Die Datei Formulare.DBF wird gerade an einem anderen Arbeitsplatz benutzt.\r\n"
-               "Ihr Index wurde deshalb nicht neu aufgebaut.",
-               "Hinweis");
-    }
-    return false;
-  }
-  const bool rebuilt = forms.REINDEX();
-  forms.CLOSE();
-  return rebuilt;
 }
 
 }  // namespace mv

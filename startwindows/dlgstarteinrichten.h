@@ -60,8 +60,4 @@ class DLGSTARTEINRICHTEN : public DLGSTARTEINRICHTEN_VO {
 // step's line ("Info") and gives false.
 bool classesForStep(const std::string& stepLine);
 
-// "Formulare.DBF" of the forms folder opened exclusively and its index rebuilt. While the table is in
-// use elsewhere, says so ("Hinweis") and leaves the index as it was; false then.
-bool rebuildFormsIndex();
-
 }  // namespace mv

@@ -1,5 +1,6 @@
-// The message helpers of the program: an information box, a warning box and a yes/no question, all
-// modal, centred on the desktop and passing the window library's dialog broker (so tests answer them).
+// The message helpers of the program: an information box, a warning box, a yes/no and a yes/no/cancel
+// question, all modal, centred on the desktop and passing the window library's dialog broker (so tests
+// answer them).
 // Texts and captions are UTF-8. The checks that end in such a box (missing print settings, forbidden
 // characters) live here too.
 #pragma once
@@ -23,6 +24,14 @@ int SHOWATTENTION(std::string_view text, std::string_view caption = "Attention")
 // Yes/No box with the question icon (box type 36 + 256 × (defaultButton − 1)); caption "Choose" when
 // none is given; defaultButton 1 "Ja", 2 "Nein". True exactly when the answer is Yes.
 bool ASKCHOICE(std::string_view question, std::string_view caption = "Choose", int defaultButton = 1);
+// Yes/No/Cancel box with the stop icon (box type 19 + 256 × (defaultButton − 1)); caption "Choose" when
+// none is given; defaultButton 1 "Ja", 2 "Nein", 3 "Abbrechen" (any other value: 1). Returns the
+// program's reply codes, which every caller compares with: kAskYes 6, kAskNo 3, kAskCancel 2 (the box
+// closed without an answer counts as Cancel).
+inline constexpr int kAskYes = 6;
+inline constexpr int kAskNo = 3;
+inline constexpr int kAskCancel = 2;
+int ASKYESNOCANCEL(std::string_view text = {}, std::string_view caption = "Choose", int defaultButton = 1);
 
 // The window library's information box with the value as its text (a value that is no text is shown
 // as the program writes it: numbers with decimal comma, dates "DD.MM.YYYY", logic ".T."/".F."), with

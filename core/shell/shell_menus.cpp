@@ -26,6 +26,8 @@ popup _EINRICHTEN "&Einrichten" id=4801
   item 4605 MAILVERSAND "Mail-Versand" description="Mailnachricht an Lehrkräfte versenden"
   item 4606 TESSARONKOMPLETT1 "Export: Tessaron mit Daten"
   separator
+  item 4607 KLASSEN_FORMULAR "Zeugnisformular"
+  separator
   item 4609 FILEEXIT "Beenden"
 end
 popup _BEARBEITEN "&Bearbeiten" id=4802
@@ -57,6 +59,7 @@ popup _VERWALTEN "&Verwalten" id=4806
   item 4633 FORMULIERUNGEN "Formulierungshilfen"
 end
 popup _DRUCKEN "&Drucken" id=4808
+  item 4661 ZEUGNISDRUCKSTART "Zeugnisse"
   item 4663 NACHDRUCK "Abschlusszeugnisse nachdrucken"
 end
 popup _IMPORTIEREN "&Importieren" id=4809

@@ -10,6 +10,7 @@
 #include "core/settings/globals.h"
 #include "core/common/utilities.h"
 #include "platform/runtime/strings.h"
+#include "platform/table/table_settings.h"
 
 namespace mv {
 
@@ -39,6 +40,7 @@ void setDefaultFolder(std::string_view folder) {
   std::string f = platform::ALLTRIM(folder);
   // Drop trailing separators, but keep a lone root ("/" or "C:\").
   while (f.size() > 1 && isPathSeparator(f.back()) && !(f.size() == 3 && f[1] == ':')) f.pop_back();
+  platform::setTableDefaultFolder(f);  // bare table names open there
   DefaultFolder& d = defaultFolderState();
   std::lock_guard lock(d.mutex);
   d.folder = std::move(f);

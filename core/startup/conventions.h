@@ -29,7 +29,7 @@ double textToNumber(std::string_view text);
 // The runtime's default folder: where a bare table name is opened and where the error log is written.
 // Empty until set (then the current folder counts).
 std::string defaultFolder();
-// Stores folder without its trailing separator.
+// Stores folder without its trailing separator and hands it to the table engine (table_settings.h).
 void setDefaultFolder(std::string_view folder);
 // Makes folder the data folder in use: CDATPFAD := folder with one trailing separator, and the default
 // folder := the same without it. Start-up and the activation of a report period call it, so the two

@@ -484,8 +484,11 @@ bool BBROWSER::USE(DBSERVER* server, const std::vector<std::string>& fields) {
   link_ = Link::of(*server_);
   link_->add(this);
   currentColumn_ = open_.empty() ? 0 : 1;
+  binding_ = true;
   RECALCULATE();
   fill(0);
+  binding_ = false;
+  announcedRecno_ = server_->EOF() ? 0 : server_->RECNO();
   return true;
 }
 
@@ -596,6 +599,8 @@ void BBROWSER::CURRENTMODE(Symbol mode) {
   currentMode_ = mode;
   REDRAW();
 }
+
+void BBROWSER::CURRENTMODE(int mode) { CURRENTMODE(Symbol(mode == kCurrentModeRow ? "ROW" : "CELL")); }
 
 void BBROWSER::ENABLESELECTOR(bool on) {
   selector_ = on;
@@ -757,6 +762,25 @@ void BBROWSER::showRows() {
   }
   updateScrollBars();
   REDRAW();
+  announceRow();
+}
+
+void BBROWSER::announceRow() {
+  if (binding_ || !server_ || server_->EOF() || currentIndex_ < 0) return;
+  const int64_t recno = server_->RECNO();
+  if (recno == announcedRecno_) return;
+  announcedRecno_ = recno;
+  if (GridEventReceiver* r = receiver()) {
+    CellEvent event{this, currentColumn_, recno};
+    r->ROWSELECT(event);
+  }
+}
+
+void BBROWSER::announceCheck(const BDATACOLUMN& column) {
+  ControlEvent event;
+  event.control = this;
+  event.name = column.FIELDSYM();
+  OWNER().BUTTONCLICK(event);
 }
 
 // Fills the buffer so that the server's record is row `offset` (or as near as the table allows).
@@ -870,6 +894,7 @@ void BBROWSER::follow() {
       if (rows_[i].recno == recno) {
         currentIndex_ = static_cast<int>(i);
         REDRAW();
+        announceRow();
         return;
       }
     }
@@ -951,12 +976,15 @@ void BBROWSER::clickCell(int row, int column, bool doubleClick) {
   REDRAW();
   CellEvent event{this, column, recno};
   GridEventReceiver* r = receiver();
+  const BDATACOLUMN* clicked = column > 0 ? GETOPENCOLUMN(column) : nullptr;
+  const bool checkBox = clicked && isCheckColumn(*clicked);
   if (!doubleClick) {
-    if (r) r->CELLCLICK(event);
+    // A click on a check box ticks it, unless the owner took the click.
+    if ((!r || !r->CELLCLICK(event)) && checkBox) EDIT();
     return;
   }
   if (r && r->CELLDOUBLECLICK(event)) return;
-  EDIT();
+  if (!checkBox) EDIT();  // the press of the double click has ticked the box already
 }
 
 void BBROWSER::clickCaption(int column) {
@@ -1126,6 +1154,8 @@ bool BBROWSER::EDITCLOSE() {
   }
   askStage(EDITSTAGE_WRITTEN);
   REFRESH();
+  // A tick goes to the file before the owner hears of it, so its handler reads what is stored.
+  if (isCheckColumn(*column) && server_->COMMIT()) announceCheck(*column);
   moveAfterStore();
   return true;
 }

@@ -22,6 +22,17 @@
 //    editor takes no more characters than the field holds), numbers read with the decimal comma from
 //    the leading numeric part, dates in DD.MM.YYYY, logic fields by their check box. Text that is no
 //    number or no date is refused with a German message and the editor stays open.
+//  - Events to the owner (GridEventReceiver, or the first window up the owner chain that is one):
+//    CELLCLICK and CELLDOUBLECLICK for clicks on a row; ROWSELECT each time the current row becomes
+//    another record, whoever moved it (the user, a move of the grid or of the server from code, a
+//    re-read after a filter or order change), but not when USE binds the grid and not while the
+//    server's notifications are suspended (on resuming, one ROWSELECT when the record changed
+//    meanwhile); CAPTIONCLICK for a column caption.
+//  - Check boxes (VIEWLOGICAS #CHECKBOX): a click on the box of an editable logic column toggles it
+//    (Space and a double click too), through the edit stages like any edit. Once the new value is in
+//    the field and written to the file (COMMIT), the owner window's BUTTONCLICK runs with a
+//    ControlEvent whose CONTROL() is the grid and whose NAMESYM() is the field's name (#AKTUELL), so
+//    the handler reads the stored value from the server.
 // The server must outlive the grid or be taken away with USE(nullptr) first; AUTOCLOSE makes the grid
 // close it when the grid goes. All calls belong to the GUI thread.
 #pragma once
@@ -163,6 +174,8 @@ class GridEventReceiver {
   virtual bool CELLDOUBLECLICK(CellEvent& event) { (void)event; return false; }
   // A click on a column caption (for example to choose the server's order).
   virtual void CAPTIONCLICK(CellEvent& event) { (void)event; }
+  // The current row is another record now (see the file comment); recno is that record.
+  virtual void ROWSELECT(CellEvent& event) { (void)event; }
 };
 
 class BBROWSER : public CONTROL {
@@ -214,6 +227,10 @@ class BBROWSER : public CONTROL {
   // ---- settings ----
   // #ROW: a row cursor; #CELL: a cell cursor.
   void CURRENTMODE(Symbol mode);
+  // The number the list windows pass: kCurrentModeRow (49) is the row cursor, any other number the
+  // cell cursor.
+  static constexpr int kCurrentModeRow = 49;
+  void CURRENTMODE(int mode);
   Symbol CURRENTMODE() const { return currentMode_; }
   void ENABLESELECTOR(bool on);
   bool ENABLESELECTOR() const { return selector_; }
@@ -322,6 +339,10 @@ class BBROWSER : public CONTROL {
   void moveAfterStore();
   bool isCheckColumn(const BDATACOLUMN& column) const;
   void countRead() { ++rowsRead_; }
+  // ROWSELECT when the current row's record is another than the one last announced.
+  void announceRow();
+  // The owner's BUTTONCLICK for the check box of column, its value written.
+  void announceCheck(const BDATACOLUMN& column);
 
   View* view_ = nullptr;  // owned by its widget tree (the control's widget)
   DBSERVER* server_ = nullptr;
@@ -350,6 +371,8 @@ class BBROWSER : public CONTROL {
   std::unique_ptr<gui::SINGLELINEEDIT> editor_;
   bool editing_ = false;
   bool inStage_ = false;
+  int64_t announcedRecno_ = 0;  // the record of the last ROWSELECT (or of USE), 0 for none
+  bool binding_ = false;        // USE is filling the grid: no ROWSELECT
 };
 
 }  // namespace mv::platform::gui

@@ -63,8 +63,10 @@ struct MouseEvent {
 // A notification from a control: click, edit change, selection, spin.
 struct ControlEvent {
   gui::CONTROL* control = nullptr;
+  // Set by controls whose parts click on their own (a grid's check box gives its field's name).
+  Symbol name;
   gui::CONTROL* CONTROL() const { return control; }
-  Symbol NAMESYM() const;  // the control's name, the null symbol when it has none
+  Symbol NAMESYM() const;  // name when set, else the control's name; the null symbol when it has none
 };
 
 struct FocusChangeEvent {

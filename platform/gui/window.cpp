@@ -44,7 +44,10 @@ bool isEditKind(ControlKind k) {
 
 }  // namespace
 
-Symbol ControlEvent::NAMESYM() const { return control ? control->NAMESYM() : Symbol(); }
+Symbol ControlEvent::NAMESYM() const {
+  if (!name.isNull()) return name;
+  return control ? control->NAMESYM() : Symbol();
+}
 
 void EventBridge::watch(QObject* object, CONTROL* control) {
   if (!object) return;

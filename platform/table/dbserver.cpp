@@ -114,7 +114,7 @@ void DBSERVER::resetState() {
 Status DBSERVER::open(std::string_view file, std::optional<bool> shared, bool readOnly, std::string_view alias) {
   CLOSE();
   status_ = Status::ok();
-  std::string name = programToNative(file);
+  std::string name = programToNative(inTableDefaultFolder(file));
   if (fileExtension(name).empty()) name += ".dbf";
   std::string path = resolvePath(name);
   bool sh = shared.value_or(!exclusiveDefault());
@@ -849,7 +849,7 @@ Status DBSERVER::COPYSTRUCTURE(std::string_view file) {
 }
 
 Status DBSERVER::DBCREATE(std::string_view file, const DbStruct& rows, std::string_view driver) {
-  std::string name = programToNative(file);
+  std::string name = programToNative(inTableDefaultFolder(file));
   if (fileExtension(name).empty()) name += ".dbf";
   std::string path = resolvePath(name);
   Status s;

@@ -75,8 +75,8 @@ class DBSERVER : public UsualObject, public ExprRecord {
   DBSERVER(const DBSERVER&) = delete;
   DBSERVER& operator=(const DBSERVER&) = delete;
 
-  // Opens the table file (".dbf" is added when the name has no extension; the name is found without
-  // regard to case). shared: as given, else the opposite of exclusiveDefault(). alias: the work-area
+  // Opens the table file (".dbf" is added when the name has no extension; a name without folder is
+  // taken in the table default folder, table_settings.h; the name is found without regard to case). shared: as given, else the opposite of exclusiveDefault(). alias: the work-area
   // name, by default the file's base name in upper case. Failures (2 missing, 32 in use, 2035 memo file
   // missing, 1012 damaged ...) are raised and kept as STATUS(); a handler answering Retry makes the
   // open try again. Positions on the first visible record.
@@ -164,7 +164,7 @@ class DBSERVER : public UsualObject, public ExprRecord {
   // Creates an empty table at file with this table's structure (and memo file when it has M fields).
   Status COPYSTRUCTURE(std::string_view file);
   // Creates an empty table (and its memo file when a field is M) from rows. driver: "DBFCDX" or
-  // "DBFNTX"; both write the same DBF file. The file name is found without regard to case, so an
+  // "DBFNTX"; both write the same DBF file. A name without folder goes into the table default folder. The file name is found without regard to case, so an
   // existing file of another spelling is replaced under its own name.
   static Status DBCREATE(std::string_view file, const DbStruct& rows, std::string_view driver = "DBFCDX");
 

@@ -35,6 +35,30 @@ TEST(MessagesTest, BoxesCaptionsIconsAndAnswers) {
   EXPECT_EQ(shown[3].defaultButton, BOXREPLYNO);
 }
 
+TEST(MessagesTest, YesNoCancelGivesSixThreeTwoAndPreselectsTheDefault) {
+  struct Case { int defaultButton; int reply; int expected; int preselected; };
+  const Case cases[] = {
+      {1, BOXREPLYYES, 6, BOXREPLYYES},       {2, BOXREPLYNO, 3, BOXREPLYNO},
+      {3, BOXREPLYCANCEL, 2, BOXREPLYCANCEL}, {3, BOXREPLYYES, 6, BOXREPLYCANCEL},
+      {7, BOXREPLYNO, 3, BOXREPLYYES},
+  };
+  for (const Case& c : cases) {
+    BoxScript script;
+    script.reply(c.reply);
+    EXPECT_EQ(ASKYESNOCANCEL("Eintragen?", "Abfrage", c.defaultButton), c.expected) << c.defaultButton;
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].caption, "Abfrage");
+    EXPECT_EQ(script.shown()[0].icon, BoxIcon::Stop);
+    EXPECT_EQ(script.shown()[0].buttons, (std::vector<int>{BOXREPLYYES, BOXREPLYNO, BOXREPLYCANCEL}));
+    EXPECT_EQ(script.shown()[0].defaultButton, c.preselected) << c.defaultButton;
+  }
+  BoxScript script;
+  script.reply(BOXREPLYCANCEL);
+  EXPECT_EQ(ASKYESNOCANCEL(), kAskCancel);
+  EXPECT_EQ(script.shown()[0].caption, "Choose");
+  EXPECT_EQ(script.shown()[0].text, "");
+}
+
 TEST(MessagesTest, CheckVorgabenAndSonderzeichen) {
   AXITGLOBAL();
   mv::testing::TempFolder folder;

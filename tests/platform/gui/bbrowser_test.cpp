@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "platform/gui/bbrowser.h"
@@ -118,12 +119,26 @@ class ListWindow : public DATAWINDOW, public GridEventReceiver {
     doubleClicks.push_back(e.recno);
     return handleDoubleClick;
   }
+  bool CELLCLICK(CellEvent& e) override {
+    clicks.push_back(e.recno);
+    return handleClick;
+  }
+  void ROWSELECT(CellEvent& e) override { rowSelects.push_back(e.recno); }
+  void BUTTONCLICK(ControlEvent& e) override {
+    buttons.push_back(e.NAMESYM().name());
+    if (onButton) onButton(e);
+  }
   std::vector<int> stages;
   std::vector<std::string> texts;
   std::map<int, bool> answers;
   const char* refuseText = nullptr;
   std::vector<int64_t> doubleClicks;
   bool handleDoubleClick = false;
+  std::vector<int64_t> clicks;
+  bool handleClick = false;
+  std::vector<int64_t> rowSelects;
+  std::vector<std::string> buttons;
+  std::function<void(ControlEvent&)> onButton;
 };
 
 TEST(GridTest, ShowsTheRowsOfATableInTheServersOrder) {
@@ -459,6 +474,127 @@ std::string bigTable(const fs::path& dir, uint32_t n) {
   }
   out.put(0x1A);
   return file;
+}
+
+TEST(GridTest, RowSelectComesWithEveryNewCurrentRecordButNotFromUseOrWhileSuspended) {
+  const mv::testing::TempFolder folder;
+  auto server = pupilTable(folder.path());
+  ListWindow window;
+  BBROWSER& grid = window.addGrid(100);
+  ASSERT_TRUE(grid.USE(server.get(), {"NAME"}));
+  EXPECT_TRUE(window.rowSelects.empty());
+  grid.SKIP(1);               // the grid moves
+  server->GOTO(4);            // the server moves from code
+  server->GOTO(4);            // no change, no event
+  grid.clickCell(0, 1);       // the user clicks
+  EXPECT_EQ(window.rowSelects, (std::vector<int64_t>{2, 4, 1}));
+  EXPECT_EQ(window.clicks, (std::vector<int64_t>{1}));
+  // Suspended: nothing while the server walks; after it only when it stands elsewhere.
+  server->SUSPENDNOTIFICATION();
+  for (server->GOTOP(); !server->EOF(); server->SKIP()) {
+  }
+  server->GOTO(1);
+  server->RESETNOTIFICATION();
+  EXPECT_EQ(window.rowSelects.size(), 3u);
+  server->SUSPENDNOTIFICATION();
+  server->GOTO(5);
+  server->RESETNOTIFICATION();
+  EXPECT_EQ(window.rowSelects.back(), 5);
+  // A filter that hides the record: the grid's re-read lands on another one.
+  ASSERT_TRUE(server->SETFILTER("SEX='w'"));
+  server->GOTOP();
+  EXPECT_EQ(window.rowSelects.back(), 2);  // Adam, the first "w"
+  // Binding anew announces nothing.
+  const size_t before = window.rowSelects.size();
+  ASSERT_TRUE(grid.USE(server.get(), {"NAME"}));
+  EXPECT_EQ(window.rowSelects.size(), before);
+
+  // The list windows' mode number 49 is the row cursor, any other the cell cursor.
+  grid.CURRENTMODE(BBROWSER::kCurrentModeRow);
+  EXPECT_EQ(grid.CURRENTMODE(), Symbol("ROW"));
+  grid.CURRENTMODE(1);
+  EXPECT_EQ(grid.CURRENTMODE(), Symbol("CELL"));
+  grid.USE(nullptr);
+  server->CLOSE();
+}
+
+TEST(GridTest, ATickIsStoredInTheFileBeforeButtonClickNamedAfterItsField) {
+  const mv::testing::TempFolder folder;
+  auto server = pupilTable(folder.path());
+  ListWindow window;
+  BBROWSER& grid = window.addGrid(100);
+  ASSERT_TRUE(grid.USE(server.get(), {"NAME", "ACTIVE"}));
+  grid.VIEWLOGICAS(Symbol("CHECKBOX"));
+  // What the handler sees: the grid, the field's name, the value in the server and in the file.
+  std::vector<std::string> seen;
+  window.onButton = [&](ControlEvent& e) {
+    EXPECT_EQ(e.CONTROL(), &grid);
+    DBSERVER other(server->fullPath(), true, true);
+    other.GOTO(server->RECNO());
+    seen.push_back(std::to_string(server->RECNO()) + (server->FIELDGET("ACTIVE").asLogic() ? "T" : "F") +
+                   (other.FIELDGET("ACTIVE").asLogic() ? "T" : "F"));
+  };
+  grid.clickCell(1, 2);  // Adam: off -> on
+  EXPECT_TRUE(grid.cellChecked(1, 2));
+  grid.clickCell(0, 2);  // Zeller: on -> off
+  EXPECT_FALSE(grid.cellChecked(0, 2));
+  grid.clickCell(1, 1);  // the name column ticks nothing
+  EXPECT_EQ(window.buttons, (std::vector<std::string>{"ACTIVE", "ACTIVE"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"2TT", "1FF"}));
+  EXPECT_EQ(window.stages, (std::vector<int>{EDITSTAGE_OPEN, EDITSTAGE_STARTED, EDITSTAGE_TAKE, EDITSTAGE_WRITTEN,
+                                             EDITSTAGE_OPEN, EDITSTAGE_STARTED, EDITSTAGE_TAKE, EDITSTAGE_WRITTEN}));
+
+  // Nothing is ticked or announced: a click the owner takes, a refused stage, a read-only column,
+  // and a double click after its press (which ticked once).
+  struct Case { const char* what; std::function<void()> prepare; bool toggles; };
+  const Case cases[] = {
+      {"owner takes the click", [&] { window.handleClick = true; }, false},
+      {"stage 3 refused", [&] { window.handleClick = false; window.answers[EDITSTAGE_TAKE] = false; }, false},
+      {"read-only column", [&] { window.answers.clear(); grid.GETOPENCOLUMN(2)->EDITABLE(false); }, false},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    window.buttons.clear();
+    const bool was = grid.cellChecked(2, 2);
+    grid.clickCell(2, 2);
+    EXPECT_EQ(grid.cellChecked(2, 2), was) << c.what;
+    EXPECT_TRUE(window.buttons.empty()) << c.what;
+  }
+  grid.GETOPENCOLUMN(2)->EDITABLE(true);
+  window.buttons.clear();
+  grid.clickCell(3, 2);
+  grid.clickCell(3, 2, /*doubleClick=*/true);
+  EXPECT_EQ(window.buttons.size(), 1u);
+  EXPECT_FALSE(grid.cellChecked(3, 2));  // Berg: on -> off, once
+  grid.USE(nullptr);
+  server->CLOSE();
+}
+
+TEST(GridTest, ClosedColumnsAreStillReadByColourConditions) {
+  const mv::testing::TempFolder folder;
+  auto server = pupilTable(folder.path());
+  ListWindow window;
+  BBROWSER& grid = window.addGrid(100);
+  ASSERT_TRUE(grid.USE(server.get(), {"NAME", "GRADE", "ACTIVE"}));
+  const COLOR red(255, 0, 0), grey(200, 200, 200);
+  ASSERT_TRUE(grid.REMOVECOLUMN(grid.GETOPENCOLUMN(Symbol("ACTIVE"))));
+  ASSERT_TRUE(grid.REMOVECOLUMN(grid.GETOPENCOLUMN(Symbol("GRADE"))));
+  grid.ADDCOLORCONDITION(BCOLORCONDITION("Active=.F.", *server, red, BRUSH(grey)));
+  grid.GETOPENCOLUMN(1)->ADDCOLORCONDITION(BCOLORCONDITION("GRADE>=4.5", *server, std::nullopt, BRUSH(red)));
+  grid.REFRESH();
+  ASSERT_EQ(grid.OPENCOLUMNCOUNT(), 1);
+  // Zeller 2.5 active, Adam 5.0 not, Maier 1.0, Berg 4.5, Otto 3.0 not.
+  const QColor backs[] = {grid.cellBackground(0, 1), grid.cellBackground(1, 1), grid.cellBackground(2, 1),
+                          grid.cellBackground(3, 1), grid.cellBackground(4, 1)};
+  EXPECT_NE(backs[0], red.toQColor());
+  EXPECT_EQ(backs[1], red.toQColor());
+  EXPECT_NE(backs[2], red.toQColor());
+  EXPECT_EQ(backs[3], red.toQColor());
+  EXPECT_EQ(backs[4], grey.toQColor());
+  EXPECT_EQ(grid.cellForeground(1, 1), red.toQColor());  // the row rule's colour where the column set none
+  EXPECT_EQ(grid.cellForeground(4, 1), red.toQColor());
+  grid.USE(nullptr);
+  server->CLOSE();
 }
 
 TEST(GridTest, ScrollingAHugeTableReadsOnlyTheRowsShown) {

@@ -1,0 +1,97 @@
+// What the class form assignment and the report-card print choice need of the layers around them,
+// each through one seam (FormServices) so that tests record the calls and later work fills in what is
+// not built yet, and the look-ups of the form catalogue "Formulare.dbf" of the forms folder that the
+// dialogs read directly.
+//
+// The seams and their defaults:
+//  - formOf (GETFORMULAR of a form id): the catalogue look-up formPrintValues below; it also writes the
+//    print values into [TEMP] of the edition's settings file for programs that read them there, but a
+//    preview gets them in memory (PreviewRequest) and never reads [TEMP] back.
+//  - classFormFile (the print choice's question to its owner, GETFORMULAR of a class id): the form file
+//    of the class's ID_FORM in "Klassen.dbf", "" when the class has none.
+//  - createPrintTable / fillPrintTable (CREATEZEUGDBF, FILLZEUGNISDBF and their community-school forms):
+//    the print-table builders of printing/ (they name the table by REPLACESLASH of the class name).
+//  - createSampleTable (CREATEZEUGDBF_DUMMY, the sample table "Temp"): not built; the notice of a
+//    function not built, false.
+//  - preview (the owner's ZEUGNISDRUCKVORSCHAU): the shell's command of that name with the array
+//    {form file, print table, font name, font size, print setting}.
+//  - showHints (DLGHINWEIS): the window class "DLGHINWEIS" that the start windows register, opened by
+//    name over the dialog with the file as its argument.
+//  - printReportCards (what the report-card print does with the print choice): not built; the notice.
+// All calls belong to the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "printing/print_table.h"
+
+namespace mv::platform::gui {
+class WINDOW;
+}
+
+namespace mv {
+
+class WINSHELL;
+
+// The values of a catalogue row that a print of the form needs.
+struct FormPrintValues {
+  bool found = false;
+  std::string file;                      // DATEINAME, trimmed
+  std::string fontName = "Trebuchet MS";  // FONTNAME trimmed, "Trebuchet MS" when empty
+  double fontSize = 9;                    // FONTSIZE, 9 when 0
+  int64_t ausdruck = 0;                   // AUSDRUCK
+  friend bool operator==(const FormPrintValues&, const FormPrintValues&) = default;
+};
+
+// What a preview hands to the report engine: the project file (relative to the forms folder), the
+// print table of the data folder without extension, and the print values of the form.
+struct PreviewRequest {
+  std::string formFile;
+  std::string printTable;
+  FormPrintValues values;
+};
+
+// The results of the report-card print choice (DLGDRUCKZEUGNIS).
+struct ReportCardChoice {
+  int32_t art = 0;
+  std::string klasse;      // KLASSE of the cached class list, untrimmed (width 14)
+  double klassenId = 0;
+  std::string formular;    // the class's form file
+  std::vector<bool> eindruck;
+};
+
+struct FormServices {
+  std::function<FormPrintValues(int64_t formId)> formOf;
+  std::function<std::string(platform::gui::WINDOW& owner, int64_t classId)> classFormFile;
+  std::function<std::optional<PrintTable>(int64_t classId, bool communitySchool)> createPrintTable;
+  std::function<bool(const PrintTable& table, const std::string& className, int64_t classId, bool communitySchool)>
+      fillPrintTable;
+  std::function<bool(int64_t track, int64_t level)> createSampleTable;
+  std::function<void(platform::gui::WINDOW& owner, const PreviewRequest& request)> preview;
+  std::function<void(platform::gui::WINDOW& owner, const std::string& file)> showHints;
+  std::function<void(WINSHELL& shell, const ReportCardChoice& choice)> printReportCards;
+};
+
+// The seams in force (the defaults above until a caller replaces one).
+FormServices& formServices();
+// Puts every seam back to its default.
+void resetFormServices();
+
+// ---- the form catalogue ----
+
+// The row of that ID_FORM (order "Form"): its print values, found false (and the defaults) when there
+// is none. Writes "Fontname", "Fontsize" and "Ausdruck" of [TEMP] in the edition's settings file when
+// the row is found.
+FormPrintValues formPrintValues(int64_t formId);
+// The trimmed BESCHREIB of the form of that id, "" when there is none (GETFORMULARTEXT).
+std::string GETFORMULARTEXT(int64_t formId);
+// The ids of the list that no row of the catalogue carries, in the list's order.
+std::vector<int64_t> missingFormIds(const std::vector<int64_t>& formIds);
+// [Setup] "Sortierung" of the edition's settings file trimmed, "1" when empty or missing.
+std::string GETSORTIERUNG();
+
+}  // namespace mv
