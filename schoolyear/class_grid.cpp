@@ -116,7 +116,8 @@ void keepOpeningSize(gui::DIALOGWINDOW& dialog) {
     rows->setStretch(0, 1);
     rows->setStretch(1, 0);
   }
-  widget->adjustSize();
+  // The size the rows ask for (adjustSize would cap it at a part of the screen).
+  widget->resize(widget->sizeHint().expandedTo(widget->minimumSizeHint()));
   widget->setMinimumSize(widget->size());
 }
 

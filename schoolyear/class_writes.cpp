@@ -56,11 +56,11 @@ Result<ClassWriteCount> writeClassEntries(int64_t classId, const ClassEntries& e
   if (classId == 0) return Status::error("Es ist keine Klasse ausgewählt.");
   return writePupils([classId](const DBSCHUELER_VO& p) { return p.ID_KLASSE() == classId; },
                      [&entries](DBSCHUELER_VO& p) {
-                       using Put = std::string (DBSCHUELER_VO::*)(std::string_view);
-                       const Put language[4] = {&DBSCHUELER_VO::SPRACHE1, &DBSCHUELER_VO::SPRACHE2,
-                                                &DBSCHUELER_VO::SPRACHE3, &DBSCHUELER_VO::SPRACHE4};
-                       for (int i = 0; i < 4; ++i)
-                         if (!entries.languages[i].empty()) (p.*language[i])(entries.languages[i]);
+                       const std::string (&l)[4] = entries.languages;
+                       if (!l[0].empty()) p.SPRACHE1(l[0]);
+                       if (!l[1].empty()) p.SPRACHE2(l[1]);
+                       if (!l[2].empty()) p.SPRACHE3(l[2]);
+                       if (!l[3].empty()) p.SPRACHE4(l[3]);
                        if (!entries.religion.empty()) p.RELUNTER(entries.religion);
                        if (entries.religionKind) p.RELU_ART(*entries.religionKind);
                      });

@@ -3,6 +3,7 @@
 
 #include "core/messages/messages.h"
 #include "data/lookups_classes.h"
+#include "schoolyear/class_grid.h"
 #include "schoolyear/pupil_values.h"
 
 namespace mv {
@@ -18,6 +19,11 @@ DLGADDPUPIL::DLGADDPUPIL(platform::gui::WINDOW* owner) : DLGADDPUPIL_VO(owner) {
   CAPTION("Schüler hinzufügen");
   GESCHLECHT("weibl.");
   RELUNTER("---");
+}
+
+void DLGADDPUPIL::POSTINIT() {
+  DLGADDPUPIL_VO::POSTINIT();
+  keepOpeningSize(*this);
 }
 
 std::vector<std::string> DLGADDPUPIL::GETRELU_ART() { return mv::GETRELU_ART(); }

@@ -23,6 +23,9 @@ class DLGADDPUPIL : public DLGADDPUPIL_VO {
  public:
   explicit DLGADDPUPIL(platform::gui::WINDOW* owner);
 
+  // The dialog takes the size its rows need.
+  void POSTINIT() override;
+
   static std::vector<std::string> GETRELU_ART();
 
   // Shown only.

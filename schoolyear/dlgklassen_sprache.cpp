@@ -5,6 +5,7 @@
 #include "data/lookups_classes.h"
 #include "platform/runtime/strings.h"
 #include "schoolyear/class_cache.h"
+#include "schoolyear/class_grid.h"
 #include "schoolyear/pupil_values.h"
 
 namespace mv {
@@ -18,6 +19,11 @@ DLGKLASSEN_SPRACHE::DLGKLASSEN_SPRACHE(platform::gui::WINDOW* owner) : DLGKLASSE
   fillClassList(CMBKLASSE());
   CMBKLASSE().SELECTITEM(0);
   fillReligionKinds(CMBRELU_ART());
+}
+
+void DLGKLASSEN_SPRACHE::POSTINIT() {
+  DLGKLASSEN_SPRACHE_VO::POSTINIT();
+  keepOpeningSize(*this);
 }
 
 std::vector<std::string> DLGKLASSEN_SPRACHE::GETKLASSEN() { return mv::GETKLASSEN(); }

@@ -21,6 +21,9 @@ class DLGKLASSEN_SPRACHE : public DLGKLASSEN_SPRACHE_VO {
  public:
   explicit DLGKLASSEN_SPRACHE(platform::gui::WINDOW* owner);
 
+  // The dialog takes the size its rows need.
+  void POSTINIT() override;
+
   // The class list of the class cache and the four kinds of religion instruction.
   static std::vector<std::string> GETKLASSEN();
   static std::vector<std::string> GETRELU_ART();

@@ -1,6 +1,8 @@
 // The report dates per class (see dlgzeugdatum.h).
 #include "schoolyear/dlgzeugdatum.h"
 
+#include <QTimer>
+
 #include "core/messages/dlganzeige.h"
 #include "core/messages/messages.h"
 #include "schoolyear/class_writes.h"
@@ -25,6 +27,8 @@ void DLGZEUGDATUM::POSTINIT() {
   grid.CURRENTCOLUMN(2);
   grid.REFRESH();
   COLUMNWIDTHAUTO(Symbol("Z_DATUM"));
+  // The grid has its final width only once the window is on the screen: fitted again then.
+  QTimer::singleShot(0, context(), [this] { COLUMNWIDTHAUTO(Symbol("Z_DATUM")); });
 }
 
 bool DLGZEUGDATUM::QUERYCLOSE() { return grid_.commitEdit() && DLGZEUGDATUM_VO::QUERYCLOSE(); }
