@@ -25,23 +25,6 @@ namespace {
 namespace gui = platform::gui;
 using platform::Usual;
 
-class Report {
- public:
-  explicit Report(const std::string& file) : out_(file, std::ios::app) {}
-  void line(const std::string& text) {
-    out_ << text << '\n';
-    out_.flush();
-  }
-
- private:
-  std::ofstream out_;
-};
-
-std::string oneLine(std::string text) {
-  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "/");
-  return text;
-}
-
 void reportBoxes(Report& report) {
   gui::DialogBroker& broker = gui::DialogBroker::instance();
   for (const gui::ShownRecord& r : broker.shown())

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,25 @@ inline int waitChild(pid_t pid) {
   if (::waitpid(pid, &status, 0) != pid) return -1;
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The child's side: a report file written a line at a time, each line on the disk at once.
+class Report {
+ public:
+  explicit Report(const std::string& file) : out_(file, std::ios::app) {}
+  void line(const std::string& text) {
+    out_ << text << '\n';
+    out_.flush();
+  }
+
+ private:
+  std::ofstream out_;
+};
+
+// A box text on one report line: each CR LF becomes "/".
+inline std::string oneLine(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "/");
+  return text;
 }
 
 // The lines of a report file (none when it cannot be read).

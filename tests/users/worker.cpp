@@ -28,23 +28,6 @@ namespace {
 
 namespace gui = platform::gui;
 
-class Report {
- public:
-  explicit Report(const std::string& file) : out_(file, std::ios::app) {}
-  void line(const std::string& text) {
-    out_ << text << '\n';
-    out_.flush();
-  }
-
- private:
-  std::ofstream out_;
-};
-
-std::string oneLine(std::string text) {
-  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "/");
-  return text;
-}
-
 // Every box a transition shows goes into the report, a line each (line breaks as "/"); each is
 // answered as by Escape.
 template <class Work>
