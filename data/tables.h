@@ -49,6 +49,9 @@ using DBDEFTEXTE = TableClass<DBDEFTEXTE_VO>;
 using DBDEFBEREICHE = TableClass<DBDEFBEREICHE_VO>;
 using DBMEROVISTASCHULEN = TableClass<DBMEROVISTASCHULEN_VO>;
 using DBFAECHER = TableClass<DBFAECHER_VO>;
+// "Status.dbf" of the data folder: declared and openable, but not in the registry below, since no
+// command creates, checks or reads it (the structure check leaves it alone).
+using DBSTATUS = TableClass<DBSTATUS_VO>;
 // "Lehrer_Mail.dbf" has no table class: DBLEHRER_MAIL is its declaration and opens the file it is given.
 
 // One entry of the registry: a class symbol and how to make a server of it.

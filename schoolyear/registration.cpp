@@ -12,6 +12,7 @@
 #include "data/school_files.h"
 #include "datacheck/deletions.h"
 #include "schoolyear/class_cache.h"
+#include "schoolyear/class_setup_commands.h"
 #include "schoolyear/deletion_commands.h"
 #include "schoolyear/dlgkilleingaben.h"
 #include "schoolyear/dlgkillnoten.h"
@@ -89,6 +90,7 @@ void registerSchoolYearCommands() {
   windowClass<DLGKLASSENOTENLISTE>(r, "DLGKLASSENOTENLISTE");
   windowClass<DLGKILLNOTEN>(r, "DLGKILLNOTEN");
   windowClass<DLGKILLEINGABEN>(r, "DLGKILLEINGABEN");
+  registerClassSetupCommands(r);
   registerSteps();
 }
 

@@ -42,6 +42,12 @@ popup _BEARBEITEN "&Bearbeiten" id=4802
     item 4617 BEIBLATTEDIT "Beiblätter"
   end
   popup BEARBEITEN_KLASSEN "Klassen" id=4805
+    item 4761 KLASSEN_NOTENART "Notenart"
+    item 4762 KLASSEN_BGANG "Bildungsgang"
+    item 4763 KLASSEN_LEHRER "Klassenlehrer"
+    item 4764 KLASSEN_SPRACHEN "Fremdsprachen und Religion"
+    item 4765 ZEUGNISDATUM "Zeugnisdatum"
+    separator
     item 4619 KILLKLASSE "Klasse löschen"
   end
   separator

@@ -16,6 +16,7 @@
 #include "core/settings/installation.h"
 #include "platform/gui/dialog_broker.h"
 #include "platform/table/table_settings.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 #include "users_fixture.h"
 #include "users/enciphering.h"
@@ -26,23 +27,6 @@ namespace mv::testing {
 namespace {
 
 namespace gui = platform::gui;
-
-class Report {
- public:
-  explicit Report(const std::string& file) : out_(file, std::ios::app) {}
-  void line(const std::string& text) {
-    out_ << text << '\n';
-    out_.flush();
-  }
-
- private:
-  std::ofstream out_;
-};
-
-std::string oneLine(std::string text) {
-  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "/");
-  return text;
-}
 
 // Every box a transition shows goes into the report, a line each (line breaks as "/"); each is
 // answered as by Escape.
@@ -142,26 +126,12 @@ int runWorker(int argc, char** argv) {
 }
 
 pid_t startWorker(const std::vector<std::string>& arguments) {
-  std::vector<std::string> all = {"test_users", "--worker"};
+  std::vector<std::string> all = {"--worker"};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // no workstation outlives the test program
-    std::vector<char*> argv;
-    for (std::string& s : all) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
-    ::_exit(127);
-  }
-  return pid;
+  return startSelf("test_users", all);
 }
 
-int waitWorker(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int waitWorker(pid_t pid) { return waitChild(pid); }
 
 void killWorker(pid_t pid) { ::kill(pid, SIGKILL); }
 
@@ -188,11 +158,6 @@ int WorkerGuard::wait() {
   return waitWorker(pid_);
 }
 
-std::vector<std::string> reportLines(const std::string& reportFile) {
-  std::vector<std::string> lines;
-  std::istringstream in(readFile(reportFile));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> reportLines(const std::string& reportFile) { return fileLines(reportFile); }
 
 }  // namespace mv::testing

@@ -1,0 +1,72 @@
+// The second workstations of the multi-workstation tests: copies of the running test program, each a
+// process of its own (its own locks), started with its arguments, waited for, and the lines of the
+// report file it writes. A child never outlives the test program.
+#pragma once
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace mv::testing {
+
+// Starts this program again as argv[0] = name with the arguments; the child's process id.
+inline pid_t startSelf(const std::string& name, const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = {name};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::vector<char*> argv;
+    for (std::string& s : all) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Waits for the child; its exit code, or 128 + signal when a signal ended it, -1 when it cannot be had.
+inline int waitChild(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The child's side: a report file written a line at a time, each line on the disk at once.
+class Report {
+ public:
+  explicit Report(const std::string& file) : out_(file, std::ios::app) {}
+  void line(const std::string& text) {
+    out_ << text << '\n';
+    out_.flush();
+  }
+
+ private:
+  std::ofstream out_;
+};
+
+// A box text on one report line: each CR LF becomes "/".
+inline std::string oneLine(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "/");
+  return text;
+}
+
+// The lines of a report file (none when it cannot be read).
+inline std::vector<std::string> fileLines(const std::string& file) {
+  std::istringstream in(readFile(file));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace mv::testing
