@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include <array>
 #include <filesystem>
 #include <map>
@@ -32,6 +34,12 @@ using platform::Symbol;
 using platform::Usual;
 
 inline Date ymd(int y, int m, int d) { return Date::fromYmd(y, m, d); }
+
+// The user chooses the entry at position (1-based) of the list.
+inline void choose(platform::gui::COMBOBOX& list, int position) {
+  list.comboBox()->setCurrentIndex(position - 1);
+  emit list.comboBox()->activated(position - 1);
+}
 
 // A grade record of the card as read back.
 struct CardRecord {

@@ -18,10 +18,6 @@ namespace {
 
 using namespace platform::gui;
 
-void choose(COMBOBOX& list, int position) {
-  list.comboBox()->setCurrentIndex(position - 1);
-  emit list.comboBox()->activated(position - 1);
-}
 
 class SubjectViewerTest : public IndexCardTest {
  protected:

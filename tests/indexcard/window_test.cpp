@@ -24,11 +24,6 @@ namespace {
 using namespace platform::gui;
 using platform::gui::testing::BoxScript;
 
-// The user chooses the entry at position (1-based) of the list.
-void choose(COMBOBOX& list, int position) {
-  list.comboBox()->setCurrentIndex(position - 1);
-  emit list.comboBox()->activated(position - 1);
-}
 
 class CardWindowTest : public IndexCardTest {
  protected:
