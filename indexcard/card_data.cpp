@@ -65,8 +65,8 @@ std::vector<CardRow> cardRows(std::string_view barcode, int64_t trackId) {
     if (g.BARCODE() == barcode && g.ID_BILD() == trackId) found.push_back({g.DATUM().julian(), g.RECNO(), rowOf(g)});
   };
   if (grades->SETORDER("NKK_Noten")) {
-    grades->SEEK(Usual(std::string(barcode)));
-    for (; grades->FOUND() && !grades->EOF() && g.BARCODE() == barcode; grades->SKIP()) take();
+    if (grades->SEEK(Usual(std::string(barcode))) && grades->FOUND())
+      for (; !grades->EOF() && g.BARCODE() == barcode; grades->SKIP()) take();
   } else {
     grades->SETORDER("Datum");
     for (grades->GOTOP(); !grades->EOF(); grades->SKIP()) take();

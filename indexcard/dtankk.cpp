@@ -317,7 +317,7 @@ void DTANKK::PSHPRINTKLASSE() {
 void DTANKK::PSHCLOSE() {
   if (QWidget* f = frame()) SAVEFENSTER(kWindowKey, {f->x(), f->y(), f->width(), f->height()});
   CLOSE();
-  if (widget() && widget()->isVisible()) return;  // the close was refused
+  if (!closed_) return;  // the close was refused
   WINSHELL* shell = shellOf(OWNER());
   if (!shell) return;
   // After this event has returned: the start window may let the shell release this window.
@@ -342,6 +342,7 @@ bool DTANKK::QUERYCLOSE() {
   }
   DTANKK_VO::QUERYCLOSE();
   if (QWidget* f = frame()) SAVEFENSTER(kWindowKey, {f->x(), f->y(), f->width(), f->height()});
+  closed_ = true;
   return true;
 }
 

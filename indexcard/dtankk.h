@@ -72,6 +72,8 @@ class DTANKK : public DTANKK_VO {
   // The card of the current pupil as a print would take it now.
   IndexCardPrint currentCard(bool preview) const;
   DBSCHUELER_VO* pupils() const { return pupils_.get(); }
+  // True once a close was allowed.
+  bool closed() const { return closed_; }
 
  private:
   void takeClass(int64_t classId);
@@ -93,6 +95,7 @@ class DTANKK : public DTANKK_VO {
   std::unique_ptr<platform::DBSERVER> rowTable_;  // the grid's rows: ABSCHNITT, KLASSE, NOTE01..NOTE50
   std::string rowTablePath_;
   bool placed_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace mv

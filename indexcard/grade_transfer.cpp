@@ -60,8 +60,8 @@ std::vector<int64_t> recordsOfPeriod(DBNKK_NOTEN_VO& grades, bool seekable, cons
   std::vector<int64_t> out;
   auto matches = [&] { return platform::ALLTRIM(grades.ZEITABSCHN()) == periodKey; };
   if (seekable) {
-    grades.SEEK(Usual(barcode));
-    for (; grades.FOUND() && !grades.EOF() && grades.BARCODE() == barcode; grades.SKIP())
+    if (!grades.SEEK(Usual(barcode)) || !grades.FOUND()) return out;
+    for (; !grades.EOF() && grades.BARCODE() == barcode; grades.SKIP())
       if (matches()) out.push_back(grades.RECNO());
   } else {
     for (grades.GOTOP(); !grades.EOF(); grades.SKIP())

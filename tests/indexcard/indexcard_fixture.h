@@ -18,8 +18,10 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
+#include "platform/gui/controls.h"
 #include "data/all_declarations.h"
 #include "data/lookup_tables.h"
+#include "datacheck/filecheck.h"
 #include "datacheck/structure_check.h"
 #include "indexcard/registration.h"
 #include "platform/runtime/strings.h"
@@ -63,12 +65,17 @@ class IndexCardTest : public CommandTest {
     nkk_ = folder_.withSep() + "NKK/";
     std::filesystem::create_directories(nkk_);
     registerIndexCardCommands();
-    check(data_ + "Schueler.dbf", "DBSCHUELER");
-    check(data_ + "Klassen.dbf", "DBKLASSEN");
-    check(root("Zeitabschnitt.dbf"), "DBZEITABSCHNITT");
-    check(nkk_ + "NKK_Schueler.dbf", "DBNKK_SCHUELER");
-    check(nkk_ + "NKK_Faecher.dbf", "DBNKK_FAECHER");
-    check(nkk_ + "NKK_Noten.dbf", "DBNKK_NOTEN");
+    // Every table of the school, as the table check run at start-up leaves them.
+    for (const char* sub : {"Formulare", "Formulierungen", "Report"})
+      std::filesystem::create_directories(folder_.path() / sub);
+    SETGLOBAL(key::CFORMPFAD, folder_.withSep() + "Formulare/");
+    SETGLOBAL(key::CREPPFAD, folder_.withSep() + "Report/");
+    SETGLOBAL(key::ADMIN, true);
+    FILECHECK();
+    for (const char* table : {"NKK_Schueler.dbf", "NKK_Faecher.dbf", "NKK_Noten.dbf"})
+      ASSERT_TRUE(std::filesystem::exists(nkk_ + table)) << table;
+    ASSERT_TRUE(std::filesystem::exists(data_ + "Schueler.dbf"));
+    ASSERT_TRUE(std::filesystem::exists(root("Zeitabschnitt.dbf")));
     ASSERT_TRUE(iniWriteString(schoolIniFile(), "Setup", "Sortierung", "2"));
   }
   void TearDown() override {

@@ -137,7 +137,7 @@ TEST_F(CardTablesTest, KeysAsTheOrdersKeepThem) {
   EXPECT_EQ(sums[2], "596 1");
   EXPECT_EQ(sums[3], "596 2");
   EXPECT_EQ(dumpTag(nkk("NKK_Noten.cdx"), "DATUM", "char"),
-            (std::vector<std::string>{"        0000001  2", "202002010000002  1"}));
+            (std::vector<std::string>{"        0000001 2", "202002010000002 1"}));
   EXPECT_EQ(dumpTag(nkk("NKK_Schueler.cdx"), "NKK_SCHUEL", "char"), std::vector<std::string>{});
 }
 

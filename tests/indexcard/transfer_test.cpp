@@ -90,7 +90,7 @@ TEST_F(TransferTest, CopiesEveryPupilWithThePeriodDateAndClass) {
   ASSERT_EQ(records.size(), 3u);
   const CardRecord& a = records[0];
   EXPECT_EQ(a.barcode, "0000001 ");
-  EXPECT_EQ(a.period, "2019_2020_1");
+  EXPECT_EQ(platform::RTRIM(a.period), "2019_2020_1");
   EXPECT_EQ(a.date, ymd(2020, 2, 1));
   EXPECT_TRUE(a.yearEnd);
   EXPECT_EQ(a.track, 594);

@@ -68,6 +68,7 @@ class CardWindowTest : public IndexCardTest {
   }
   void openFromMenu(WINSHELL& shell) {
     keepWindow();
+    shell.SHOW();
     const int id = shell.menu().idOf(Symbol("NOTENKARTEIKARTE"));
     ASSERT_GT(id, 0);
     EXPECT_EQ(shell.menu().CAPTION(id), "Notenkarteikarte");
@@ -232,7 +233,8 @@ TEST_F(CardWindowTest, PrintsThePupilAndTheClassThroughThePrintRoad) {
   script.reply(BOXREPLYOKAY);  // the teacher module's start window is not built here: its notice
   w.oDCPSHCLOSE().CLICK();
   APP::pumpPendingEvents();
-  EXPECT_FALSE(w.widget()->isVisible());
+  EXPECT_TRUE(w.closed());
+  EXPECT_FALSE(w.ISVISIBLE());
   EXPECT_TRUE(shell.menu().ISENABLED(shell.menu().idOf(Symbol("NKK_TRANSFER"))));
 }
 
@@ -247,14 +249,16 @@ TEST_F(CardWindowTest, OnlyThisProgramsOwnPrintHoldsTheWindowOpen) {
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_EQ(script.shown()[0].text, QString::fromUtf8("Während des Druckens kann dieses Fenster nicht geschlossen werden!"));
   EXPECT_EQ(script.shown()[0].caption, "Hinweis");
-  EXPECT_TRUE(w.widget()->isVisible());
+  EXPECT_TRUE(w.ISVISIBLE());
+  EXPECT_FALSE(w.closed());
   DRUCKFREI();
   // Another workstation's print (or a lock left behind) does not hold it.
   ASSERT_TRUE(iniWriteString(schoolIniFile(), "Ausdruck", "ImDruck", "1"));
   script.reply(BOXREPLYOKAY);  // the notice of the teacher module's start window
   w.oDCPSHCLOSE().CLICK();
   APP::pumpPendingEvents();
-  EXPECT_FALSE(w.widget()->isVisible());
+  EXPECT_TRUE(w.closed());
+  EXPECT_FALSE(w.ISVISIBLE());
 }
 
 TEST_F(CardWindowTest, UntilTheListPrintIsBuiltThePrintSaysSoAndFreesTheLock) {
