@@ -9,6 +9,11 @@
 #include <fstream>
 #include <thread>
 
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+
 #include "core/shell/winshell.h"
 #include "indexcard/dlgnkktransfer.h"
 #include "indexcard/grade_transfer.h"
@@ -51,12 +56,14 @@ class TransferTest : public IndexCardTest {
       }
     };
   }
-  // Runs the command through the menu event with the answers queued; returns the boxes shown.
+  // Runs the command through its item of the administrator menu with the answers queued; returns the boxes shown.
   std::vector<ShownRecord> run(const std::function<void(BoxScript&)>& answers) {
     WINSHELL shell(ShellMode::Admin);
     BoxScript script;
     answers(script);
-    EXPECT_EQ(shell.dispatch("NKK_TRANSFER"), DispatchResult::Command);
+    const int id = shell.menu().idOf(Symbol("NKK_TRANSFER"));
+    EXPECT_EQ(shell.menu().CAPTION(id), QString::fromUtf8("Noten in Karteikarte übertragen"));
+    shell.menu().action(id)->trigger();
     return script.shown();
   }
   static std::vector<ShownRecord> boxes(const std::vector<ShownRecord>& shown) {
@@ -78,7 +85,14 @@ class TransferTest : public IndexCardTest {
 TEST_F(TransferTest, CopiesEveryPupilWithThePeriodDateAndClass) {
   std::string proposed;
   const auto shown = boxes(run([&](BoxScript& s) {
-    s.reply(BOXREPLYYES).dialog(answer(nullptr, true, true, &proposed)).reply(BOXREPLYOKAY);
+    s.reply(BOXREPLYYES)
+        .dialog([&](DIALOGWINDOW& d) {
+          const QImage image = d.dialog()->grab().toImage();
+          EXPECT_FALSE(image.isNull());
+          EXPECT_TRUE(image.save(QDir::current().absoluteFilePath("notentransfer_in_notenkarteikarte.png")));
+          answer(nullptr, true, true, &proposed)(d);
+        })
+        .reply(BOXREPLYOKAY);
   }));
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text.toStdString(), std::string(kTransferQuestion));
