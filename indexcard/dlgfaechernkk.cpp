@@ -39,6 +39,7 @@ void DLGFAECHERNKK::POSTINIT() {
   gui::BBROWSER& grid = FAECHERBROWSER();
   if (subjects_ && grid.USE(subjects_.get(), {"KURZ", "BEZEICH"})) {
     grid.GETOPENCOLUMN(1)->CAPTION(QString::fromUtf8("Fach-Kürzel"));
+    grid.GETOPENCOLUMN(1)->WIDTH(110);
     grid.GETOPENCOLUMN(2)->CAPTION(QString::fromUtf8("Fach-Bezeichnung"));
     grid.ENABLESELECTOR(true);
     grid.ENABLECOLUMNMOVE(false);
