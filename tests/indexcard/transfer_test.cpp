@@ -224,6 +224,25 @@ TEST_F(TransferTest, TheWaitWindowCountsThePercentOfTheRecordCount) {
                                              "Die Noten werden in die Notenkarteikarte übertragen!   ( 66 % )"}));
 }
 
+TEST_F(TransferTest, AFailureStopsTheRunAndEveryPupilKeepsARecord) {
+  runToTheEnd("01.02.2020", false);
+  // The card's tables are closed under the run before its second pupil: that pupil's write fails.
+  const auto outcome = transferGrades({"2019_2020_1", ymd(2020, 3, 1), false}, [](int64_t i, int64_t) {
+    if (i == 2) platform::DBSERVER::closeAll();
+  });
+  EXPECT_EQ(outcome.result, GradeTransferResult::Failed);
+  EXPECT_EQ(outcome.transferred, 1);
+  EXPECT_FALSE(outcome.status.message().empty());
+  const auto first = live("0000001", "2019_2020_1");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].date, ymd(2020, 3, 1));
+  for (const char* b : {"0000002", "0000003"}) {
+    const auto old = live(b, "2019_2020_1");
+    ASSERT_EQ(old.size(), 1u) << b;
+    EXPECT_EQ(old[0].date, ymd(2020, 2, 1)) << b;
+  }
+}
+
 // Waits up to ten seconds for a file to appear.
 bool waitFor(const std::string& file) {
   for (int i = 0; i < 1000; ++i) {
