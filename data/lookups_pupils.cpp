@@ -105,9 +105,15 @@ int64_t ISDA(int64_t classId, std::string_view surname, std::string_view firstNa
   return found;
 }
 
+std::string GETSORTIERUNG() {
+  const std::string value = ALLTRIM(iniString(editionIniFile(), "Setup", "Sortierung"));
+  return value.empty() ? "1" : value;
+}
+
+std::string pupilSortOrder() { return GETSORTIERUNG() == "1" ? "Bestand1" : "Bestand2"; }
+
 FirstPupil GETFIRSTONE(int64_t classId) {
-  const bool apart = ALLTRIM(iniString(editionIniFile(), "Setup", "Sortierung")) == "1";
-  auto pupils = openDeclaredWithOrder<DBSCHUELER_VO>(pupilTablePath(), apart ? "Bestand1" : "Bestand2", true);
+  auto pupils = openDeclaredWithOrder<DBSCHUELER_VO>(pupilTablePath(), pupilSortOrder(), true);
   if (!pupils) return {};
   if (!pupils->SETFILTER("ID_Klasse=" + platform::NTRIM(Usual(classId)))) return {};
   if (!pupils->GOTOP() || pupils->EOF()) return {};

@@ -38,6 +38,13 @@ platform::Result<std::string> appendPupilWithNewBarcode(platform::DBSERVER& pupi
 // 0 when there is none.
 int64_t ISDA(int64_t classId, std::string_view surname, std::string_view firstName);
 
+// The pupil sort order of the school: [Setup] "Sortierung" of the edition's settings file as written,
+// "1" when the key is missing. "1" lists a class's girls and boys apart (order "Bestand1": sex, surname,
+// first name), any other value by name (order "Bestand2").
+std::string GETSORTIERUNG();
+// The order of the pupil table that GETSORTIERUNG asks for: "Bestand1" or "Bestand2".
+std::string pupilSortOrder();
+
 struct FirstPupil {
   std::string text;     // "Surname, First name (DD.MM.YYYY)"
   std::string barcode;  // as stored

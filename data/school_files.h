@@ -74,6 +74,9 @@ constexpr std::string_view communitySchoolTable() { return "Def_GMS.dbf"; }
 constexpr std::string_view indexCardPupilTable() { return "NKK_Schueler.dbf"; }
 constexpr std::string_view indexCardSubjectTable() { return "NKK_Faecher.dbf"; }
 constexpr std::string_view indexCardGradeTable() { return "NKK_Noten.dbf"; }
+// The base name of the grade index card window's own row table in the temporary folder; each window
+// adds the process id and a number, so windows and workstations never share one.
+constexpr std::string_view indexCardRowTableBase() { return "NKK_Karte"; }
 
 // ---- table files of the forms folder ----
 

@@ -1,6 +1,6 @@
 // The shell commands and window classes of the grade index card: NOTENKARTEIKARTE opens the index card
-// window DTANKK once the pupil table holds pupils; NKK_FAECHERKANON opens the index card's subject
-// canon DLGFAECHERNKK. The windows register here once they are built.
+// window DTANKK once the pupil table holds pupils; NKK_TRANSFER copies the active period's grades into
+// the card (nkk_transfer.h); NKK_FAECHERKANON opens the card's subject viewer DLGFAECHERNKK.
 #pragma once
 
 namespace mv {

@@ -63,9 +63,21 @@ std::string GETPW() {
   return stored;
 }
 
-platform::Status DRUCKSPERREN() { return iniWriteString(schoolIniFile(), "Ausdruck", "ImDruck", "1"); }
+namespace {
+bool ownPrint = false;
+}  // namespace
 
-platform::Status DRUCKFREI() { return iniWriteString(schoolIniFile(), "Ausdruck", "ImDruck", "0"); }
+platform::Status DRUCKSPERREN() {
+  ownPrint = true;
+  return iniWriteString(schoolIniFile(), "Ausdruck", "ImDruck", "1");
+}
+
+platform::Status DRUCKFREI() {
+  ownPrint = false;
+  return iniWriteString(schoolIniFile(), "Ausdruck", "ImDruck", "0");
+}
+
+bool ownPrintRunning() { return ownPrint; }
 
 bool ISDRUCKFREI() { return iniString(schoolIniFile(), "Ausdruck", "ImDruck") != "1"; }
 

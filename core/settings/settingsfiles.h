@@ -41,6 +41,10 @@ std::string GETPW();
 platform::Status DRUCKSPERREN();  // "1"
 platform::Status DRUCKFREI();     // "0"
 bool ISDRUCKFREI();               // false only when "1"
+// Whether this program's own print runs: set by DRUCKSPERREN, cleared by DRUCKFREI, in this process
+// only. A window that must stay open while its print runs asks this, so another workstation's print or
+// a "1" left behind by a program that ended during a print never holds it open.
+bool ownPrintRunning();
 
 // The text of missing print settings, or "" when all are there: [Setup] "Schulname_Zeile1".."3" (all
 // three empty: "Schulname") and "Zeugnisdatum" of the edition's file in the parent of the data folder.

@@ -35,6 +35,7 @@ popup _BEARBEITEN "&Bearbeiten" id=4802
     item 4611 NKK_TRANSFER "Noten in Karteikarte übertragen"
     item 4612 NKK_FAECHERKANON "Fächerkanon einsehen"
     item 4613 NKK_EXPORT "Für VELMARKISTE exportieren"
+    item 4614 NOTENKARTEIKARTE "Notenkarteikarte"
   end
   popup BEARBEITEN_FORMULARE "Formulare" id=4804
     item 4615 ZEUGNISEDIT "Zeugnisse"

@@ -77,6 +77,12 @@ bool mentionsMemo(const DbfLayout& layout, std::string_view text) {
 }
 
 bool sameName(std::string_view a, std::string_view b) { return foldName(a) == foldName(b); }
+// Order names: a compound index keeps the first ten characters of a tag name, so a longer name asked
+// for ("NKK_SCHUELER") names the order stored under its first ten ("NKK_SCHUEL").
+bool sameOrderName(std::string_view stored, std::string_view asked) {
+  constexpr size_t kTagName = 10;
+  return sameName(stored.substr(0, kTagName), asked.substr(0, kTagName));
+}
 
 // The weights character keys of the tag compare by (nullptr: bytes).
 const unsigned char* weightsOf(const CdxTagInfo& info) {
@@ -392,7 +398,7 @@ Result<std::shared_ptr<OrderList::Order>> OrderList::findOrder(std::string_view 
     if (s) s = syncOrders(*b);
     if (!s) return s;
     for (auto& o : b->orders)
-      if (sameName(o->info.name, name)) return o;
+      if (sameOrderName(o->info.name, name)) return o;
   }
   return Status::error("Ordnung \"" + std::string(name) + "\" ist nicht geöffnet");
 }
@@ -470,7 +476,7 @@ Result<OrderInfo> OrderList::info(std::string_view name) {
   auto all = list();
   if (!all) return all.status();
   for (OrderInfo& i : *all)
-    if (sameName(i.name, wanted)) return std::move(i);
+    if (sameOrderName(i.name, wanted)) return std::move(i);
   return Status::error("Ordnung \"" + wanted + "\" ist nicht geöffnet");
 }
 

@@ -1,5 +1,5 @@
-// The grade index card's commands: the check before the index card window opens, and the notice for
-// the index card's subject canon, which is not built yet.
+// The grade index card's commands: the check before the index card window opens, and the subject
+// viewer's opener.
 #include <gtest/gtest.h>
 
 #include "indexcard/registration.h"
@@ -23,11 +23,10 @@ TEST_F(IndexCardCommandsTest, ChecksBeforeOpening) {
       {
           {"NOTENKARTEIKARTE", "Schueler.dbf", 0, "DTANKK", noPupils, "Bitte beachten"},
           {"NOTENKARTEIKARTE", "Schueler.dbf", 1, "DTANKK", "", ""},
+          {"NKK_FAECHERKANON", "", 0, "DLGFAECHERNKK", "", ""},
       },
       {"Schueler.dbf"});
 }
-
-TEST_F(IndexCardCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"NKK_FAECHERKANON"}); }
 
 }  // namespace
 }  // namespace mv
