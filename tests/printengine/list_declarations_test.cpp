@@ -19,6 +19,7 @@ using testing::L;
 using testing::N;
 using testing::Row;
 using testing::T;
+using testing::ymd;
 
 class ListDeclarations : public testing::EngineTest {
  protected:
