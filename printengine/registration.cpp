@@ -4,6 +4,7 @@
 #include "core/shell/registry.h"
 #include "core/startup/sequencer.h"
 #include "printengine/designer_commands.h"
+#include "printengine/list_declarations.h"
 #include "printengine/report_engine.h"
 
 namespace mv {
@@ -20,6 +21,7 @@ void registerPrintEngineCommands() {
     if (c.shell) closeShellJob(*c.shell);
     return StepOutcome::Continue;
   });
+  setDesignDeclarations(listDeclarations());
   CommandRegistry::instance().registerCommand("ZEUGNISEDIT", [](WINSHELL& shell, const platform::Usual&) {
     return ZEUGNISEDIT(shell);
   });

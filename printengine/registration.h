@@ -1,7 +1,8 @@
 // The print engine layer's part of the start-up, the shut-down and the shell: the steps "HJOB" (the
 // shell's report-engine job opened) and "HJOB_SCHLIESSEN" (closed), and the menu item ZEUGNISEDIT
 // ("Bearbeiten - Formulare - Zeugnisse"), which opens the report-form designer for a chosen class
-// until the form dialogs take it over.
+// until the form dialogs take it over; it installs the declarations of lists, sheets, index cards and
+// assessment sheets for the designer commands.
 #pragma once
 
 namespace mv {

@@ -29,18 +29,9 @@ Declared number(std::string name, int64_t value) {
   return {q(name), QString::number(value), report::kTypeNumber};
 }
 
-// The edition's settings file in the school root.
-std::string settingsFile() {
-  return inSchoolRoot(globalLogic(key::LTESSARON) ? kTessaronIni : kMerovistaIni);
-}
+std::string settingsFile() { return reportSettingsFile(); }
 
-void declare(report::ReportJob& job, report::DeclKind kind, const Declared& d) {
-  if (kind == report::DeclKind::Field) {
-    job.defineField(d.name, d.value, d.type);
-  } else {
-    job.defineVariable(d.name, d.value, d.type);
-  }
-}
+void declare(report::ReportJob& job, report::DeclKind kind, const Declared& d) { declareAs(job, kind, d); }
 
 // The subject names left by the builder of the print table.
 std::vector<std::string> subjectNames() {
@@ -55,7 +46,47 @@ bool isReportDateField(const std::string& name, char typeLetter) {
   return typeLetter == 'D' && platform::UPPER(platform::ALLTRIM(name)) == "Z_DATUM";
 }
 
+// Empties the fixed variables of the items the imprint choice leaves out.
+void applyImprint(std::vector<Declared>& fixed, const ImprintChoice& imprint) {
+  auto blank = [&](const char* name) {
+    for (Declared& d : fixed) {
+      if (d.name == QLatin1String(name)) d.value.clear();
+    }
+  };
+  if (!imprint[0]) {
+    for (const char* n : {"Sonstiges.Schulname_Zeile1", "Sonstiges.Schulname_Zeile2", "Sonstiges.Schulname_Zeile3",
+                          "Sonstiges.SBBZ_Foerderschwerpunkt"})
+      blank(n);
+  }
+  if (!imprint[1]) blank("Sonstiges.Zeugnisdatum");
+  if (!imprint[2]) blank("Sonstiges.Schuljahr");
+  if (!imprint[3]) blank("Schuelerdaten.Klasse");
+  if (!imprint[4]) blank("Sonstiges.Klassenlehrer");
+}
+
+bool declareRecord(report::ReportJob& job, bool listFields, const TableStructure& s, const platform::DBSERVER& table,
+                   std::string_view className, const ReportParameters& parameters, const ImprintChoice* imprint);
+
 }  // namespace
+
+std::string reportSettingsFile() {
+  return inSchoolRoot(globalLogic(key::LTESSARON) ? kTessaronIni : kMerovistaIni);
+}
+
+void declareAs(report::ReportJob& job, report::DeclKind kind, const Declared& d) {
+  if (kind == report::DeclKind::Field) {
+    job.defineField(d.name, d.value, d.type);
+  } else {
+    job.defineVariable(d.name, d.value, d.type);
+  }
+}
+
+std::string recordReportDate(const platform::DBSERVER& table, int pos, const std::string& name, char typeLetter) {
+  if (!isReportDateField(name, typeLetter)) return {};
+  const Usual date = table.FIELDGET(pos);
+  if (date.isDate() && !date.asDate().isEmpty()) return platform::DTOC(date.asDate());
+  return {};
+}
 
 // ---- parameters and structure ----
 
@@ -198,6 +229,19 @@ std::vector<Declared> fixedVariables(const ReportParameters& p, std::string_view
 
 bool LLDEFINEDATA(report::ReportJob& job, bool listFields, const TableStructure& s, const platform::DBSERVER& table,
                   std::string_view className, const ReportParameters& parameters) {
+  return declareRecord(job, listFields, s, table, className, parameters, nullptr);
+}
+
+bool LLDEFINEDATA_EINDRUCK(report::ReportJob& job, bool listFields, const TableStructure& s,
+                           const platform::DBSERVER& table, std::string_view className,
+                           const ReportParameters& parameters, const ImprintChoice& imprint) {
+  return declareRecord(job, listFields, s, table, className, parameters, &imprint);
+}
+
+namespace {
+
+bool declareRecord(report::ReportJob& job, bool listFields, const TableStructure& s, const platform::DBSERVER& table,
+                   std::string_view className, const ReportParameters& parameters, const ImprintChoice* imprint) {
   if (const std::string why = refusedStructure(s, table); !why.empty()) {
     logPrintNote("Die Drucktabelle " + table.fullPath() + " der Klasse " + std::string(className) +
                  " wird nicht an den Druck übergeben: " + why + ".");
@@ -211,10 +255,7 @@ bool LLDEFINEDATA(report::ReportJob& job, bool listFields, const TableStructure&
     const size_t i = static_cast<size_t>(k - 1);
     const char letter = s.types[i];
     const Declared value = convertField(table, k, s.names[i], letter, s.decimals[i]);
-    if (isReportDateField(s.names[i], letter)) {
-      const Usual date = table.FIELDGET(k);
-      if (date.isDate() && !date.asDate().isEmpty()) reportDate = platform::DTOC(date.asDate());
-    }
+    if (std::string date = recordReportDate(table, k, s.names[i], letter); !date.empty()) reportDate = date;
     if (listFields) {
       declare(job, report::DeclKind::Field, value);
       continue;
@@ -228,10 +269,12 @@ bool LLDEFINEDATA(report::ReportJob& job, bool listFields, const TableStructure&
     }
   }
   // The fixed variables after the fields: the values every field pass would leave last.
-  for (const Declared& d : fixedVariables(parameters, className, reportDate)) {
-    declare(job, report::DeclKind::Variable, d);
-  }
+  std::vector<Declared> fixed = fixedVariables(parameters, className, reportDate);
+  if (imprint) applyImprint(fixed, *imprint);
+  for (const Declared& d : fixed) declare(job, report::DeclKind::Variable, d);
   return true;
 }
+
+}  // namespace
 
 }  // namespace mv

@@ -28,6 +28,7 @@
 // log and the answer is false. The record pointer is never moved.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -109,5 +110,28 @@ std::vector<platform::report::Declared> fixedVariables(const ReportParameters& p
 // Declares the record as the file comment says; false when the table was refused.
 bool LLDEFINEDATA(platform::report::ReportJob& job, bool listFields, const TableStructure& structure,
                   const platform::DBSERVER& table, std::string_view className, const ReportParameters& parameters);
+
+// The imprint choice of a print without grades, in the order of the print dialog's boxes: school name
+// (the three lines and the special-school focus), report date, school year, pupil data (the class
+// name variable), class teacher. "Blanko-Zeugnis" is five times false.
+using ImprintChoice = std::array<bool, 5>;
+
+// LLDEFINEDATA_EINDRUCK: LLDEFINEDATA with the imprint choice; the fixed variables of the items not
+// chosen are declared empty (the record's Z_DATUM gives the report date only when the date is chosen).
+// Everything else is LLDEFINEDATA's. With all five chosen the declarations are LLDEFINEDATA's own.
+bool LLDEFINEDATA_EINDRUCK(platform::report::ReportJob& job, bool listFields, const TableStructure& structure,
+                           const platform::DBSERVER& table, std::string_view className,
+                           const ReportParameters& parameters, const ImprintChoice& imprint);
+
+// ---- pieces shared with the other declarations ----
+
+// The edition's settings file in the school root ("Tessaron.ini" in the teacher edition, else
+// "Merovista.ini").
+std::string reportSettingsFile();
+// Declares d as a variable or a list field.
+void declareAs(platform::report::ReportJob& job, platform::report::DeclKind kind, const platform::report::Declared& d);
+// The report date a Z_DATUM date field (any case) of the current record gives, as DD.MM.YYYY; "" for
+// another field or an empty date.
+std::string recordReportDate(const platform::DBSERVER& table, int pos, const std::string& name, char typeLetter);
 
 }  // namespace mv

@@ -13,12 +13,23 @@ namespace mv {
 using platform::ALLTRIM;
 using platform::Usual;
 
+namespace {
+
+// The catalogue opened shared in order "Form" and positioned on the form; nothing when it is not there.
+std::unique_ptr<DBFORMULARE_VO> catalogueAt(int64_t formId) {
+  auto table = openDeclaredIfExists<DBFORMULARE_VO>(formsTablePath(), true);
+  if (!table || !table->SETORDER("Form")) return nullptr;
+  table->GOTOP();
+  if (!table->SEEK(Usual(formId)) || table->EOF()) return nullptr;
+  return table;
+}
+
+}  // namespace
+
 FormEntry formEntry(int64_t formId) {
   FormEntry entry;
-  auto table = openDeclaredIfExists<DBFORMULARE_VO>(formsTablePath(), true);
-  if (!table || !table->SETORDER("Form")) return entry;
-  table->GOTOP();
-  if (!table->SEEK(Usual(formId)) || table->EOF()) return entry;
+  auto table = catalogueAt(formId);
+  if (!table) return entry;
   entry.found = true;
   entry.DATEINAME = ALLTRIM(table->DATEINAME().asString());
   const std::string font = ALLTRIM(table->FONTNAME().asString());
@@ -27,6 +38,11 @@ FormEntry formEntry(int64_t formId) {
   if (size != 0) entry.FONTSIZE = size;
   entry.AUSDRUCK = table->AUSDRUCK().asInteger();
   return entry;
+}
+
+std::string GETFORMULARBESCHREIB(int64_t formId) {
+  auto table = catalogueAt(formId);
+  return table ? ALLTRIM(table->FIELDGET("BESCHREIB").asString()) : std::string();
 }
 
 std::string GETFORMULAR(int64_t formId) {

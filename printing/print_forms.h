@@ -30,6 +30,9 @@ FormEntry formEntry(int64_t formId);
 // "Fontname", "Fontsize" and "Ausdruck" of the edition's settings file from formEntry, found or not.
 std::string GETFORMULAR(int64_t formId);
 
+// The form's description (BESCHREIB, trimmed), "" when the catalogue has no such form. Writes nothing.
+std::string GETFORMULARBESCHREIB(int64_t formId);
+
 // [Setup] "Sortierung" of the edition's settings file, "1" when it is empty. "1" selects the order
 // "Bestand1" of a print table, any other value "Bestand2".
 std::string GETSORTIERUNG();

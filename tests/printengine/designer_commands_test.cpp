@@ -319,6 +319,7 @@ TEST_F(Designers, TheSheetDesignerDeclaresTheSampleTableAsVariables) {
 }
 
 TEST_F(Designers, ADesignerWhoseDeclarationIsNotBuiltYetShowsTheNotice) {
+  setDesignDeclarations({});
   for (int i = 0; i < 4; ++i) boxes().reply(BOXREPLYOKAY);
   EXPECT_EQ(LLDESIGNBEIBLATT(shell(), "Temp", false, 0, "Beiblatt.crd").outcome, DesignOutcome::NotBuilt);
   EXPECT_EQ(LLDESIGNLIST(shell(), "10/1", {}).outcome, DesignOutcome::NotBuilt);
