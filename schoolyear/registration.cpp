@@ -17,6 +17,7 @@
 #include "schoolyear/dlgkillnoten.h"
 #include "schoolyear/dlgklasse.h"
 #include "schoolyear/dlgklassenotenliste.h"
+#include "schoolyear/dlgzeugnisabschnitte.h"
 
 namespace mv {
 
@@ -89,6 +90,7 @@ void registerSchoolYearCommands() {
   windowClass<DLGKLASSENOTENLISTE>(r, "DLGKLASSENOTENLISTE");
   windowClass<DLGKILLNOTEN>(r, "DLGKILLNOTEN");
   windowClass<DLGKILLEINGABEN>(r, "DLGKILLEINGABEN");
+  windowClass<DLGZEUGNISABSCHNITTE>(r, "DLGZEUGNISABSCHNITTE");
   registerSteps();
 }
 
