@@ -12,6 +12,7 @@
 #include "data/lookups_canon.h"
 #include "data/school_files.h"
 #include "platform/gui/bbrowser.h"
+#include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "schoolyear/dlgeditzeugabschnitt.h"
 #include "schoolyear/dlgneuzeit.h"
@@ -74,8 +75,10 @@ void DLGZEUGNISABSCHNITTE::POSTINIT() {
     d->setMinimumSize(d->size());
   }
   const std::string path = periodSchoolRoot() + std::string(periodTable());
-  periods_ = std::make_unique<DBZEITABSCHNITT_VO>(Usual(path), Usual(true), Usual(false));
-  if (!periods_->USED() || !periods_->SETORDER("Z_DATUM")) {
+  // The table check of the start-up creates the table; without it the window only lists nothing.
+  if (platform::fileExists(std::string_view(path)))
+    periods_ = std::make_unique<DBZEITABSCHNITT_VO>(Usual(path), Usual(true), Usual(false));
+  if (!periods_ || !periods_->USED() || !periods_->SETORDER("Z_DATUM")) {
     periods_.reset();
   } else {
     periods_->GOTOP();

@@ -182,7 +182,7 @@ TEST_F(PeriodSwitchTest, TwoPeriodsCreatedAndActivatedInDecemberAndASecondWorkst
     ASSERT_TRUE(classes.FIELDPUT("KLASSE", Usual("7c")));
   }
   const std::string report = folder_.withSep() + "worker.txt";
-  ASSERT_EQ(runPeriodWorkerProcess({prog_, appData_.substr(0, appData_.size() - 1), "Lehrer2", report}), 0);
+  ASSERT_EQ(runPeriodWorkerProcess(prog_, appData_.substr(0, appData_.size() - 1), "Lehrer2", report), 0);
   const std::string seen = readFile(report);
   EXPECT_EQ(seen.substr(0, seen.find("classes")), "data " + second + "\nplain\n");
   EXPECT_NE(seen.find("classes 7c"), std::string::npos) << seen;

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 
 #include "core/settings/globals.h"
@@ -21,41 +24,56 @@
 
 namespace mv::testing {
 
-int runPeriodWorker(int argc, char** argv) {
-  if (argc < 4) return 2;
-  const std::string program = argv[0], appData = argv[1], user = argv[2];
-  std::ofstream report(argv[3], std::ios::app);
+namespace {
+
+std::vector<std::string> workerArguments() {
+  std::vector<std::string> parts;
+  const char* text = std::getenv("MV_PERIOD_WORKER");
+  if (!text) return parts;
+  std::string rest(text);
+  for (size_t at; (at = rest.find('|')) != std::string::npos; rest = rest.substr(at + 1)) parts.push_back(rest.substr(0, at));
+  parts.push_back(rest);
+  return parts;
+}
+
+}  // namespace
+
+// The workstation itself; it runs only when started by runPeriodWorkerProcess.
+TEST(PeriodWorker, DISABLED_Run) {
+  const std::vector<std::string> a = workerArguments();
+  ASSERT_EQ(a.size(), 4u) << "MV_PERIOD_WORKER";
+  const std::string& program = a[0];
+  std::ofstream report(a[3], std::ios::app);
   platform::setExclusiveDefault(false);
   platform::setDeletedHidden(true);
   readInstallationSettings(program);
-  applyDirectories(resolveSchoolDirectories(program, "001", appData));
-  SETGLOBAL(key::CUSERNAME, user);
+  applyDirectories(resolveSchoolDirectories(program, "001", a[1]));
+  SETGLOBAL(key::CUSERNAME, a[2]);
   SETGLOBAL(key::XQPRGNAME, std::string("Merovista"));
   SETGLOBAL(key::GLUPDATERAUS, false);
   platform::gui::DialogBroker::instance().setTestMode([](const std::string&) {});
   report << "data " << dataFolder() << "\n";
-  if (!ANMELDUNG()) {
-    report << "refused\n";
-    return 1;
-  }
+  ASSERT_TRUE(ANMELDUNG());
   report << (dataEnciphered(dataFolder()) ? "enciphered" : "plain") << "\n";
   HOLEKLASSEN();
   std::string names;
   for (const std::string& entry : GETKLASSEN()) names += (names.empty() ? "" : ",") + entry;
   report << "classes " << names << "\n";
   ABMELDUNG();
+  dropLiveRegistration();
   report << "done\n";
-  report.flush();
-  return 0;
 }
 
-int runPeriodWorkerProcess(const std::vector<std::string>& arguments) {
-  std::vector<std::string> all = {"test_schoolyear", "--worker"};
-  all.insert(all.end(), arguments.begin(), arguments.end());
+int runPeriodWorkerProcess(const std::string& programFolder, const std::string& appData, const std::string& user,
+                           const std::string& reportFile) {
+  std::vector<std::string> all = {"test_schoolyear", "--gtest_filter=PeriodWorker.DISABLED_Run",
+                                  "--gtest_also_run_disabled_tests", "--gtest_brief=1"};
+  const std::string arguments = programFolder + "|" + appData + "|" + user + "|" + reportFile;
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::setenv("MV_PERIOD_WORKER", arguments.c_str(), 1);
     std::vector<char*> argv;
     for (std::string& s : all) argv.push_back(s.data());
     argv.push_back(nullptr);

@@ -136,6 +136,18 @@ TEST_F(PeriodWindowTest, ListAndButtonsOfAnEmptyAndAFullTable) {
     w.oDCPSHOK().CLICK();
   });
   shell_->dispatch("ZEUGNISABSCHNITTE");
+
+  // Without the table only OK is left, and no error comes up.
+  DBSERVER::closeAll();
+  fs::remove(root_ + "Zeitabschnitt.dbf");
+  openWindow([](DLGZEUGNISABSCHNITTE& w) {
+    EXPECT_EQ(w.periods(), nullptr);
+    for (const char* b : {"PSHNEU", "PSHEDIT", "PSHAKTIV", "PSHKILL"})
+      EXPECT_FALSE(w.controlByName(b)->widget()->isEnabled()) << b;
+    w.oDCPSHOK().CLICK();
+  });
+  shell_->dispatch("ZEUGNISABSCHNITTE");
+  EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(PeriodWindowTest, OkKeepsTheGeometryTheCloseBoxDoesNot) {
