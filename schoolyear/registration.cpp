@@ -76,6 +76,7 @@ void registerSchoolYearCommands() {
   r.registerCommand("FAECHERKANON", shellCommand(FAECHERKANON));
   r.registerCommand("NOTENWORTE", shellCommand(NOTENWORTE));
   r.registerCommand("ZEUGNISABSCHNITTE", windowOpener("DLGZEUGNISABSCHNITTE"));
+  windowClass<DLGZEUGNISABSCHNITTE>(r, "DLGZEUGNISABSCHNITTE");
   r.registerCommand("HOLEKLASSEN", [](WINSHELL&, const Usual&) { return Usual(HOLEKLASSEN()); });
   r.registerCommand("GETFORMULARVERSION", [](WINSHELL&, const Usual&) { return Usual(GETFORMULARVERSION()); });
   r.registerCommand("KILLKLASSE", shellCommand(KILLKLASSE));
@@ -90,7 +91,6 @@ void registerSchoolYearCommands() {
   windowClass<DLGKLASSENOTENLISTE>(r, "DLGKLASSENOTENLISTE");
   windowClass<DLGKILLNOTEN>(r, "DLGKILLNOTEN");
   windowClass<DLGKILLEINGABEN>(r, "DLGKILLEINGABEN");
-  windowClass<DLGZEUGNISABSCHNITTE>(r, "DLGZEUGNISABSCHNITTE");
   registerSteps();
 }
 
