@@ -18,6 +18,7 @@
 #include "schoolyear/dlgkillnoten.h"
 #include "schoolyear/dlgklasse.h"
 #include "schoolyear/dlgklassenotenliste.h"
+#include "schoolyear/dlgzeugnisabschnitte.h"
 
 namespace mv {
 
@@ -76,6 +77,7 @@ void registerSchoolYearCommands() {
   r.registerCommand("FAECHERKANON", shellCommand(FAECHERKANON));
   r.registerCommand("NOTENWORTE", shellCommand(NOTENWORTE));
   r.registerCommand("ZEUGNISABSCHNITTE", windowOpener("DLGZEUGNISABSCHNITTE"));
+  windowClass<DLGZEUGNISABSCHNITTE>(r, "DLGZEUGNISABSCHNITTE");
   r.registerCommand("HOLEKLASSEN", [](WINSHELL&, const Usual&) { return Usual(HOLEKLASSEN()); });
   r.registerCommand("GETFORMULARVERSION", [](WINSHELL&, const Usual&) { return Usual(GETFORMULARVERSION()); });
   r.registerCommand("KILLKLASSE", shellCommand(KILLKLASSE));

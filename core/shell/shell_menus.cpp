@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view kMenAdmin = R"MENU(menu MENADMIN
 popup _EINRICHTEN "&Einrichten" id=4801
   item 4601 EINRICHTEN "Zeugnisabschnitt"
+  item 4607 ZEUGNISABSCHNITTE "Zeugnis-Abschnitte verwalten"
   item 4602 NETZWERK "Netzwerkfunktionen"
   item 4603 SETUP "Programmeinstellungen"
   item 4604 VERKNUEPFUNG "Client einrichten"

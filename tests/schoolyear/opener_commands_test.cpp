@@ -1,5 +1,5 @@
 // The school-year setup's openers: the checks the subject canon and the grade words make before their
-// windows open, and the notice for the report periods window, which is not built yet.
+// windows open (the report periods window opens without a check: report_periods_test).
 #include <gtest/gtest.h>
 
 #include "schoolyear/registration.h"
@@ -29,8 +29,6 @@ TEST_F(OpenerCommandsTest, ChecksBeforeOpening) {
       },
       {"Klassen.dbf", "Notenworte.dbf"});
 }
-
-TEST_F(OpenerCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"ZEUGNISABSCHNITTE"}); }
 
 }  // namespace
 }  // namespace mv
