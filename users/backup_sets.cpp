@@ -9,6 +9,7 @@
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
+#include "users/user_log.h"
 
 namespace mv {
 
@@ -23,10 +24,7 @@ std::function<BackupMoment()>& clock() {
 
 }  // namespace
 
-std::string weekdayName(int tag) {
-  static const char* const names[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
-  return tag >= 1 && tag <= 7 ? names[tag - 1] : "";
-}
+std::string backupWeekdayName(int tag) { return tag >= 1 && tag <= 7 ? weekdayName(tag % 7 + 1) : ""; }
 
 int weekdayOf(platform::Date date) {
   const int dow = date.dayOfWeek();  // 1 Sunday ... 7 Saturday
@@ -37,7 +35,7 @@ std::string backupSetFolder(std::string_view driveRoot, std::string_view periodF
   std::string folder = platform::withTrailingSeparator(driveRoot) + std::string(kBackupRootFolder) + kPathSeparator +
                        std::string(kBackupProgramFolder) + kPathSeparator;
   if (!periodFolder.empty()) folder += std::string(periodFolder) + kPathSeparator;
-  return folder + weekdayName(tag) + ".MRV" + kPathSeparator;
+  return folder + backupWeekdayName(tag) + ".MRV" + kPathSeparator;
 }
 
 std::string backupPeriodFolder() { return platform::ALLTRIM(GETZEITABSCHNITTPFAD()); }

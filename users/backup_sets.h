@@ -26,7 +26,7 @@ inline constexpr std::string_view kFormsArchive = "Merovista_Formulare.zip";
 inline constexpr std::string_view kBackupSection = "Sicherheitskopie";
 
 // "Montag" for 1 ... "Sonntag" for 7; "" otherwise.
-std::string weekdayName(int tag);
+std::string backupWeekdayName(int tag);
 // 1 (Monday) ... 7 (Sunday) of a date; 0 for the empty date.
 int weekdayOf(platform::Date date);
 // The set folder of a weekday (1-7) on the drive of root ("E:\"), with a trailing separator.

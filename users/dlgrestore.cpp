@@ -55,6 +55,7 @@ DLGRESTORE::DLGRESTORE(gui::WINDOW* owner) : DLGRESTORE_VO(owner) {
   std::vector<std::string> drives = GETALLDISKS();
   std::sort(drives.begin(), drives.end());
   for (const std::string& d : drives) CMBDRIVES().ADDITEM(qt(d));
+  CMBDRIVES().SELECTITEM(0);  // no drive until one is chosen or typed
   const std::string ini = schoolIniFile();
   TXTDATUM().CAPTION(qt(iniString(ini, kBackupSection, "Datum")));
   TXTUHRZEIT().CAPTION(qt(iniString(ini, kBackupSection, "Uhrzeit")));

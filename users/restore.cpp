@@ -67,11 +67,13 @@ struct Target {
   std::vector<std::pair<fs::path, fs::path>> moves;  // done so far, from -> to
 };
 
-// Files of the data folder that belong to the running installation, not to a backup.
+// Files of the data folder that belong to the running installation, not to a backup: its user
+// settings and the lock files that programs hold while they work (the transition lock, the locks
+// of the settings files).
 bool keptLive(const Target& t, const fs::path& entry) {
   if (!t.dataFolder) return false;
-  const std::string name = entry.filename().string();
-  return platform::sameFileName(name, "MerovistaUser.INI") || platform::sameFileName(name, transitionLockFile());
+  const std::string name = platform::UPPER(entry.filename().string());
+  return name == "MEROVISTAUSER.INI" || name.ends_with(".LCK") || name.ends_with(".LOCK");
 }
 
 std::vector<fs::path> entriesOf(const fs::path& folder) {

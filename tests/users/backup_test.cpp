@@ -46,9 +46,20 @@ std::map<std::string, std::string> tree(const fs::path& root, bool withoutLive =
   if (!fs::exists(root)) return out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     const std::string name = e.path().lexically_relative(root).string();
-    if (withoutLive && (platform::UPPER(name) == "MEROVISTAUSER.INI" || name.ends_with(".lck"))) continue;
+    if (withoutLive && (platform::UPPER(name) == "MEROVISTAUSER.INI" || name.ends_with(".lck") || name.ends_with(".lock")))
+      continue;
     out[name] = e.is_directory() ? "<folder>" : readFile(e.path());
   }
+  return out;
+}
+
+// The names whose bytes differ between two trees (missing on one side included), for short messages.
+std::vector<std::string> differing(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : a)
+    if (!b.count(k) || b.at(k) != v) out.push_back(k);
+  for (const auto& [k, v] : b)
+    if (!a.count(k)) out.push_back(k + " (new)");
   return out;
 }
 
@@ -163,7 +174,6 @@ class BackupRestore : public UsersTest {
 };
 
 TEST_F(BackupRestore, BackupWritesTheWeekdaySetThatOutsideReadersOpenWithThePassword) {
-  const auto atBackup = school();
   WINSHELL shell(ShellMode::Admin);
   {
     BoxScript script;
@@ -200,7 +210,7 @@ TEST_F(BackupRestore, BackupWritesTheWeekdaySetThatOutsideReadersOpenWithThePass
     const fs::path out = folder_.path() / "aus" / name;
     fs::create_directories(out);
     ASSERT_TRUE(platform::zip::FolderUnZip(archive.string(), out.string(), kPassword, false).ok());
-    EXPECT_EQ(tree(out, true), tree(folder, true));
+    EXPECT_EQ(differing(tree(out, true), tree(folder, true)), std::vector<std::string>{});
   }
   EXPECT_EQ(readFile(folder_.path() / "aus" / "Merovista_Formulare.zip" / "Vorlagen" / "Zeugnis.crd"), "Formular");
 
@@ -213,7 +223,6 @@ TEST_F(BackupRestore, BackupWritesTheWeekdaySetThatOutsideReadersOpenWithThePass
     EXPECT_EQ(script.shown().size(), 2u);
   }
   EXPECT_EQ(readFile(set() / "__BACKUP.MRV"), "05.03.202609:30:00E9.2.006");
-  (void)atBackup;
 }
 
 TEST_F(BackupRestore, BackupRefusals) {
@@ -277,7 +286,7 @@ TEST_F(BackupRestore, ABackupFailedOnTheWayLeavesTheOldSet) {
   const std::string text = script.shown()[1].text.toStdString();
   EXPECT_NE(text.find("Merovista_Formulare.zip"), std::string::npos) << text;
   EXPECT_NE(text.find("Abbruch"), std::string::npos) << text;
-  EXPECT_EQ(tree(set()), old);
+  EXPECT_EQ(differing(tree(set()), old), std::vector<std::string>{});
   for (const fs::path& e : fs::directory_iterator(set().parent_path())) EXPECT_EQ(e.filename().string(), "Donnerstag.MRV");
   EXPECT_EQ(iniString(schoolIniFile(), "Sicherheitskopie", "Uhrzeit"), "08:15:00");
 }
@@ -314,15 +323,14 @@ TEST_F(BackupRestore, BackupThenRestoreGivesTheDataBackByteForByte) {
             "Zeugnisabschnitt: 2025_26-2");
   EXPECT_EQ(shown[2].defaultButton, gui::BOXREPLYCANCEL);
   EXPECT_EQ(shown[3].text.toStdString(), "Sicherheitskopie wurde eingelesen.");
-  EXPECT_EQ(swapped, atBackup) << "the swapped folders hold the backup's bytes";
+  EXPECT_EQ(differing(swapped, atBackup), std::vector<std::string>{}) << "the swapped folders hold the backup's bytes";
   auto now = school(), then = atBackup;
   now.erase("FaecherKanon.cdx");  // the table check after the restore builds the canon's orders anew
   then.erase("FaecherKanon.cdx");
-  EXPECT_EQ(now, then);
+  EXPECT_EQ(differing(now, then), std::vector<std::string>{});
   EXPECT_EQ(iniString(data_ + "MerovistaUser.INI", "Benutzer", "Live"), "1") << "the live settings are kept";
   EXPECT_EQ(iniString(data_ + "MerovistaUser.INI", "Benutzer", "Zugang"), "Ja");
-  EXPECT_EQ(rootEntries().end(), std::find_if(rootEntries().begin(), rootEntries().end(),
-                                              [](const std::string& n) { return n.starts_with(".mvrestore"); }));
+  for (const std::string& entry : rootEntries()) EXPECT_FALSE(entry.starts_with(".mvrestore")) << entry;
 }
 
 TEST_F(BackupRestore, ARestoreFailedAtAnyStepLeavesEverythingAsItWas) {
@@ -369,7 +377,7 @@ TEST_F(BackupRestore, ARestoreFailedAtAnyStepLeavesEverythingAsItWas) {
     const std::string text = script.shown()[3].text.toStdString();
     EXPECT_NE(text.find("Die Sicherheitskopie konnte nicht eingelesen werden."), std::string::npos) << text;
     EXPECT_NE(text.find(c.cause), std::string::npos) << text;
-    EXPECT_EQ(school(), before);
+    EXPECT_EQ(differing(school(), before), std::vector<std::string>{});
     EXPECT_EQ(rootEntries(), entries) << "no staging folder left";
     EXPECT_EQ(iniString(data_ + "MerovistaUser.INI", "Benutzer", "Zugang"), "Ja");
     SETGLOBAL(key::ZIPPW, std::string(kPassword));
@@ -449,8 +457,8 @@ TEST_F(BackupRestore, AFolderOfOnesOwnIsConfirmedWithItsSetAndHostileArchivesInI
     const auto texts = boxTexts(boxes);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_NE(texts[2].find("Eintrag abgelehnt"), std::string::npos) << texts[2];
-    EXPECT_EQ(school(), before);
-    EXPECT_EQ(tree(folder_.path() / "001"), around);
+    EXPECT_EQ(differing(school(), before), std::vector<std::string>{});
+    EXPECT_EQ(differing(tree(folder_.path() / "001"), around), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(folder_.path() / "feind" / what / "Update"));
   }
 }
@@ -511,7 +519,7 @@ TEST_F(BackupRestore, TheDialogsChecksAndTheCommandsRefusals) {
     ASSERT_EQ(script.shown().size(), 3u);
     EXPECT_EQ(script.shown()[2].text.toStdString(), text);
   }
-  EXPECT_EQ(school(), before);
+  EXPECT_EQ(differing(school(), before), std::vector<std::string>{});
 }
 
 TEST_F(BackupRestore, ARestoreWhileAnotherWorkstationIsRegisteredIsRefused) {
@@ -537,7 +545,7 @@ TEST_F(BackupRestore, ARestoreWhileAnotherWorkstationIsRegisteredIsRefused) {
     EXPECT_EQ(script.shown()[0].icon, gui::BoxIcon::Stop);
     EXPECT_EQ(script.shown()[0].caption, "Hinweis");
   }
-  EXPECT_EQ(school(), before);
+  EXPECT_EQ(differing(school(), before), std::vector<std::string>{});
   other.kill();
 }
 

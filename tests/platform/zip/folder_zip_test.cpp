@@ -114,12 +114,8 @@ TEST_F(FolderZipTest, ArchivesOfInfoZip7ZipAndPythonAreRead) {
   MV_REQUIRE_TOOL(mv::testing::have7z(), "7z");
   MV_REQUIRE_TOOL(mv::testing::havePython(), "python3");
   const std::string cd = "cd " + shellQuote(source.string()) + " && ";
-  struct Made {
-    const char* name;
-    std::string command;  // "" for the Python archive
-  };
   const fs::path infozip = dir.path() / "infozip.zip", sevenzip = dir.path() / "7z.zip", python = dir.path() / "zip64.zip";
-  ASSERT_TRUE(commandSucceeds(cd + "zip -q -r -e -P Abcde12 " + shellQuote(infozip.string()) + " Schueler.dbf Vorlagen"));
+  ASSERT_TRUE(commandSucceeds(cd + "zip -q -r -P Abcde12 " + shellQuote(infozip.string()) + " Schueler.dbf Vorlagen"));
   ASSERT_TRUE(commandSucceeds(cd + "7z a -bd -tzip -mem=AES256 -pAbcde12 " + shellQuote(sevenzip.string()) +
                               " Schueler.dbf Vorlagen"));
   // zip64 records for every entry, as Python writes them for a stream of unknown size.
