@@ -22,22 +22,22 @@ std::function<bool(const std::string&)>& progressHook() {
   return hook;
 }
 
-// The wait window of one command, shown while a QApplication runs; it lets pending window messages run
-// now and then while the component works.
+// The wait window and the wait cursor of one command, while a QApplication runs; the window lets
+// pending window messages run now and then while the component works.
 class Waiting {
  public:
   Waiting(platform::gui::WINDOW* owner, const char* caption, std::string_view text)
       : text_(std::string(text) + " Bitte warten...") {
-    if (QApplication::instance()) {
-      window_ = std::make_unique<DLGANZEIGE>(owner);
-      window_->CAPTION(QString::fromUtf8(caption));
-      window_->SHOW();
-      window_->ANZEIGE(text_);
-    }
+    if (!QApplication::instance()) return;
+    window_ = std::make_unique<DLGANZEIGE>(owner);
+    window_->CAPTION(QString::fromUtf8(caption));
+    window_->SHOW();
+    window_->ANZEIGE(text_);
     SANDUHR(0);
   }
   ~Waiting() {
-    if (window_) window_->ENDDIALOG();
+    if (!window_) return;
+    window_->ENDDIALOG();
     SANDUHR(1);
   }
   Waiting(const Waiting&) = delete;
