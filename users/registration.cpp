@@ -4,13 +4,18 @@
 #include "core/settings/globals.h"
 #include "core/settings/settingsfiles.h"
 #include "core/shell/registry.h"
+#include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
 #include "data/school_files.h"
 #include "data/user_count.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/failure.h"
+#include "users/backup.h"
+#include "users/backup_dialogs.h"
+#include "users/dlgrestore.h"
 #include "users/enciphering.h"
 #include "users/login.h"
+#include "users/restore.h"
 #include "users/transition_lock.h"
 #include "users/user_log.h"
 #include "users/user_registration.h"
@@ -63,6 +68,23 @@ void registerUsersCommands() {
     PROTOKOLL(shell);
     return Usual();
   });
+
+  r.registerCommand("BACKUP", command(BACKUP));
+  r.registerCommand("BACKUP_ZIP", [](WINSHELL&, const Usual& drive) {
+    BACKUP_ZIP(drive.isString() ? drive.asString() : std::string());
+    return Usual();
+  });
+  r.registerCommand("RESTORE", command(RESTORE));
+  r.registerCommand("RESTORE_ZIP", command(RESTORE_ZIP));
+  r.registerWindowClass("DLGKOPIERZIEL", [](WINSHELL& shell, const Usual&) { return std::make_unique<DLGKOPIERZIEL>(&shell); });
+  r.registerWindowClass("DLGTAG", [](WINSHELL&, platform::gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGTAG>(&owner);
+  });
+  r.registerWindowClass("DLGWARNING", [](WINSHELL&, platform::gui::WINDOW& owner, const Usual& text) {
+    return std::make_unique<DLGWARNING>(&owner, text.isString() ? text.asString() : std::string());
+  });
+  r.registerWindowClass("DLGRESTORE", [](WINSHELL& shell, const Usual&) { return std::make_unique<DLGRESTORE>(&shell); });
+  setLogoutBackup([] { BACKUP(); });
 
   StepRegistry& steps = StepRegistry::instance();
   steps.provide(step::PASSWORT, passwortStep);

@@ -145,6 +145,7 @@ Status writeDemoInstallationSettings(std::string_view folder) {
       {"Schluesselstart", "20250801"},
       {"Schluesselfaktor", "1000000000"},
       {"Schluesselzeichen", "D"},
+      {"ZipPasswort", "Demos26"},
   };
   for (const auto& [key, value] : settings) {
     if (iniHasKey(file, "Installation", key)) continue;

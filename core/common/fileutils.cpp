@@ -16,6 +16,7 @@
 #include "platform/os/process.h"
 #include "platform/os/shell_files.h"
 #include "platform/runtime/strings.h"
+#include "platform/zip/folder_zip.h"
 
 namespace mv {
 
@@ -193,7 +194,8 @@ bool CHECKEXE2() { return platform::fileExists(globalString(key::CUPDATEPFAD) + 
 
 bool ISVOLLUPDATE() { return platform::fileExists(globalString(key::CINIPFAD) + "MRV_6_7_8_Update.ini"); }
 
-bool CHECKNETFRAMEWORK() { return true; }
+bool CHECKCSLIB() { return platform::zip::componentAvailable(); }
+bool CHECKNETFRAMEWORK() { return platform::zip::componentAvailable(); }
 bool CHECKXQTEXTCONTROL() { return true; }
 
 namespace {

@@ -65,8 +65,11 @@ bool CHECKEXE2();
 // True when "MRV_6_7_8_Update.ini" exists in CINIPFAD.
 bool ISVOLLUPDATE();
 
-// The outside components the original program needed are part of this program: the zip classes need
-// no framework and the rich-text editor is built in, so both checks are true.
+// The outside components the original program needed are part of this program. CHECKCSLIB and
+// CHECKNETFRAMEWORK: the zip component of the backup and exchange archives is usable (its library
+// writes and reads AES-256 archives and reads traditional encryption). The rich-text editor is built
+// in, so CHECKXQTEXTCONTROL is true.
+bool CHECKCSLIB();
 bool CHECKNETFRAMEWORK();
 bool CHECKXQTEXTCONTROL();
 

@@ -141,6 +141,7 @@ enum class Outcome {
   NoTarget,         // the target folder does not exist
   ReadFailed,       // a source file or an entry could not be read or failed its check
   WriteFailed,      // the archive or an extracted file could not be written
+  NoRoom,           // the entries need more room than the target's volume has (folder_zip.h)
 };
 
 struct ExecResult {

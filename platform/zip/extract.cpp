@@ -179,6 +179,11 @@ ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, 
   bool streamEnd = !inflateHere;
   uint64_t total = 0;
   auto deliver = [&](const char* data, size_t size) {
+    // Data beyond the entry's size is never written: a size that lies cannot fill the disk.
+    if (total + size > st.size) {
+      result = {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_INCONS)};
+      return false;
+    }
     if (!sink.write(data, size)) {
       result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
       return false;

@@ -83,8 +83,10 @@ TEST_F(ProgramStart, TheLastOneOutEnciphersTheDataAndTheNextOneInDeciphersThem) 
   });
   BoxScript script;
   script.dialog(logIn("admin"));
+  script.reply(BOXREPLYNO);  // the last one out is offered the backup
   EXPECT_EQ(start("merovista", {"/Admin"}), 0);
-  EXPECT_EQ(script.shown().size(), 1u);  // no box on the way out
+  ASSERT_EQ(script.shown().size(), 2u);  // no other box on the way out
+  EXPECT_EQ(script.shown()[1].text.toStdString(), "Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!");
   ASSERT_FALSE(data.empty());
   EXPECT_TRUE(platform::fileExists(std::string_view(data + "Schueler.XQA")));
   EXPECT_FALSE(platform::fileExists(std::string_view(data + "Schueler.dbf")));

@@ -172,6 +172,7 @@ TEST_F(FileUtilsTest, ShortcutIsDesktopEntry) {
   ASSERT_TRUE(CREATESHORTCUT("", at("x.lnk").string(), "", "", "", "icon.png", "", false));
   EXPECT_NE(readFile(at("x.desktop")).find("Icon=icon.png\n"), std::string::npos);
   EXPECT_TRUE(CHECKNETFRAMEWORK());
+  EXPECT_TRUE(CHECKCSLIB()) << "the zip component is part of the program";
 }
 
 TEST_F(FileUtilsTest, WindowGeometry) {

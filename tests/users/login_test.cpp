@@ -22,6 +22,7 @@ using platform::Usual;
 namespace {
 
 using platform::gui::BOXREPLYOKAY;
+using platform::gui::BOXREPLYNO;
 using platform::gui::DIALOGWINDOW;
 using platform::gui::testing::BoxScript;
 
@@ -299,14 +300,16 @@ TEST_F(LoginStart, ALoginRegistersAndLogsAndTheShutDownSignsOff) {
     type(login(d).SLEPASSWORT(), "abc");
     login(d).oDCPSHOK().CLICK();
   });
+  script.reply(BOXREPLYNO);    // the last one out is offered the backup
   script.reply(BOXREPLYOKAY);  // the demo's data folder holds no pupil table to encipher
   EXPECT_EQ(start({}), 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"abc", "1"}));
   auto names = StepRegistry::instance().traceNames();
   for (const char* step : {"PASSWORT", "LOGIN", "ZUGANG", "ANMELDUNG", "ZUTRITT", "ABMELDUNG", "LOGAUS"})
     EXPECT_NE(std::find(names.begin(), names.end(), step), names.end()) << step;
-  ASSERT_EQ(script.shown().size(), 2u);
-  EXPECT_EQ(script.shown()[1].text.toStdString(),
+  ASSERT_EQ(script.shown().size(), 3u);
+  EXPECT_EQ(script.shown()[1].text.toStdString(), "Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!");
+  EXPECT_EQ(script.shown()[2].text.toStdString(),
             "Verschlüsselung der Daten nicht möglich.\r\nSchüler-Datei nicht vorhanden oder\r\neventuell bereits verschlüsselt!");
   DBMEROVISTAUSER_VO users(Usual(school("MerovistaUser.dbf")), Usual(true), Usual(true));
   ASSERT_EQ(users.RECCOUNT(), 1);

@@ -131,6 +131,7 @@ TEST_F(Workstations, AKilledWorkstationsRegistrationIsStaleAndBlocksNobody) {
 // Every step of both runs, once each: the log-out's enciphering and the log-in's deciphering.
 TEST_F(Workstations, ARunKilledAtAnyStepIsFinishedByTheNextLogIn) {
   registerUsersCommands();  // the start-up's data-lock test
+  setLogoutBackup({});      // the backup the last one out is offered is not what these runs test
   const DataLockProvider lock = StepRegistry::instance().dataLock();
   struct Kill {
     const char* step;

@@ -1,0 +1,306 @@
+// The zip component: FolderZip, FolderUnZip and FolderTest on the zip engine (see folder_zip.h).
+#include "platform/zip/folder_zip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <system_error>
+
+#include "platform/os/drives.h"
+#include "platform/runtime/strings.h"
+#include "platform/zip/run.h"
+
+namespace mv::platform::zip {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// FILE_ATTRIBUTE_REPARSE_POINT of the DOS attributes: a link written on Windows.
+constexpr uint32_t kDosReparsePoint = 0x400;
+
+std::function<uint64_t(const fs::path&)>& freeRoomProbe() {
+  static std::function<uint64_t(const fs::path&)> probe;
+  return probe;
+}
+
+uint64_t freeRoom(const fs::path& folder) {
+  if (freeRoomProbe()) return freeRoomProbe()(folder);
+  return platform::freeSpace(folder.string());
+}
+
+// The operation the engine's callback reports to: one at a time on the calling thread.
+class Operation {
+ public:
+  explicit Operation(const FolderProgress& progress) : progress_(progress), previous_(current_) { current_ = this; }
+  ~Operation() { current_ = previous_; }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+  static bool callback(const CallbackRecord& record) { return current_ ? current_->receive(record) : false; }
+
+  std::vector<EntryResult>& entries() { return entries_; }
+
+ private:
+  bool receive(const CallbackRecord& record) {
+    switch (record.action) {
+      case kActionTotalSize: total_ = static_cast<uint64_t>(record.number); return ask("");
+      case kActionNewFile:
+        entries_.push_back({record.text, Outcome::Done, {}});
+        return ask(record.text);
+      case kActionBytesDone: done_ += static_cast<uint64_t>(record.number); return ask("");
+      case kActionMessage: noteFailure(record); return false;
+      default: return false;
+    }
+  }
+
+  // An engine message about the entry being handled marks it.
+  void noteFailure(const CallbackRecord& record) {
+    Outcome outcome;
+    switch (record.messageNumber) {
+      case kMsgWrongPassword: outcome = Outcome::WrongPassword; break;
+      case kMsgNoPassword: outcome = Outcome::NoPassword; break;
+      case kMsgReadError: outcome = Outcome::ReadFailed; break;
+      case kMsgWriteError: outcome = Outcome::WriteFailed; break;
+      case kMsgCancelled: outcome = Outcome::Cancelled; break;
+      default: return;
+    }
+    if (entries_.empty() || entries_.back().outcome != Outcome::Done) return;
+    entries_.back().outcome = outcome;
+    entries_.back().detail = record.text;
+  }
+
+  bool ask(const std::string& entry) { return progress_ ? progress_(entry, done_, total_) : false; }
+
+  const FolderProgress& progress_;
+  Operation* previous_;
+  std::vector<EntryResult> entries_;
+  uint64_t done_ = 0;
+  uint64_t total_ = 0;
+  static thread_local Operation* current_;
+};
+
+thread_local Operation* Operation::current_ = nullptr;
+
+std::string archiveText(std::string_view archive) { return "Archiv " + std::string(archive); }
+
+FolderResult failed(Outcome outcome, std::string detail) {
+  FolderResult r;
+  r.outcome = outcome;
+  r.detail = std::move(detail);
+  return r;
+}
+
+FolderResult resultOf(const ExecResult& e, std::string_view archive, Operation& op) {
+  FolderResult r;
+  r.outcome = e.outcome;
+  r.count = e.count;
+  r.entries = std::move(op.entries());
+  if (e.outcome != Outcome::Done) r.detail = archiveText(archive) + ": " + e.detail;
+  return r;
+}
+
+// The bytes of an archive without entries: the end record alone.
+std::string emptyArchive() {
+  std::string bytes("PK\x05\x06", 4);
+  bytes.append(18, '\0');
+  return bytes;
+}
+
+bool writeWhole(const fs::path& file, const std::string& bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+bool flushFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool isUnder(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+// What makes an entry one that must not be unpacked; "" when it may be.
+std::string refusal(const detail::EntryInfo& info) {
+  if (!safeRelativePath(info.name)) return "Pfad außerhalb des Zielordners";
+  const auto mode = static_cast<mode_t>(info.attributes >> 16);
+  if (info.host == kHostUnix && (mode & S_IFMT) != 0) {
+    if (S_ISLNK(mode)) return "Verknüpfung";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "Gerätedatei";
+    if (S_ISFIFO(mode) || S_ISSOCK(mode)) return "keine gewöhnliche Datei";
+  }
+  if ((info.host == kHostDos || info.host == kHostNtfs) && (info.attributes & kDosReparsePoint)) return "Verknüpfung";
+  return {};
+}
+
+// The checks of the whole archive before anything is unpacked; Done when it may be unpacked.
+FolderResult checkArchive(zip_t* za, std::string_view archive, const fs::path& folder, bool flat) {
+  std::set<std::string> names;
+  uint64_t total = 0;
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const detail::EntryInfo info = detail::entryInfo(za, static_cast<zip_uint64_t>(i), NameRule::Auto);
+    const std::string why = refusal(info);
+    const bool folderEntry = info.name.ends_with('/') || info.name.ends_with('\\');
+    std::string key;
+    if (why.empty()) {
+      const std::vector<std::string> parts = *safeRelativePath(info.name);
+      if (flat && folderEntry) continue;
+      for (size_t p = flat ? parts.size() - 1 : 0; p < parts.size(); ++p) key += (key.empty() ? "" : "/") + parts[p];
+      key = UPPER(key);
+    }
+    std::string detail = why;
+    if (detail.empty() && !names.insert(key).second) detail = "ein zweiter Eintrag gleichen Namens (ohne Rücksicht auf Groß- und Kleinschreibung)";
+    if (!detail.empty()) {
+      FolderResult r = failed(Outcome::UnsafeEntry,
+                              archiveText(archive) + ": Eintrag abgelehnt (" + detail + "): " + info.name +
+                                  "\r\nEs wurde nichts entpackt.");
+      r.entries.push_back({info.name, Outcome::UnsafeEntry, detail});
+      return r;
+    }
+    total += info.size;
+  }
+  const uint64_t room = freeRoom(folder);
+  if (total > room) {
+    return failed(Outcome::NoRoom, archiveText(archive) + ": Nicht genügend Platz zum Entpacken (benötigt " +
+                                       std::to_string(total) + " Bytes, frei " + std::to_string(room) +
+                                       " Bytes).\r\nEs wurde nichts entpackt.");
+  }
+  return {};
+}
+
+}  // namespace
+
+FolderResult FolderZip(std::string_view folderText, std::string_view archiveText_, std::string_view password,
+                       const FolderProgress& progress) {
+  const fs::path folder = detail::absoluteNative(folderText);
+  const fs::path archive = detail::absoluteNative(archiveText_);
+  std::error_code ec;
+  if (folderText.empty() || !fs::is_directory(folder, ec)) {
+    return failed(Outcome::NoTarget, archiveText(archiveText_) + ": Der Ordner zum Packen existiert nicht: " + std::string(folderText));
+  }
+  if (archiveText_.empty() || !fs::is_directory(archive.parent_path(), ec)) {
+    return failed(Outcome::NoArchive, archiveText(archiveText_) + ": Der Ordner des Archivs existiert nicht.");
+  }
+  if (isUnder(archive, folder)) {
+    return failed(Outcome::WriteFailed, archiveText(archiveText_) + ": Das Archiv darf nicht im gepackten Ordner liegen.");
+  }
+  std::string pattern = (archive.parent_path() / ".mvzip-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    return failed(Outcome::TempFile, archiveText(archiveText_) + ": Kann keinen temporären Ordner anlegen (" +
+                                         std::strerror(errno) + ")");
+  }
+  detail::TempPath staging{fs::path(pattern)};
+  const fs::path work = staging.path() / archive.filename();
+
+  Operation op(progress);
+  ZipParams params;
+  params.callback = &Operation::callback;
+  params.ownerHandle = 1;
+  params.archiveName = work.string();
+  params.rootDir = folder.string();
+  params.fileNames = {"*"};
+  params.recurse = true;
+  params.system = true;
+  params.level = 6;
+  params.password = std::string(password);
+  params.encrypt = !password.empty();
+  params.tempDir = {};
+  const ExecResult e = engine().zipExec(params);
+  FolderResult r = resultOf(e, archiveText_, op);
+  if (!r.ok()) return r;
+  if (!fs::exists(work, ec) && !writeWhole(work, emptyArchive())) {
+    return failed(Outcome::WriteFailed, archiveText(archiveText_) + ": Das Archiv kann nicht geschrieben werden (" +
+                                            std::strerror(errno) + ")");
+  }
+  if (!flushFile(work) || !detail::replaceFile(work, archive)) {
+    return failed(Outcome::WriteFailed, archiveText(archiveText_) + ": Das Archiv kann nicht an seinen Platz gebracht werden (" +
+                                            std::strerror(errno) + ")");
+  }
+  return r;
+}
+
+FolderResult FolderUnZip(std::string_view archiveText_, std::string_view folderText, std::string_view password,
+                         bool flat, const FolderProgress& progress) {
+  const std::optional<fs::path> archive = detail::existingArchive(std::string(archiveText_));
+  if (!archive) return failed(Outcome::NoArchive, archiveText(archiveText_) + ": Die Archivdatei ist nicht vorhanden.");
+  const fs::path folder = detail::absoluteNative(folderText);
+  std::error_code ec;
+  if (folderText.empty() || !fs::is_directory(folder, ec)) {
+    return failed(Outcome::NoTarget, archiveText(archiveText_) + ": Der Zielordner existiert nicht: " + std::string(folderText));
+  }
+  {
+    int openError = 0;
+    detail::Archive za(zip_open(archive->c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+    if (!za) {
+      return failed(Outcome::Damaged, archiveText(archiveText_) + ": Das Archiv kann nicht gelesen werden: " +
+                                          detail::zipErrorText(openError, errno));
+    }
+    FolderResult checked = checkArchive(za.get(), archiveText_, folder, flat);
+    if (!checked.ok()) return checked;
+  }
+  Operation op(progress);
+  UnzipParams params;
+  params.callback = &Operation::callback;
+  params.ownerHandle = 1;
+  params.archiveName = archive->string();
+  params.targetFolder = folder.string();
+  params.fileNames = {"*"};
+  params.directories = !flat;
+  params.overwrite = true;
+  params.password = std::string(password);
+  return resultOf(engine().unzExec(params), archiveText_, op);
+}
+
+FolderResult FolderTest(std::string_view archiveText_, std::string_view password, const FolderProgress& progress) {
+  const std::optional<fs::path> archive = detail::existingArchive(std::string(archiveText_));
+  if (!archive) return failed(Outcome::NoArchive, archiveText(archiveText_) + ": Die Archivdatei ist nicht vorhanden.");
+  Operation op(progress);
+  UnzipParams params;
+  params.callback = &Operation::callback;
+  params.ownerHandle = 1;
+  params.archiveName = archive->string();
+  params.fileNames = {"*"};
+  params.directories = true;
+  params.test = true;
+  params.password = std::string(password);
+  return resultOf(engine().unzExec(params), archiveText_, op);
+}
+
+uint64_t unpackedSize(std::string_view archiveText_) {
+  const std::optional<fs::path> archive = detail::existingArchive(std::string(archiveText_));
+  if (!archive) return 0;
+  int openError = 0;
+  detail::Archive za(zip_open(archive->c_str(), ZIP_RDONLY, &openError));
+  if (!za) return 0;
+  uint64_t total = 0;
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) total += st.size;
+  }
+  return total;
+}
+
+bool componentAvailable() {
+  return zip_encryption_method_supported(ZIP_EM_AES_256, 1) && zip_encryption_method_supported(ZIP_EM_AES_256, 0) &&
+         zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 0) && zip_compression_method_supported(ZIP_CM_DEFLATE, 1);
+}
+
+void setFreeRoomForTesting(std::function<uint64_t(const fs::path& folder)> room) { freeRoomProbe() = std::move(room); }
+
+}  // namespace mv::platform::zip

@@ -1,0 +1,224 @@
+// The zip component: a folder into a new archive and back byte for byte, AES-256 that 7-Zip reads,
+// archives of Info-ZIP, 7-Zip and Python read back, zip64, and the archives it refuses before writing
+// anything (names that leave the target, links, devices, case twins, more than the room there is).
+#include "platform/zip/folder_zip.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/zip_fixtures.h"
+
+namespace mv::platform::zip {
+namespace {
+
+namespace fs = std::filesystem;
+using mv::testing::commandSucceeds;
+using mv::testing::readFile;
+using mv::testing::shellQuote;
+using mv::testing::TempFolder;
+using mv::testing::writeFile;
+
+// Every file and folder below root with its bytes (folders as "<folder>").
+std::map<std::string, std::string> content(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = e.path().lexically_relative(root).string();
+    out[name] = e.is_directory() ? "<folder>" : readFile(e.path());
+  }
+  return out;
+}
+
+// Runs a Python program that writes the archive named by its one argument with zipfile.
+bool pythonArchive(const fs::path& archive, const std::string& program) {
+  const fs::path script = archive.parent_path() / (archive.filename().string() + ".py");
+  writeFile(script, "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n" + program +
+                        "z.close()\n");
+  return commandSucceeds(mv::testing::systemPython() + " " + shellQuote(script.string()) + " " + shellQuote(archive.string()));
+}
+
+class FolderZipTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source = dir.path() / "MRVDaten";
+    writeFile(source / "Schueler.dbf", std::string(30000, 'S') + "\x1a");
+    writeFile(source / "Verbal.FPT", std::string("\0\1\2\3", 4) + std::string(5000, 'V'));
+    writeFile(source / "MerovistaUser.INI", "[Benutzer]\r\nUserZahl=1\r\n");
+    writeFile(source / ".versteckt", "x");
+    writeFile(source / "Vorlagen" / "Zeugnis ä.crd", "Formular");
+    fs::create_directories(source / "leer");
+  }
+  void TearDown() override { setFreeRoomForTesting({}); }
+
+  TempFolder dir;
+  fs::path source;
+};
+
+TEST_F(FolderZipTest, AFolderGoesIntoAnAesArchiveThatOutsideReadersAcceptAndComesBackByteForByte) {
+  const fs::path archive = dir.path() / "Merovista_Komplett.zip";
+  const FolderResult zipped = FolderZip(source.string(), archive.string(), "Abcde12");
+  ASSERT_TRUE(zipped.ok()) << zipped.detail;
+  EXPECT_EQ(zipped.entries.size(), 5u) << "every file, the hidden one included";
+  for (const EntryResult& e : zipped.entries) EXPECT_EQ(e.outcome, Outcome::Done) << e.name;
+  EXPECT_NE(readFile(archive).find(std::string("\x01\x99", 2)), std::string::npos) << "WinZip AES field";
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    EXPECT_FALSE(e.path().filename().string().starts_with(".mvzip")) << "no temporary folder left";
+  }
+  MV_REQUIRE_TOOL(mv::testing::have7z(), "7z");
+  EXPECT_TRUE(mv::testing::sevenZipTests(archive, "Abcde12"));
+  EXPECT_FALSE(mv::testing::sevenZipTests(archive, "Abcde13"));
+  MV_REQUIRE_TOOL(mv::testing::haveUnzip(), "unzip");
+  const std::string listing = mv::testing::commandOutput("unzip -l " + shellQuote(archive.string()));
+  EXPECT_NE(listing.find("Vorlagen/Zeugnis ä.crd"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Schueler.dbf"), std::string::npos) << listing;
+
+  EXPECT_TRUE(FolderTest(archive.string(), "Abcde12").ok());
+  EXPECT_EQ(FolderTest(archive.string(), "falsch").outcome, Outcome::WrongPassword);
+
+  const fs::path target = dir.path() / "ziel";
+  fs::create_directories(target);
+  const FolderResult wrong = FolderUnZip(archive.string(), target.string(), "falsch", false);
+  EXPECT_EQ(wrong.outcome, Outcome::WrongPassword);
+  EXPECT_NE(wrong.detail.find("Merovista_Komplett.zip"), std::string::npos) << "the message names the archive";
+  EXPECT_TRUE(fs::is_empty(target));
+  const FolderResult back = FolderUnZip(archive.string(), target.string(), "Abcde12", false);
+  ASSERT_TRUE(back.ok()) << back.detail;
+  EXPECT_EQ(content(target), content(source));
+}
+
+TEST_F(FolderZipTest, WithoutAPasswordNothingIsEncryptedAndAnEmptyFolderGivesAnEmptyArchive) {
+  const fs::path archive = dir.path() / "offen.zip";
+  ASSERT_TRUE(FolderZip(source.string(), archive.string(), "").ok());
+  MV_REQUIRE_TOOL(mv::testing::haveUnzip(), "unzip");
+  EXPECT_TRUE(mv::testing::unzipTests(archive));
+  MV_REQUIRE_TOOL(mv::testing::have7z(), "7z");
+  EXPECT_TRUE(mv::testing::sevenZipTests(archive));
+
+  const fs::path empty = dir.path() / "leer";
+  fs::create_directories(empty);
+  const fs::path none = dir.path() / "leer.zip";
+  ASSERT_TRUE(FolderZip(empty.string(), none.string(), "Abcde12").ok());
+  EXPECT_TRUE(mv::testing::sevenZipTests(none, "Abcde12"));
+  const fs::path target = dir.path() / "ziel";
+  fs::create_directories(target);
+  writeFile(target / "bleibt.txt", "bleibt");
+  EXPECT_TRUE(FolderUnZip(none.string(), target.string(), "Abcde12", false).ok());
+  EXPECT_EQ(readFile(target / "bleibt.txt"), "bleibt");
+}
+
+TEST_F(FolderZipTest, ArchivesOfInfoZip7ZipAndPythonAreRead) {
+  MV_REQUIRE_TOOL(mv::testing::haveZip(), "zip");
+  MV_REQUIRE_TOOL(mv::testing::have7z(), "7z");
+  MV_REQUIRE_TOOL(mv::testing::havePython(), "python3");
+  const std::string cd = "cd " + shellQuote(source.string()) + " && ";
+  const fs::path infozip = dir.path() / "infozip.zip", sevenzip = dir.path() / "7z.zip", python = dir.path() / "zip64.zip";
+  ASSERT_TRUE(commandSucceeds(cd + "zip -q -r -P Abcde12 " + shellQuote(infozip.string()) + " Schueler.dbf Vorlagen"));
+  ASSERT_TRUE(commandSucceeds(cd + "7z a -bd -tzip -mem=AES256 -pAbcde12 " + shellQuote(sevenzip.string()) +
+                              " Schueler.dbf Vorlagen"));
+  // zip64 records for every entry, as Python writes them for a stream of unknown size.
+  ASSERT_TRUE(pythonArchive(python, "with z.open('Schueler.dbf', 'w', force_zip64=True) as f:\n    f.write(b'S' * 30000 + b'\\x1a')\n"
+                                    "with z.open('Vorlagen/Zeugnis ä.crd', 'w', force_zip64=True) as f:\n    f.write(b'Formular')\n"));
+  for (const fs::path& archive : {infozip, sevenzip, python}) {
+    SCOPED_TRACE(archive.filename().string());
+    const fs::path target = dir.path() / ("ziel-" + archive.stem().string());
+    fs::create_directories(target);
+    const FolderResult r = FolderUnZip(archive.string(), target.string(), "Abcde12", false);
+    ASSERT_TRUE(r.ok()) << r.detail;
+    EXPECT_EQ(readFile(target / "Schueler.dbf"), readFile(source / "Schueler.dbf"));
+    EXPECT_EQ(readFile(target / "Vorlagen" / "Zeugnis ä.crd"), "Formular");
+    const fs::path flat = dir.path() / ("flach-" + archive.stem().string());
+    fs::create_directories(flat);
+    ASSERT_TRUE(FolderUnZip(archive.string(), flat.string(), "Abcde12", true).ok());
+    EXPECT_EQ(readFile(flat / "Zeugnis ä.crd"), "Formular") << "flat: every file at the top";
+    EXPECT_FALSE(fs::exists(flat / "Vorlagen"));
+  }
+}
+
+TEST_F(FolderZipTest, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
+  MV_REQUIRE_TOOL(mv::testing::havePython(), "python3");
+  auto special = [](const char* name, const char* mode) {
+    return std::string("i = zipfile.ZipInfo('") + name + "')\ni.create_system = 3\ni.external_attr = " + mode +
+           " << 16\nz.writestr(i, 'x')\n";
+  };
+  struct Case {
+    const char* what;
+    std::string program;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"parent", "z.writestr('../x', 'x')\n", Outcome::UnsafeEntry},
+      {"absolute", "z.writestr('/x', 'x')\n", Outcome::UnsafeEntry},
+      {"drive", "z.writestr('C:\\\\x', 'x')\n", Outcome::UnsafeEntry},
+      {"unc", "z.writestr('\\\\\\\\server\\\\share\\\\x', 'x')\n", Outcome::UnsafeEntry},
+      {"inner parent", "z.writestr('a/../../x', 'x')\n", Outcome::UnsafeEntry},
+      {"backslash parent", "z.writestr('a\\\\..\\\\..\\\\x', 'x')\n", Outcome::UnsafeEntry},
+      {"link", special("link", "0o120777"), Outcome::UnsafeEntry},
+      {"device", special("geraet", "0o020644"), Outcome::UnsafeEntry},
+      {"fifo", special("rohr", "0o010644"), Outcome::UnsafeEntry},
+      {"case twins", "z.writestr('Schueler.dbf', 'a')\nz.writestr('SCHUELER.DBF', 'b')\n", Outcome::UnsafeEntry},
+      {"bomb", "z.writestr('null.dbf', bytes(64 * 1024 * 1024))\n", Outcome::NoRoom},
+  };
+  setFreeRoomForTesting([](const fs::path&) { return uint64_t(32) * 1024 * 1024; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path base = dir.path() / c.what;
+    const fs::path target = base / "ziel";
+    writeFile(target / "vorher.txt", "vorher");
+    ASSERT_TRUE(pythonArchive(base / "feind.zip", "z.writestr('gut.txt', 'gut')\n" + c.program));
+    const auto around = content(base);
+    const FolderResult r = FolderUnZip((base / "feind.zip").string(), target.string(), "", false);
+    EXPECT_EQ(r.outcome, c.outcome) << r.detail;
+    EXPECT_NE(r.detail.find("feind.zip"), std::string::npos) << r.detail;
+    EXPECT_EQ(content(base), around) << "nothing outside the target, nothing new inside it";
+  }
+  // Room enough: the bomb is only a large file then.
+  setFreeRoomForTesting({});
+  const fs::path target = dir.path() / "bomb" / "ziel";
+  EXPECT_TRUE(FolderUnZip((dir.path() / "bomb" / "feind.zip").string(), target.string(), "", false).ok());
+  EXPECT_EQ(fs::file_size(target / "null.dbf"), 64u * 1024 * 1024);
+}
+
+TEST_F(FolderZipTest, FailuresAndCancelsLeaveTheArchiveAndTheTargetAsTheyWere) {
+  const fs::path archive = dir.path() / "a.zip";
+  ASSERT_TRUE(FolderZip(source.string(), archive.string(), "Abcde12").ok());
+  const std::string before = readFile(archive);
+
+  // A pack that is cancelled, or whose folder is missing, keeps the old archive.
+  writeFile(source / "neu.dbf", "neu");
+  const FolderResult cancelled =
+      FolderZip(source.string(), archive.string(), "Abcde12", [](const std::string& entry, uint64_t, uint64_t) {
+        return entry == "neu.dbf";
+      });
+  EXPECT_EQ(cancelled.outcome, Outcome::Cancelled) << cancelled.detail;
+  EXPECT_EQ(readFile(archive), before);
+  EXPECT_EQ(FolderZip((dir.path() / "fehlt").string(), archive.string(), "Abcde12").outcome, Outcome::NoTarget);
+  EXPECT_EQ(FolderZip(source.string(), (source / "innen.zip").string(), "").outcome, Outcome::WriteFailed);
+  EXPECT_EQ(readFile(archive), before);
+
+  // An unpack that is cancelled, or of a damaged archive, writes nothing.
+  const fs::path target = dir.path() / "ziel";
+  writeFile(target / "Schueler.dbf", "alt");
+  const FolderResult stopped = FolderUnZip(archive.string(), target.string(), "Abcde12", false,
+                                           [](const std::string& entry, uint64_t, uint64_t) { return entry == "Verbal.FPT"; });
+  EXPECT_EQ(stopped.outcome, Outcome::Cancelled);
+  EXPECT_EQ(content(target), (std::map<std::string, std::string>{{"Schueler.dbf", "alt"}}));
+  writeFile(dir.path() / "kaputt.zip", before.substr(0, before.size() / 2));
+  const FolderResult damaged = FolderUnZip((dir.path() / "kaputt.zip").string(), target.string(), "Abcde12", false);
+  EXPECT_EQ(damaged.outcome, Outcome::Damaged) << damaged.detail;
+  EXPECT_EQ(FolderUnZip((dir.path() / "fehlt.zip").string(), target.string(), "", false).outcome, Outcome::NoArchive);
+  EXPECT_EQ(content(target), (std::map<std::string, std::string>{{"Schueler.dbf", "alt"}}));
+
+  // A flipped byte of the encrypted data fails the check of the archive.
+  std::string bytes = before;
+  bytes[bytes.find("Schueler.dbf") + 12 + 60] ^= 0x01;
+  writeFile(dir.path() / "gekippt.zip", bytes);
+  EXPECT_FALSE(FolderTest((dir.path() / "gekippt.zip").string(), "Abcde12").ok());
+}
+
+TEST(FolderZipComponent, IsAvailableWithAesAndTraditionalEncryption) { EXPECT_TRUE(componentAvailable()); }
+
+}  // namespace
+}  // namespace mv::platform::zip

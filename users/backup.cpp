@@ -1,0 +1,227 @@
+// The backup (see backup.h).
+#include "users/backup.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "core/common/drive_choice.h"
+#include "core/common/fileutils.h"
+#include "core/messages/messages.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "core/shell/winshell.h"
+#include "core/startup/directories.h"
+#include "data/school_files.h"
+#include "data/user_count.h"
+#include "platform/os/drives.h"
+#include "platform/os/nocase.h"
+#include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
+#include "users/backup_sets.h"
+#include "users/zip_commands.h"
+
+namespace mv {
+
+namespace fs = std::filesystem;
+using platform::ALLTRIM;
+using platform::Status;
+using platform::UPPER;
+
+namespace {
+
+const char* const kNoFramework = "Ohne installiertes .NET Framework 3.5 ist dieser Menüpunkt nicht durchführbar!";
+const char* const kNoComponent = "Ohne installierte XQTextControls ist dieser Menüpunkt nicht durchführbar!";
+const char* const kNoFloppy = "Sicherungen auf Diskette werden nicht mehr unterstützt!";
+const char* const kNoPassword =
+    "Für die Sicherheitskopie ist kein Passwort eingerichtet (Einstellung \"ZipPasswort\" in \"Installation.ini\").\r\n"
+    "Vorgang wird abgebrochen!";
+const char* const kFloppyQuestion =
+    "Eine Sicherung auf Diskette ist zwar je nach Datenmenge\r\nmöglich, jedoch nicht mehr empfehlenswert.\r\n\r\n"
+    "Eine Sicherung auf einen USB-Stick o.ä. ist besser!\r\n\r\nWollen Sie trotzdem auf Diskette sichern?";
+
+// The plain files directly in a folder (no folders, no hidden files) and their bytes in all.
+uint64_t plainFilesSize(const fs::path& folder, size_t& count) {
+  uint64_t total = 0;
+  count = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().starts_with(".") || !it->is_regular_file(ec)) continue;
+    ++count;
+    total += it->file_size(ec);
+  }
+  return total;
+}
+
+bool writeText(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return bool(out);
+}
+
+// The path with a suffix on its last component ("…/Donnerstag.MRV" + ".neu").
+fs::path beside(const fs::path& folder, const char* suffix) { return folder.parent_path() / (folder.filename().string() + suffix); }
+
+// Puts the new set in the place of the old one: the old one is moved aside, the new one in, the old
+// one removed. A set moved aside by a backup that stopped in the middle is put back first.
+Status replaceSet(const fs::path& work, const fs::path& set) {
+  std::error_code ec;
+  const fs::path old = beside(set, ".alt");
+  if (!fs::exists(set, ec) && fs::exists(old, ec)) fs::rename(old, set, ec);
+  fs::remove_all(old, ec);
+  const bool hadSet = fs::exists(set, ec);
+  if (hadSet) {
+    fs::rename(set, old, ec);
+    if (ec) return Status::error("Die bisherige Sicherung kann nicht ersetzt werden: " + ec.message());
+  }
+  fs::rename(work, set, ec);
+  if (ec) {
+    std::error_code back;
+    if (hadSet) fs::rename(old, set, back);
+    return Status::error("Die neue Sicherung kann nicht an ihren Platz gebracht werden: " + ec.message());
+  }
+  fs::remove_all(old, ec);
+  return Status::ok();
+}
+
+// Packs and checks every archive of the set into work's "Daten"; the first failure.
+Status writeArchives(const fs::path& daten) {
+  struct Archive {
+    std::string_view name;
+    std::string folder;
+    bool required;
+  };
+  const std::string root = schoolRoot();
+  const Archive archives[] = {
+      {kDataArchive, dataFolder(), true},
+      {kWordingArchive, root + std::string(kWordingFolderName), false},
+      {kFormsArchive, root + std::string(kFormsFolderName), false},
+  };
+  for (const Archive& a : archives) {
+    if (!a.required && !platform::folderExists(a.folder)) continue;
+    const std::string archive = (daten / std::string(a.name)).string();
+    Status s = ZIPPEN(currentShell(), a.folder, archive, "", "Daten werden gesichert!");
+    if (s) s = testBackupArchive(archive);
+    if (!s) return s;
+  }
+  return Status::ok();
+}
+
+}  // namespace
+
+bool DRIVE_READY(std::string_view drive) {
+  const std::string trimmed = ALLTRIM(drive);
+  if (trimmed.empty()) return false;
+  std::string label;
+  return GETVOLUMELABEL(trimmed, label) && platform::folderExists(UPPER(trimmed.substr(0, 1)) + ":\\");
+}
+
+void BACKUP() {
+  if (GETUSERANZAHL() > 1) {
+    showStop("Hinweis", "Es sind noch andere Anwender aktiv.\r\nBackUp im Moment nicht möglich!");
+    return;
+  }
+  const std::string diskette = ALLTRIM(iniString(schoolIniFile(), kBackupSection, "Diskette"));
+  SETGLOBAL(key::ISBACKUP, true);
+  std::string drive = "A";
+  if (UPPER(diskette) != "JA") {
+    drive = GETKOPIERZIEL();
+    if (drive.empty()) return;
+  }
+  if (UPPER(drive) == "A" && !ASKCHOICE(kFloppyQuestion, "Abfrage", 2)) return;
+  BACKUP_ZIP(drive);
+}
+
+void BACKUP_ZIP(std::string_view driveText) {
+  if (!CHECKNETFRAMEWORK()) {
+    SHOWATTENTION(kNoFramework, "Wichtiger Hinweis");
+    return;
+  }
+  if (!CHECKCSLIB()) {
+    SHOWATTENTION(kNoComponent, "Wichtiger Hinweis");
+    return;
+  }
+  const std::string drive = UPPER(ALLTRIM(driveText).substr(0, 1));
+  if (drive == "A") {
+    SHOWATTENTION(kNoFloppy, "Hinweis");
+    return;
+  }
+  const std::string root = drive + ":\\";
+  if (!DRIVE_READY(drive)) {
+    SHOWATTENTION("Laufwerk " + root + " nicht gefunden!", "Fehler");
+    return;
+  }
+  if (!DRIVEISWRITABLE(drive)) {
+    SHOWATTENTION("Auf Laufwerk " + root + " kann nicht geschrieben werden!", "Fehler");
+    return;
+  }
+  if (ALLTRIM(globalString(key::ZIPPW)).empty()) {
+    SHOWATTENTION(kNoPassword, "Wichtiger Hinweis");
+    return;
+  }
+  const BackupMoment started = backupNow();
+  const std::string date = platform::DTOC(started.date);
+  const int tag = weekdayOf(started.date);
+  const std::string period = backupPeriodFolder();
+
+  size_t files = 0;
+  const uint64_t size = plainFilesSize(platform::nativePath(dataFolder()), files);
+  if (files == 0) {
+    SHOWINFO("Es sind keine Daten zum Sichern vorhanden!");
+    return;
+  }
+
+  // The folders down to the period's; the weekday's set is written beside its old one.
+  std::error_code ec;
+  const fs::path backups = platform::nativePath(root + std::string(kBackupRootFolder));
+  if (!fs::is_directory(backups, ec)) {
+    SHOWINFO("Verzeichnis " + UPPER(kBackupRootFolder) + " und die notwendigen Unterverzeichnisse werden angelegt!", "Hinweis");
+  }
+  fs::path set = platform::nativePath(backupSetFolder(root, period, tag));
+  if (set.filename().empty()) set = set.parent_path();
+  fs::create_directories(set.parent_path(), ec);
+  if (ec) {
+    SHOWATTENTION("Auf Laufwerk " + root + " kann nicht geschrieben werden!", "Fehler");
+    return;
+  }
+
+  if (platform::LAUFWERKFREI(root) < size) {
+    SHOWATTENTION("Nicht genügend Platz auf Laufwerk " + root + " vorhanden!", "Hinweis");
+    return;
+  }
+  platform::DBSERVER::closeAll();
+
+  const fs::path work = beside(set, ".neu");
+  fs::remove_all(work, ec);
+  const fs::path daten = work / std::string(kBackupDataFolder);
+  fs::create_directories(daten, ec);
+  Status s = ec ? Status::error("Der Ordner der Sicherung kann nicht angelegt werden: " + ec.message()) : Status::ok();
+  if (s) s = writeArchives(daten);
+  if (s) {
+    const BackupMoment done = backupNow();
+    if (!writeText(daten / std::string(kBackupStampFile), platform::DTOC(done.date) + "_" + done.time) ||
+        !writeText(work / std::string(kBackupInfoFile),
+                   date + started.time + drive + ALLTRIM(globalString(key::XQVERSION)))) {
+      s = Status::error("Die Angaben zur Sicherung können nicht geschrieben werden.");
+    }
+  }
+  if (s) s = replaceSet(work, set);
+  if (!s) {
+    fs::remove_all(work, ec);
+    SHOWATTENTION("Die Sicherheitskopie konnte nicht angelegt werden.\r\n" + s.message() +
+                      "\r\nDie bisherige Sicherung dieses Wochentags bleibt erhalten.",
+                  "Fehler");
+    return;
+  }
+  const std::string ini = schoolIniFile();
+  (void)iniWriteString(ini, kBackupSection, "Datum", date);
+  (void)iniWriteString(ini, kBackupSection, "Uhrzeit", started.time);
+  (void)iniWriteString(ini, kBackupSection, "Laufwerk", drive);
+  (void)iniWriteString(ini, kBackupSection, "Schuljahr", "");
+  SHOWINFO("Sicherheitskopie wurde angelegt!\r\nLaufwerk " + root);
+}
+
+}  // namespace mv

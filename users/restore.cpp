@@ -1,0 +1,319 @@
+// The restore (see restore.h).
+#include "users/restore.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/common/fileutils.h"
+#include "core/messages/messages.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "core/shell/winshell.h"
+#include "core/startup/directories.h"
+#include "data/lookups_periods.h"
+#include "data/school_files.h"
+#include "data/user_count.h"
+#include "datacheck/filecheck.h"
+#include "datacheck/wording_checks.h"
+#include "platform/os/nocase.h"
+#include "platform/os/paths.h"
+#include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
+#include "platform/table/failure.h"
+#include "users/backup.h"
+#include "users/backup_sets.h"
+#include "users/dlgrestore.h"
+#include "users/transition_lock.h"
+#include "users/zip_commands.h"
+#include "utility/qorchoosefolder.h"
+
+namespace mv {
+
+namespace fs = std::filesystem;
+using platform::ALLTRIM;
+using platform::Status;
+using platform::UPPER;
+
+namespace {
+
+const char* const kNoFramework = "Ohne installiertes .NET Framework 3.5 ist dieser Menüpunkt nicht durchführbar!";
+const char* const kNoComponent = "Ohne installierte XQTextControls ist dieser Menüpunkt nicht durchführbar!";
+const char* const kOthersActive = "Es sind noch andere Anwender aktiv.\r\nEinlesen der Sicherheitskopie im Moment nicht möglich!";
+const char* const kNothing = "Es wird nichts eingelesen.";
+
+RestoreStepHook& stepHook() {
+  static RestoreStepHook hook;
+  return hook;
+}
+
+bool stepPasses(std::string_view step, const fs::path& folder) {
+  return !stepHook() || stepHook()(step, folder.string());
+}
+
+// One archive of the set and the folder it restores.
+struct Target {
+  fs::path archive;
+  fs::path folder;
+  bool dataFolder = false;
+  fs::path work;  // the staging folder in the folder's parent: "neu" (unpacked), "alt" (moved aside)
+  std::vector<std::pair<fs::path, fs::path>> moves;  // done so far, from -> to
+};
+
+// Files of the data folder that belong to the running installation, not to a backup: its user
+// settings and the lock files that programs hold while they work (the transition lock, the locks
+// of the settings files).
+bool keptLive(const Target& t, const fs::path& entry) {
+  if (!t.dataFolder) return false;
+  const std::string name = platform::UPPER(entry.filename().string());
+  return name == "MEROVISTAUSER.INI" || name.ends_with(".LCK") || name.ends_with(".LOCK");
+}
+
+std::vector<fs::path> entriesOf(const fs::path& folder) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Stages, swaps and, on any failure, puts everything back.
+class Swap {
+ public:
+  explicit Swap(std::vector<Target> targets) : targets_(std::move(targets)) {}
+  ~Swap() {
+    std::error_code ec;
+    for (const Target& t : targets_) {
+      if (!t.work.empty() && !keepWork_) fs::remove_all(t.work, ec);
+    }
+  }
+  Swap(const Swap&) = delete;
+  Swap& operator=(const Swap&) = delete;
+
+  Status run() {
+    for (Target& t : targets_) {
+      Status s = stage(t);
+      if (!s) return s;
+    }
+    for (Target& t : targets_) {
+      Status s = swap(t);
+      if (!s) return rollBack(s);
+    }
+    return Status::ok();
+  }
+
+ private:
+  Status stage(Target& t) {
+    std::error_code ec;
+    std::string pattern = (t.folder.parent_path() / ".mvrestore-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      return Status::error("Kein Platz für die Zwischenablage der Sicherung neben " + t.folder.string() + ".");
+    }
+    t.work = pattern;
+    fs::create_directory(t.work / "neu", ec);
+    if (!ec) fs::create_directory(t.work / "alt", ec);
+    if (ec) return Status::error("Die Zwischenablage der Sicherung kann nicht angelegt werden: " + ec.message());
+    Status s = UNZIPPEN(currentShell(), t.archive.string(), (t.work / "neu").string(), "", "Daten werden eingelesen.");
+    if (s && !stepPasses("entpackt", t.folder)) s = Status::error("Der Vorgang wurde angehalten.");
+    return s;
+  }
+
+  bool move(Target& t, const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) return false;
+    t.moves.emplace_back(from, to);
+    return true;
+  }
+
+  Status swap(Target& t) {
+    std::error_code ec;
+    fs::create_directories(t.folder, ec);
+    for (const fs::path& entry : entriesOf(t.folder)) {
+      if (keptLive(t, entry)) continue;
+      if (!move(t, entry, t.work / "alt" / entry.filename())) {
+        return Status::error("Die Datei " + entry.string() + " kann nicht beiseitegelegt werden (wird sie benutzt?).");
+      }
+    }
+    if (!stepPasses("beiseite", t.folder)) return Status::error("Der Vorgang wurde angehalten.");
+    for (const fs::path& entry : entriesOf(t.work / "neu")) {
+      if (keptLive(t, entry)) continue;
+      if (!move(t, entry, t.folder / entry.filename())) {
+        return Status::error("Die Datei " + entry.filename().string() + " kann nicht nach " + t.folder.string() +
+                             " gebracht werden.");
+      }
+    }
+    if (!stepPasses("getauscht", t.folder)) return Status::error("Der Vorgang wurde angehalten.");
+    return Status::ok();
+  }
+
+  Status rollBack(const Status& failure) {
+    std::string stuck;
+    for (auto t = targets_.rbegin(); t != targets_.rend(); ++t) {
+      for (auto m = t->moves.rbegin(); m != t->moves.rend(); ++m) {
+        std::error_code ec;
+        fs::rename(m->second, m->first, ec);
+        if (ec) stuck += "\r\n" + m->second.string();
+      }
+      t->moves.clear();
+    }
+    if (stuck.empty()) return failure;
+    keepWork_ = true;
+    return Status::error(failure.message() + "\r\nNicht zurückgelegt werden konnten:" + stuck);
+  }
+
+  std::vector<Target> targets_;
+  bool keepWork_ = false;
+};
+
+// The folder of one's own choice: the set folder (the parent of the chosen folder) and the folder
+// of the archives; empty when the user cancelled or was told why not.
+struct OwnChoice {
+  std::string setFolder;
+  std::string archives;
+};
+
+OwnChoice chooseOwnFolder() {
+  QORCHOOSEFOLDER picker(currentShell(), 16);
+  picker.WANTFOLDERS(true);
+  picker.SHOW();
+  std::string path = picker.PATH();
+  if (path.empty()) return {};
+  if (path.starts_with("\\\\") || path.starts_with("//")) {
+    SHOWINFO("Ausgewählter Pfad:\r\n" + path + "\r\nUNC-Pfade werden nicht unterstützt!\r\nDer Vorgang wird abgebrochen!", "Info");
+    return {};
+  }
+  path = ALLTRIM(path);
+  if (path.size() > 1 && platform::endsWithSeparator(path)) path.pop_back();
+  if (!platform::fileExists(platform::withTrailingSeparator(path) + std::string(kDataArchive))) {
+    SHOWATTENTION("Im angegebenen Verzeichnis sind keine Daten für Merovista zu finden!", "Info");
+    return {};
+  }
+  return {platform::parentFolder(path), platform::withTrailingSeparator(path)};
+}
+
+void writeAccess(const std::string& value) { (void)iniWriteString(userIniFile(), "Benutzer", "Zugang", value); }
+
+}  // namespace
+
+void RESTORE() {
+  if (!EXISTSZEITABSCHNITT()) return;
+  SHOWATTENTION("Das Einlesen einer Sicherheitskopie löschte ALLE momentan vorhandenen Daten im Programm!",
+                "Wichtiger Hinweis");
+  SETGLOBAL(key::ISBACKUP, true);
+  RESTORE_ZIP();
+}
+
+void RESTORE_ZIP() {
+  if (!CHECKNETFRAMEWORK()) {
+    SHOWATTENTION(kNoFramework, "Wichtiger Hinweis");
+    return;
+  }
+  if (!CHECKCSLIB()) {
+    SHOWATTENTION(kNoComponent, "Wichtiger Hinweis");
+    return;
+  }
+  if (GETUSERANZAHL() > 1) {
+    showStop("Hinweis", kOthersActive);
+    return;
+  }
+  std::string drive, tag;
+  {
+    DLGRESTORE dialog(currentShell());
+    dialog.SHOW();
+    if (dialog.RESULT() != 1) {
+      SHOWINFO(kNothing, "Info");
+      return;
+    }
+    drive = ALLTRIM(dialog.LAUFWERK());
+    tag = dialog.TAG();
+  }
+  const std::string letter = UPPER(drive.substr(0, 1));
+  if (letter == "A") {
+    SHOWATTENTION("Sicherungen auf Diskette werden nicht mehr unterstützt!", "Hinweis");
+    return;
+  }
+  if (!DRIVE_READY(letter)) {
+    SHOWATTENTION("Laufwerk " + letter + ":\\" + " nicht gefunden!", "Fehler");
+    return;
+  }
+  std::string archives;
+  if (tag == "8") {
+    const OwnChoice own = chooseOwnFolder();
+    if (own.setFolder.empty()) return;
+    if (!confirmRestore(own.setFolder)) {
+      SHOWINFO(kNothing, "Info");
+      return;
+    }
+    archives = own.archives;
+  } else {
+    archives = backupSetFolder(letter + ":\\", backupPeriodFolder(), std::stoi(tag)) + std::string(kBackupDataFolder) +
+               platform::kPathSeparator;
+  }
+
+  // From here on nobody logs in or out on the data folder, and nobody else may be working on it.
+  auto taken = TransitionLock::take(dataFolder(), 3000);
+  if (!taken) {
+    showStop("Hinweis", taken.status().osCode() == platform::kOsLockViolation
+                            ? std::string(kOthersActive)
+                            : "Einlesen der Sicherheitskopie nicht möglich:\r\n" + taken.status().message());
+    return;
+  }
+  std::unique_ptr<TransitionLock> lock = std::move(taken).value();
+  if (GETUSERANZAHL() > 1) {
+    showStop("Hinweis", kOthersActive);
+    return;
+  }
+  platform::DBSERVER::closeAll();
+
+  std::vector<Target> targets;
+  const std::string root = schoolRoot();
+  const std::pair<std::string_view, std::string> sets[] = {
+      {kDataArchive, dataFolder()},
+      {kWordingArchive, root + std::string(kWordingFolderName)},
+      {kFormsArchive, root + std::string(kFormsFolderName)},
+  };
+  for (const auto& [name, folder] : sets) {
+    const fs::path archive = platform::nativePath(archives + std::string(name));
+    std::error_code ec;
+    if (!fs::is_regular_file(archive, ec)) {
+      if (name == kDataArchive) {
+        SHOWATTENTION("Im angegebenen Verzeichnis sind keine Daten für Merovista zu finden!", "Info");
+        return;
+      }
+      continue;
+    }
+    fs::path target = platform::nativePath(folder);
+    if (target.filename().empty()) target = target.parent_path();
+    targets.push_back({archive, target, name == kDataArchive, {}, {}});
+  }
+
+  writeAccess("Nein");
+  Status s;
+  {
+    Swap swap(std::move(targets));
+    s = swap.run();
+  }
+  writeAccess("Ja");
+  lock.reset();
+  if (!s) {
+    SHOWATTENTION("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n" + s.message() +
+                      "\r\nDie vorhandenen Daten sind unverändert.",
+                  "Fehler");
+    return;
+  }
+  SHOWINFO("Sicherheitskopie wurde eingelesen.");
+  FILECHECK(currentShell());
+  CHECK_FORMULIERUNGEN();
+}
+
+void setRestoreStepHookForTesting(RestoreStepHook hook) { stepHook() = std::move(hook); }
+
+}  // namespace mv

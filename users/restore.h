@@ -1,0 +1,36 @@
+// The restore of a backup set ("Weiteres" > "Sicherheitskopie" > "Lesen"): WINSHELL:RESTORE warns and
+// runs RESTORE_ZIP, which lets the administrator choose the set (DLGRESTORE, or a folder of one's own
+// with the folder picker), unpacks its archives over the data folder, "Formulierungen" and "Formulare"
+// of the school root, and runs the table checks (FILECHECK, CHECK_FORMULIERUNGEN).
+//
+// What a restore guarantees:
+//  - It refuses while other workstations are registered on the data folder, and holds the folder's
+//    transition lock, with [Benutzer] "Zugang" "Nein", while it writes, so nobody logs in meanwhile.
+//  - The confirmation names the set's date, time and report period, also for a folder of one's own.
+//  - Each archive is unpacked into a staging folder in its target's parent first; an archive that is
+//    damaged, needs another password, holds an entry that would leave its folder (see
+//    platform/zip/folder_zip.h) or does not fit the free room is refused there, and nothing is changed.
+//  - Only when every archive is staged are the folders swapped: the current files are moved aside, the
+//    staged ones moved in, and the moved-aside files removed after the last folder has been swapped.
+//    A failure or a cancel at any step puts the old files back.
+//  - The live "MerovistaUser.INI" and the transition lock file of the data folder stay; the archive's
+//    copies are not taken. Nothing changes the current folder.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace mv {
+
+// WINSHELL:RESTORE.
+void RESTORE();
+// WINSHELL:RESTORE_ZIP.
+void RESTORE_ZIP();
+
+// Points of the swap where a test may stop it (false from the hook fails the restore there):
+// "entpackt" after each archive is staged, "beiseite" after a folder's files are moved aside,
+// "getauscht" after a folder's staged files are moved in; folder is the target folder.
+using RestoreStepHook = std::function<bool(std::string_view step, std::string_view folder)>;
+void setRestoreStepHookForTesting(RestoreStepHook hook);
+
+}  // namespace mv
