@@ -112,9 +112,4 @@ std::vector<int64_t> missingFormIds(const std::vector<int64_t>& formIds) {
   return missing;
 }
 
-std::string GETSORTIERUNG() {
-  const std::string value = platform::ALLTRIM(iniString(editionIniFile(), "Setup", "Sortierung"));
-  return value.empty() ? "1" : value;
-}
-
 }  // namespace mv

@@ -91,7 +91,5 @@ FormPrintValues formPrintValues(int64_t formId);
 std::string GETFORMULARTEXT(int64_t formId);
 // The ids of the list that no row of the catalogue carries, in the list's order.
 std::vector<int64_t> missingFormIds(const std::vector<int64_t>& formIds);
-// [Setup] "Sortierung" of the edition's settings file trimmed, "1" when empty or missing.
-std::string GETSORTIERUNG();
 
 }  // namespace mv

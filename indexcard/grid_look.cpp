@@ -3,15 +3,11 @@
 
 #include "core/settings/globals.h"
 #include "platform/gui/bbrowser.h"
+#include "schoolyear/class_grid.h"
 
 namespace mv {
 
 namespace gui = platform::gui;
-
-int gridFontSize() {
-  const int64_t size = globalInteger(key::BROWSERSCHRIFT);
-  return size > 0 ? static_cast<int>(size) : 10;
-}
 
 void applyGridLook(gui::BBROWSER& grid) {
   const int points = gridFontSize();

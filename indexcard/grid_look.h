@@ -1,5 +1,6 @@
 // The look the grade index card's grids share: "Arial" at the grid font size of the settings store
-// (BROWSERSCHRIFT, 10 when unset), bold captions with cell lines, and rows in turn light blue and white.
+// (gridFontSize of schoolyear/class_grid.h), bold captions with cell lines, and rows in turn light
+// blue and white.
 #pragma once
 
 namespace mv::platform::gui {
@@ -8,7 +9,6 @@ class BBROWSER;
 
 namespace mv {
 
-int gridFontSize();
 void applyGridLook(platform::gui::BBROWSER& grid);
 
 }  // namespace mv

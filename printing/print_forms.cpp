@@ -4,6 +4,7 @@
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
 #include "data/lookup_tables.h"
+#include "data/lookups_pupils.h"
 #include "data/school_files.h"
 #include "data/tables.h"
 #include "platform/runtime/strings.h"
@@ -52,11 +53,6 @@ std::string GETFORMULAR(int64_t formId) {
   iniWriteInt(ini, "TEMP", "Fontsize", entry.FONTSIZE);
   iniWriteInt(ini, "TEMP", "Ausdruck", entry.AUSDRUCK);
   return entry.DATEINAME;
-}
-
-std::string GETSORTIERUNG() {
-  const std::string value = iniString(editionIniFile(), "Setup", "Sortierung");
-  return value.empty() ? std::string("1") : value;
 }
 
 std::string printTableOrder() { return GETSORTIERUNG() == "1" ? "Bestand1" : "Bestand2"; }

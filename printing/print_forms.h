@@ -33,10 +33,8 @@ std::string GETFORMULAR(int64_t formId);
 // The form's description (BESCHREIB, trimmed), "" when the catalogue has no such form. Writes nothing.
 std::string GETFORMULARBESCHREIB(int64_t formId);
 
-// [Setup] "Sortierung" of the edition's settings file, "1" when it is empty. "1" selects the order
-// "Bestand1" of a print table, any other value "Bestand2".
-std::string GETSORTIERUNG();
-// The order of a print table that GETSORTIERUNG selects.
+// The order of a print table that GETSORTIERUNG (data/lookups_pupils.h) selects: "1" gives "Bestand1",
+// any other value "Bestand2".
 std::string printTableOrder();
 
 }  // namespace mv
