@@ -16,7 +16,7 @@ FileSpec FileSpec::of(std::string_view path) {
 
 std::string FileSpec::fullPath() const { return drive + folder + name + extension; }
 
-bool FileSpec::exists() const { return platform::fileExists(platform::resolvePath(fullPath())); }
+bool FileSpec::exists() const { return platform::exactFileExists(platform::resolvePath(fullPath())); }
 
 namespace {
 // The current folder split into its root name ("C:" on Windows, "" on Linux) and the rest.

@@ -100,7 +100,7 @@ Status createDeclaredTable(const DeclarationInfo& info, const std::string& path)
   std::string bagPath = table.drive + table.folder + table.name + ".cdx";
   // The declared orders replace whatever index the file had.
   std::string oldBag = platform::resolvePath(bagPath);
-  if (platform::fileExists(oldBag) && !platform::removeFile(oldBag))
+  if (platform::exactFileExists(oldBag) && !platform::removeFile(oldBag))
     return Status::error("Die Indexdatei " + oldBag + " kann nicht gelöscht werden.");
   DBSERVER server(path, false, false);
   if (!server.USED()) return server.STATUS();

@@ -205,7 +205,7 @@ void removeWorkingFiles(const std::string& tablePath) {
   const std::string table = workingTable(tablePath);
   for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
     const std::string file = platform::resolvePath(platform::withExtension(table, ext));
-    if (platform::fileExists(file)) platform::removeFile(file);
+    if (platform::exactFileExists(file)) platform::removeFile(file);
   }
 }
 
@@ -305,7 +305,7 @@ bool CREATEINDEX(DeclaredTable& server, CALLPROGRESWIN* progress) {
 
 bool CREATEDB(const DeclarationInfo& info, std::string_view file) {
   const std::string path = platform::resolvePath(file);
-  if (platform::fileExists(path)) return false;
+  if (platform::exactFileExists(path)) return false;
   return DBSERVER::DBCREATE(path, FIELDDESC2STRUCT(info.fieldDesc()), info.driver).isOk();
 }
 

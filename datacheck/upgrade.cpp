@@ -150,7 +150,7 @@ class Upgrade {
   // Fills the new table and its index beside the old one and flushes them.
   Status build(CALLPROGRESWIN* progress) {
     const Status diskFailure = Status::error("Ein Schreibfehler ist aufgetreten.");
-    if (hasMemo(declared_) && hasMemo(old_.DBSTRUCT()) && platform::fileExists(liveMemo_)) {
+    if (hasMemo(declared_) && hasMemo(old_.DBSTRUCT()) && platform::exactFileExists(liveMemo_)) {
       std::error_code ec;
       if (!stepAllowed(UpgradeStep::CopyMemoFile) ||
           !fs::copy_file(liveMemo_, newMemo_, fs::copy_options::overwrite_existing, ec))
@@ -185,24 +185,24 @@ class Upgrade {
     new_.CLOSE();
     old_.CLOSE();
 #endif
-    const bool newMemo = platform::fileExists(newMemo_);
-    const std::string memoTarget = platform::fileExists(liveMemo_) ? liveMemo_ : companionPath(full_, ".fpt");
+    const bool newMemo = platform::exactFileExists(newMemo_);
+    const std::string memoTarget = platform::exactFileExists(liveMemo_) ? liveMemo_ : companionPath(full_, ".fpt");
     if (newMemo && (!stepAllowed(UpgradeStep::ReplaceMemo) || !renameFile(newMemo_, memoTarget)))
       return giveUp(Status::error("Die Memodatei " + memoTarget + " kann nicht ersetzt werden."));
     if (!stepAllowed(UpgradeStep::DeleteIndex) ||
-        (platform::fileExists(liveIndex_) && !platform::removeFile(liveIndex_)))
+        (platform::exactFileExists(liveIndex_) && !platform::removeFile(liveIndex_)))
       return giveUp(Status::error("Die Indexdatei " + liveIndex_ + " kann nicht gelöscht werden."));
     if (!stepAllowed(UpgradeStep::ReplaceTable) || !renameFile(newTable_, full_))
       return giveUp(Status::error("Die Datei " + full_ + " kann nicht ersetzt werden."));
     // From here the new table is the live one; a missing index is rebuilt by the order comparison.
-    if (platform::fileExists(newIndex_) &&
+    if (platform::exactFileExists(newIndex_) &&
         (!stepAllowed(UpgradeStep::ReplaceIndex) ||
          !renameFile(newIndex_, companionPath(full_, ".cdx"))))
       removeIfThere(newIndex_);
     syncFolder(folder_);
     new_.CLOSE();
     old_.CLOSE();
-    if (stepAllowed(UpgradeStep::Cleanup) && !newMemo && !hasMemo(declared_) && platform::fileExists(liveMemo_))
+    if (stepAllowed(UpgradeStep::Cleanup) && !newMemo && !hasMemo(declared_) && platform::exactFileExists(liveMemo_))
       removeIfThere(liveMemo_);
     return true;
   }

@@ -10,6 +10,7 @@
 #include "core/shell/fenster.h"
 #include "data/lookup_tables.h"
 #include "data/lookups_classes.h"
+#include "data/lookups_pupils.h"
 #include "data/school_files.h"
 #include "platform/gui/help_display.h"
 #include "platform/os/nocase.h"

@@ -24,13 +24,6 @@ QString qt(const std::string& text) { return QString::fromStdString(text); }
 const char* const kDayButtons[] = {"RBDMONTAG", "RBDDIENSTAG", "RBDMITTWOCH", "RBDDONNERSTAG",
                                    "RBDFREITAG", "RBDSAMSTAG", "RBDSONNTAG", "RBDEIGEN"};
 
-// The Yes/No/Cancel box with the stop icon; true for Yes.
-bool askYesNoCancel(const std::string& question, const std::string& caption) {
-  return gui::DialogBroker::instance().messageBox(nullptr, qt(caption), qt(question),
-                                                  gui::BUTTONYESNOCANCEL + gui::BOXICONHAND + gui::BOXDEFAULTBUTTON3) ==
-         gui::BOXREPLYYES;
-}
-
 }  // namespace
 
 bool confirmRestore(std::string_view setFolder) {
@@ -45,7 +38,7 @@ bool confirmRestore(std::string_view setFolder) {
   if (!platform::sameFileName(period, active)) {
     question += "\r\n\r\nAchtung: Der aktive Zeugnisabschnitt ist " + active + ".";
   }
-  return askYesNoCancel(question, "Abfrage");
+  return ASKYESNOCANCEL(question, "Abfrage", 3) == kAskYes;  // "Abbrechen" is the default
 }
 
 DLGRESTORE::DLGRESTORE(gui::WINDOW* owner) : DLGRESTORE_VO(owner) {

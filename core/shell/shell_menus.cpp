@@ -27,7 +27,7 @@ popup _EINRICHTEN "&Einrichten" id=4801
   item 4605 MAILVERSAND "Mail-Versand" description="Mailnachricht an Lehrkräfte versenden"
   item 4606 TESSARONKOMPLETT1 "Export: Tessaron mit Daten"
   separator
-  item 4607 KLASSEN_FORMULAR "Zeugnisformular"
+  item 4608 KLASSEN_FORMULAR "Zeugnisformular"
   separator
   item 4609 FILEEXIT "Beenden"
 end

@@ -86,7 +86,7 @@ Status DbfFile::open(const std::string& path, bool shared, bool readOnly, std::u
   if (!s) return s;
   if (dbf->layout_.hasMemo()) {
     std::string memoPath = memoPathFor(path);
-    if (!fileExists(memoPath))
+    if (!exactFileExists(memoPath))
       return Status::error("Die Memodatei " + memoPath + " der Tabelle " + path + " fehlt.", kOsFileNotFound,
                            kSubMemoMissing);
     s = FptFile::open(memoPath, readOnly || !dbf->file_.writable(), dbf->memo_);

@@ -349,7 +349,7 @@ std::string foldName(std::string_view name) {
   return out;
 }
 
-bool fileExists(const std::string& path) {
+bool exactFileExists(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(toPath(path), ec);
 }

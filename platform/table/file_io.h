@@ -83,7 +83,9 @@ std::string programToNative(std::string_view path);
 // programToNative, then every component matched against its folder without regard to case (an exact
 // match first); components that do not exist are kept as given.
 std::string resolvePath(std::string_view path);
-bool fileExists(const std::string& path);
+// A regular file at exactly this path (letter case as given; see platform/os/nocase.h for the
+// case-free test that school files need).
+bool exactFileExists(const std::string& path);
 bool removeFile(const std::string& path);
 // Moves from over to (replacing it); false on failure.
 bool replaceFile(const std::string& from, const std::string& to);

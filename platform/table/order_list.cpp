@@ -326,7 +326,7 @@ Status OrderList::openProduction() {
   bool upper = !ext.empty() && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c < 'a' || c > 'z'; });
   std::string path = resolvePath(withExtension(table, ext.empty() || !upper ? ".cdx" : ".CDX"));
   // the table header's production-index flag follows the file, as the other engines expect it
-  const bool present = fileExists(path);
+  const bool present = exactFileExists(path);
   server_.dbfFile()->setProductionFlag(present);
   if (!present) return Status::ok();
   auto bag = openFile(path, true);
@@ -335,7 +335,7 @@ Status OrderList::openProduction() {
 
 Status OrderList::openBag(std::string_view file) {
   const std::string path = bagPathFor(file);
-  if (!fileExists(path))
+  if (!exactFileExists(path))
     return Status::error("Indexdatei \"" + path + "\" fehlt", kOsFileNotFound, kSubOpen);
   const bool production = sameName(path, withExtension(server_.fullPath(), fileExtension(path)));
   auto bag = openFile(path, production);
@@ -374,7 +374,7 @@ Status OrderList::deleteBag(std::string_view file) {
   std::string name = programToNative(file);
   if (fileExtension(name).empty()) name += ".cdx";
   const std::string path = resolvePath(name);
-  if (!fileExists(path)) return Status::ok();
+  if (!exactFileExists(path)) return Status::ok();
   if (!removeFile(path)) return Status::error("Indexdatei \"" + path + "\" lässt sich nicht löschen", kOsAccessDenied);
   return Status::ok();
 }
@@ -579,7 +579,7 @@ Status OrderList::create(std::string_view bagFile, std::string_view tag, std::st
                                  : bagFile);
   const bool production = sameName(path, withExtension(table, fileExtension(path)));
   Bag* bag = findBag(path);
-  if (!bag && fileExists(path)) {
+  if (!bag && exactFileExists(path)) {
     auto opened = openFile(path, production);
     if (!opened) return opened.status();
     bag = *opened;

@@ -87,7 +87,7 @@ TEST_F(FileCheck, NewDataSetGetsEveryTableWithAllItsOrders) {
   for (const CheckedTable& t : checkedTables()) {
     const std::string file = examined(t);
     SCOPED_TRACE(file);
-    ASSERT_TRUE(platform::fileExists(file));
+    ASSERT_TRUE(platform::exactFileExists(file));
     EXPECT_TRUE(readLive(file).empty());
     EXPECT_TRUE(AEQUAL(structArray(structOf(file)),
                        structArray(FIELDDESC2STRUCT(findTableClass(t.tableClass)->info->fieldDesc()))));
@@ -95,12 +95,12 @@ TEST_F(FileCheck, NewDataSetGetsEveryTableWithAllItsOrders) {
         t.tableClass != Symbol("DBBEURTEILUNG"))
       expectOrdersAsDeclared(platform::withExtension(platform::resolvePath(file), ".cdx"), t.tableClass);
   }
-  EXPECT_FALSE(platform::fileExists(dir("001/Formulare") + "Def_Texte.dbf"));
+  EXPECT_FALSE(platform::exactFileExists(dir("001/Formulare") + "Def_Texte.dbf"));
   const auto canon = ordersOf(data("FaecherKanon.cdx"));
   ASSERT_EQ(canon.size(), 6u);
   EXPECT_TRUE(canon.at("DUMMY").unique);
   EXPECT_EQ(canon.at("SORT_ORDER").key, "ID_BILD + ID_PROFIL + STUFE+ FACH_NR");
-  EXPECT_FALSE(platform::fileExists(dir("001") + "FormularVersion.cdx"));
+  EXPECT_FALSE(platform::exactFileExists(dir("001") + "FormularVersion.cdx"));
 }
 
 TEST_F(FileCheck, SecondRunWritesOnlyThePackAndTheCanonIndex) {
