@@ -75,6 +75,8 @@ fi
 # The compiler cache lives outside the work tree, so a fresh clone on the same machine reuses it.
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/merovista-ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
+# Debug objects would otherwise be keyed by their build folder, so no other clone could reuse them.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 say "Konfiguriere ${dir#"$here"/} ($kind)"
 cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 say "Baue ${dir#"$here"/} mit $(nproc) Kernen (${targets[*]})"

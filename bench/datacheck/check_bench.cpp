@@ -11,6 +11,7 @@
 #include "datacheck/structure_check.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
+#include "bench/support/headless_app.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ using mv::platform::DBSERVER;
 using mv::platform::Symbol;
 using mv::platform::Usual;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_datacheck";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Never destroyed: Qt's devices must not outlive their application at process exit.
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
+QApplication& app() { return mv::bench::headlessApp("bench_datacheck"); }
 
 // A data folder in the current folder, the settings store pointing at it.
 std::string freshBenchDataFolder() {

@@ -15,6 +15,8 @@
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
 #include "schoolyear/class_cache.h"
+#include "bench/support/headless_app.h"
+#include "bench/support/declared_table.h"
 
 namespace {
 
@@ -25,19 +27,7 @@ using mv::platform::Usual;
 
 constexpr int kPupils = 3000;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_forms";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Never destroyed: Qt's devices must not outlive their application at process exit.
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
-
-void declared(const char* cls, const std::string& path) {
-  mv::createDeclaredTable(*mv::findTableClass(Symbol(cls))->info, path);
-}
+QApplication& app() { return mv::bench::headlessApp("bench_forms"); }
 
 // One class with its form, 3,000 pupils in it carrying 20 different forms, a catalogue of 40 forms.
 void makeSchool() {
@@ -54,7 +44,7 @@ void makeSchool() {
   mv::SETGLOBAL(mv::key::CFORMPFAD, Usual(forms));
   mv::platform::setExclusiveDefault(false);
   mv::platform::setDeletedHidden(true);
-  declared("DBKLASSEN", data + "Klassen.dbf");
+  mv::bench::declared("DBKLASSEN", data + "Klassen.dbf");
   {
     DBSERVER t(data + "Klassen.dbf", false);
     t.APPEND();
@@ -64,7 +54,7 @@ void makeSchool() {
     t.FIELDPUT("ID_BILD", Usual(int64_t{592}));
     t.FIELDPUT("ID_FORM", Usual(int64_t{1001}));
   }
-  declared("DBFORMULARE", forms + "Formulare.dbf");
+  mv::bench::declared("DBFORMULARE", forms + "Formulare.dbf");
   {
     DBSERVER t(forms + "Formulare.dbf", false);
     for (int i = 0; i < 40; ++i) {
@@ -77,7 +67,7 @@ void makeSchool() {
       t.FIELDPUT("BIS", Usual(int64_t{10}));
     }
   }
-  declared("DBSCHUELER", data + "Schueler.dbf");
+  mv::bench::declared("DBSCHUELER", data + "Schueler.dbf");
   {
     DBSERVER t(data + "Schueler.dbf", false);
     for (int i = 0; i < kPupils; ++i) {

@@ -11,21 +11,14 @@
 
 #include "platform/gui/bbrowser.h"
 #include "platform/gui/window_kinds.h"
+#include "bench/support/headless_app.h"
 
 namespace {
 
 using namespace mv::platform;
 using namespace mv::platform::gui;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_gui";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Never destroyed: Qt's devices must not outlive their application at process exit.
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
+QApplication& app() { return mv::bench::headlessApp("bench_gui"); }
 
 std::string bigTable(uint32_t n) {
   const auto dir = std::filesystem::temp_directory_path() / ("mv_bench_grid_" + std::to_string(::getpid()));

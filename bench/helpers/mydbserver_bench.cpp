@@ -11,6 +11,7 @@
 #include <string>
 
 #include "helpers/media/mydbserver.h"
+#include "bench/support/headless_app.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ using mv::platform::DbStruct;
 
 constexpr int kRecords = 20000;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_helpers";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication* instance = new QApplication(argc, argv);  // never destroyed, as Qt wants
-  return *instance;
-}
+QApplication& app() { return mv::bench::headlessApp("bench_helpers"); }
 
 // The benchmark's tables, removed at exit.
 struct Folder {

@@ -20,6 +20,8 @@
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
 #include "schoolyear/class_cache.h"
+#include "bench/support/headless_app.h"
+#include "bench/support/declared_table.h"
 
 namespace {
 
@@ -28,18 +30,7 @@ using mv::platform::Date;
 using mv::platform::Symbol;
 using mv::platform::Usual;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_indexcard";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
-
-void declared(const char* cls, const std::string& path) {
-  mv::createDeclaredTable(*mv::findTableClass(Symbol(cls))->info, path);
-}
+QApplication& app() { return mv::bench::headlessApp("bench_indexcard"); }
 
 std::string barcodeOf(int n) {
   std::string s = std::to_string(n);
@@ -58,11 +49,11 @@ void makeSchool(int pupils, int classPupils, int records) {
   mv::SETGLOBAL(mv::key::CDATPFAD, Usual(data));
   mv::platform::setExclusiveDefault(false);
   mv::platform::setDeletedHidden(true);
-  declared("DBKLASSEN", data + "Klassen.dbf");
-  declared("DBSCHUELER", data + "Schueler.dbf");
-  declared("DBZEITABSCHNITT", school + "Zeitabschnitt.dbf");
-  declared("DBNKK_FAECHER", nkk + "NKK_Faecher.dbf");
-  declared("DBNKK_NOTEN", nkk + "NKK_Noten.dbf");
+  mv::bench::declared("DBKLASSEN", data + "Klassen.dbf");
+  mv::bench::declared("DBSCHUELER", data + "Schueler.dbf");
+  mv::bench::declared("DBZEITABSCHNITT", school + "Zeitabschnitt.dbf");
+  mv::bench::declared("DBNKK_FAECHER", nkk + "NKK_Faecher.dbf");
+  mv::bench::declared("DBNKK_NOTEN", nkk + "NKK_Noten.dbf");
   {
     mv::DBKLASSEN_VO t(Usual(data + "Klassen.dbf"), Usual(false));
     for (int id : {1, 2}) {

@@ -15,6 +15,8 @@
 #include "platform/table/table_settings.h"
 #include "printing/print_fill.h"
 #include "printing/print_table.h"
+#include "bench/support/headless_app.h"
+#include "bench/support/declared_table.h"
 
 namespace {
 
@@ -27,19 +29,7 @@ constexpr int kPupils = 30;
 constexpr int kGraded = 48;
 constexpr int kVerbal = 8;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_printing";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Never destroyed: Qt's devices must not outlive their application at process exit.
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
-
-void declared(const char* cls, const std::string& path) {
-  mv::createDeclaredTable(*mv::findTableClass(Symbol(cls))->info, path);
-}
+QApplication& app() { return mv::bench::headlessApp("bench_printing"); }
 
 // A data folder in the current folder with one class, its canon, grade words, pupils and texts.
 void makeSchool() {
@@ -53,7 +43,7 @@ void makeSchool() {
   mv::platform::setExclusiveDefault(false);
   mv::platform::setDeletedHidden(true);
 
-  declared("DBKLASSEN", data + "Klassen.dbf");
+  mv::bench::declared("DBKLASSEN", data + "Klassen.dbf");
   {
     DBSERVER t(data + "Klassen.dbf", true);
     t.APPEND();
@@ -63,7 +53,7 @@ void makeSchool() {
     t.FIELDPUT("ID_BILD", Usual(590));
     t.FIELDPUT("NOTENTYP", Usual("Ganze Noten"));
   }
-  declared("DBFAECHERKANON", data + "FaecherKanon.dbf");
+  mv::bench::declared("DBFAECHERKANON", data + "FaecherKanon.dbf");
   {
     DBSERVER t(data + "FaecherKanon.dbf", true);
     for (int s = 1; s <= kGraded + kVerbal; ++s) {
@@ -79,7 +69,7 @@ void makeSchool() {
       t.FIELDPUT("STUFE", Usual(7));
     }
   }
-  declared("DBNOTENWORTE", data + "NotenWorte.dbf");
+  mv::bench::declared("DBNOTENWORTE", data + "NotenWorte.dbf");
   {
     const char* words[] = {"sehr gut", "gut", "befriedigend", "ausreichend", "mangelhaft", "ungenügend"};
     DBSERVER t(data + "NotenWorte.dbf", true);
@@ -93,8 +83,8 @@ void makeSchool() {
       }
     }
   }
-  declared("DBSCHUELER", data + "Schueler.dbf");
-  declared("DBGESAMTVERBAL", data + "Verbal.dbf");
+  mv::bench::declared("DBSCHUELER", data + "Schueler.dbf");
+  mv::bench::declared("DBGESAMTVERBAL", data + "Verbal.dbf");
   {
     DBSERVER pupils(data + "Schueler.dbf", true);
     DBSERVER texts(data + "Verbal.dbf", true);

@@ -11,6 +11,7 @@
 
 #include "platform/report/engine_job.h"
 #include "platform/runtime/date.h"
+#include "bench/support/headless_app.h"
 
 namespace mv::platform::report {
 namespace {
@@ -18,14 +19,7 @@ namespace {
 const QString kFixtures = QString::fromStdString(
     (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "tests" / "platform" / "report" / "fixtures").string());
 
-void ensureApp() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "bench_report_render";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication instance(argc, argv);
-}
+void ensureApp() { mv::bench::headlessApp("bench_report_render"); }
 
 // The forms folder of the benchmark with the sample projects in it.
 QString formsFolder() {
@@ -78,7 +72,7 @@ void BM_ReportCards30ToPdf(benchmark::State& state) {
     job.beginVariables();
     declarePupil(job, 1, text);
     if (job.startPrint(kProjectCard, dir + QStringLiteral("/Zeugnis.crd"), kToFile, 2, nullptr, QStringLiteral("Vorschau")) != kOk) {
-      state.SkipWithError("start");
+      state.SkipWithError(("start: " + job.lastError().toStdString()).c_str());
       break;
     }
     for (int n = 1; n <= 30; ++n) {
@@ -121,7 +115,7 @@ void BM_GradeList1000RowsToPreviewFile(benchmark::State& state) {
     };
     row(1);
     if (job.startPrint(kProjectList, dir + QStringLiteral("/Notenliste.lst"), kToPreview, 2, nullptr, QStringLiteral("Vorschau")) != kOk) {
-      state.SkipWithError("start");
+      state.SkipWithError(("start: " + job.lastError().toStdString()).c_str());
       break;
     }
     int r = job.print();

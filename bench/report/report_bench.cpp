@@ -9,19 +9,12 @@
 
 #include "platform/report/engine_job.h"
 #include "platform/report/project_file.h"
+#include "bench/support/headless_app.h"
 
 namespace mv::platform::report {
 namespace {
 
-QApplication& app() {
-  if (auto* running = qobject_cast<QApplication*>(QApplication::instance())) return *running;
-  static int argc = 1;
-  static char name[] = "bench_report";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication instance(argc, argv);
-  return instance;
-}
+QApplication& app() { return mv::bench::headlessApp("bench_report"); }
 
 void cardRun(benchmark::State& state, int destination) {
   app();

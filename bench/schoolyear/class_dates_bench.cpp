@@ -17,6 +17,7 @@
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
 #include "schoolyear/dlgzeugdatum.h"
+#include "bench/support/headless_app.h"
 
 namespace {
 
@@ -29,15 +30,7 @@ using mv::platform::Usual;
 constexpr int kClasses = 70;
 constexpr int kPupils = 2000;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_schoolyear";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Never destroyed: Qt's devices must not outlive their application at process exit.
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
+QApplication& app() { return mv::bench::headlessApp("bench_schoolyear"); }
 
 // A data folder in the current folder with the class and pupil tables, the settings store on it.
 std::string makeSchool() {

@@ -17,6 +17,7 @@
 #include "platform/table/table_settings.h"
 #include "texts/text_areas.h"
 #include "wording/dtaformulierung.h"
+#include "bench/support/headless_app.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ using mv::platform::Usual;
 constexpr int kWordings = 5000;
 constexpr int kAreasPerKind = 20;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_wording";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Never destroyed: Qt's devices must not outlive their application at process exit.
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
+QApplication& app() { return mv::bench::headlessApp("bench_wording"); }
 
 // A school root with the wording folder and 5,000 wordings spread over the twelve kinds, each kind in
 // 20 areas of about 20 wordings. Made once per run.

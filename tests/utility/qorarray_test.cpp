@@ -28,7 +28,9 @@ std::string joined(const QORARRAY& a) {
 // A container of the letters, cursor on position at (0: as ADD leaves it, on 1).
 void fill(QORARRAY& a, const std::string& letters, int64_t at = 0) {
   for (char c : letters) ASSERT_TRUE(a.ADD(Usual(std::string(1, c))).isOk());
-  if (at > 0) ASSERT_TRUE(a.GOTO(at));
+  if (at > 0) {
+    ASSERT_TRUE(a.GOTO(at));
+  }
 }
 
 struct State {
