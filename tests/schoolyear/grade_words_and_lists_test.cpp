@@ -98,6 +98,22 @@ TEST_F(GradeWords, OpensFromItsMenuItemOnTheInformationGrades) {
   EXPECT_EQ(recordCount(words()), 6) << "no row added";
 }
 
+TEST_F(GradeWords, WithoutGeometrySavingItOpensAtItsOwnSizeEachTime) {
+  WINSHELL shell(ShellMode::Admin);
+  std::vector<int> widths;
+  for (int i = 0; i < 2; ++i) {
+    boxes().dialog([&](DIALOGWINDOW& d) {
+      widths.push_back(d.SIZE().width);
+      d.SIZE({d.SIZE().width + 120, d.SIZE().height + 40});
+      dynamic_cast<DLGNOTENWORTE&>(d).oDCPSHOK().CLICK();
+    });
+    shell.dispatch("NOTENWORTE");
+  }
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_EQ(widths[0], widths[1]);
+  EXPECT_EQ(keptWidth("NotenworteFenster"), 0);
+}
+
 TEST(GradeValueText, TheForm999) {
   for (const char* good : {"", "  ", "2", "1,5", "0.75", "9,99", " 3,0 "}) EXPECT_TRUE(isGradeValueText(good)) << good;
   for (const char* bad : {"12", "1,234", "abc", "-1", "1,2,3", ",5x"}) EXPECT_FALSE(isGradeValueText(bad)) << bad;
