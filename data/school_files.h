@@ -55,6 +55,10 @@ constexpr std::string_view assessmentSheetTable() { return "Beurteilung_S.dbf"; 
 constexpr std::string_view teacherMailTable() { return "Lehrer_Mail.dbf"; }
 constexpr std::string_view deletionListTable() { return "ToDelete.dbf"; }  // files to delete at shut-down
 constexpr std::string_view statisticsValueListTable() { return "XQ_Werteliste.dbf"; }
+// The statistics tables of tracks and base timetables (filled by the statistics standard package).
+constexpr std::string_view statisticsTrackTable() { return "XQ_Bildungsgang.dbf"; }
+constexpr std::string_view statisticsOfficeTrackTable() { return "XQ_ZUORD_BLDGANG_DIENSTSTELLE.DBF"; }
+constexpr std::string_view statisticsTimetableTable() { return "XQ_Bsst_Bldg.dbf"; }
 constexpr std::string_view addressTable() { return "Adressen.dbf"; }
 constexpr std::string_view assessmentPrintTable() { return "Beurt_Print.dbf"; }  // the assessment sheet's print table
 

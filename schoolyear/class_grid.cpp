@@ -77,10 +77,12 @@ bool ClassGrid::writeCurrent(const std::function<void(DBKLASSEN_VO&)>& write) {
   return true;
 }
 
-bool ClassGrid::commitEdit() {
-  if (!grid_ || !grid_->EDITCONTROL()) return true;
-  if (!grid_->EDITCLOSE()) return false;
-  if (classes_) classes_->COMMIT();
+bool ClassGrid::commitEdit() { return !grid_ || commitGridEdit(*grid_); }
+
+bool commitGridEdit(gui::BBROWSER& grid) {
+  if (!grid.EDITCONTROL()) return true;
+  if (!grid.EDITCLOSE()) return false;
+  if (grid.SERVER()) grid.SERVER()->COMMIT();
   return true;
 }
 

@@ -64,6 +64,11 @@ class ClassGrid {
   std::unique_ptr<DBKLASSEN_VO> classes_;
 };
 
+// Ends a cell edit still open on grid by storing it, as leaving the cell does, and commits the grid's
+// server; false when the typed text could not be stored (the grid has said why and keeps the editor
+// open). True at once when no edit is open.
+bool commitGridEdit(platform::gui::BBROWSER& grid);
+
 // The grid font size of the settings store (BROWSERSCHRIFT), 10 when none is set.
 int gridFontSize();
 

@@ -10,21 +10,9 @@
 #include "schoolyear/dlgklassen_sprache.h"
 #include "schoolyear/dlgklassennotenart.h"
 #include "schoolyear/dlgzeugdatum.h"
+#include "schoolyear/window_classes.h"
 
 namespace mv {
-
-using platform::Usual;
-
-namespace {
-
-template <class W>
-void ownedWindowClass(CommandRegistry& registry, std::string_view name) {
-  registry.registerWindowClass(name, OwnedWindowFactory([](WINSHELL&, platform::gui::WINDOW& owner, const Usual&) {
-                                 return std::make_unique<W>(&owner);
-                               }));
-}
-
-}  // namespace
 
 void registerClassSetupCommands(CommandRegistry& r) {
   r.registerCommand("KLASSEN_NOTENART", windowOpener("DLGKLASSENNOTENART"));

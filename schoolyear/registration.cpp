@@ -18,7 +18,11 @@
 #include "schoolyear/dlgkillnoten.h"
 #include "schoolyear/dlgklasse.h"
 #include "schoolyear/dlgklassenotenliste.h"
+#include "schoolyear/dlgauswahlbildungsgang.h"
+#include "schoolyear/dlgfaecher.h"
+#include "schoolyear/dlgnotenworte.h"
 #include "schoolyear/dlgzeugnisabschnitte.h"
+#include "schoolyear/window_classes.h"
 
 namespace mv {
 
@@ -93,6 +97,15 @@ void registerSchoolYearCommands() {
   windowClass<DLGKILLNOTEN>(r, "DLGKILLNOTEN");
   windowClass<DLGKILLEINGABEN>(r, "DLGKILLEINGABEN");
   registerClassSetupCommands(r);
+  // The subject canon and the grade words (the checklist opens the canon over itself).
+  ownedWindowClass<DLGFAECHER>(r, "DLGFAECHER");
+  ownedWindowClass<DLGNOTENWORTE>(r, "DLGNOTENWORTE");
+  // The track and profile lists of data/lookups_statistics.h; the profile list's argument is the track id.
+  ownedWindowClass<DLGAUSWAHLBILDUNGSGANG>(r, kTrackListWindow);
+  r.registerWindowClass(kProfileListWindow,
+                        OwnedWindowFactory([](WINSHELL&, platform::gui::WINDOW& owner, const Usual& trackId) {
+                          return std::make_unique<DLGAUSWAHLPROFIL>(&owner, trackId.asInteger());
+                        }));
   registerSteps();
 }
 

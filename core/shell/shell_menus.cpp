@@ -54,6 +54,7 @@ popup _BEARBEITEN "&Bearbeiten" id=4802
   end
   separator
   item 4621 NOTENWORTE "Notenworte"
+  item 4900 FAECHERKANON "Fächerkanon"
   item 4622 TEXTBEREICHE "Textbereiche"
   item 4623 TEXTFORMAT "Textformat"
   separator

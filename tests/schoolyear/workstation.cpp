@@ -16,6 +16,7 @@
 #include "schoolyear/class_tracks.h"
 #include "schoolyear/dlgaddpupil.h"
 #include "schoolyear/pupil_master_data.h"
+#include "schoolyear/subject_canon.h"
 #include "tests/support/child_process.h"
 
 namespace mv::testing {
@@ -102,6 +103,19 @@ int runWorkstation(int argc, char** argv) {
       const PupilDataResult r = ADDPUPIL(nullptr, 11, *pupils);
       report.line(r.outcome == PupilDataOutcome::Stored ? "barcode " + r.barcode
                                                         : std::string("outcome ") + outcomeName(r.outcome));
+    }
+  } else if (mode == "canon-add" && argc >= 7) {
+    // n subjects of track 590, level 2 through the canon's own append, as the canon window adds them.
+    writeWhole(a[4], "bereit");
+    if (!waitForFile(a[5])) report.line("bad no go");
+    DBFAECHERKANON_VO canon(Usual(data + "FaecherKanon.dbf"), Usual(true), Usual(false));
+    const int n = std::stoi(a[6]);
+    for (int i = 0; i < n; ++i) {
+      const NewSubject subject{590, 2, 0, "Fach", "W" + std::to_string(::getpid() % 100) + std::to_string(i)};
+      const AddedSubject added = appendSubject(canon, subject);
+      report.line(added.outcome == AddedSubject::Outcome::Added
+                      ? "added " + std::to_string(added.id) + " " + std::to_string(added.gradeNumber)
+                      : "failed " + added.message);
     }
   } else {
     return 2;

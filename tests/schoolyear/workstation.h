@@ -9,7 +9,9 @@
 //   external <kind> <ready file> <go file> <n>   writes the ready file, waits for the go file, makes the
 //                                                class for external candidates of the kind, then adds n
 //                                                pupils to class 11
-// Report lines: "outcome <Stored|Cancelled|Locked|NoPupil|Failed>", "external <Created|Refused|Failed>",
+//   canon-add <ready file> <go file> <n>         writes the ready file, waits for the go file, then adds n
+//                                                subjects to track 590, level 2 of the canon
+// Report lines: "added <ID_FACH> <NOTE_NR>", "failed <why>", "outcome <Stored|Cancelled|Locked|NoPupil|Failed>", "external <Created|Refused|Failed>",
 // "barcode <barcode>", "box <caption>|<text>" (line breaks as "/"), "done". Boxes answer Cancel.
 #pragma once
 
