@@ -1,6 +1,7 @@
 // The wording library window (see dtaformulierung.h).
 #include "wording/dtaformulierung.h"
 
+#include <QBoxLayout>
 #include <QMdiSubWindow>
 #include <QString>
 #include <algorithm>
@@ -97,6 +98,18 @@ void addGradeRules(gui::BDATACOLUMN& column, int gradePos) {
 
 void centre(gui::BDATACOLUMN& column) { column.DATAVIEW().alignment = gui::ALIGNCENTER; }
 
+// "&Hilfe" keeps its place at the left of the button row; the ten others stay at the right, so that
+// growth of the window opens the room between them.
+void helpAtTheLeft(gui::WINDOW& window, gui::CONTROL& help) {
+  auto* outer = window.surface() ? qobject_cast<QBoxLayout*>(window.surface()->layout()) : nullptr;
+  QWidget* w = help.widget();
+  if (!outer || !w || outer->count() == 0) return;
+  auto* row = qobject_cast<QBoxLayout*>(outer->itemAt(outer->count() - 1)->layout());
+  if (!row || row->indexOf(w) < 0) return;
+  row->removeWidget(w);
+  row->insertWidget(0, w);
+}
+
 }  // namespace
 
 const char* wordingTabCaption(int page) {
@@ -110,11 +123,14 @@ DTAFORMULIERUNG::DTAFORMULIERUNG(gui::WINDOW* owner) : DTAFORMULIERUNG_VO(owner)
   handle("PSHKILL", &DTAFORMULIERUNG::PSHKILL);
   handle("PSHHOCH", &DTAFORMULIERUNG::PSHHOCH);
   handle("PSHRUNTER", &DTAFORMULIERUNG::PSHRUNTER);
-  for (const char* later : {"PSHKOPIE", "PSHNOTE", "PSHDRUCKEN", "PSHINSERT", "PSHIMEXPORT"})
+  handle("PSHNOTE", &DTAFORMULIERUNG::PSHNOTE);
+  handle("PSHKOPIE", &DTAFORMULIERUNG::PSHKOPIE);
+  for (const char* later : {"PSHDRUCKEN", "PSHINSERT", "PSHIMEXPORT"})
     registerHandler(later, [this] { notBuilt(); });
 
   gui::TABCONTROL& tabs = TABTEXT();
   growWithWindow(*this, tabs);
+  helpAtTheLeft(*this, oDCPSHHILFE());
   for (int n = 1; n <= kWordingPageCount; ++n) {
     windows_[n - 1] = makePage(n, this);
     pages_[n - 1] = dynamic_cast<WordingPage*>(windows_[n - 1].get());
@@ -312,25 +328,6 @@ void DTAFORMULIERUNG::PSHKILL() {
                    gui::BUTTONYESNO + gui::BOXICONQUESTIONMARK + gui::BOXDEFAULTBUTTON2);
   if (box.SHOW() != gui::BOXREPLYYES) return;
   report(p->KILLTEXT());
-}
-
-void DTAFORMULIERUNG::PSHHOCH() { VERSCHIEBEN(true); }
-void DTAFORMULIERUNG::PSHRUNTER() { VERSCHIEBEN(false); }
-
-void DTAFORMULIERUNG::VERSCHIEBEN(bool up) {
-  if (!globalLogic(key::ADMIN)) return;
-  WordingPage* p = currentPage();
-  if (!p || !p->hasWording()) return;
-  WordingKey key = p->GETARRAY();
-  int64_t rank = platform::VAL(key.rank).asInteger();
-  if (up) {
-    if (rank < 2) return;
-    --rank;
-  } else {
-    rank = std::min<int64_t>(rank + 1, 99);
-  }
-  key.rank = twoDigits(static_cast<int>(rank));
-  report(p->WRITENEURANG(key));
 }
 
 }  // namespace mv

@@ -13,14 +13,17 @@
 //    "&Schließen", a close by the window manager (taken as "&Schließen": the geometry is saved and,
 //    outside administrator mode, the start window follows) or the window's destruction. A window
 //    clears only the flag it set itself.
-//  - Edit and delete do nothing on a page without a wording; every write locks its record for the
-//    write (wording_page.h).
+//  - Edit, delete, rank moves, grading and copying do nothing on a page without a wording and return
+//    at once outside administrator mode; every write locks its record for the write, every append the
+//    table's header (wording_page.h, data/wording_grades.h).
+//  - A move deletes only the wordings whose copy was written; what failed is said.
 // All calls belong to the GUI thread.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gui/help_display.h"
 #include "platform/gui/tab_extras.h"
@@ -72,8 +75,43 @@ class DTAFORMULIERUNG : public DTAFORMULIERUNG_VO, public platform::gui::TabChan
   void PSHHOCH();
   void PSHRUNTER();
   // Moves the current wording of the selected page one rank up (true) or down (false): up does
-  // nothing below rank 2, down stops at 99. Only that wording's rank changes.
+  // nothing below rank 2 (a blank rank or one without digits counts as 0), down stops at 99. Only
+  // that wording's rank changes; it stays current and keeps its record number.
   void VERSCHIEBEN(bool up);
+
+  // ---- grades (wording_edits.cpp) ----
+  // Grades a range of ranks of the current wording's area on the selected page (DLGNOTEZUORDNEN,
+  // then GETABEREICH / NEUESARRAY / NOTENZUORDNEN of data/wording_grades.h); pages 1 and 4 carry no
+  // grades and say so. The page's server keeps its record and filter.
+  void PSHNOTE();
+
+  // ---- copy and move (wording_edits.cpp) ----
+  // Asks the target (DLGKOPIETEXT) and the question, then COPYMOVE; the window takes no input from
+  // the start to the end of the command, whichever way it ends.
+  void PSHKOPIE();
+  // what: 1 the current wording of the selected page, 2 all wordings of its area; how: 1 copy, 2 move;
+  // into the kind (page) with the area's name, number and sorter. Each copy is appended at rank "99"
+  // without a grade. A move first locks its sources (a source another workstation holds stops it
+  // with a message and nothing written), and deletes only the sources whose copy was written. A kind
+  // without a page, or a target without area number or sorter, is refused with a message.
+  void COPYMOVE(int what, int how, int kind, const std::string& area, const std::string& number,
+                const std::string& sorter);
+  // The selected page's current wording: its text (trimmed), record number and key.
+  std::string GETTEXT() const;
+  int64_t GETRECNO() const;
+  WordingKey GETARRAY() const;
+  // The wordings of kind with the area number (as stored), in the order "Rang": their texts as stored
+  // and their record numbers; areaWordings gives both from one reading, so the n-th text belongs to
+  // the n-th record number whatever other workstations do meanwhile.
+  struct AreaWording {
+    int64_t recno = 0;
+    std::string text;
+  };
+  static std::vector<AreaWording> areaWordings(int kind, const std::string& number);
+  static std::vector<std::string> GETALLTEXTE(int kind, const std::string& number);
+  static std::vector<int64_t> GETALLRECNOS(int kind, const std::string& number);
+  // The table server of page 1 to 12; null for any other number.
+  DBMRVTEXTE_VO* GETSERVER(int page) const;
 
   // Every way the window ends passes here: saves the geometry, clears the flag, and outside
   // administrator mode has the shell show the start window once this event is over.

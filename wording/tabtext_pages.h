@@ -29,6 +29,6 @@ using TABTEXT_PAGE8 = TabTextPage<TABTEXT_PAGE8_VO, 8>;
 using TABTEXT_PAGE9 = TabTextPage<TABTEXT_PAGE9_VO, 9>;
 using TABTEXT_PAGE10 = TabTextPage<TABTEXT_PAGE10_VO, 10>;
 using TABTEXT_PAGE11 = TabTextPage<TABTEXT_PAGE11_VO, 11>;
-using TABTEXT_PAGE12 = TabTextPage<TABTEXT_PAGE12_VO, 12>;
+using TABTEXT_PAGE12 = TabTextPageTwelve<TABTEXT_PAGE12_VO>;
 
 }  // namespace mv

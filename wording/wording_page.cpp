@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "core/settings/globals.h"
+#include "data/wording_grades.h"
+#include "platform/gui/dialog_layout.h"
 #include "platform/gui/drawing.h"
 #include "platform/gui/resource.h"
 #include "platform/runtime/strings.h"
@@ -20,52 +22,67 @@ using platform::Status;
 
 namespace {
 
-const char* const kBusy =
-    "Der Textvorschlag wird gerade an einem anderen Arbeitsplatz bearbeitet. Bitte versuchen Sie es gleich noch "
-    "einmal.";
-const char* const kGone = "Der Textvorschlag wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+const std::string kBusy(kWordingBusy);
+const std::string kGone(kWordingGone);
 const char* const kNoWording = "Auf dieser Seite ist kein Textvorschlag ausgewählt.";
-
-// Holds the server's notifications back for one walk; the grid hears one change when it ends.
-class QuietWalk {
- public:
-  explicit QuietWalk(platform::DBSERVER& server) : server_(server) { server_.SUSPENDNOTIFICATION(); }
-  ~QuietWalk() { server_.RESETNOTIFICATION(); }
-  QuietWalk(const QuietWalk&) = delete;
-  QuietWalk& operator=(const QuietWalk&) = delete;
-
- private:
-  platform::DBSERVER& server_;
-};
 
 template <class T>
 T* namedControl(const gui::WINDOW& window, const char* name) {
   return dynamic_cast<T*>(window.controlByName(name));
 }
 
-// The area bar keeps its widths from the left (the edits those of the layout), so that the grid below
-// takes the room when the page grows: the bar's row becomes one box with the room at its end.
-void keepBarWidths(gui::WINDOW& window, const gui::CONTROL* grid) {
+// The area bar reads from left to right "Bereich:", the area, "voriger Bereich", "nächster Bereich",
+// "Satz-Nr." and the jump field, whatever order the controls were made in, each at the left edge and
+// with the width of the layout (dialog units from the grid's left edge), so that the bar stands in the
+// same places on every page; the room is left at its end, and the grid below takes the growth of the
+// page. The controls keep the keyboard order of their creation.
+void arrangeAreaBar(gui::WINDOW& window, gui::CONTROL& grid) {
+  struct Place {
+    const char* name;
+    int left;
+    int width;
+  };
+  static const Place places[] = {{"TXT3", 7, 40},        {"TXT1", 7, 40},     {"BEREICH", 47, 157},
+                                 {"PSHPREVIOUS", 210, 93}, {"PSHNEXT", 308, 93}, {"TXT2", 408, 36},
+                                 {"SLEZIEL", 447, 30}};
+  constexpr int gridLeft = 4;
   auto* outer = window.surface() ? qobject_cast<QBoxLayout*>(window.surface()->layout()) : nullptr;
   auto* rows = outer && outer->count() > 0 ? qobject_cast<QGridLayout*>(outer->itemAt(0)->layout()) : nullptr;
-  if (!rows) return;
+  if (!rows || !grid.widget()) return;
+  const gui::DialogUnits du(window.surface()->font());
+  const int columns = rows->columnCount();
   auto* bar = new QHBoxLayout();
-  for (gui::CONTROL* c : window.controls()) {
-    QWidget* w = c->widget();
-    if (!w || c == grid) continue;
-    const bool edit = dynamic_cast<gui::SINGLELINEEDIT*>(c) != nullptr;
-    w->setFixedWidth(edit ? w->minimumWidth() : std::max(w->minimumWidth(), w->sizeHint().width()));
+  bar->setSpacing(0);
+  int end = gridLeft;
+  for (const Place& place : places) {
+    gui::CONTROL* c = window.controlByName(place.name);
+    QWidget* w = c ? c->widget() : nullptr;
+    if (!w) continue;
     rows->removeWidget(w);
+    bar->addSpacing(du.x(place.left) - du.x(end));
+    // A label narrower in the layout keeps the place of the others' next control.
+    const int width = std::min(du.x(place.width), std::max(w->minimumWidth(), w->sizeHint().width()));
+    w->setFixedWidth(width);
     bar->addWidget(w);
+    bar->addSpacing(du.x(place.left + place.width) - du.x(place.left) - width);
+    end = place.left + place.width;
   }
   bar->addStretch(1);
-  for (int column = 0; column < rows->columnCount(); ++column) rows->setColumnStretch(column, 0);
-  rows->addLayout(bar, 0, 0, 1, rows->columnCount());
+  rows->removeWidget(grid.widget());
+  for (int column = 0; column < columns; ++column) rows->setColumnStretch(column, 0);
+  for (int row = 0; row < rows->rowCount(); ++row) rows->setRowStretch(row, 0);
+  rows->addLayout(bar, 0, 0, 1, columns);
+  rows->addWidget(grid.widget(), 1, 0, 1, columns);
 }
 
 }  // namespace
 
-bool kindHasAreas(int kind) { return kind != 1 && kind != 4; }
+std::string editText(const gui::SINGLELINEEDIT* edit) { return edit ? edit->TEXTVALUE().toStdString() : std::string(); }
+
+std::string putEditText(gui::SINGLELINEEDIT* edit, const std::string& value) {
+  if (edit) edit->TEXTVALUE(QString::fromStdString(value));
+  return value;
+}
 
 void growWithWindow(gui::WINDOW& window, gui::CONTROL& control) {
   QWidget* w = control.widget();
@@ -97,11 +114,11 @@ WordingPage::WordingPage(gui::WINDOW& window, int kind) : window_(window), kind_
       break;
     }
   }
+  if (grid_ && hasAreas()) arrangeAreaBar(window, *grid_);
   if (grid_) growWithWindow(window, *grid_);
   if (!hasAreas()) return;
   area_ = namedControl<gui::SINGLELINEEDIT>(window, "BEREICH");
   jump_ = namedControl<gui::SINGLELINEEDIT>(window, "SLEZIEL");
-  keepBarWidths(window, grid_);
   next_ = namedControl<gui::PUSHBUTTON>(window, "PSHNEXT");
   previous_ = namedControl<gui::PUSHBUTTON>(window, "PSHPREVIOUS");
   if (jump_) jump_->TEXTLIMIT(5);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/all_declarations.h"
@@ -32,6 +33,13 @@
 #include "platform/runtime/status.h"
 
 namespace mv {
+
+// A wording another workstation holds is not written, nor one it has deleted meanwhile.
+inline constexpr std::string_view kWordingBusy =
+    "Der Textvorschlag wird gerade an einem anderen Arbeitsplatz bearbeitet. Bitte versuchen Sie es gleich noch "
+    "einmal.";
+inline constexpr std::string_view kWordingGone =
+    "Der Textvorschlag wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
 
 // The five values that describe one wording, in this order: kind (TEXTE_ID), area number (BEREICHNR
 // as stored), rank (RANG as stored), area name (BEREICH without blanks at both ends) and area sorter
@@ -49,7 +57,7 @@ struct WordingKey {
 // NOTE before TEXTE on the others.
 std::vector<std::string> wordingPageFields(int kind);
 // Kinds 1 and 4 carry no grades and no areas.
-bool kindHasAreas(int kind);
+constexpr bool kindHasAreas(int kind) { return kind != 1 && kind != 4; }
 
 // The control takes the growth of its window in width and height; the rest of the layout keeps its
 // size (the grid of a page, the tab control of the window).
@@ -132,10 +140,14 @@ class WordingPage : public platform::gui::GridEventReceiver {
   std::unique_ptr<DBMRVTEXTE_VO> server_;
 };
 
+// The text of an edit ("" without one), and value put into it as its text (given back).
+std::string editText(const platform::gui::SINGLELINEEDIT* edit);
+std::string putEditText(platform::gui::SINGLELINEEDIT* edit, const std::string& value);
+
 // The page window of one kind over its generated layout VO: the layout's controls with the page's
 // behaviour. The button events reach PSHNEXT and PSHPREVIOUS, the edit changes jumpFieldChanged.
 template <class VO, int Kind>
-class TabTextPage final : public VO, public WordingPage {
+class TabTextPage : public VO, public WordingPage {
  public:
   explicit TabTextPage(platform::gui::WINDOW* owner) : VO(owner), WordingPage(static_cast<VO&>(*this), Kind) {}
   ~TabTextPage() override { releaseTable(); }
@@ -144,6 +156,29 @@ class TabTextPage final : public VO, public WordingPage {
     VO::EDITCHANGE(event);
     if (jumpField() && event.CONTROL() == jumpField()) jumpFieldChanged();
   }
+
+  // The texts of the jump field and of the area display on pages 2, 3 and 5 to 11 (page 12 names them
+  // SLEZIEL and BEREICH); a value written is put into the edit, which raises no change event.
+  std::string MYSLEZIEL() const requires(kindHasAreas(Kind) && Kind != 12) { return editText(jumpField()); }
+  std::string MYSLEZIEL(const std::string& value) requires(kindHasAreas(Kind) && Kind != 12) {
+    return putEditText(jumpField(), value);
+  }
+  std::string MYBEREICH() const requires(kindHasAreas(Kind) && Kind != 12) { return editText(areaDisplay()); }
+  std::string MYBEREICH(const std::string& value) requires(kindHasAreas(Kind) && Kind != 12) {
+    return putEditText(areaDisplay(), value);
+  }
+};
+
+// Page 12 is of the same family; its accessors of the two edits bear the edits' names (the edits
+// themselves are oDCSLEZIEL() and oDCBEREICH()).
+template <class VO>
+class TabTextPageTwelve final : public TabTextPage<VO, 12> {
+ public:
+  using TabTextPage<VO, 12>::TabTextPage;
+  std::string SLEZIEL() const { return editText(this->jumpField()); }
+  std::string SLEZIEL(const std::string& value) { return putEditText(this->jumpField(), value); }
+  std::string BEREICH() const { return editText(this->areaDisplay()); }
+  std::string BEREICH(const std::string& value) { return putEditText(this->areaDisplay(), value); }
 };
 
 }  // namespace mv

@@ -12,20 +12,6 @@ namespace {
 using namespace platform::gui;
 using platform::gui::testing::BoxScript;
 
-// The stored wording of a record number.
-Wording stored(int64_t recno) {
-  DBMRVTEXTE_VO t(platform::Usual(wordingTablePath()), platform::Usual(true), platform::Usual(true));
-  t.GOTO(recno);
-  return {t.TEXTE_ID(), platform::RTRIM(t.BEREICHNR()), platform::RTRIM(t.RANG()), platform::RTRIM(t.SORTER()),
-          platform::RTRIM(t.BEREICH()), platform::RTRIM(t.TEXTE()), platform::RTRIM(t.NOTE())};
-}
-
-bool isDeleted(int64_t recno) {
-  platform::DBSERVER t(wordingTablePath(), true, true);
-  t.GOTO(recno);
-  return t.DELETED();
-}
-
 TEST_F(LibraryTest, PageAnswersAboutTheCurrentWording) {
   DTAFORMULIERUNG* w = open();
   ASSERT_NE(w, nullptr);

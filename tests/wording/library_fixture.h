@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +18,30 @@
 #include "core/shell/winshell.h"
 #include "platform/gui/testing.h"
 #include "tests/texts/wording_fixture.h"
+#include "texts/dlgnotezuordnen.h"
 #include "wording/dtaformulierung.h"
 #include "wording/registration.h"
 
 namespace mv::testing {
+
+// The stored wording of a record number (fields without their trailing blanks), and whether it is
+// deleted.
+inline Wording stored(int64_t recno) {
+  DBMRVTEXTE_VO t(platform::Usual(wordingTablePath()), platform::Usual(true), platform::Usual(true));
+  t.GOTO(recno);
+  return {t.TEXTE_ID(),
+          platform::RTRIM(t.BEREICHNR()),
+          platform::RTRIM(t.RANG()),
+          platform::RTRIM(t.SORTER()),
+          platform::RTRIM(t.BEREICH()),
+          platform::RTRIM(t.TEXTE()),
+          platform::RTRIM(t.NOTE())};
+}
+inline bool isDeleted(int64_t recno) {
+  platform::DBSERVER t(wordingTablePath(), true, true);
+  t.GOTO(recno);
+  return t.DELETED();
+}
 
 class LibraryTest : public WordingTest {
  protected:
@@ -91,6 +112,25 @@ class LibraryTest : public WordingTest {
   }
   static std::string jumpText(const WordingPage& page) { return page.jumpField()->TEXTVALUE().toStdString(); }
   static std::string shownArea(const WordingPage& page) { return page.areaDisplay()->TEXTVALUE().toStdString(); }
+
+  // The user picks the entry of that text in a list.
+  static void pick(platform::gui::COMBOBOX& list, const std::string& text) {
+    const std::vector<std::string> entries = items(list);
+    const auto at = std::find(entries.begin(), entries.end(), text);
+    ASSERT_NE(at, entries.end()) << text;
+    choose(list, static_cast<int>(at - entries.begin()) + 1);
+  }
+
+  // The answer of the grade dialog: the range from to to with the grade (" " the blank one), then "OK".
+  static platform::gui::DialogBroker::DialogWork gradeRange(std::string from, std::string to, std::string grade) {
+    return [from, to, grade](platform::gui::DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGNOTEZUORDNEN&>(d);
+      pick(dlg.CBRANG1(), from);
+      pick(dlg.CBRANG2(), to);
+      pick(dlg.CBNOTE(), grade);
+      dlg.PSHOK();
+    };
+  }
 
   // The window's frame (the shell's sub-window).
   static QWidget* frameOf(DTAFORMULIERUNG& w) {

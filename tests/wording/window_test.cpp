@@ -291,7 +291,7 @@ TEST_F(LibraryTest, HelpOpensAtItsKeyword) {
 TEST_F(LibraryTest, ButtonsOfLaterPartsSayTheyAreNotBuilt) {
   DTAFORMULIERUNG* w = open();
   ASSERT_NE(w, nullptr);
-  for (const char* name : {"PSHKOPIE", "PSHNOTE", "PSHDRUCKEN", "PSHINSERT", "PSHIMEXPORT"}) {
+  for (const char* name : {"PSHDRUCKEN", "PSHINSERT", "PSHIMEXPORT"}) {
     BoxScript script;
     script.reply(BOXREPLYOKAY);
     EXPECT_TRUE(w->runHandler(Symbol(name)));
