@@ -8,33 +8,32 @@ namespace mv {
 
 namespace gui = platform::gui;
 
-void ToolbarHost::__MENUBAR(gui::TOOLBAR* toolbar) {
-  auto* bands = dynamic_cast<SETOOLBAR*>(toolbar);
-  menuBarToolbar_ = bands && bands->__HASMENUBAR() ? bands : nullptr;
+void ToolbarHost::__MENUBAR(SETOOLBAR* toolbar) {
+  menuBarToolbar_ = toolbar && toolbar->__HASMENUBAR() ? toolbar : nullptr;
 }
 
 bool ToolbarHost::PREMENUCOMMAND(gui::MenuCommandEvent& event) {
-  auto* bands = dynamic_cast<SETOOLBAR*>(toolbar_);
-  return bands && window_ && bands->__COMMANDEVENT(event.ITEMID, *window_);
+  return bands_ && window_ && bands_->__COMMANDEVENT(event.ITEMID, *window_);
 }
 
-gui::TOOLBAR* ToolbarHost::assignToolbar(gui::WINDOW& window, gui::TOOLBAR* toolbar) {
+gui::TOOLBAR* ToolbarHost::assignToolbar(gui::WINDOW& window, gui::TOOLBAR* toolbar, SETOOLBAR* bands) {
   window_ = &window;
-  __MENUBAR(toolbar);
+  __MENUBAR(bands);
   toolbar_ = toolbar;
-  if (toolbar) place(*toolbar);
+  bands_ = bands;
+  if (toolbar) place(*toolbar, bands);
   return toolbar;
 }
 
-void SETOPAPPWINDOW::place(gui::TOOLBAR& toolbar) {
-  if (auto* bands = dynamic_cast<SETOOLBAR*>(&toolbar)) bands->attach(*this);
+void SETOPAPPWINDOW::place(gui::TOOLBAR& toolbar, SETOOLBAR* bands) {
+  if (bands) bands->attach(*this);
   else toolbar.attach(*this);
 }
 
-void SETOPDATAWINDOW::place(gui::TOOLBAR& toolbar) {
-  toolbar.setOwner(this);
+void SETOPDATAWINDOW::place(gui::TOOLBAR& toolbar, SETOOLBAR* bands) {
+  if (bands) bands->setOwner(this);
+  else toolbar.setOwner(this);
   QWidget* frame = widget();
-  auto* bands = dynamic_cast<SETOOLBAR*>(&toolbar);
   QWidget* strip = bands ? bands->HANDLE() : toolbar.toolBar();
   if (!frame || !strip) return;
   if (auto* box = qobject_cast<QBoxLayout*>(frame->layout())) {

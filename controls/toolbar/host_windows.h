@@ -10,6 +10,8 @@
 // The toolbar is not owned; it must outlive the window or be unassigned first.
 #pragma once
 
+#include <cstddef>
+
 #include "controls/painting/gui_extensions.h"
 #include "controls/toolbar/setoolbar.h"
 #include "platform/gui/menu.h"
@@ -23,42 +25,53 @@ class ToolbarHost : public platform::gui::MenuCommandReceiver, public CommandToo
   platform::gui::TOOLBAR* TOOLBAR() const { return toolbar_; }
   // The assigned toolbar when it is a SETOOLBAR with a menu bar, else null.
   SETOOLBAR* OMENUBARTOOLBAR() const { return menuBarToolbar_; }
-  void __MENUBAR(platform::gui::TOOLBAR* toolbar) override;
+  void __MENUBAR(SETOOLBAR* toolbar) override;
   bool PREMENUCOMMAND(platform::gui::MenuCommandEvent& event) override;
-  CommandToolbar* commandToolbar() override { return dynamic_cast<SETOOLBAR*>(toolbar_); }
+  CommandToolbar* commandToolbar() override { return bands_; }
 
  protected:
-  // The assign: first __MENUBAR with the toolbar, then the toolbar takes its place on window.
-  platform::gui::TOOLBAR* assignToolbar(platform::gui::WINDOW& window, platform::gui::TOOLBAR* toolbar);
-  virtual void place(platform::gui::TOOLBAR& toolbar) = 0;
+  // The assign: first __MENUBAR with the toolbar, then the toolbar takes its place on window. bands
+  // is the toolbar when it is a SETOOLBAR.
+  platform::gui::TOOLBAR* assignToolbar(platform::gui::WINDOW& window, platform::gui::TOOLBAR* toolbar,
+                                        SETOOLBAR* bands);
+  virtual void place(platform::gui::TOOLBAR& toolbar, SETOOLBAR* bands) = 0;
 
  private:
   platform::gui::WINDOW* window_ = nullptr;
   platform::gui::TOOLBAR* toolbar_ = nullptr;
+  SETOOLBAR* bands_ = nullptr;
   SETOOLBAR* menuBarToolbar_ = nullptr;
 };
 
-class SETOPAPPWINDOW : public platform::gui::TOPAPPWINDOW, public ToolbarHost {
+// A window kind with the toolbar host: the TOOLBAR assign takes a rebar toolbar, any other toolbar,
+// or none.
+template <class Base>
+class ToolbarHostWindow : public Base, public ToolbarHost {
  public:
-  explicit SETOPAPPWINDOW(platform::gui::WINDOW* owner = nullptr) : TOPAPPWINDOW(owner) {}
+  using Base::Base;
   using ToolbarHost::TOOLBAR;
-  platform::gui::TOOLBAR* TOOLBAR(platform::gui::TOOLBAR* toolbar) { return assignToolbar(*this, toolbar); }
-
- protected:
-  void place(platform::gui::TOOLBAR& toolbar) override;
+  platform::gui::TOOLBAR* TOOLBAR(SETOOLBAR* toolbar) { return assignToolbar(*this, toolbar, toolbar); }
+  platform::gui::TOOLBAR* TOOLBAR(platform::gui::TOOLBAR* toolbar) { return assignToolbar(*this, toolbar, nullptr); }
+  platform::gui::TOOLBAR* TOOLBAR(std::nullptr_t) { return assignToolbar(*this, nullptr, nullptr); }
 };
 
-class SETOPDATAWINDOW : public platform::gui::DATAWINDOW, public ToolbarHost {
+class SETOPAPPWINDOW : public ToolbarHostWindow<platform::gui::TOPAPPWINDOW> {
  public:
-  explicit SETOPDATAWINDOW(platform::gui::WINDOW* owner = nullptr) : DATAWINDOW(owner) {}
+  explicit SETOPAPPWINDOW(platform::gui::WINDOW* owner = nullptr) : ToolbarHostWindow(owner) {}
+
+ protected:
+  void place(platform::gui::TOOLBAR& toolbar, SETOOLBAR* bands) override;
+};
+
+class SETOPDATAWINDOW : public ToolbarHostWindow<platform::gui::DATAWINDOW> {
+ public:
+  explicit SETOPDATAWINDOW(platform::gui::WINDOW* owner = nullptr) : ToolbarHostWindow(owner) {}
   SETOPDATAWINDOW(platform::gui::WINDOW* owner, const platform::gui::DialogResource& resource)
-      : DATAWINDOW(owner, resource) {}
-  using ToolbarHost::TOOLBAR;
-  platform::gui::TOOLBAR* TOOLBAR(platform::gui::TOOLBAR* toolbar) { return assignToolbar(*this, toolbar); }
+      : ToolbarHostWindow(owner, resource) {}
 
  protected:
   // The strip stands above the form's controls.
-  void place(platform::gui::TOOLBAR& toolbar) override;
+  void place(platform::gui::TOOLBAR& toolbar, SETOOLBAR* bands) override;
 };
 
 }  // namespace mv

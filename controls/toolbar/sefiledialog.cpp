@@ -78,11 +78,12 @@ bool SEFILEDIALOG::SHOW() {
   r.defaultSuffix = defaultExtension_.startsWith('.') ? defaultExtension_.mid(1) : defaultExtension_;
   r.multiple = open_ && (flags_ & OFN_ALLOWMULTISELECT);
   r.mustExist = open_ && (flags_ & OFN_FILEMUSTEXIST);
-  r.pathMustExist = (flags_ & OFN_PATHMUSTEXIST) != 0;
   r.confirmOverwrite = true;
   bool readOnly = (flags_ & OFN_READONLY) != 0;
   int chosenFilter = filterIndex_;
-  r.prepare = [this, &readOnly, &chosenFilter](QFileDialog& d) {
+  bool realDialog = false;
+  r.prepare = [this, &readOnly, &chosenFilter, &realDialog](QFileDialog& d) {
+    realDialog = true;
     d.installEventFilter(new DispatchHook(*this, d));
     if (flags_ & OFN_SHOWHELP) {
       if (auto* buttons = d.findChild<QDialogButtonBox*>()) {
@@ -108,10 +109,24 @@ bool SEFILEDIALOG::SHOW() {
   flags_ |= OFN_ENABLEHOOK;
   gui::DialogBroker& broker = gui::DialogBroker::instance();
   std::optional<QStringList> chosen;
-  if (open_) {
-    chosen = broker.openFile(r);
-  } else if (std::optional<QString> file = broker.saveFile(r)) {
-    chosen = QStringList{*file};
+  for (;;) {
+    realDialog = false;
+    chosen.reset();
+    if (open_) {
+      chosen = broker.openFile(r);
+    } else if (std::optional<QString> file = broker.saveFile(r)) {
+      chosen = QStringList{*file};
+    }
+    // a name in a folder that does not exist: a message, and the dialog again (a test that answers
+    // with names has decided already)
+    if (!chosen || chosen->isEmpty() || !realDialog || !(flags_ & OFN_PATHMUSTEXIST) ||
+        QFileInfo(QFileInfo(chosen->front()).absolutePath()).isDir()) {
+      break;
+    }
+    broker.messageBox(r.owner, r.caption,
+                      QStringLiteral("%1\nDer Pfad existiert nicht.\nÜberprüfen Sie, ob der richtige Pfad angegeben wurde.")
+                          .arg(QFileInfo(chosen->front()).fileName()),
+                      gui::BUTTONOKAY | gui::BOXICONEXCLAMATION);
   }
   gShown = nullptr;
   filterIndex_ = chosenFilter;

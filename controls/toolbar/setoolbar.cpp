@@ -121,7 +121,13 @@ void SETOOLBAR::DESTROY() {
   delete strip.data();
 }
 
-gui::WINDOW* SETOOLBAR::owner() const { return OWNER(); }
+void SETOOLBAR::setOwner(gui::WINDOW* owner) {
+  TOOLBAR::setOwner(owner);
+  owner_ = owner;
+  ownerGuard_ = owner ? owner->context() : nullptr;
+}
+
+gui::WINDOW* SETOOLBAR::owner() const { return ownerGuard_ ? owner_ : nullptr; }
 
 // ---- the control
 
@@ -136,6 +142,7 @@ SETOOLBAR& SETOOLBAR::CREATE() {
     b.child = main;
     rebar_->insert(b, 0);
     toolbars_.push_back(BandToolbar{main, TBSTYLE_FLAT, 0, 0, 0});
+    hookChevron(main, MAINTOOLBAR());
     applyToolbarStyle(main);
     bandCreated(main);
   }
@@ -196,23 +203,28 @@ void SETOOLBAR::makeBand(Symbol band, int position, uint32_t tbStyle) {
   b.child = bar;
   rebar_->insert(b, position);
   toolbars_.push_back(BandToolbar{bar, tbStyle, 0, 0, 1});
-  // The extension button is the band's chevron: it offers the buttons that do not fit.
-  if (auto* ext = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-    QObject::disconnect(ext, &QAbstractButton::clicked, nullptr, nullptr);
-    QObject::connect(ext, &QAbstractButton::clicked, ext, [this, band, ext] {
-      ext->setChecked(false);
-      __SHOWCHEVRONMENU(band);
-    });
-  }
+  hookChevron(bar, band);
   applyToolbarStyle(bar);
   bandCreated(bar);
+}
+
+// The extension button is the band's chevron: it offers the buttons that do not fit.
+void SETOOLBAR::hookChevron(QToolBar* bar, Symbol band) {
+  auto* ext = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  if (!ext) return;
+  QObject::disconnect(ext, &QAbstractButton::clicked, nullptr, nullptr);
+  QObject::connect(ext, &QAbstractButton::clicked, ext, [this, band, ext] {
+    ext->setChecked(false);
+    __SHOWCHEVRONMENU(band);
+  });
 }
 
 void SETOOLBAR::bandCreated(QWidget*) {}
 
 QWidget* SETOOLBAR::childOf(Symbol band) const {
-  if (!rebar_) return nullptr;
   if (band.isNull()) band = MAINTOOLBAR();
+  // before the strip exists the main toolbar takes buttons already
+  if (!rebar_) return band == MAINTOOLBAR() ? toolBar() : nullptr;
   for (const RebarBand& b : rebar_->bands()) {
     if (b.symbol == band) return b.child;
   }
@@ -241,13 +253,13 @@ Symbol SETOOLBAR::__BANDSYMBOL(const QWidget* child) const {
 
 QIcon SETOOLBAR::iconOf(const QWidget* child, int image) const {
   const BandToolbar* t = bandToolbar(child);
-  if (image <= 0 || !t) return QIcon();
-  std::shared_ptr<const gui::IMAGELIST> normal = t->images[0];
+  if (image <= 0 || (!t && child != toolBar())) return QIcon();
+  std::shared_ptr<const gui::IMAGELIST> normal = t ? t->images[0] : nullptr;
   if (!normal && child == toolBar()) normal = IMAGELIST();
   if (!normal) return QIcon();
   QIcon icon = normal->icon(image);
-  if (t->images[1]) icon.addPixmap(t->images[1]->IMAGE(image), QIcon::Active);
-  if (t->images[2]) icon.addPixmap(t->images[2]->IMAGE(image), QIcon::Disabled);
+  if (t && t->images[1]) icon.addPixmap(t->images[1]->IMAGE(image), QIcon::Active);
+  if (t && t->images[2]) icon.addPixmap(t->images[2]->IMAGE(image), QIcon::Disabled);
   return icon;
 }
 

@@ -87,10 +87,11 @@ class BandArg {
 
 // The owner window side of a menu-bar band: told whenever a menu bar is registered and when the last
 // one goes (the host windows keep the toolbar that has a menu bar).
+class SETOOLBAR;
 class ToolbarMenuBarOwner {
  public:
   virtual ~ToolbarMenuBarOwner() = default;
-  virtual void __MENUBAR(platform::gui::TOOLBAR* toolbar) = 0;
+  virtual void __MENUBAR(SETOOLBAR* toolbar) = 0;
 };
 // The owner window's optional answer to a changed band arrangement.
 class ToolbarStateOwner {
@@ -121,6 +122,9 @@ class SETOOLBAR : public platform::gui::TOOLBAR, public CommandToolbar {
   QWidget* HANDLE(platform::Symbol band);
   // Creates the control and puts the strip on the window's top edge; commands go to the window.
   void attach(platform::gui::APPWINDOW& window);
+  // The window commands go to (the base toolbar's buttons too); null when none is set or it is gone.
+  void setOwner(platform::gui::WINDOW* owner);
+  platform::gui::WINDOW* owner() const;
   // Adds a band toolbar with a band symbol at a position from 0 (out of range: at the end), with toolbar
   // styles. Before CREATE the band is made by CREATE. False when the symbol is taken or null.
   bool ADDSUBTOOLBARBAND(platform::Symbol band, int position = -1, uint32_t tbStyle = TBSTYLE_FLAT);
@@ -249,7 +253,6 @@ class SETOOLBAR : public platform::gui::TOOLBAR, public CommandToolbar {
   // returns it (null when every button fits). A chosen item reaches the owner as a menu command.
   QMenu* __SHOWCHEVRONMENU(platform::Symbol band);
   Rebar* rebar() const { return rebar_; }
-  platform::gui::WINDOW* owner() const;
   // Drops the toolbar's lists and its windows.
   void DESTROY();
 
@@ -288,6 +291,7 @@ class SETOOLBAR : public platform::gui::TOOLBAR, public CommandToolbar {
   const BandToolbar* bandToolbar(const QWidget* child) const;
   void makeBand(platform::Symbol band, int position, uint32_t tbStyle);
   void applyToolbarStyle(const QWidget* child);
+  void hookChevron(QToolBar* bar, platform::Symbol band);
   void hookButton(QToolBar* bar, QAction* action);
   void pressButton(QToolBar* bar, int id);
   int __FINDDROPDOWN(platform::Symbol band, int id) const;
@@ -297,6 +301,8 @@ class SETOOLBAR : public platform::gui::TOOLBAR, public CommandToolbar {
   void refreshIcons(const QWidget* child);
   class Filter;
 
+  platform::gui::WINDOW* owner_ = nullptr;
+  QPointer<QObject> ownerGuard_;
   QPointer<Rebar> rebar_;
   QPointer<QToolBar> holder_;
   Filter* filter_ = nullptr;

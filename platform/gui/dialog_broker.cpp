@@ -255,30 +255,17 @@ DialogBroker::FileAnswer DialogBroker::runFileDialog(const char* what,
   return {d->selectedFiles(), true};
 }
 
-bool DialogBroker::folderMissing(const FileRequest& r, const QString& file) {
-  if (!r.pathMustExist || QFileInfo(QFileInfo(file).absolutePath()).isDir()) return false;
-  messageBox(r.owner, r.caption,
-             QStringLiteral("%1\nDer Pfad existiert nicht.\nÜberprüfen Sie, ob der richtige Pfad angegeben wurde.")
-                 .arg(QFileInfo(file).fileName()),
-             BUTTONOKAY | BOXICONEXCLAMATION);
-  return true;
-}
-
 std::optional<QStringList> DialogBroker::openFile(const FileRequest& r) {
   shown_.push_back(
       ShownRecord{ShownKind::OpenFile, r.caption, r.initialFile, BoxIcon::None, {}, 0, {}, r.directory, r.filters});
-  for (;;) {
-    const FileAnswer answer = runFileDialog("open dialog", [&r] {
-      std::unique_ptr<QFileDialog> d = makeFileDialog(r, QFileDialog::AcceptOpen);
-      d->setFileMode(r.multiple    ? QFileDialog::ExistingFiles
-                     : r.mustExist ? QFileDialog::ExistingFile
-                                   : QFileDialog::AnyFile);
-      return prepared(std::move(d), r);
-    });
-    // a test that answers with names has decided already
-    if (!answer.names || answer.names->isEmpty() || !answer.realDialog) return answer.names;
-    if (!folderMissing(r, answer.names->front())) return answer.names;
-  }
+  return runFileDialog("open dialog", [&r] {
+           std::unique_ptr<QFileDialog> d = makeFileDialog(r, QFileDialog::AcceptOpen);
+           d->setFileMode(r.multiple    ? QFileDialog::ExistingFiles
+                          : r.mustExist ? QFileDialog::ExistingFile
+                                        : QFileDialog::AnyFile);
+           return prepared(std::move(d), r);
+         })
+      .names;
 }
 
 std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
@@ -293,9 +280,7 @@ std::optional<QString> DialogBroker::saveFile(const FileRequest& r) {
     if (!answer.names || answer.names->isEmpty()) return std::nullopt;
     const QString file = answer.names->front();
     // a test that answers with a name has decided already
-    if (!answer.realDialog) return file;
-    if (folderMissing(r, file)) continue;
-    if (!r.confirmOverwrite || !QFileInfo::exists(file)) return file;
+    if (!answer.realDialog || !r.confirmOverwrite || !QFileInfo::exists(file)) return file;
     const int reply = messageBox(r.owner, QStringLiteral("Speichern unter"),
                                  QStringLiteral("%1 ist bereits vorhanden.\nMöchten Sie sie ersetzen?")
                                      .arg(QFileInfo(file).fileName()),

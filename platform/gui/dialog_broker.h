@@ -69,7 +69,6 @@ struct FileRequest {
   QString defaultSuffix;    // added to a typed name without an extension
   bool mustExist = true;    // open: only an existing file can be chosen
   bool confirmOverwrite = true;  // save: ask before an existing file is replaced
-  bool pathMustExist = false;    // the chosen name's folder must exist (else a message, and choose again)
   // Runs on the real dialog once it is built and before it shows: extra controls, other label texts,
   // reading controls back when the dialog finishes.
   std::function<void(QFileDialog& dialog)> prepare;
@@ -140,8 +139,6 @@ class DialogBroker {
   // (names and Cancel without building it).
   FileAnswer runFileDialog(const char* what, const std::function<std::unique_ptr<QFileDialog>()>& build);
   void fail(const std::string& message);
-  // With pathMustExist: a chosen name whose folder does not exist gets a message; true then.
-  bool folderMissing(const FileRequest& request, const QString& file);
 
   FailureHandler onFailure_;
   std::deque<Answer> queue_;

@@ -28,7 +28,7 @@ class WINDOW;
 class TOOLBAR {
  public:
   TOOLBAR();
-  virtual ~TOOLBAR();  // band toolbars derive from it
+  ~TOOLBAR();
   TOOLBAR(const TOOLBAR&) = delete;
   TOOLBAR& operator=(const TOOLBAR&) = delete;
 
@@ -71,8 +71,6 @@ class TOOLBAR {
   void attach(APPWINDOW& window);
   // Sets the window that commands go to without placing the toolbar.
   void setOwner(WINDOW* owner);
-  // The window commands go to; null when none is set or it is gone.
-  WINDOW* OWNER() const { return ownerGuard_ ? owner_ : nullptr; }
   void SHOW();
   void HIDE();
   bool ISVISIBLE() const;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -496,6 +497,74 @@ TEST(SeToolbarTest, TheCustomiseDialogMovesButtonsAndResetsToTheDefault) {
   });
   t.CONFIGURE(band);
   EXPECT_EQ(t.BANDBUTTONS(band), (std::vector<int>{801}));
+}
+
+TEST(SeToolbarTest, ButtonValuesAndWhatTheStripDoesWithClicks) {
+  gui::MENU general, extras;
+  Fixture f;
+  SETOOLBAR& t = f.toolbar;
+  ASSERT_TRUE(t.APPENDITEM(1, 601, kExtras, QStringLiteral("Eins"), QString(), BTNS_CHECK));
+  EXPECT_FALSE(t.APPENDITEM(2, 601, kExtras, QStringLiteral("Doppelt"))) << "one button per id";
+  EXPECT_EQ(t.BUTTONSTATE(601, kExtras), TBSTATE_ENABLED);
+  ASSERT_TRUE(t.SETBUTTONINFO(601, kExtras, QStringLiteral("Neu"), TBSTATE_ENABLED | TBSTATE_CHECKED, std::nullopt,
+                              40, std::nullopt, 611));
+  EXPECT_EQ(t.BUTTONSTATE(611, kExtras), TBSTATE_ENABLED | TBSTATE_CHECKED);
+  EXPECT_EQ(t.actionOf(611, kExtras)->text(), QStringLiteral("Neu"));
+  EXPECT_EQ(t.buttonOf(611, kExtras)->width(), 40);
+  ASSERT_TRUE(t.SETBUTTONINFO(611, kExtras, std::nullopt, TBSTATE_HIDDEN));
+  EXPECT_EQ(t.BUTTONSTATE(611, kExtras), TBSTATE_HIDDEN) << "hidden and disabled";
+  EXPECT_TRUE(t.SETBANDVARHEIGHTSIZE(kExtras, 40, std::nullopt, 2));
+  settle();
+  EXPECT_EQ(t.HANDLE(kExtras)->height(), 40);
+  EXPECT_TRUE(t.SETBANDBACKGROUND(kExtras, uint32_t(0x00FF00)));
+  EXPECT_TRUE(t.SETBANDBACKGROUND(kExtras, std::monostate{}));
+  EXPECT_EQ(t.GETSIZE(kExtras).height, 40);
+
+  // a right click on a band opens its context menu, over the main band the general one
+  general.APPENDITEM(1001, QStringLiteral("Allgemein"), Symbol("KONTEXT"));
+  extras.APPENDITEM(1002, QStringLiteral("Extras"), Symbol("KONTEXT"));
+  t.CONTEXTMENU(&general, std::nullopt);
+  t.CONTEXTMENU(&extras, kExtras);
+  const QPoint inExtras = t.HANDLE(kExtras)->geometry().center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, inExtras, t.rebar()->mapToGlobal(inExtras));
+  QApplication::sendEvent(t.rebar(), &click);
+  EXPECT_TRUE(extras.GETSUBMENU(0)->isVisible());
+  extras.GETSUBMENU(0)->hide();
+
+  // a double click on an adjustable band with a configuration opens the customise dialog
+  auto config = std::make_shared<SETOOLBARCONFIG>();
+  config->ADDBUTTON(1, 801, QStringLiteral("Eins"));
+  config->DEFINITION({1});
+  t.SETCONFIGURATION(kExtras, config);
+  gui::testing::BoxScript script;
+  script.dialog([](gui::DIALOGWINDOW& d) { dynamic_cast<DLGTOOLBARCONFIG&>(d).PSHCANCEL(); });
+  press(t.rebar(), t.HANDLE(kExtras)->geometry().center(), QEvent::MouseButtonDblClick);
+  EXPECT_EQ(script.shown().size(), 1u);
+  config->ADJUSTABLE(false);
+  press(t.rebar(), t.HANDLE(kExtras)->geometry().center(), QEvent::MouseButtonDblClick);
+  EXPECT_EQ(script.shown().size(), 1u) << "not adjustable: no dialog";
+}
+
+TEST(SeToolbarTest, TheDataWindowHostPutsTheStripAboveItsFormAndRoutesCommands) {
+  gui::SHELLWINDOW shell;
+  SETOPDATAWINDOW window(&shell);
+  int ran = 0;
+  window.registerHandler("ERSTER", [&ran] { ++ran; });
+  SETOOLBAR toolbar;
+  toolbar.APPENDITEM(1, 501, QStringLiteral("Neu"));
+  window.TOOLBAR(&toolbar);
+  EXPECT_EQ(window.TOOLBAR(), &toolbar);
+  EXPECT_EQ(toolbar.rebar()->parentWidget(), window.widget());
+  EXPECT_EQ(window.OMENUBARTOOLBAR(), nullptr);
+  ASSERT_TRUE(toolbar.ADDMENUBAR());
+  EXPECT_EQ(window.OMENUBARTOOLBAR(), &toolbar) << "a later menu bar fills the entry";
+  toolbar.ADDCOMMAND(501, Symbol("ERSTER"));
+  gui::MenuCommandEvent bare{501, gui::HYPERLABEL{}, nullptr};
+  EXPECT_TRUE(window.PREMENUCOMMAND(bare));
+  EXPECT_EQ(ran, 1);
+  window.TOOLBAR(nullptr);
+  EXPECT_FALSE(window.PREMENUCOMMAND(bare));
+  EXPECT_EQ(window.OMENUBARTOOLBAR(), nullptr);
 }
 
 TEST(SeToolbarXpTest, ButtonBackgroundsFollowTheSchemeColours) {
