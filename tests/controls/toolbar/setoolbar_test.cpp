@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "controls/menus/semenu.h"
 #include "controls/menus/seviewscheme.h"
 #include "controls/toolbar/dlgtoolbarconfig.h"
 #include "controls/toolbar/host_windows.h"
@@ -448,6 +449,31 @@ TEST(SeToolbarTest, ConfigurationsArrangeResetAndReadBackTheirButtons) {
   t.SETCONFIGURATION(other, nullptr);
   EXPECT_EQ(t.GETCONFIGURATION(other), nullptr);
   EXPECT_EQ(t.GETCONFIGURATION(band), config.get()) << "the other band keeps its configuration";
+}
+
+TEST(SeToolbarTest, LargeIconsSwitchTheImageListsAndMenusTakeTheButtonImages) {
+  Fixture f;
+  SETOOLBAR& t = f.toolbar;
+  const Symbol band("KONFIG");
+  ASSERT_TRUE(t.ADDSUBTOOLBARBAND(band));
+  auto config = configuration();
+  QImage large(32 * 4, 32, QImage::Format_RGB32);
+  large.fill(Qt::red);
+  config->SETIMAGELIST(std::make_shared<gui::SETOOLBARIMAGELIST>(large), Symbol("IMAGELIST"), true);
+  config->DEFINITION({1, 2});
+  t.SETCONFIGURATION(band, config);
+  EXPECT_EQ(t.GETIMAGELIST(Symbol("IMAGELIST"), band)->ICONSIZE(), QSize(16, 16));
+  config->LARGEICONS(true);
+  EXPECT_EQ(t.GETIMAGELIST(Symbol("IMAGELIST"), band)->ICONSIZE(), QSize(32, 32));
+  EXPECT_EQ(t.BANDBUTTONS(band), (std::vector<int>{801, 802})) << "the arrangement stays";
+  EXPECT_FALSE(t.actionOf(801, band)->icon().isNull());
+
+  SEMENUXP menu;
+  menu.APPENDITEM(801, QStringLiteral("Eins"));
+  menu.APPENDITEM(803, QStringLiteral("Drei"));
+  config->__SETMENUIMAGES(menu);
+  EXPECT_EQ(menu.imageOf(801), 1);
+  EXPECT_EQ(menu.imageOf(803), 3);
 }
 
 TEST(SeToolbarTest, TheCustomiseDialogMovesButtonsAndResetsToTheDefault) {
