@@ -8,6 +8,7 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/common/utilities.h"
+#include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "tests/support/temp_folder.h"
 

@@ -3,8 +3,12 @@
 // page 2 copying the installation to drive "E" (whole, or with no setting changed), the refusals
 // (UNC path, another workstation at work), and the schools dialog's list, new school, title,
 // deletion and path information.
+#include <sodium.h>
+
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "core/settings/inifiles.h"
 #include "core/shell/winshell.h"
@@ -297,6 +301,62 @@ TEST_F(Schools, ANewSchoolIsRefusedWhenItsNumberOrTheTemplateIsMissing) {
                                                              ? "INFO: Das Schulverzeichnis 003 ist bereits vorhanden!\r\nAnlegen einer neuen Schule nicht möglich!"
                                                              : "INFO: Das Quellverzeichnis 000 ist nicht vorhanden!\r\nAnlegen einer neuen Schule nicht möglich!"});
   }
+}
+
+TEST_F(Schools, AnUpdateStartsOnlyTheCheckedUpdaterWhenItsSignatureHolds) {
+  ASSERT_EQ(sodium_init() >= 0, true);
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+  crypto_sign_keypair(pk, sk);
+  char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
+  sodium_bin2hex(hex, sizeof hex, pk, sizeof pk);
+  auto settings = testInstallation();
+  settings["UpdateSchluessel"] = hex;
+  installation(settings);
+  SETGLOBAL(key::XQVERSION, std::string("9.2.006"));
+  SETGLOBAL(key::CUPDATEPFAD, root_ + "Update/");
+  ASSERT_TRUE(iniWriteString(root_ + "version.inf", "VersionInfo", "ThisVersion", "9.3.0"));
+  ASSERT_TRUE(DBSERVER::DBCREATE(inst_ + "MerovistaSchulen.dbf", {{"VERZ", 'C', 3, 0}, {"SCHULE", 'C', 50, 0}, {"PFAD", 'C', 100, 0}}));
+  {
+    DBSERVER list(inst_ + "MerovistaSchulen.dbf", false);
+    ASSERT_TRUE(list.APPEND());
+    ASSERT_TRUE(list.FIELDPUT("VERZ", Usual(std::string("002"))));
+  }
+  const std::string called = folder_.withSep() + "aufruf.txt";
+  const std::string updater = root_ + "Update/mrvupdate.exe";
+  writeFile(updater, "#!/bin/sh\necho \"$@\" > '" + called + "'\n");
+  fs::permissions(updater, fs::perms::owner_all);
+  bool ended = false;
+  setSchoolsUpdateExitForTesting([&] { ended = true; });
+  WINSHELL shell(ShellMode::Admin);
+  const auto update = [&](BoxScript& script, int replies) {
+    script.dialog([](gui::DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGSCHULEN&>(d);
+      dlg.oDCPSHWARTUNG().CLICK();
+      if (!d.widget()->isHidden()) dlg.oDCPSHOK().CLICK();
+    });
+    for (int i = 0; i < replies; ++i) script.reply(gui::BOXREPLYOKAY);
+    shell.dispatch("SCHULEN");
+  };
+  {
+    BoxScript script;  // unsigned: nothing is shown or started
+    update(script, 0);
+    EXPECT_TRUE(boxLines(script).empty());
+  }
+  EXPECT_FALSE(ended);
+  const std::string bytes = readFile(updater);
+  unsigned char sig[crypto_sign_BYTES];
+  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sk);
+  writeFile(updater + ".sig", std::string(reinterpret_cast<const char*>(sig), sizeof sig));
+  {
+    BoxScript script;
+    update(script, 1);
+    ASSERT_EQ(boxLines(script).size(), 1u);
+    EXPECT_EQ(boxLines(script)[0].rfind("Hinweis zur Programmversion: Ihr MEROVISTA hat die Version 9.2.006.", 0), 0u);
+  }
+  EXPECT_TRUE(ended);
+  for (int i = 0; i < 200 && !fs::exists(called); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(readFile(called), "/S:002\n");
+  setSchoolsUpdateExitForTesting({});
 }
 
 }  // namespace
