@@ -174,25 +174,26 @@ Status RESTORENOTEN() {
       saved.emplace(platform::TRIM(old.FIELDGET("BARCODE").asString()), std::move(values));
     }
   }
+  // Each changed record reaches the file when the server moves on, under that record's lock (the
+  // table server takes it for the write); one flush to the disk at the end.
   platform::DBSERVER pupils(pupilTablePath(), true, false);
   if (!pupils.USED()) return pupils.STATUS();
-  for (bool more = pupils.GOTOP(); more && !pupils.EOF(); more = pupils.SKIP(1)) {
+  bool more = pupils.GOTOP();
+  for (; more && !pupils.EOF(); more = pupils.SKIP(1)) {
     auto found = saved.find(platform::TRIM(pupils.FIELDGET("BARCODE").asString()));
     if (found == saved.end()) continue;
-    const int64_t recno = pupils.RECNO();
-    if (!pupils.RLOCK(recno)) return Status::error("Ein Schüler ist an einem anderen Arbeitsplatz gesperrt; die Noten wurden nicht vollständig zurückgeholt.");
     for (size_t i = 0; i < common.size(); ++i) {
       Status s = pupils.FIELDPUT(common[i], found->second[i]);
-      if (!s) {
-        pupils.UNLOCK(recno);
-        return s;
-      }
+      if (!s) return s;
     }
-    Status s = pupils.COMMIT();
-    pupils.UNLOCK(recno);
-    if (!s) return s;
   }
-  return pupils.CLOSE();
+  if (!more && !pupils.EOF()) {
+    return Status::error("Ein Schüler ist an einem anderen Arbeitsplatz gesperrt; die Noten wurden nicht vollständig zurückgeholt.\r\n" +
+                         pupils.STATUS().message());
+  }
+  Status s = pupils.COMMIT();
+  if (s) s = pupils.CLOSE();
+  return s;
 }
 
 void UMZUGSICHERN(WINSHELL& shell) {

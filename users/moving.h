@@ -12,7 +12,7 @@
 // by name (a saved table of another field order gives the same result), an empty saved value
 // included; other pupils keep what the import gave them. It reads only a copy that SAVENOTEN made in
 // this program run for this data folder, so an older import's copy never comes back. Each record is
-// written under its lock.
+// written under its lock; a record another workstation holds stops the run with a failure.
 //
 // Moving (UMZUGSICHERN, UMZUGEINLESEN; administrator menu "Weiteres" > "Computerumzug"): both are
 // refused while anyone else is registered on any report period of the school.
