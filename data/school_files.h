@@ -125,6 +125,15 @@ constexpr std::string_view proxySettingsFile() { return "LUMO_PC.ini"; }
 // The report of the user log's print, in the report folder.
 constexpr std::string_view userLogReport() { return "!PROTOK1.RPT"; }
 
+// ---- saved tables and the moving folder ----
+
+// The copies of the pupil and class tables that an import makes before it replaces them, in the data
+// folder; beside them dated copies "Schueler_" + DD_MM_YYYY + "__" + hh_mm_ss + ".dbf" (and ".cdx").
+constexpr std::string_view pupilTableSaved() { return "Schueler_alt.dbf"; }
+constexpr std::string_view classTableSaved() { return "Klassen_alt.dbf"; }
+// The folder on a drive that carries a whole school to another computer.
+constexpr std::string_view movingFolder() { return "MEROVISTA_Daten_GesamtBackup"; }
+
 // ---- update tables ----
 
 // The update table delivered for a live table of that file name: "Neu_" + name.

@@ -127,6 +127,18 @@ int64_t liveUsersOn(std::string_view folder) {
   return static_cast<int64_t>(users.size());
 }
 
+int64_t GETBENUTZERZAHL() { return GETUSERANZAHL(); }
+
+int64_t liveRegistrationsInSchool() {
+  TableFile locks;
+  if (!TableFile::open(lockFile(), TableFile::Mode::ReadWrite, locks)) return 0;
+  int64_t count = 0;
+  forEachUser([&](DBMEROVISTAUSER_VO& t) {
+    if (t.CHECKED_IN() && heldByAnyone(locks, lockOffset(t.USER(), t.PFAD()))) ++count;
+  });
+  return count;
+}
+
 void provideRegistrationSwitch(RegistrationSwitch registrationSwitch) {
   switchProvider() = std::move(registrationSwitch);
 }

@@ -66,6 +66,12 @@ int64_t GETUSERANZAHLPFAD(std::string_view dataFolder);
 // folder, whatever their record says: the test before data are enciphered, which must also see a
 // user whose record another workstation of the same name has moved to another folder.
 int64_t liveUsersOn(std::string_view dataFolder);
+// The count of logged-in users that the users window, the program options and the moving of a school
+// ask: the same as GETUSERANZAHL (the user table of CINIPFAD, live registrations on CDATPFAD).
+int64_t GETBENUTZERZAHL();
+// Live registrations on any data folder of the school (every report period), each record counted
+// once: moving a school refuses while anyone but this program works on any of its periods.
+int64_t liveRegistrationsInSchool();
 
 // The registration switch of the activation of another report period: moves this workstation's
 // registration, and the deciphering and enciphering that go with it, from the data folder `from` to

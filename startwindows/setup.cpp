@@ -32,11 +32,6 @@ constexpr std::string_view kDefaultTextFont = "Trebuchet MS";
 constexpr int64_t kDefaultTextFontSize = 9;
 constexpr int64_t kDefaultGridFontSize = 8;
 
-std::function<int64_t()>& userCount() {
-  static std::function<int64_t()> count;
-  return count;
-}
-
 INIFILE mainIni() { return INIFILE(schoolIniFile()); }
 INIFILE proxyIni() { return INIFILE(inSchoolRoot(proxySettingsFile())); }
 
@@ -58,10 +53,6 @@ bool carriesCredentials(const QString& proxy) {
 }
 
 }  // namespace
-
-int64_t GETBENUTZERZAHL() { return userCount() ? userCount()() : GETUSERANZAHL(); }
-
-void provideBenutzerzahl(std::function<int64_t()> count) { userCount() = std::move(count); }
 
 SETUP::SETUP(WINSHELL* owner)
     : SETUP_VO(owner), shell_(*owner), help_(programFolder() + "Merovista.chm") {

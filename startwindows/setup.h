@@ -34,16 +34,11 @@
 #include <functional>
 
 #include "core/shell/winshell.h"
+#include "data/user_count.h"
 #include "platform/gui/help_display.h"
 #include "startwindows/setup_vo.h"
 
 namespace mv {
-
-// The number of users logged in on the data folder, the administrator included. It is the user
-// registration's count; until that is built, GETUSERANZAHL of the data tables answers.
-int64_t GETBENUTZERZAHL();
-// Puts another count in place (nullptr: GETUSERANZAHL again).
-void provideBenutzerzahl(std::function<int64_t()> count);
 
 class SETUP : public SETUP_VO {
  public:

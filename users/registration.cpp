@@ -12,19 +12,32 @@
 #include "platform/table/failure.h"
 #include "users/backup.h"
 #include "users/backup_dialogs.h"
+#include "users/dlgpwneu.h"
 #include "users/dlgrestore.h"
+#include "users/dlgschulen.h"
 #include "users/enciphering.h"
 #include "users/login.h"
+#include "users/moving.h"
+#include "users/network.h"
 #include "users/restore.h"
 #include "users/transition_lock.h"
 #include "users/user_log.h"
 #include "users/user_registration.h"
+#include "users/users_window.h"
 
 namespace mv {
 
 using platform::Usual;
 
 namespace {
+
+// A command of the shell without argument and result.
+ShellCommand shellCommand(void (*run)(WINSHELL&)) {
+  return [run](WINSHELL& shell, const Usual&) {
+    run(shell);
+    return Usual();
+  };
+}
 
 // A command without argument and result.
 ShellCommand command(void (*run)()) {
@@ -85,6 +98,21 @@ void registerUsersCommands() {
   });
   r.registerWindowClass("DLGRESTORE", [](WINSHELL& shell, const Usual&) { return std::make_unique<DLGRESTORE>(&shell); });
   setLogoutBackup([] { BACKUP(); });
+
+  r.registerCommand("NETZWERK", shellCommand(NETZWERK));
+  r.registerCommand("SCHULEN", shellCommand(SCHULEN));
+  r.registerCommand("BENUTZER", shellCommand(BENUTZER));
+  r.registerCommand("XQUSERINFO", shellCommand(XQUSERINFO));
+  r.registerCommand("UMZUGSICHERN", shellCommand(UMZUGSICHERN));
+  r.registerCommand("UMZUGEINLESEN", shellCommand(UMZUGEINLESEN));
+  // 1 changes the teachers' password, any other value the administrator's; the two menu items of
+  // "Einrichten" send it with 1 and 2.
+  r.registerCommand("NEUPASSWORT", [](WINSHELL& shell, const Usual& which) {
+    NEUPASSWORT(shell, which.isNumber() ? static_cast<int>(which.asInteger()) : 2);
+    return Usual();
+  });
+  r.registerCommand("NEUPASSWORT_LEHRKRAFT", [](WINSHELL& shell, const Usual&) { return shell.send("NEUPASSWORT", Usual(int64_t{1})); });
+  r.registerCommand("NEUPASSWORT_ADMIN", [](WINSHELL& shell, const Usual&) { return shell.send("NEUPASSWORT", Usual(int64_t{2})); });
 
   StepRegistry& steps = StepRegistry::instance();
   steps.provide(step::PASSWORT, passwortStep);

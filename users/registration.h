@@ -1,6 +1,9 @@
 // The shell commands, start-up and shut-down steps and seams of users and network:
 //  - commands: CHECKMEROVISTAUSERDBF, ANMELDUNG, ABMELDUNG, LOGAUS and PROTOKOLL (the administrator's
-//    "Benutzerprotokoll");
+//    "Benutzerprotokoll"), BACKUP, RESTORE, NETZWERK, SCHULEN (no menu item), BENUTZER, XQUSERINFO,
+//    NEUPASSWORT (1 teachers, 2 administrator; the menu items send NEUPASSWORT_LEHRKRAFT and
+//    NEUPASSWORT_ADMIN), UMZUGSICHERN and UMZUGEINLESEN. SAVENOTEN, SAVEKLASSEN and RESTORENOTEN are
+//    called directly by the import (users/moving.h);
 //  - start-up steps: PASSWORT (school edition: the password store), LOGIN (both editions: the login
 //    dialog), ANMELDUNG (the registration on the data folder), ZUTRITT (the user log); shut-down
 //    steps: ABMELDUNG and LOGAUS;

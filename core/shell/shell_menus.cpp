@@ -22,6 +22,8 @@ popup _EINRICHTEN "&Einrichten" id=4801
   item 4607 ZEUGNISABSCHNITTE "Zeugnis-Abschnitte verwalten"
   item 4602 NETZWERK "Netzwerkfunktionen"
   item 4603 SETUP "Programmeinstellungen"
+  item 4950 NEUPASSWORT_LEHRKRAFT "Passwort Lehrkräfte"
+  item 4951 NEUPASSWORT_ADMIN "Passwort Admin"
   item 4604 VERKNUEPFUNG "Client einrichten"
   separator
   item 4605 MAILVERSAND "Mail-Versand" description="Mailnachricht an Lehrkräfte versenden"

@@ -11,6 +11,7 @@
 #include "core/common/utilities.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 
 namespace mv {
@@ -33,6 +34,7 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
   platform::DBSERVER list(schoolListPath(installation), /*shared=*/true);
   if (!list.USED()) return list.STATUS();
   const std::string data = root + std::string(kFirstDataFolderName) + kPathSeparator;
+  // PFAD names the school root, as every other writer and reader of the list has it.
   const int pfad = list.FIELDPOS("PFAD");
   const int room = pfad > 0 ? list.DBSTRUCT()[static_cast<size_t>(pfad - 1)].length : 0;
   if (pfad > 0 && platform::utf8ToCp1252(data).size() > static_cast<size_t>(room)) {
@@ -53,9 +55,14 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
   }
   platform::Status s = iniWriteString(root + "Merovista.INI", "Setup", "Datenverzeichnis", data);
   if (!s) return s;
-  if (!(s = list.APPEND())) return s;
-  if (!(s = list.FIELDPUT("VERZ", platform::Usual(std::string(number))))) return s;
-  if (!(s = list.FIELDPUT("PFAD", platform::Usual(data)))) return s;
+  // A school has one entry: one left by an earlier attempt is used again.
+  bool listed = false;
+  for (bool more = list.GOTOP(); more && !list.EOF(); more = list.SKIP(1)) {
+    if ((listed = platform::ALLTRIM(list.FIELDGET("VERZ").asString()) == number)) break;
+  }
+  if (!listed && !(s = list.APPEND())) return s;
+  if (!listed && !(s = list.FIELDPUT("VERZ", platform::Usual(std::string(number))))) return s;
+  if (!(s = list.FIELDPUT("PFAD", platform::Usual(root)))) return s;
   return list.CLOSE();
 }
 

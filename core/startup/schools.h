@@ -16,7 +16,8 @@ std::string schoolListPath(std::string_view installationRoot);
 // Creates school `number` (exactly three digits) when its folder does not exist yet: the folder and its
 // "Update" folder, copies of "MRVDaten", "Formulare", "Report", "Formulierungen" and "NKK" of "000",
 // [Setup] "Datenverzeichnis" = new root + "MRVDaten" in its "Merovista.INI", and a school-list entry with
-// VERZ = number and PFAD = that data folder. An existing folder: nothing is done. Any other number is
+// VERZ = number and PFAD = the new school root (an entry of that number already listed is used again,
+// so a school has one entry). An existing folder: nothing is done. Any other number is
 // refused (it becomes a folder name). A failed step is returned; the copies made stay for inspection.
 platform::Status SCHULEANLEGEN(std::string_view number);
 

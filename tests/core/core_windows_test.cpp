@@ -159,7 +159,7 @@ TEST_F(CoreWindowsTest, DemoInstallationIsLaidOutOnce) {
     ASSERT_EQ(list.RECCOUNT(), 1);
     list.GOTOP();
     EXPECT_EQ(list.FIELDGET("VERZ").asString(), "001");
-    EXPECT_EQ(platform::ALLTRIM(list.FIELDGET("PFAD").asString()), root + "/001/MRVDaten/");
+    EXPECT_EQ(platform::ALLTRIM(list.FIELDGET("PFAD").asString()), root + "/001/");
   }
   // A second call leaves the installation as it is (no second school-list entry).
   ASSERT_TRUE(iniWriteString(ini, "Setup", "Zusatztitel", "Geändert"));

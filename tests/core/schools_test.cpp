@@ -8,6 +8,7 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/common/utilities.h"
+#include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,6 +44,7 @@ TEST(SchoolsTest, NewSchoolFromTemplate) {
     ASSERT_TRUE(list.USED());
     EXPECT_EQ(list.RECCOUNT(), 1u);
     EXPECT_EQ(list.FIELDGET("VERZ").asString(), "002");
+    EXPECT_EQ(platform::ALLTRIM(list.FIELDGET("PFAD").asString()), root);
   }
   // An existing school is left alone; a number that is no three digits is refused.
   ASSERT_TRUE(SCHULEANLEGEN("002").isOk());

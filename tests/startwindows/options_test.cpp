@@ -41,7 +41,6 @@ class OptionsTest : public mv::testing::StartWindowsTest {
   }
   void TearDown() override {
     shell_.reset();
-    provideBenutzerzahl(nullptr);
     StartWindowsTest::TearDown();
   }
   // Opens the options from the administrator menu's event; work runs on the dialog, whose result is

@@ -25,7 +25,7 @@
 #include "users/registration.h"
 #include "users/restore.h"
 #include "users/zip_commands.h"
-#include "users_fixture.h"
+#include "users_commands_fixture.h"
 #include "worker.h"
 
 namespace mv::testing {
@@ -60,14 +60,6 @@ std::vector<std::string> differing(const std::map<std::string, std::string>& a, 
     if (!b.count(k) || b.at(k) != v) out.push_back(k);
   for (const auto& [k, v] : b)
     if (!a.count(k)) out.push_back(k + " (new)");
-  return out;
-}
-
-// The texts of the message boxes shown, in order (dialogs and folder pickers left out).
-std::vector<std::string> boxTexts(const BoxScript& script) {
-  std::vector<std::string> out;
-  for (const gui::ShownRecord& r : script.shown())
-    if (r.kind == gui::ShownKind::MessageBox) out.push_back(r.text.toStdString());
   return out;
 }
 

@@ -14,7 +14,7 @@
 #include "users/dlgpasswort.h"
 #include "users/password_store.h"
 #include "users/registration.h"
-#include "users_fixture.h"
+#include "users_commands_fixture.h"
 
 namespace mv {
 
@@ -26,28 +26,12 @@ using platform::gui::BOXREPLYNO;
 using platform::gui::DIALOGWINDOW;
 using platform::gui::testing::BoxScript;
 
-// Types text into the edit key by key, as the user does.
-void type(platform::gui::SINGLELINEEDIT& edit, const std::string& text) {
-  for (QChar c : QString::fromStdString(text)) {
-    const int key = c.toUpper().unicode();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit.lineEdit(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit.lineEdit(), &release);
-  }
-}
-
 DLGPASSWORT& login(DIALOGWINDOW& d) { return dynamic_cast<DLGPASSWORT&>(d); }
 
 class Login : public testing::UsersTest {
  protected:
   std::string store() const { return root_ + "MerovistaPasswort.ini"; }
-  std::vector<std::string> texts(const BoxScript& script) const {
-    std::vector<std::string> out;
-    for (const auto& r : script.shown())
-      if (r.kind == platform::gui::ShownKind::MessageBox) out.push_back(r.caption.toStdString() + ": " + r.text.toStdString());
-    return out;
-  }
+  std::vector<std::string> texts(const BoxScript& script) const { return testing::boxLines(script); }
 };
 
 TEST_F(Login, TheFirstStartHashesTheInstallationsPasswordsIntoTheStore) {
@@ -104,7 +88,7 @@ TEST_F(Login, WithoutAFirstPasswordTheStartIsRefused) {
   // The default check of the dialog refuses everything.
   DLGPASSWORT dialog(nullptr);
   dialog.BENUTZER("Lehrer1");
-  type(dialog.SLEPASSWORT(), "abc");
+  testing::typeKeys(dialog.SLEPASSWORT(), "abc");
   BoxScript script;
   script.reply(BOXREPLYOKAY);
   dialog.oDCPSHOK().CLICK();
@@ -133,17 +117,17 @@ TEST_F(Login, TheDialogAcceptsThePaddedPasswordAndCountsTheWrongOnes) {
     EXPECT_FALSE(p.oDCPSHOK().ISENABLED());
     EXPECT_TRUE(mv::testing::saveScreenshot(d.widget(), "login_user"));
     for (const char* wrong : {"ABC", " abc"}) {
-      type(p.SLEPASSWORT(), wrong);
+      testing::typeKeys(p.SLEPASSWORT(), wrong);
       EXPECT_TRUE(p.oDCPSHOK().ISENABLED());
       p.oDCPSHOK().CLICK();
       EXPECT_TRUE(p.isRunning()) << wrong;
       EXPECT_EQ(p.PASSWORT(), "");  // emptied
       EXPECT_FALSE(p.oDCPSHOK().ISENABLED());
     }
-    type(p.SLEPASSWORT(), "   ");  // blanks alone do not make "Ok" usable
+    testing::typeKeys(p.SLEPASSWORT(), "   ");  // blanks alone do not make "Ok" usable
     EXPECT_FALSE(p.oDCPSHOK().ISENABLED());
     p.SLEPASSWORT().lineEdit()->clear();
-    type(p.SLEPASSWORT(), "abc  ");
+    testing::typeKeys(p.SLEPASSWORT(), "abc  ");
     p.oDCPSHOK().CLICK();
   });
   script.reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
@@ -162,7 +146,7 @@ TEST_F(Login, TheThirdWrongEntryEndsTheDialogAsCancelled) {
   BoxScript script;
   script.dialog([&](DIALOGWINDOW& d) {
     for (int i = 0; i < 3; ++i) {
-      type(login(d).SLEPASSWORT(), "falsch");
+      testing::typeKeys(login(d).SLEPASSWORT(), "falsch");
       login(d).oDCPSHOK().CLICK();
     }
     EXPECT_FALSE(login(d).isRunning());
@@ -187,9 +171,9 @@ TEST_F(Login, AdministratorModeIsRedAndWantsTheAdministratorsPassword) {
     const platform::gui::COLOR red = d.BACKGROUND().color();
     EXPECT_EQ(std::make_tuple(red.RED(), red.GREEN(), red.BLUE()), std::make_tuple(200, 0, 0));
     EXPECT_TRUE(mv::testing::saveScreenshot(d.widget(), "login_admin"));
-    type(login(d).SLEPASSWORT(), "abc");  // the teachers' password
+    testing::typeKeys(login(d).SLEPASSWORT(), "abc");  // the teachers' password
     login(d).oDCPSHOK().CLICK();
-    type(login(d).SLEPASSWORT(), "Chef#2024");
+    testing::typeKeys(login(d).SLEPASSWORT(), "Chef#2024");
     login(d).oDCPSHOK().CLICK();
   });
   script.reply(BOXREPLYOKAY);
@@ -207,9 +191,9 @@ TEST_F(Login, TheTeacherEditionComparesWithItsOwnPassword) {
     EXPECT_EQ(d.CAPTION(), "Tessaron starten");
     EXPECT_TRUE(d.BACKGROUND().isClear());
     EXPECT_TRUE(mv::testing::saveScreenshot(d.widget(), "login_teacher"));
-    type(login(d).SLEPASSWORT(), "abc");  // the school edition's password means nothing here
+    testing::typeKeys(login(d).SLEPASSWORT(), "abc");  // the school edition's password means nothing here
     login(d).oDCPSHOK().CLICK();
-    type(login(d).SLEPASSWORT(), "tsr123");
+    testing::typeKeys(login(d).SLEPASSWORT(), "tsr123");
     login(d).oDCPSHOK().CLICK();
   });
   script.reply(BOXREPLYOKAY);
@@ -272,7 +256,7 @@ TEST_F(LoginStart, AFailedLoginEndsBeforeAnyoneIsRegisteredOrLogged) {
   BoxScript script;
   script.dialog([&](DIALOGWINDOW& d) {
     for (int i = 0; i < 3; ++i) {
-      type(login(d).SLEPASSWORT(), "xyz");
+      testing::typeKeys(login(d).SLEPASSWORT(), "xyz");
       login(d).oDCPSHOK().CLICK();
     }
   });
@@ -297,7 +281,7 @@ TEST_F(LoginStart, ALoginRegistersAndLogsAndTheShutDownSignsOff) {
   });
   BoxScript script;
   script.dialog([&](DIALOGWINDOW& d) {
-    type(login(d).SLEPASSWORT(), "abc");
+    testing::typeKeys(login(d).SLEPASSWORT(), "abc");
     login(d).oDCPSHOK().CLICK();
   });
   script.reply(BOXREPLYNO);    // the last one out is offered the backup

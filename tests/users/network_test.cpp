@@ -1,0 +1,363 @@
+// The network setup and the schools dialog in a temporary installation: page 1 onto an enciphered
+// data folder of another installation (deciphered, this user moved there, the settings written),
+// page 2 copying the installation to drive "E" (whole, or with no setting changed), the refusals
+// (UNC path, another workstation at work), and the schools dialog's list, new school, title,
+// deletion and path information.
+#include <sodium.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "core/settings/inifiles.h"
+#include "core/shell/winshell.h"
+#include "core/startup/schools.h"
+#include "data/all_declarations.h"
+#include "data/user_count.h"
+#include "platform/gui/bbrowser.h"
+#include "platform/gui/dialog_broker.h"
+#include "platform/os/paths.h"
+#include "platform/table/dbserver.h"
+#include "tests/core/shell_fixture.h"
+#include "users/dlgschulen.h"
+#include "users/enciphering.h"
+#include "users/network.h"
+#include "users/registration.h"
+#include "users/tree_copy.h"
+#include "users_commands_fixture.h"
+#include "worker.h"
+
+namespace mv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace gui = platform::gui;
+using gui::testing::BoxScript;
+using platform::DBSERVER;
+using platform::Usual;
+
+struct Registration {
+  std::string user;
+  bool in;
+  std::string folder;
+  bool operator==(const Registration&) const = default;
+};
+void PrintTo(const Registration& r, std::ostream* os) { *os << r.user << "|" << r.in << "|" << r.folder; }
+
+std::vector<Registration> registrations(const std::string& root) {
+  std::vector<Registration> out;
+  DBMEROVISTAUSER_VO t(Usual(root + "MerovistaUser.dbf"), Usual(true), Usual(true));
+  for (bool more = t.GOTOP(); more && !t.EOF(); more = t.SKIP(1))
+    out.push_back({platform::ALLTRIM(t.USER()), t.CHECKED_IN(), platform::ALLTRIM(t.PFAD())});
+  return out;
+}
+
+void period(const std::string& root, const std::string& folder) {
+  ASSERT_TRUE(DBSERVER::DBCREATE(root + "Zeitabschnitt.dbf", {{"AKTIV", 'L', 1, 0}, {"PFAD", 'C', 100, 0}}));
+  DBSERVER t(root + "Zeitabschnitt.dbf", false);
+  ASSERT_TRUE(t.APPEND());
+  ASSERT_TRUE(t.FIELDPUT("AKTIV", Usual(true)));
+  ASSERT_TRUE(t.FIELDPUT("PFAD", Usual(folder)));
+  t.CLOSE();
+}
+
+class Network : public UsersCommandTest {
+ protected:
+  void SetUp() override {
+    UsersCommandTest::SetUp();
+    inst_ = folder_.withSep();
+    // The school works on its period folder; the first data folder is the fixture's.
+    data_ = root_ + "2025_26-2/";
+    fs::create_directories(data_);
+    SETGLOBAL(key::CDATPFAD, data_);
+    makeTables(data_);
+    period(root_, "2025_26-2");
+    ASSERT_TRUE(iniWriteString(root_ + "Merovista.ini", "Setup", "Datenverzeichnis", data_));
+    writeFile(inst_ + "000/MRVDaten/Vorlage.txt", "Vorlage");
+    ASSERT_TRUE(DBSERVER::DBCREATE(inst_ + "MerovistaSchulen.dbf", {{"VERZ", 'C', 3, 0}, {"SCHULE", 'C', 50, 0}, {"PFAD", 'C', 100, 0}}));
+    stick_ = folder_.path() / "server";
+    fs::create_directories(stick_);
+    platform::setDriveRoot('E', stick_);
+    BoxScript quiet;
+    ASSERT_TRUE(ANMELDUNG());
+  }
+  void TearDown() override {
+    setTreeCopyHookForTesting({});
+    platform::setDriveRoot('E', {});
+    UsersCommandTest::TearDown();
+  }
+  std::string startIni() const { return prog_ + "MerovistaStart.ini"; }
+
+  std::string inst_;
+  fs::path stick_;
+};
+
+TEST_F(Network, WithoutTheSchoolListTheDialogDoesNotOpen) {
+  fs::remove(inst_ + "MerovistaSchulen.dbf");
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.reply(gui::BOXREPLYOKAY);
+  EXPECT_EQ(shell.dispatch("NETZWERK"), DispatchResult::Command);
+  EXPECT_EQ(boxLines(script), std::vector<std::string>{"Info: Datei MerovistaSchulen.dbf fehlt. Aufruf Netzwerkfunktionen nicht möglich!"});
+}
+
+TEST_F(Network, PageOneOntoAnEncipheredFolderDeciphersItAndMovesThisUserThere) {
+  // Another installation on the network: its data lie enciphered, nobody works there.
+  const std::string root2 = inst_ + "Netz/001/";
+  const std::string w = root2 + "2025_26-2/";
+  fs::create_directories(w);
+  makeTables(w);
+  const auto plain = folderBytes(w);
+  ASSERT_TRUE(ZU_SWITCH(kEncipher, w));
+  ASSERT_TRUE(fs::exists(w + "Schueler.XQA"));
+  ASSERT_FALSE(fs::exists(w + "Schueler.dbf"));
+
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.dialog([&](gui::DIALOGWINDOW& d) {
+    auto& netz = dynamic_cast<NETZ&>(d);
+    EXPECT_EQ(netz.page1().DATENPFAD(), data_);
+    saveScreenshot(d.widget(), "network_netz_page1");
+    netz.NETZTABCONTROL().SELECTTAB(platform::Symbol("NETZTABCONTROL_PAGE2"));
+    saveScreenshot(d.widget(), "network_netz_page2");
+    // A UNC path is refused; one without its trailing separator is taken with one.
+    netz.page1().PFADNETZ("//server/schule/");
+    netz.oDCPSHOK().CLICK();
+    EXPECT_FALSE(d.widget()->isHidden());
+    netz.page1().PFADNETZ(w.substr(0, w.size() - 1));
+    netz.oDCPSHOK().CLICK();
+  });
+  script.reply(gui::BOXREPLYOKAY).reply(gui::BOXREPLYOKAY);
+  shell.dispatch("NETZWERK");
+  const auto texts = boxLines(script);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].rfind("Hinweis: Merovista hat festgestellt, dass als Datenpfad", 0), 0u);
+  EXPECT_EQ(texts[1], "ACHTUNG: Das neue Datenverzeichnis:\r\n" + w + "\r\nwurde eingerichtet.");
+
+  EXPECT_EQ(globalString(key::CDATPFAD), w);
+  EXPECT_EQ(globalString(key::CINIPFAD), root2);
+  EXPECT_EQ(globalString(key::CREPPFAD), root2 + "Report/");
+  EXPECT_EQ(folderBytes(w).count("SCHUELER.XQA"), 0u);
+  EXPECT_EQ(folderBytes(w)["SCHUELER.DBF"], plain.at("SCHUELER.DBF"));
+  EXPECT_EQ(registrations(root2), (std::vector<Registration>{{"Lehrer1", true, w}}));
+  EXPECT_EQ(registrations(root_), (std::vector<Registration>{{"Lehrer1", false, data_}}));
+  EXPECT_TRUE(fs::exists(data_ + "Schueler.XQA"));  // the last one out of the old folder enciphered it
+  EXPECT_EQ(iniString(root2 + "Merovista.ini", "Setup", "Datenverzeichnis"), w);
+  EXPECT_EQ(iniString(startIni(), "Setup", "IniPfad"), inst_ + "Netz/");
+}
+
+TEST_F(Network, PageTwoCopiesTheInstallationWholeOrChangesNoSetting) {
+  writeFile(root_ + "Formulare/Zeugnis.crd", "Formular");
+  const auto settingsBefore = readFile(root_ + "Merovista.ini");
+  WINSHELL shell(ShellMode::Admin);
+  const auto run = [&](BoxScript& script, std::vector<int> replies) {
+    script.dialog([](gui::DIALOGWINDOW& d) {
+      auto& netz = dynamic_cast<NETZ&>(d);
+      netz.page2().PFADSERVER("E:\\DATEN");
+      netz.oDCPSHOK().CLICK();
+      if (!d.widget()->isHidden()) netz.oDCPSHCANCEL().CLICK();
+    });
+    for (int r : replies) script.reply(r);
+    shell.dispatch("NETZWERK");
+  };
+  setTreeCopyHookForTesting([](const std::string& relative) { return relative != "Formulare/Zeugnis.crd"; });
+  {
+    BoxScript script;
+    run(script, {gui::BOXREPLYOKAY, gui::BOXREPLYOKAY});  // the failure, then "keine Einstellungen"
+
+    const auto texts = boxLines(script);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("Hinweis: Die Daten konnten nicht vollständig in das neue Verzeichnis kopiert werden.", 0), 0u) << texts[0];
+  }
+  EXPECT_EQ(globalString(key::CDATPFAD), data_);
+  EXPECT_FALSE(fs::exists(startIni()));
+  EXPECT_EQ(readFile(root_ + "Merovista.ini"), settingsBefore);
+  EXPECT_FALSE(fs::exists(stick_ / "DATEN" / "001"));
+
+  setTreeCopyHookForTesting({});
+  {
+    BoxScript script;
+    run(script, {gui::BOXREPLYYES, gui::BOXREPLYOKAY, gui::BOXREPLYOKAY});  // the folder exists now: use it
+
+    EXPECT_EQ(boxLines(script).back().rfind("ACHTUNG: Das neue Datenverzeichnis:", 0), 0u) << ::testing::PrintToString(boxLines(script));
+  }
+  const std::string target = (stick_ / "DATEN").string() + "/";
+  const std::string c = target + "001/2025_26-2/";
+  EXPECT_EQ(readFile(target + "000/MRVDaten/Vorlage.txt"), "Vorlage");
+  EXPECT_EQ(readFile(target + "001/Formulare/Zeugnis.crd"), "Formular");
+  EXPECT_EQ(comparableFolder(globalString(key::CDATPFAD)), comparableFolder(c));
+  EXPECT_EQ(registrations(target + "001/"), (std::vector<Registration>{{"Lehrer1", true, globalString(key::CDATPFAD)}}));
+  EXPECT_EQ(iniString(startIni(), "Setup", "IniPfad"), target);
+  EXPECT_EQ(iniString(target + "001/Merovista.ini", "Setup", "Datenverzeichnis"), globalString(key::CDATPFAD));
+  EXPECT_TRUE(fs::exists(c + "Schueler.dbf"));
+}
+
+TEST_F(Network, AnotherWorkstationAtWorkStopsPageTwo) {
+  const std::string ready = folder_.withSep() + "bereit";
+  WorkerGuard other(startWorker({"stay", prog_, root_, data_, "Lehrer2", folder_.withSep() + "bericht.txt", ready}));
+  ASSERT_EQ(waitUntilReady(ready), "angemeldet");
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.dialog([](gui::DIALOGWINDOW& d) {
+    auto& netz = dynamic_cast<NETZ&>(d);
+    netz.page2().PFADSERVER("E:\\DATEN");
+    netz.oDCPSHOK().CLICK();
+    netz.oDCPSHCANCEL().CLICK();
+  });
+  script.reply(gui::BOXREPLYOKAY).reply(gui::BOXREPLYOKAY);
+  shell.dispatch("NETZWERK");
+  EXPECT_EQ(boxLines(script).front().rfind("Hinweis: Es sind noch weitere Anwender in MEROVISTA angemeldet.", 0), 0u);
+  EXPECT_FALSE(fs::exists(stick_ / "DATEN"));
+  other.kill();
+}
+
+TEST_F(Network, ZeugnisabschnittTakesOnlyAPlainFolderName) {
+  EXPECT_EQ(NETZ::ZEUGNISABSCHNITT(root_), data_);
+  for (const char* bad : {"..", "../../etc", "a/b", "C:x"}) {
+    period(root_, bad);
+    EXPECT_EQ(NETZ::ZEUGNISABSCHNITT(root_), "") << bad;
+  }
+  fs::remove(root_ + "Zeitabschnitt.dbf");
+  EXPECT_EQ(NETZ::ZEUGNISABSCHNITT(root_), root_);
+  EXPECT_TRUE(isUncPath("\\\\server\\x"));
+  EXPECT_TRUE(isUncPath("  //server/x"));
+  EXPECT_FALSE(isUncPath("/srv/x"));
+}
+
+// ---- the schools dialog ----
+
+class Schools : public UsersCommandTest {
+ protected:
+  void SetUp() override {
+    UsersCommandTest::SetUp();
+    inst_ = folder_.withSep();
+    writeFile(inst_ + "000/MRVDaten/Vorlage.txt", "Vorlage");
+  }
+  std::vector<std::pair<std::string, std::string>> list() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    DBSERVER t(inst_ + "MerovistaSchulen.dbf", true, true);
+    for (bool more = t.GOTOP(); more && !t.EOF(); more = t.SKIP(1))
+      out.emplace_back(platform::ALLTRIM(t.FIELDGET("VERZ").asString()), platform::ALLTRIM(t.FIELDGET("PFAD").asString()));
+    return out;
+  }
+  std::string inst_;
+};
+
+TEST_F(Schools, TheListIsMadeWhenMissingAndANewSchoolGetsOneEntry) {
+  for (const char* n : {"002", "003", "004"}) fs::create_directories(inst_ + n);
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.dialog([&](gui::DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGSCHULEN&>(d);
+    EXPECT_EQ(d.CAPTION(), "Merovista 9: Schulen verwalten");
+    ASSERT_NE(dlg.list(), nullptr);
+    EXPECT_EQ(dlg.SCHULBROWSER().GETOPENCOLUMN(1)->CAPTION(), "Schul-Verzeichnis");
+    EXPECT_EQ(dlg.SCHULBROWSER().GETOPENCOLUMN(2)->CAPTION(), "Schulname");
+    EXPECT_FALSE(dlg.SCHULBROWSER().GETOPENCOLUMN(1)->EDITABLE());
+    EXPECT_TRUE(dlg.SCHULBROWSER().GETOPENCOLUMN(2)->EDITABLE());
+    dlg.oDCPSHNEU().CLICK();
+    // The name typed into the grid, with blanks around it, becomes the title without them.
+    ASSERT_TRUE(dlg.list()->FIELDPUT("SCHULE", Usual(std::string("  Grundschule Nord  "))));
+    ASSERT_TRUE(dlg.list()->COMMIT());
+    dlg.oDCPSHTITEL().CLICK();
+    dlg.oDCPSHPFAD().CLICK();
+    saveScreenshot(d.widget(), "schools_dlgschulen");
+    dlg.list()->GOTOP();
+    dlg.oDCPSHKILL().CLICK();
+    dlg.oDCPSHOK().CLICK();
+  });
+  script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);  // new school
+  script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);  // title
+  script.reply(gui::BOXREPLYOKAY);                          // path info
+  script.reply(gui::BOXREPLYYES);                           // delete
+  EXPECT_EQ(shell.dispatch("SCHULEN"), DispatchResult::Command);
+  const auto texts = boxLines(script);
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts[0], "Abfrage: Hiermit kann das Verzeichnis 005 für eine neue\r\nSchule angelegt werden.\r\n\r\nSoll das Verzeichnis 005 angelegt werden?");
+  EXPECT_EQ(texts[1], "Info: Schule 005 wurde angelegt!\r\nDen Schulnamen können Sie direkt in der Tabelle eintragen.");
+  EXPECT_EQ(texts[3], "Info: Eintrag erfolgte.");
+  EXPECT_EQ(texts[4], "Information: Die Schule Grundschule Nord (005) liegt im Verzeichnis\r\n" + inst_ + "005/");
+  EXPECT_EQ(iniString(inst_ + "005/Merovista.INI", "Setup", "Zusatztitel"), "Grundschule Nord");
+  EXPECT_EQ(readFile(inst_ + "005/MRVDaten/Vorlage.txt"), "Vorlage");
+  // "001" (made with the list, the running school's root) was deleted; 005 has its one entry.
+  EXPECT_EQ(list(), (std::vector<std::pair<std::string, std::string>>{{"005", inst_ + "005/"}}));
+}
+
+TEST_F(Schools, ANewSchoolIsRefusedWhenItsNumberOrTheTemplateIsMissing) {
+  fs::create_directories(inst_ + "003");
+  WINSHELL shell(ShellMode::Admin);
+  for (bool withTemplate : {true, false}) {
+    if (!withTemplate) fs::remove_all(inst_ + "000");
+    BoxScript script;
+    script.dialog([](gui::DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGSCHULEN&>(d);
+      dlg.oDCPSHNEU().CLICK();
+      dlg.oDCPSHOK().CLICK();
+    });
+    script.reply(gui::BOXREPLYOKAY);
+    shell.dispatch("SCHULEN");
+    EXPECT_EQ(boxLines(script), std::vector<std::string>{withTemplate
+                                                             ? "INFO: Das Schulverzeichnis 003 ist bereits vorhanden!\r\nAnlegen einer neuen Schule nicht möglich!"
+                                                             : "INFO: Das Quellverzeichnis 000 ist nicht vorhanden!\r\nAnlegen einer neuen Schule nicht möglich!"});
+  }
+}
+
+TEST_F(Schools, AnUpdateStartsOnlyTheCheckedUpdaterWhenItsSignatureHolds) {
+  ASSERT_EQ(sodium_init() >= 0, true);
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+  crypto_sign_keypair(pk, sk);
+  char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
+  sodium_bin2hex(hex, sizeof hex, pk, sizeof pk);
+  auto settings = testInstallation();
+  settings["UpdateSchluessel"] = hex;
+  installation(settings);
+  SETGLOBAL(key::XQVERSION, std::string("9.2.006"));
+  SETGLOBAL(key::CUPDATEPFAD, root_ + "Update/");
+  ASSERT_TRUE(iniWriteString(root_ + "version.inf", "VersionInfo", "ThisVersion", "9.3.0"));
+  ASSERT_TRUE(DBSERVER::DBCREATE(inst_ + "MerovistaSchulen.dbf", {{"VERZ", 'C', 3, 0}, {"SCHULE", 'C', 50, 0}, {"PFAD", 'C', 100, 0}}));
+  {
+    DBSERVER list(inst_ + "MerovistaSchulen.dbf", false);
+    ASSERT_TRUE(list.APPEND());
+    ASSERT_TRUE(list.FIELDPUT("VERZ", Usual(std::string("002"))));
+  }
+  const std::string called = folder_.withSep() + "aufruf.txt";
+  const std::string updater = root_ + "Update/mrvupdate.exe";
+  writeFile(updater, "#!/bin/sh\necho \"$@\" > '" + called + "'\n");
+  fs::permissions(updater, fs::perms::owner_all);
+  bool ended = false;
+  setSchoolsUpdateExitForTesting([&] { ended = true; });
+  WINSHELL shell(ShellMode::Admin);
+  const auto update = [&](BoxScript& script, int replies) {
+    script.dialog([](gui::DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGSCHULEN&>(d);
+      dlg.oDCPSHWARTUNG().CLICK();
+      if (!d.widget()->isHidden()) dlg.oDCPSHOK().CLICK();
+    });
+    for (int i = 0; i < replies; ++i) script.reply(gui::BOXREPLYOKAY);
+    shell.dispatch("SCHULEN");
+  };
+  {
+    BoxScript script;  // unsigned: nothing is shown or started
+    update(script, 0);
+    EXPECT_TRUE(boxLines(script).empty());
+  }
+  EXPECT_FALSE(ended);
+  const std::string bytes = readFile(updater);
+  unsigned char sig[crypto_sign_BYTES];
+  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sk);
+  writeFile(updater + ".sig", std::string(reinterpret_cast<const char*>(sig), sizeof sig));
+  {
+    BoxScript script;
+    update(script, 1);
+    ASSERT_EQ(boxLines(script).size(), 1u);
+    EXPECT_EQ(boxLines(script)[0].rfind("Hinweis zur Programmversion: Ihr MEROVISTA hat die Version 9.2.006.", 0), 0u);
+  }
+  EXPECT_TRUE(ended);
+  for (int i = 0; i < 200 && !fs::exists(called); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(readFile(called), "/S:002\n");
+  setSchoolsUpdateExitForTesting({});
+}
+
+}  // namespace
+}  // namespace mv::testing

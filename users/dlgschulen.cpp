@@ -1,0 +1,356 @@
+// The schools dialog (see dlgschulen.h).
+#include "users/dlgschulen.h"
+
+#include <QDialog>
+#include <filesystem>
+#include <system_error>
+
+#include "core/common/fileutils.h"
+#include "core/common/utilities.h"
+#include "core/messages/messages.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/installation.h"
+#include "core/shell/winshell.h"
+#include "core/startup/directories.h"
+#include "core/startup/schools.h"
+#include "core/startup/startup.h"
+#include "data/school_files.h"
+#include "platform/gui/bbrowser.h"
+#include "platform/os/nocase.h"
+#include "platform/os/paths.h"
+#include "platform/os/process.h"
+#include "platform/runtime/strings.h"
+#include "users/network.h"
+#include "users/tree_copy.h"
+#include "utility/qorchoosefolder.h"
+
+namespace mv {
+
+namespace fs = std::filesystem;
+namespace gui = platform::gui;
+using platform::ALLTRIM;
+using platform::Status;
+using platform::Symbol;
+using platform::Usual;
+
+namespace {
+
+std::function<void()>& updateExit() {
+  static std::function<void()> exit;
+  return exit;
+}
+
+std::string installation() { return CHECKPATH(GETROOT(globalString(key::CINIPFAD))); }
+
+bool threeDigits(std::string_view text) { return text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos; }
+
+std::string three(int n) {
+  std::string s = std::to_string(n);
+  return std::string(3 - std::min<size_t>(3, s.size()), '0') + s;
+}
+
+}  // namespace
+
+void setSchoolsUpdateExitForTesting(std::function<void()> exit) { updateExit() = std::move(exit); }
+
+void SCHULEN(WINSHELL& shell) {
+  const std::string list = schoolListPath(installation());
+  if (!platform::fileExists(std::string_view(list))) {
+    Status s = platform::DBSERVER::DBCREATE(list, {{"VERZ", 'C', 3, 0}, {"SCHULE", 'C', 50, 0}, {"PFAD", 'C', 100, 0}});
+    platform::DBSERVER t(list, false);
+    if (s && t.USED()) s = t.APPEND();
+    if (s) s = t.FIELDPUT("VERZ", Usual(std::string("001")));
+    if (s) s = t.FIELDPUT("PFAD", Usual(globalString(key::CINIPFAD)));
+    if (s) s = t.CLOSE();
+    if (!s) SHOWATTENTION("Die Schulliste " + list + " kann nicht angelegt werden.\r\n" + s.message(), "Hinweis");
+  }
+  DLGSCHULEN dialog(&shell);
+  dialog.SHOW();
+}
+
+DLGSCHULEN::DLGSCHULEN(gui::WINDOW* owner) : DLGSCHULEN_VO(owner), help_(programFolder() + "xqadmin.chm") {
+  handle("PSHNEU", &DLGSCHULEN::PSHNEU);
+  handle("PSHTITEL", &DLGSCHULEN::PSHTITEL);
+  handle("PSHKILL", &DLGSCHULEN::PSHKILL);
+  handle("PSHWARTUNG", &DLGSCHULEN::PSHWARTUNG);
+  handle("PSHFORMULAR", &DLGSCHULEN::PSHFORMULAR);
+  handle("PSHNETZ", &DLGSCHULEN::PSHNETZ);
+  handle("PSHPFAD", &DLGSCHULEN::PSHPFAD);
+  handle("PSHHILFE", &DLGSCHULEN::PSHHILFE);
+  handle("PSHOK", &DLGSCHULEN::PSHOK);
+  help_.ENABLEHTMLHELP(true);
+  CAPTION(QString::fromUtf8("Merovista 9: Schulen verwalten"));
+  openList(110, 0);
+}
+
+DLGSCHULEN::~DLGSCHULEN() { closeList(); }
+
+void DLGSCHULEN::openList(int verzWidth, int nameWidth) {
+  list_ = std::make_unique<platform::DBSERVER>(schoolListPath(installation()), false);
+  if (!list_->USED()) {
+    list_.reset();  // held by another program: the grid stays empty
+    return;
+  }
+  (void)list_->PACK();
+  list_->GOTOP();
+  gui::BBROWSER& grid = SCHULBROWSER();
+  if (!grid.USE(list_.get(), {"VERZ", "SCHULE"})) return;
+  gui::BDATACOLUMN* verz = grid.GETOPENCOLUMN(1);
+  gui::BDATACOLUMN* name = grid.GETOPENCOLUMN(2);
+  verz->CAPTION(QString::fromUtf8("Schul-Verzeichnis"));
+  verz->WIDTH(verzWidth);
+  verz->EDITABLE(false);
+  name->CAPTION(QString::fromUtf8("Schulname"));
+  if (nameWidth > 0) name->WIDTH(nameWidth);
+  name->EDITABLE(true);
+  grid.EDITABLE(true);
+  grid.ENABLECOLUMNMOVE(false);
+  grid.BACKGROUNDLIST({gui::BRUSH(gui::COLOR(197, 240, 255)), gui::BRUSH(gui::COLOR(255, 255, 255))});
+  grid.AUTOWIDTHCOLUMN(2);
+  grid.REFRESH();
+  COLUMNWIDTHAUTO(Symbol("SCHULE"));
+}
+
+void DLGSCHULEN::closeList() {
+  SCHULBROWSER().USE(nullptr);
+  if (list_) (void)list_->CLOSE();
+  list_.reset();
+}
+
+void DLGSCHULEN::BROWSERHERSTELLEN() {
+  closeList();
+  openList(120, 300);
+}
+
+void DLGSCHULEN::COLUMNWIDTHAUTO(Symbol field) { SCHULBROWSER().COLUMNWIDTHAUTO(field); }
+
+void DLGSCHULEN::AUS() {
+  for (const char* b : {"PSHNEU", "PSHTITEL", "PSHKILL", "PSHWARTUNG", "PSHFORMULAR", "PSHNETZ", "PSHPFAD", "PSHHILFE", "PSHOK"})
+    controlByName(b)->DISABLE();
+  DISABLE();
+}
+
+void DLGSCHULEN::EIN() {
+  ENABLE();
+  for (const char* b : {"PSHNEU", "PSHTITEL", "PSHKILL", "PSHWARTUNG", "PSHFORMULAR", "PSHNETZ", "PSHPFAD", "PSHHILFE", "PSHOK"})
+    controlByName(b)->ENABLE();
+}
+
+std::string DLGSCHULEN::selectedNumber() {
+  if (!list_ || list_->EOF()) return {};
+  const std::string verz = ALLTRIM(list_->FIELDGET("VERZ").asString());
+  if (threeDigits(verz)) return verz;
+  SHOWATTENTION("Der Eintrag \"" + verz + "\" ist keine dreistellige Schulnummer.\r\nVorgang wird abgebrochen.", "Hinweis");
+  return {};
+}
+
+void DLGSCHULEN::PSHNEU() {
+  const std::string inst = installation();
+  if (!platform::folderExists(inst + std::string(kTemplateSchool))) {
+    SHOWATTENTION("Das Quellverzeichnis 000 ist nicht vorhanden!\r\nAnlegen einer neuen Schule nicht möglich!", "INFO");
+    return;
+  }
+  int present = 0;
+  for (int n = 1; n <= 50; ++n) present += platform::folderExists(inst + three(n)) ? 1 : 0;
+  const std::string number = three(present + 1);
+  if (platform::folderExists(inst + number)) {
+    SHOWATTENTION("Das Schulverzeichnis " + number + " ist bereits vorhanden!\r\nAnlegen einer neuen Schule nicht möglich!", "INFO");
+    return;
+  }
+  if (!ASKCHOICE("Hiermit kann das Verzeichnis " + number + " für eine neue\r\nSchule angelegt werden.\r\n\r\nSoll das Verzeichnis " +
+                     number + " angelegt werden?",
+                 "Abfrage", 2))
+    return;
+  AUS();
+  // SCHULEANLEGEN writes the school's one entry itself; the list is let go meanwhile.
+  closeList();
+  const Status made = SCHULEANLEGEN(number);
+  openList(110, 0);
+  if (list_) {
+    for (bool more = list_->GOTOP(); more && !list_->EOF(); more = list_->SKIP(1))
+      if (ALLTRIM(list_->FIELDGET("VERZ").asString()) == number) break;
+    SCHULBROWSER().REFRESH();
+  }
+  EIN();
+  if (!made) {
+    SHOWATTENTION("Die Schule " + number + " konnte nicht angelegt werden.\r\n" + made.message(), "INFO");
+    return;
+  }
+  SHOWINFO("Schule " + number + " wurde angelegt!\r\nDen Schulnamen können Sie direkt in der Tabelle eintragen.", "Info");
+}
+
+void DLGSCHULEN::PSHTITEL() {
+  if (!list_ || list_->EOF()) return;
+  if (!ASKCHOICE("Hiermit kann für die in der Tabelle ausgewählte Schule der\r\neingetragene Schulname als Zusatztitel in Merovista.INI "
+                 "eingetragen werden.\r\n\r\nSoll dies geschehen?",
+                 "Abfrage", 2))
+    return;
+  const std::string number = selectedNumber();
+  if (number.empty()) return;
+  const std::string ini = installation() + number + std::string(1, platform::kPathSeparator) + "Merovista.INI";
+  const Status s = iniWriteString(ini, "Setup", "Zusatztitel", ALLTRIM(list_->FIELDGET("SCHULE").asString()));
+  if (!s) {
+    SHOWATTENTION("Der Zusatztitel konnte nicht eingetragen werden.\r\n" + s.message(), "Info");
+    return;
+  }
+  SHOWINFO("Eintrag erfolgte.", "Info");
+}
+
+void DLGSCHULEN::PSHKILL() {
+  if (!list_ || list_->EOF()) return;
+  if (!ASKCHOICE("Hiermit kann der in der Tabelle ausgewählte Eintrag gelöscht werden.\r\nDas zugehörige Verzeichnis müssen Sie "
+                 "manuell löschen.\r\n\r\nSoll der Eintrag gelöscht werden?",
+                 "Abfrage", 2))
+    return;
+  (void)list_->DELETE();
+  (void)list_->COMMIT();
+  list_->GOTOP();
+  SCHULBROWSER().REFRESH();
+}
+
+void DLGSCHULEN::PSHPFAD() {
+  if (!list_ || list_->EOF()) return;
+  std::string name = ALLTRIM(list_->FIELDGET("SCHULE").asString());
+  if (name.empty()) name = "(noch kein Schulname eingetragen)";
+  const std::string verz = ALLTRIM(list_->FIELDGET("VERZ").asString());
+  const std::string path = ALLTRIM(list_->FIELDGET("PFAD").asString());
+  if (!path.empty()) {
+    SHOWINFO("Die Schule " + name + " (" + verz + ") liegt im Verzeichnis\r\n" + path);
+  } else {
+    SHOWINFO("Der Pfad der Schule " + name + " (" + verz + ") ist nicht eingetragen und deshalb unbekannt.");
+  }
+}
+
+void DLGSCHULEN::PSHNETZ() {
+  if (!list_ || list_->EOF()) return;
+  if (!ASKCHOICE("Hiermit kann das Datenverzeichnis der die in der Tabelle\r\nausgewählten Schule auf ein anderes Laufwerk kopiert werden."
+                 "\r\n\r\nEs MUSS ein vorhandenes Verzeichnis ausgewählt werden!\r\n\r\nSoll dies geschehen?",
+                 "Abfrage", 2))
+    return;
+  const std::string source = ALLTRIM(list_->FIELDGET("PFAD").asString());
+  if (source.empty()) {
+    SHOWATTENTION("Bei dieser Schule ist kein Pfad eingetragen. Vorgang wird abgebrochen.", "Hinweis");
+    return;
+  }
+  const std::string number = selectedNumber();
+  if (number.empty()) return;
+  QORCHOOSEFOLDER picker(this, 16);
+  picker.WANTFOLDERS(true);
+  picker.SHOW();
+  const std::string chosen = ALLTRIM(picker.PATH());
+  if (chosen.empty()) return;
+  if (isUncPath(chosen) || !CHECKXQPFAD(chosen)) {
+    SHOWATTENTION("VELMARKISTE kann auf den gewünschten Datenpfad\r\n\r\n\r\n\r\nnicht zugreifen! Bitte überprüfen Sie, ob Sie "
+                  "uneingeschränkte\r\nRechte für den Zugriff auf dieses Verzeichnis haben.\r\n\r\nOder wählen Sie ein anderes "
+                  "Verzeichnis als Datenverzeichnis!",
+                  "WARNUNG!");
+    return;
+  }
+  const std::string target = CHECKPATH(CHECKPATH(chosen) + number);
+  const int64_t recno = list_->RECNO();
+  closeList();
+  AUS();
+  const fs::path targetFolder = platform::nativePath(target);
+  const fs::path staging = makeStagingFolder(targetFolder.parent_path(), ".mvschule-");
+  Status s = staging.empty() ? Status::error("Im gewählten Verzeichnis kann kein Ordner angelegt werden.") : Status::ok();
+  if (s) {
+    s = copyTreeChecked(platform::nativePath(source), staging / "neu", [](const std::string& relative, bool isFolder) {
+      return !isFolder && platform::UPPER(relative).ends_with(".LCK");
+    });
+  }
+  if (s) s = replaceEntries(staging / "neu", targetFolder, staging / "alt");
+  std::error_code ec;
+  if (!staging.empty()) fs::remove_all(staging, ec);
+  EIN();
+  BROWSERHERSTELLEN();
+  if (list_) {
+    list_->GOTO(recno);
+    SCHULBROWSER().REFRESH();
+  }
+  if (!s) {
+    SHOWATTENTION("Die Schule konnte nicht vollständig kopiert werden; es wurde nichts geändert.\r\n" + s.message(), "Hinweis");
+    return;
+  }
+  if (list_ && !list_->EOF()) {
+    (void)list_->FIELDPUT("PFAD", Usual(target));
+    (void)list_->COMMIT();
+  }
+  // The next start of the school works on the copy's active report period.
+  const std::string data = NETZ::ZEUGNISABSCHNITT(target);
+  for (const std::string& root : {CHECKPATH(source), target}) {
+    if (!data.empty()) (void)iniWriteString(root + std::string(kMerovistaIni), "Setup", "Datenverzeichnis", data);
+  }
+  SHOWINFO("Die Daten wurden in das neue Verzeichnis kopiert!", "Hinweis");
+}
+
+void DLGSCHULEN::update(bool forms) {
+  if (!list_ || list_->EOF()) return;
+  const std::string number = selectedNumber();
+  if (number.empty()) return;
+  const std::string folder = installation() + "001" + std::string(1, platform::kPathSeparator);
+  const std::string info = folder + (forms ? "Formularversion.inf" : "version.inf");
+  if (!iniFileExists(info)) {
+    SHOWINFO(forms ? "Es ist keine Info zu einem Formularupdate vorhanden." : "Es ist keine Info zu einem Wartungsupdate vorhanden.", "Info");
+    return;
+  }
+  const std::string found = iniString(info, "VersionInfo", "ThisVersion");
+  const std::string installed = ALLTRIM(globalString(forms ? key::CFORMULARVERSION : key::XQVERSION));
+  // The updater that is checked is the one that runs: the running school's, signed.
+  const std::string updater = updateFolder() + (forms ? "mrvformulareupdate.exe" : "mrvupdate.exe");
+  if (!CHECKVERSION(found, installed) || !(forms ? CHECKEXE2() : CHECKEXE())) return;
+  if (!verifyUpdater(updater, installationSettings().updateKey)) return;
+  if (forms) {
+    SHOWINFO("Die Formulare in MEROVISTA haben die Version " + installed + ".\r\nEs wurde die Updateversion " + found +
+                 " gefunden.\r\n\r\nUm diese Formular-Aktualisierung zu installieren, muss das\r\nProgramm jetzt beendet werden.\r\n\r\n"
+                 "Das Formular-Update wird dann automatisch gestartet.",
+             "Hinweis zu den Formularen");
+  } else {
+    SHOWINFO("Ihr MEROVISTA hat die Version " + installed + ".\r\nEs wurde die Updateversion " + found +
+                 " gefunden.\r\n\r\nUm diese Aktualisierung zu installieren, muss das\r\nProgramm jetzt beendet werden.\r\n\r\n"
+                 "Das Update wird dann automatisch gestartet.",
+             "Hinweis zur Programmversion");
+  }
+  auto started = platform::startProcess(updater, {"/S:" + number});
+  if (!started) {
+    SHOWATTENTION("Das Update kann nicht gestartet werden.\r\n" + started.status().message(), "Hinweis");
+    return;
+  }
+  ENDDIALOG(1);
+  if (updateExit()) {
+    updateExit()();
+  } else if (WINSHELL* shell = currentShell()) {
+    shell->FILEEXIT();
+  }
+}
+
+void DLGSCHULEN::PSHWARTUNG() { update(false); }
+void DLGSCHULEN::PSHFORMULAR() { update(true); }
+
+void DLGSCHULEN::PSHHILFE() {
+  const Status shown = help_.SHOW("Index");
+  if (!shown) SHOWINFO(shown.message(), "Hinweis");
+}
+
+void DLGSCHULEN::PSHOK() {
+  closeList();
+  ENDDIALOG(1);
+}
+
+std::string DLGSCHULEN::ERMITTLESJ(std::string_view pathText) {
+  const std::string path = CHECKPATH(pathText);
+  const std::string system = path + "XQSystem" + std::string(1, platform::kPathSeparator);
+  const int64_t id = platform::VAL(iniString(system + "XQGlobal.ini", "Schuljahr", "ID_Schuljahr")).asInteger();
+  platform::DBSERVER years(system + "Schuljahr.dbf", true, true);
+  if (!years.USED() || years.FIELDPOS("JAHR_ID") == 0 || years.FIELDPOS("KURZ_BEZ") == 0) return {};
+  for (bool more = years.GOTOP(); more && !years.EOF(); more = years.SKIP(1)) {
+    if (years.FIELDGET("JAHR_ID").asInteger() != id) continue;
+    std::string year = ALLTRIM(years.FIELDGET("KURZ_BEZ").asString());
+    for (char& c : year)
+      if (c == '/') c = '_';
+    return year;
+  }
+  return {};
+}
+
+}  // namespace mv
