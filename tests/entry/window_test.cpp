@@ -300,6 +300,45 @@ TEST_F(EntryWindowTest, TheTeacherEditionKeepsTheGeometryInItsOwnFileWithoutComp
   EXPECT_EQ(iniInt(tessaron, "Anderes", "Width", 0), 0);
 }
 
+TEST_F(EntryWindowTest, InTheTeacherEditionTheShellsToolbarComesBackAndTheGeometryGoesToItsFile) {
+  shell_.reset();
+  SETGLOBAL(key::LTESSARON, true);
+  const std::string tessaron = folder_.withSep() + "Tessaron.ini";
+  ASSERT_TRUE(iniWriteString(tessaron, "Setup", "Zeitabschnitt", "2025_26_1. Halbjahr"));
+  ASSERT_TRUE(iniWriteInt(tessaron, "Setup", "Fenstersicherung", 1));
+  shell_ = std::make_unique<WINSHELL>(ShellMode::Teacher);
+  DTAZEUGNIS* w = open(*shell_);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(shell_->TOOLBAR().ISVISIBLE());
+  EXPECT_EQ(w->TXTZEITABSCHNITT().CAPTION(), "2025/26  1. Halbjahr");  // the edition's own settings file
+  frameOf(*w)->move(25, 35);
+  opened_.clear();
+  w->PSHCLOSE();
+  platform::gui::APP::pumpPendingEvents();
+  EXPECT_TRUE(shell_->TOOLBAR().ISVISIBLE());
+  EXPECT_TRUE(opened_.empty());  // the teacher edition has no start window here
+  EXPECT_EQ(iniInt(tessaron, "EingabeFenster", "Pos_x", 0), 25);
+  EXPECT_EQ(iniInt(tessaron, "EingabeFenster", "Pos_y", 0), 35);
+  EXPECT_FALSE(iniHasKey(schoolIniFile(), fensterSection(kEntryWindowKey), "Pos_x"));
+}
+
+TEST_F(EntryWindowTest, AnEmptyClassTableGivesClassZero) {
+  {
+    platform::DBSERVER classes(data_ + "Klassen.dbf", false);
+    ASSERT_TRUE(classes.ZAP());
+  }
+  HOLEKLASSEN();
+  addPupil(0, "Ohne", "Klasse", "w");
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  DTAZEUGNIS* w = open(*shell_);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(script.shown().size(), 1u);  // no grade type
+  EXPECT_EQ(w->KLASSENID(), 0);
+  EXPECT_EQ(w->CMBKLASSE().ITEMCOUNT(), 0);
+  EXPECT_EQ(surnames(w->page1().BROWSER()), std::vector<std::string>{"Ohne"});
+}
+
 TEST_F(EntryWindowTest, TheReportKindDialogAnswersByItsPressedOption) {
   struct Case {
     bool replaceCaptions;
