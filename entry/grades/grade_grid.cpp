@@ -9,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "controls/standard_edits.h"
 #include "core/errors/errorlog.h"
@@ -202,11 +203,13 @@ void DTAZEUGNIS::applyColumns(const GradeColumnPlan& plan) {
   if (!oSchuelerDb_) return;
   const int sexPos = oSchuelerDb_->FIELDPOS("GESCHLECHT");
   int twins = 0;
+  // Opened together, so the rows are read once for all grade columns.
+  std::vector<gui::BDATACOLUMN*> opening;
   for (const GradeColumn& planned : plan.columns) {
     const int pos = oSchuelerDb_->FIELDPOS(planned.field);
     if (pos == 0) continue;
     gui::BDATACOLUMN* column = grid.GETCOLUMN(Symbol(planned.field));
-    if (column && grid.GETOPENCOLUMN(Symbol(planned.field))) {
+    if (column && std::find(opening.begin(), opening.end(), column) != opening.end()) {
       // A second subject on the same grade slot: a further column showing the same field.
       column = grid.ADDCOLUMN(std::make_unique<gui::BVIRTUALFIELDCOLUMN>(
           planned.field + "_" + std::to_string(++twins), [pos](const ExprRecord& r) { return r.fieldGet(pos); }));
@@ -222,8 +225,9 @@ void DTAZEUGNIS::applyColumns(const GradeColumnPlan& plan) {
     }
     column->DATAVIEW().alignment = gui::ALIGNCENTER;
     if (!planned.editable) column->EDITABLE(false);
-    grid.OPENCOLUMN(column);
+    opening.push_back(column);
   }
+  grid.OPENCOLUMNS(opening);
 }
 
 }  // namespace mv

@@ -173,7 +173,7 @@ TEST_F(GradeGridTest, TheSpecialSubjectsGradeFields) {
 TEST_F(GradeGridTest, TheGridGetsTheClassesColumnsKeysAndColours) {
   addClass(1, "8a", 20, 8);
   addClass(2, "8b", 21, 8, "1", "Infonoten");
-  addSubjects(20, 8, {{"M", 2, 2}, {"D", 1, 1}, {"LTOP", 10, 3}, {"Mu", 5, 4, "N", false}});
+  addSubjects(20, 8, {{"M", 2, 2}, {"D", 1, 1}, {"LTOP", 10, 3}, {"Mu", 5, 4, "N", false}, {"DaZ", 1, 5}});
   addSubjects(21, 8, {{"E", 3, 1}});
   addPupil(1, "Adler", "Max", "m", 0, {{"NOTE01", "5"}, {"NOTE02", "4-"}, {"NOTE03", "5"}, {"NOTE04", "4"}});
   addPupil(1, "Berg", "Eva", "w", 0, {{"NOTE01", "0"}, {"NOTE03", "4"}, {"NOTE04", "x"}, {"NOTE12", "G5"}});
@@ -182,8 +182,12 @@ TEST_F(GradeGridTest, TheGridGetsTheClassesColumnsKeysAndColours) {
   DTAZEUGNIS* w = open(*shell_);
   ASSERT_NE(w, nullptr);
   BBROWSER& grid = w->page1().BROWSER();
-  EXPECT_EQ(captions(grid), (std::vector<std::string>{"Zuname", "Vorname", "Verh", "Mit", "D", "M", "LTOP"}));
-  EXPECT_EQ(fields(grid), (std::vector<std::string>{"ZUNAME_S", "VORNAME_S", "NOTE01", "NOTE02", "NOTE03", "NOTE04", "NOTE12"}));
+  EXPECT_EQ(captions(grid), (std::vector<std::string>{"Zuname", "Vorname", "Verh", "Mit", "D", "M", "LTOP", "DaZ"}));
+  // "DaZ" has the grade slot of "D": a second column showing the same field.
+  EXPECT_EQ(fields(grid),
+            (std::vector<std::string>{"ZUNAME_S", "VORNAME_S", "NOTE01", "NOTE02", "NOTE03", "NOTE04", "NOTE12", "NOTE03_1"}));
+  EXPECT_EQ(grid.cellText(0, 8), "5");
+  EXPECT_EQ(grid.cellBackground(0, 8), COLOR(COLORRED).toQColor());
   EXPECT_EQ(grid.GETOPENCOLUMN(3)->WIDTH(), 60);
   EXPECT_EQ(grid.GETOPENCOLUMN(5)->DATAVIEW().alignment, ALIGNCENTER);
   EXPECT_EQ(globalString(key::GLTOP), "Note12");
