@@ -1,6 +1,7 @@
 // Registration of the report-card entry's commands (see registration.h).
 #include "entry/registration.h"
 
+#include <memory>
 #include <string>
 
 #include "core/messages/messages.h"
@@ -10,6 +11,7 @@
 #include "data/lookups_periods.h"
 #include "data/lookups_pupils.h"
 #include "data/school_files.h"
+#include "entry/window/dtazeugnis.h"
 #include "platform/os/nocase.h"
 #include "schoolyear/class_cache.h"
 
@@ -35,6 +37,9 @@ void registerEntryCommands() {
   CommandRegistry::instance().registerCommand("ZEUGNIS", [](WINSHELL& shell, const platform::Usual&) {
     ZEUGNIS(shell);
     return platform::Usual();
+  });
+  CommandRegistry::instance().registerWindowClass("DTAZEUGNIS", [](WINSHELL& owner, const platform::Usual&) {
+    return std::make_unique<DTAZEUGNIS>(&owner);
   });
 }
 

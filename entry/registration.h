@@ -1,6 +1,6 @@
 // The shell commands and window classes of the report-card entry: ZEUGNIS opens the entry window
 // DTAZEUGNIS after its checks (the data folder exists, a report period is active, the pupil table
-// holds pupils). The entry window and the text-entry dialog register here once they are built.
+// holds pupils), and the window class DTAZEUGNIS (entry/window/dtazeugnis.h).
 #pragma once
 
 namespace mv {

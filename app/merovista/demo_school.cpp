@@ -83,6 +83,47 @@ Status appendPupils(const std::string& path, const std::vector<Pupil>& pupils) {
   return Status::ok();
 }
 
+// The subjects of the demo's primary classes (track 590, levels 3 and 4), chosen for the half-year
+// and graded, and the whole grades with their words, so that the report-card entry shows its grade
+// columns; a few grades of the first class, one of them poor.
+Status furnishDemoGrades() {
+  std::vector<Row> subjects;
+  const std::pair<const char*, const char*> canon[] = {{"D", "Deutsch"}, {"M", "Mathematik"}, {"SU", "Sachunterricht"},
+                                                       {"E", "Englisch"}, {"MU", "Musik"},     {"KU", "Kunst"},
+                                                       {"SP", "Sport"},  {"REL", "Religion"}};
+  int64_t id = 0;
+  for (int64_t stufe : {3, 4}) {
+    int64_t n = 0;
+    for (const auto& [kurz, name] : canon) {
+      ++n;
+      subjects.push_back({{"ID_FACH", Usual(++id)}, {"FACH_NR", Usual(n)}, {"NOTE_NR", Usual(n)}, {"TYP", Usual("N")},
+                          {"KURZ", Usual(kurz)}, {"BEZEICH", Usual(name)}, {"AUSWAHL", Usual(true)},
+                          {"AUSWAHL1", Usual(true)}, {"AUSWAHL2", Usual(true)}, {"ID_BILD", Usual(int64_t(590))},
+                          {"STUFE", Usual(stufe)}});
+    }
+  }
+  Status s = appendRows(canonTablePath(), subjects);
+  std::vector<Row> words;
+  const char* const wordOf[] = {"sehr gut", "gut", "befriedigend", "ausreichend", "mangelhaft", "ungenügend"};
+  for (int64_t g = 1; g <= 6; ++g)
+    words.push_back({{"NR", Usual(g)}, {"NOTE", Usual(std::to_string(g))}, {"NOTENTYP", Usual("G")},
+                     {"NOTENWERT", Usual(static_cast<double>(g))}, {"NOTENWORT", Usual(wordOf[g - 1])}});
+  if (s) s = appendRows(gradeWordsTablePath(), words);
+  if (!s) return s;
+  DBSERVER pupils(pupilTablePath(), false);
+  if (!pupils.USED()) return notOpened(pupilTablePath());
+  // D, M and SU (NOTE03 to NOTE05) of the pupils of class 3a in record order.
+  const char* const grades[][3] = {{"2", "1", "2"}, {"5", "3", "4"}, {"1", "2", "2"}};
+  int row = 0;
+  for (pupils.GOTOP(); s && !pupils.EOF() && row < 3; pupils.SKIP()) {
+    if (pupils.FIELDGET("ID_KLASSE").asInteger() != 1) continue;
+    for (int k = 0; k < 3 && s; ++k) s = pupils.FIELDPUT("NOTE0" + std::to_string(k + 3), Usual(grades[row][k]));
+    ++row;
+  }
+  if (s) s = pupils.COMMIT();
+  return s;
+}
+
 }  // namespace
 
 Status furnishDemoSchool() {
@@ -128,6 +169,7 @@ Status furnishDemoSchool() {
                       {"Weiß", "Jonas", "m", Date::fromYmd(2015, 8, 30), 2},
                       {"Krüger", "Sophie", "w", Date::fromYmd(2015, 1, 14), 2},
                       {"Nguyen", "Minh", "m", Date::fromYmd(2015, 6, 9), 2}});
+  if (s) s = furnishDemoGrades();
   // The user log's report, for this school and for the schools made from the template later.
   if (s) s = writeUserLogReport(root + std::string(kReportFolderName));
   if (s) s = writeUserLogReport(GETROOT(root) + std::string(kTemplateSchool) + kPathSeparator + std::string(kReportFolderName));

@@ -550,6 +550,22 @@ bool BBROWSER::OPENCOLUMN(BDATACOLUMN* column, int position) {
   return true;
 }
 
+bool BBROWSER::OPENCOLUMNS(const std::vector<BDATACOLUMN*>& columns) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    BDATACOLUMN* column = columns[i];
+    const bool mine = std::any_of(columns_.begin(), columns_.end(), [column](const auto& c) { return c.get() == column; });
+    if (!mine || std::find(open_.begin(), open_.end(), column) != open_.end() ||
+        std::find(columns.begin(), columns.begin() + static_cast<std::ptrdiff_t>(i), column) != columns.begin() + static_cast<std::ptrdiff_t>(i))
+      return false;
+  }
+  if (columns.empty()) return true;
+  open_.insert(open_.end(), columns.begin(), columns.end());
+  if (currentColumn_ == 0) currentColumn_ = 1;
+  RECALCULATE();
+  REFRESH();
+  return true;
+}
+
 bool BBROWSER::REMOVECOLUMN(BDATACOLUMN* column) {
   const auto it = std::find(open_.begin(), open_.end(), column);
   if (it == open_.end()) return false;

@@ -207,6 +207,10 @@ class BBROWSER : public CONTROL {
   bool OPENCOLUMN(BDATACOLUMN* column, int position = 0);
   // Closes a column; it stays in the grid and its field can still be read by conditions.
   bool REMOVECOLUMN(BDATACOLUMN* column);
+  // Opens several columns behind the open ones in that order, laying the grid out and reading its rows
+  // once for all of them. False, and none of them opened, when one is not this grid's column, is open
+  // already or is listed twice.
+  bool OPENCOLUMNS(const std::vector<BDATACOLUMN*>& columns);
   int CURRENTCOLUMN() const { return currentColumn_; }
   void CURRENTCOLUMN(int position);
   // The first, next, previous or last editable open column from position (#FIRST, #NEXT, #PREVIOUS,

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFont>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -665,7 +666,18 @@ void MENU::attach(APPWINDOW& window) {
   installShortcuts(main);
 }
 
-void MENU::installShortcuts(QWidget* window) {
+void MENU::attachInside(WINDOW& window) {
+  setOwner(&window);
+  QWidget* surface = window.surface();
+  if (!surface || !surface->layout()) return;
+  auto* bar = new QMenuBar(surface);
+  for (QAction* a : root_->actions()) bar->addAction(a);
+  surface->layout()->setMenuBar(bar);
+  bar_ = bar;
+  installShortcuts(window.widget() ? window.widget() : surface, Qt::WidgetWithChildrenShortcut);
+}
+
+void MENU::installShortcuts(QWidget* window, Qt::ShortcutContext context) {
   for (auto& s : shortcuts_) delete s.data();
   shortcuts_.clear();
   for (const AcceleratorEntry& e : accelerator_.entries()) {
@@ -676,7 +688,7 @@ void MENU::installShortcuts(QWidget* window) {
     if (e.modifiers.shift) combo |= Qt::ShiftModifier;
     if (e.modifiers.alt) combo |= Qt::AltModifier;
     auto* s = new QShortcut(QKeySequence(combo), window);
-    s->setContext(Qt::WindowShortcut);
+    s->setContext(context);
     const int id = e.id;
     QObject::connect(s, &QShortcut::activated, s, [this, id] { choose(id); });
     shortcuts_.emplace_back(s);

@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <qnamespace.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -204,6 +205,10 @@ class MENU {
   // Installs the menu as window's menu bar, with the accelerators as window shortcuts; the window
   // becomes the owner that commands go to. A menu serves one window at a time.
   void attach(APPWINDOW& window);
+  // Installs the menu as a menu bar at the top of a window that is no application window (a data
+  // window inside the shell), with the accelerators as shortcuts while the focus is inside it; the
+  // window becomes the owner that commands go to. The window's surface must have its layout.
+  void attachInside(WINDOW& window);
   // Sets the owner that commands go to without a menu bar (popup and context menus).
   void setOwner(WINDOW* owner);
   WINDOW* owner() const { return owner_; }
@@ -239,7 +244,7 @@ class MENU {
   void applyImage(Entry& entry);
   void refreshShortcutText(int id);
   void dispatch(int id);
-  void installShortcuts(QWidget* window);
+  void installShortcuts(QWidget* window, Qt::ShortcutContext context = Qt::WindowShortcut);
 
   std::unique_ptr<QMenu> root_;
   std::map<int, Entry> entries_;

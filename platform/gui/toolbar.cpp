@@ -2,6 +2,7 @@
 #include "platform/gui/toolbar.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QMainWindow>
 #include <QToolBar>
 #include <QToolButton>
@@ -123,6 +124,14 @@ void TOOLBAR::setOwner(WINDOW* owner) {
 void TOOLBAR::attach(APPWINDOW& window) {
   setOwner(&window);
   if (QMainWindow* main = window.mainWindow(); main && bar_) main->addToolBar(Qt::TopToolBarArea, bar_);
+}
+
+void TOOLBAR::attachInside(WINDOW& window) {
+  setOwner(&window);
+  QWidget* surface = window.surface();
+  auto* column = surface ? qobject_cast<QBoxLayout*>(surface->layout()) : nullptr;
+  if (!column || !bar_) return;
+  column->insertWidget(0, bar_);
 }
 
 void TOOLBAR::SHOW() {

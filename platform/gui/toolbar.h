@@ -69,6 +69,9 @@ class TOOLBAR {
 
   // Puts the toolbar on window's top edge; commands go to window.
   void attach(APPWINDOW& window);
+  // Puts the toolbar at the top of a window that is no application window (below its menu bar, when
+  // it has one); commands go to window. The window's surface must have its layout.
+  void attachInside(WINDOW& window);
   // Sets the window that commands go to without placing the toolbar.
   void setOwner(WINDOW* owner);
   void SHOW();

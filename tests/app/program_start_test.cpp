@@ -4,6 +4,8 @@
 // opens the setup checklist; the last one out enciphers the data, the next one in deciphers them.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 
 #include <functional>
@@ -13,6 +15,12 @@
 #include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
 #include "core/settings/globals.h"
+#include "core/shell/registry.h"
+#include "entry/window/dtazeugnis.h"
+#include "startwindows/dlgstart.h"
+#include "platform/gui/anchoring.h"
+#include "platform/gui/app.h"
+#include "platform/gui/bbrowser.h"
 #include "platform/gui/testing.h"
 #include "platform/os/nocase.h"
 #include "platform/table/dbserver.h"
@@ -97,6 +105,38 @@ TEST_F(ProgramStart, TheLastOneOutEnciphersTheDataAndTheNextOneInDeciphersThem) 
   EXPECT_EQ(start("merovista", {"/Admin"}), 0);
   EXPECT_TRUE(platform::fileExists(std::string_view(data + "Schueler.dbf")));
   EXPECT_FALSE(platform::fileExists(std::string_view(data + "Schueler.XQA")));
+}
+
+TEST_F(ProgramStart, TheStartWindowsFirstChoiceOpensTheEntryWindowOnTheDemoClass) {
+  // The entry window as the shell makes it, kept to look at while the program runs.
+  DTAZEUGNIS* entry = nullptr;
+  CommandRegistry::instance().registerWindowClass("DTAZEUGNIS", [&entry](WINSHELL& owner, const platform::Usual&) {
+    auto w = std::make_unique<DTAZEUGNIS>(&owner);
+    entry = w.get();
+    return w;
+  });
+  std::vector<std::string> captions, grades;
+  StepRegistry::instance().provide("EXEC", [&](StepContext& c) {
+    if (!entry || !c.shell) return StepOutcome::Continue;
+    QWidget* frame = platform::gui::windowFrame(*entry);
+    frame->resize(900, 420);
+    APP::pumpPendingEvents();
+    BBROWSER& grid = entry->page1().BROWSER();
+    for (BDATACOLUMN* col : grid.COLUMNOPENLIST())
+      if (col->WIDTH() > 0) captions.push_back(col->CAPTION().toStdString());
+    for (int row = 0; row < static_cast<int>(grid.shownRecords().size()); ++row)
+      grades.push_back(grid.cellText(row, 1).trimmed().toStdString() + " " + grid.cellText(row, 5).trimmed().toStdString());
+    EXPECT_TRUE(frame->grab().toImage().save(QDir::current().absoluteFilePath("dtazeugnis_demo.png")));
+    return StepOutcome::Continue;
+  });
+  BoxScript script;
+  script.dialog(logIn("lehrer")).dialog([](DIALOGWINDOW& d) { dynamic_cast<DLGSTART&>(d).PSHZEUGNISEINGABE(); });
+  EXPECT_EQ(start("merovista", {}), 0);
+  ASSERT_NE(entry, nullptr);
+  // Class 3a: the subjects of its level in subject order (conduct and cooperation hidden below level
+  // 7), boys first; Emre's "5" in German.
+  EXPECT_EQ(captions, (std::vector<std::string>{"Zuname", "Vorname", "D", "M", "SU", "E", "MU", "KU", "SP", "REL"}));
+  EXPECT_EQ(grades, (std::vector<std::string>{"Özdemir 5", "Mustermann 2", "Schäfer 1"}));
 }
 
 }  // namespace
