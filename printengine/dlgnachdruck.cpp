@@ -109,6 +109,8 @@ void DLGNACHDRUCK::POSTINIT() {
     grid.FONT(gui::FONT(gui::FONTSWISS, points, "Arial"));
     grid.GETOPENCOLUMN(1)->CAPTION(QString::fromUtf8("Verfügbare Zeugnisformulare"));
     COLUMNWIDTHAUTO(Symbol("BESCHREIB"));
+    // The window is laid out after this: the column keeps filling the grid at every layout.
+    grid.AUTOWIDTHCOLUMN(1);
   }
   RESET();
 }
