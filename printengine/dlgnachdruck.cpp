@@ -130,6 +130,7 @@ void DLGNACHDRUCK::RESET() {
       },
       "ID_bild=" + std::to_string(track) + ".and. J_Zeugnis=.T. .and. Gruppe='Nachdruck'");
   BFORMULARE().GOTOP();
+  BFORMULARE().RECALCULATE();  // also fits the column to the grid as it is laid out by now
   BFORMULARE().REFRESH();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <fstream>
 
@@ -114,6 +115,8 @@ TEST_F(Reprint, FirstUseShowsTheFirstTrackAndOnlyTheReprintFormsOfTheChosenTrack
   EXPECT_EQ(d.forms()->DBFILTER(), "ID_bild=592.and. J_Zeugnis=.T. .and. Gruppe='Nachdruck'");
   // In description order; other groups, "Nachdruck alt" and forms that are no reports never show.
   EXPECT_EQ(listed(), (std::vector<std::string>{"Abgangszeugnis HS", "Abschlusszeugnis HS"}));
+  QApplication::processEvents();  // the window's layout, after which the column fills the grid
+  EXPECT_GT(d.BFORMULARE().GETOPENCOLUMN(1)->WIDTH(), 300);
   EXPECT_TRUE(saveScreenshot(d.dialog(), "printengine_nachdruck"));
   choose(d.CMBBILDGANG(), 3);
   EXPECT_EQ(listed(), (std::vector<std::string>{"Abgangszeugnis RS", "Abschlusszeugnis RS"}));
