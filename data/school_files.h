@@ -124,6 +124,13 @@ constexpr std::string_view pupilTableEnciphered() { return "Schueler.XQA"; }
 constexpr std::string_view proxySettingsFile() { return "LUMO_PC.ini"; }
 // The report of the user log's print, in the report folder.
 constexpr std::string_view userLogReport() { return "!PROTOK1.RPT"; }
+// The school's address lines ([Schuladresse]) kept by the family's other programs, in the data folder.
+constexpr std::string_view schoolAddressSettingsFile() { return "XQSystem.ini"; }
+// The settings file of the family's pupil administration, in the school root (read only).
+constexpr std::string_view familySettingsFile() { return "VELMARK.ini"; }
+// The fixed list projects: the assessment sheet in the forms folder, the wording list in the report folder.
+constexpr std::string_view assessmentSheetProject() { return "Raster.lst"; }
+constexpr std::string_view wordingListProject() { return "MRVTexte.lst"; }
 
 // ---- saved tables and the moving folder ----
 

@@ -44,11 +44,6 @@ DesignResult outcome(DesignOutcome what) {
   return r;
 }
 
-// The print table of a class (or of the sample "Temp"), opened shared for reading; null when it did
-// not open (the table engine has reported it).
-std::unique_ptr<platform::DBSERVER> openPrintTable(std::string_view tableName) {
-  return openShared(inDataFolder(printTableBaseName(tableName) + ".dbf"), true);
-}
 
 // Found without regard to case. (The table layer's fileExists for std::string takes the path as
 // spelled, so the string_view overload is asked for by name.)
@@ -180,6 +175,10 @@ std::optional<std::string> bareFormFile(std::string_view formFile, int projectTy
   }
   if (name.find('.') == std::string::npos) name += report::projectExtension(projectType).toStdString();
   return name;
+}
+
+std::unique_ptr<platform::DBSERVER> openPrintTable(std::string_view tableName) {
+  return openShared(inDataFolder(printTableBaseName(tableName) + ".dbf"), true);
 }
 
 // ---- the look-up ----

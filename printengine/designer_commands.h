@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,6 +118,10 @@ inline constexpr std::string_view kIndexCardProject = "NKK.lst";
 // The form file as the designer opens it: trimmed, the kind's extension added when the name has none;
 // nothing when the name is empty or no bare name inside a folder.
 std::optional<std::string> bareFormFile(std::string_view formFile, int projectType);
+
+// The print table of a class (or of the sample "Temp"): REPLACESLASH of the name + ".dbf" in the data
+// folder, opened shared for reading; null when it did not open (the table engine has reported it).
+std::unique_ptr<platform::DBSERVER> openPrintTable(std::string_view tableName);
 
 // ---- the commands ----
 

@@ -2,9 +2,12 @@
 #include "printengine/registration.h"
 
 #include "core/shell/registry.h"
+#include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
 #include "printengine/designer_commands.h"
+#include "printengine/dlgnachdruck.h"
 #include "printengine/list_declarations.h"
+#include "printengine/list_prints.h"
 #include "printengine/report_engine.h"
 
 namespace mv {
@@ -25,6 +28,12 @@ void registerPrintEngineCommands() {
   CommandRegistry::instance().registerCommand("ZEUGNISEDIT", [](WINSHELL& shell, const platform::Usual&) {
     return ZEUGNISEDIT(shell);
   });
+  registerListPrintCommands();
+  // "Drucken - Abschlusszeugnisse nachdrucken" of the administrator menu: the reprint window.
+  CommandRegistry::instance().registerWindowClass("DLGNACHDRUCK", [](WINSHELL& owner, const platform::Usual&) {
+    return std::make_unique<DLGNACHDRUCK>(&owner);
+  });
+  CommandRegistry::instance().registerCommand("NACHDRUCK", windowOpener("DLGNACHDRUCK"));
 }
 
 }  // namespace mv

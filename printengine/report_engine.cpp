@@ -9,6 +9,8 @@
 #include "core/settings/settingsfiles.h"
 #include "core/shell/winshell.h"
 #include "platform/report/engine_job.h"
+#include "platform/table/dbserver.h"
+#include "printing/print_messages.h"
 
 namespace mv {
 
@@ -64,6 +66,17 @@ void logPrintNote(std::string_view text) {
   if (auto log = OPENERRORLOG()) WRITEERRORLOG(*log, "\r\n" + std::string(text) + "\r\n");
 }
 
+const platform::Usual& argumentAt(const platform::Usual& argument, size_t i) {
+  static const platform::Usual nil;
+  return argument.isArray() && argument.asArray()->size() > i ? (*argument.asArray())[i] : nil;
+}
+
+bool tellRunFailure(const PrintOutcome& outcome, std::string_view className, std::string_view description) {
+  if (outcome.code == report::kOk || (outcome.started && outcome.code == report::kCancelled)) return false;
+  LLFEHLERMELDUNG(outcome.code, className, description);
+  return true;
+}
+
 bool openShellJob(WINSHELL& shell) {
   closeShellJob(shell);
   std::unique_ptr<ReportJob> job = makeJob();
@@ -115,6 +128,34 @@ int runDesign(ReportJob& job, const DesignRun& run) {
 }
 
 // ---- print runs ----
+
+RunRecords tableRecords(platform::DBSERVER& table, std::function<void(ReportJob& job)> declare, int64_t limit,
+                        bool blankToEven, bool atLeastOne) {
+  // Record numbers of the rows; 0 stands for the end position, -1 for the blank record.
+  std::vector<int64_t> rows;
+  for (table.GOTOP(); !table.EOF() && (limit < 0 || static_cast<int64_t>(rows.size()) < limit); table.SKIP(1))
+    rows.push_back(table.RECNO());
+  if (rows.empty() && atLeastOne) rows.push_back(0);
+  if (blankToEven && rows.size() % 2 == 1) rows.push_back(-1);
+  table.GOTOP();
+  RunRecords records;
+  records.count = static_cast<int64_t>(rows.size());
+  records.declare = [&table, rows = std::move(rows), declare = std::move(declare)](ReportJob& job, int64_t i) {
+    const int64_t row = rows[static_cast<size_t>(i)];
+    if (row < 0) {
+      const std::vector<report::Declared> declared = job.declarations().list(report::DeclKind::Variable);
+      for (const report::Declared& d : declared) job.defineVariable(d.name, QString(), d.type);
+      return;
+    }
+    if (row == 0) {
+      table.GOTOP();
+    } else {
+      table.GOTO(row);
+    }
+    declare(job);
+  };
+  return records;
+}
 
 PrintOutcome runCardPrint(ReportJob& job, const PrintRun& run, const RunRecords& records) {
   PrintOutcome outcome;

@@ -32,6 +32,9 @@
 namespace mv::platform::gui {
 class WINDOW;
 }
+namespace mv::platform {
+class DBSERVER;
+}
 
 namespace mv {
 
@@ -103,6 +106,15 @@ struct RunRecords {
   std::function<void(platform::report::ReportJob& job, int64_t index)> declare;
 };
 
+// The records of a run over the rows a table shows from its first (its current order and filter), at
+// most limit of them (-1: all): record i puts the table on its row and calls declare. blankToEven adds
+// a blank record when their count is odd, on which every variable declared so far is declared empty
+// (the empty second label of a two-up sheet). atLeastOne gives a table without rows one record, on
+// its end position, whose fields are empty (a preview shows the form without data). The table must
+// outlive the run.
+RunRecords tableRecords(platform::DBSERVER& table, std::function<void(platform::report::ReportJob& job)> declare,
+                        int64_t limit = -1, bool blankToEven = false, bool atLeastOne = false);
+
 struct PrintRun {
   int projectType = platform::report::kProjectCard;
   QString project;  // the project file
@@ -118,12 +130,27 @@ struct PrintOutcome {
   bool started = false;              // false: the start failed (code says why)
   bool previewShown = false;
   int64_t printed = 0;               // records handed to the engine
+
+  // The outcome of a run that was not started (the job, the table or the form was not there).
+  static PrintOutcome notRun(int code) {
+    PrintOutcome o;
+    o.code = code;
+    return o;
+  }
 };
+
+// Entry i (from 0) of a shell command's array argument; nil when there is none.
+const platform::Usual& argumentAt(const platform::Usual& argument, size_t i);
 
 // The card (and label) protocol.
 PrintOutcome runCardPrint(platform::report::ReportJob& job, const PrintRun& run, const RunRecords& records);
 // The list protocol.
 PrintOutcome runListPrint(platform::report::ReportJob& job, const PrintRun& run, const RunRecords& records);
+
+// Tells the user what went wrong in a run (LLFEHLERMELDUNG with the class name and the form's
+// description): every code but 0 and the cancel (-99) that the run came to, a failed start included.
+// True when a message was shown.
+bool tellRunFailure(const PrintOutcome& outcome, std::string_view className, std::string_view description);
 
 // Writes a note of the print layer to the program's error log (and the debug output).
 void logPrintNote(std::string_view text);

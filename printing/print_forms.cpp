@@ -1,6 +1,8 @@
 // The form look-ups of the print commands (see print_forms.h).
 #include "printing/print_forms.h"
 
+#include <algorithm>
+
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
 #include "data/lookup_tables.h"
@@ -53,6 +55,54 @@ std::string GETFORMULAR(int64_t formId) {
   iniWriteInt(ini, "TEMP", "Fontsize", entry.FONTSIZE);
   iniWriteInt(ini, "TEMP", "Ausdruck", entry.AUSDRUCK);
   return entry.DATEINAME;
+}
+
+bool ISLABEL(std::string_view formFile) { return platform::UPPER(formFile).find(".CRD") == std::string::npos; }
+
+std::string FORMULARBESCHREIB(std::string_view formFile) {
+  const std::string wanted = platform::UPPER(ALLTRIM(formFile));
+  if (wanted.empty()) return "?";
+  auto table = openDeclaredIfExists<DBFORMULARE_VO>(formsTablePath(), true);
+  if (!table) return "?";
+  for (table->GOTOP(); !table->EOF(); table->SKIP(1)) {
+    if (platform::UPPER(ALLTRIM(table->DATEINAME().asString())) == wanted) return table->FIELDGET("BESCHREIB").asString();
+  }
+  return "?";
+}
+
+PupilForms HOLEFORMULARVONSCHUELER(int64_t classId) {
+  PupilForms out;
+  auto pupils = openDeclared<DBSCHUELER_VO>(pupilTablePath(), true);
+  if (!pupils) return out;
+  for (pupils->GOTOP(); !pupils->EOF(); pupils->SKIP(1)) {
+    if (pupils->ID_KLASSE() != classId) continue;
+    ++out.pupils;
+    const int64_t id = pupils->ID_FORM();
+    if (id == 0) {
+      ++out.withoutForm;
+      continue;
+    }
+    const bool listed = std::any_of(out.forms.begin(), out.forms.end(), [id](const PupilForms::Form& f) { return f.id == id; });
+    if (!listed) out.forms.push_back({id, GETFORMULAR(id)});
+  }
+  return out;
+}
+
+bool GETFORMULARSTATUS(int64_t formId) {
+  if (iniInt(schoolIniFile(), "Setup", "FreeDesigner", 0) != 0) return false;
+  auto table = catalogueAt(formId);
+  return table && table->SYSTEM().asLogic();
+}
+
+FormInfos GETFORMULARINFOS(int64_t formId) {
+  FormInfos infos;
+  auto table = catalogueAt(formId);
+  if (!table) return infos;
+  infos.VON = table->VON().asInteger();
+  infos.BIS = table->BIS().asInteger();
+  infos.FONTNAME = table->FONTNAME().asString();
+  infos.FONTSIZE = table->FONTSIZE().asFloat();
+  return infos;
 }
 
 std::string printTableOrder() { return GETSORTIERUNG() == "1" ? "Bestand1" : "Bestand2"; }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace mv {
 
@@ -32,6 +34,47 @@ std::string GETFORMULAR(int64_t formId);
 
 // The form's description (BESCHREIB, trimmed), "" when the catalogue has no such form. Writes nothing.
 std::string GETFORMULARBESCHREIB(int64_t formId);
+
+// ISLABEL: true unless the upper-cased form file name contains ".CRD" (a card); labels, lists and
+// names without extension count as labels.
+bool ISLABEL(std::string_view formFile);
+
+// FORMULARBESCHREIB: the description (BESCHREIB, untrimmed) of the first form of the catalogue, in
+// natural order, whose DATEINAME equals the file name, both trimmed and compared without regard to
+// case; "?" when none does, when the name is empty and when the catalogue is missing. So a form
+// "Zeugnis" never stands for "Zeugnis_HS.crd", as a comparison of the beginning would have it.
+std::string FORMULARBESCHREIB(std::string_view formFile);
+
+// The report forms the pupils of a class carry (ID_FORM of "Schueler.dbf", natural order): each form
+// id other than 0 once, in the order it is first met, with its file name (GETFORMULAR, which also
+// writes [TEMP] for each), and how many pupils carry none. Shows nothing.
+struct PupilForms {
+  struct Form {
+    int64_t id = 0;
+    std::string file;
+    friend bool operator==(const Form&, const Form&) = default;
+  };
+  std::vector<Form> forms;
+  int64_t pupils = 0;       // pupils of the class
+  int64_t withoutForm = 0;  // of them with ID_FORM 0
+};
+PupilForms HOLEFORMULARVONSCHUELER(int64_t classId);
+
+// GETFORMULARSTATUS: true when the form may not be changed: its SYSTEM flag, unless [Setup]
+// "FreeDesigner" of the school's "Merovista.ini" is not 0 (then every form counts as changeable,
+// and the catalogue is not read); false for a form the catalogue lacks.
+bool GETFORMULARSTATUS(int64_t formId);
+
+// WINSHELL:GETFORMULARINFOS: VON, BIS, FONTNAME (untrimmed) and FONTSIZE of the form; {0, 0, "", 0}
+// when the catalogue lacks it.
+struct FormInfos {
+  int64_t VON = 0;
+  int64_t BIS = 0;
+  std::string FONTNAME;
+  double FONTSIZE = 0;
+  friend bool operator==(const FormInfos&, const FormInfos&) = default;
+};
+FormInfos GETFORMULARINFOS(int64_t formId);
 
 // The order of a print table that GETSORTIERUNG (data/lookups_pupils.h) selects: "1" gives "Bestand1",
 // any other value "Bestand2".

@@ -10,6 +10,7 @@
 #include "indexcard/registration.h"
 #include "internet/registration.h"
 #include "printengine/registration.h"
+#include "printing/runs/registration.h"
 #include "schoolyear/registration.h"
 #include "startwindows/registration.h"
 #include "texts/registration.h"
@@ -29,6 +30,7 @@ void registerSubsystems() {
   registerWordingCommands();
   registerPrintEngineCommands();
   registerFormsCommands();
+  registerReportPrintCommands();
   registerAssessmentCommands();
   registerIndexCardCommands();
   registerUsersCommands();

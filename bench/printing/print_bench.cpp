@@ -1,6 +1,7 @@
 // Benchmark of the report-card print table: build and fill the table of a class of 30 pupils with all
 // 50 grade fields set (conduct, participation and 48 graded subjects) and a verbal text of about
-// 1,500 bytes for each of 8 verbal subjects, as the print command does before every report-card run.
+// 1,500 bytes for each of 8 verbal subjects, as the print command does before every report-card run;
+// and the whole report-card print of that class into a PDF file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,7 +14,14 @@
 #include "data/tables.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "core/shell/winshell.h"
+#include "platform/report/engine_job.h"
+#include "platform/report/project_file.h"
+#include "printengine/report_engine.h"
 #include "printing/print_fill.h"
+#include "printing/runs/report_card_command.h"
 #include "printing/print_table.h"
 #include "bench/support/headless_app.h"
 #include "bench/support/declared_table.h"
@@ -129,5 +137,55 @@ void BM_BuildAndFillClass(benchmark::State& state) {
   state.counters["pupils"] = static_cast<double>(pupils);
 }
 BENCHMARK(BM_BuildAndFillClass)->Unit(benchmark::kMillisecond);
+
+// The report-card print of that class on one card form, from the command after its print choice to
+// the PDF file: the pupils' form looked up, the table built and filled, 30 cards declared and printed
+// on a plain card project and written as PDF.
+class PdfJob : public mv::platform::report::ReportEngineJob {
+ public:
+  explicit PdfJob(const QString& pdf) { setExportFile(pdf); }
+  int startPrint(int type, const QString& project, int, int boxStyle, mv::platform::gui::WINDOW* parent,
+                 const QString& title) override {
+    return ReportEngineJob::startPrint(type, project, mv::platform::report::kToFile, boxStyle, parent, title);
+  }
+};
+
+void BM_CardRunToPdf(benchmark::State& state) {
+  app();
+  makeSchool();
+  const fs::path root = fs::current_path() / "bench_printing" / "001";
+  const std::string forms = (root / "Formulare").string() + "/";
+  fs::create_directories(forms);
+  mv::SETGLOBAL(mv::key::CFORMPFAD, Usual(forms));
+  mv::SETGLOBAL(mv::key::ADMIN, Usual(false));
+  mv::iniWriteString(mv::schoolIniFile(), "Setup", "Schulname_Zeile1", "Grundschule Musterstadt");
+  mv::iniWriteString(mv::schoolIniFile(), "Setup", "Zeugnisdatum", "20.07.2024");
+  declared("DBFORMULARE", forms + "Formulare.dbf");
+  {
+    DBSERVER t(forms + "Formulare.dbf", true);
+    t.APPEND();
+    t.FIELDPUT("ID_FORM", Usual(5));
+    t.FIELDPUT("DATEINAME", Usual("Zeugnis.crd"));
+    DBSERVER pupils((root / "MRVDaten" / "Schueler.dbf").string(), true);
+    for (pupils.GOTOP(); !pupils.EOF(); pupils.SKIP(1)) pupils.FIELDPUT("ID_FORM", Usual(5));
+  }
+  mv::platform::report::ReportProject card;
+  mv::platform::report::saveProject(QString::fromStdString(forms + "Zeugnis.crd"), card);
+  const QString pdf = QString::fromStdString((root / "zeugnisse.pdf").string());
+  mv::setReportJobFactory([pdf] { return std::make_unique<PdfJob>(pdf); });
+  mv::WINSHELL shell(mv::ShellMode::Admin);
+  if (!mv::openShellJob(shell)) {
+    state.SkipWithError("Druckauftrag nicht geöffnet");
+    return;
+  }
+  mv::ReportCardChoice choice;
+  choice.art = 1;
+  choice.klasse = "7a";
+  choice.klassenId = 71;
+  for (auto _ : state) mv::printReportCards(shell, choice);
+  state.counters["pdf_kb"] = static_cast<double>(fs::file_size(pdf.toStdString())) / 1024;
+  mv::closeShellJob(shell);
+}
+BENCHMARK(BM_CardRunToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/startup/conventions.h"
 #include "core/startup/sequencer.h"
 #include "data/school_files.h"
+#include "platform/report/engine_job.h"
 #include "platform/report/recording_job.h"
 #include "platform/table/table_settings.h"
 #include "printengine/designer_commands.h"
@@ -61,6 +63,16 @@ class ProbeJob : public RecordingReportJob {
     return RecordingReportJob::design(parent, title, type, project);
   }
   size_t openAtDesign = 0;
+};
+
+// The printing job with every run written to one PDF file instead of the preview or the printer.
+class PdfReportJob : public platform::report::ReportEngineJob {
+ public:
+  explicit PdfReportJob(QString pdf) { setExportFile(pdf); }
+  int startPrint(int type, const QString& project, int, int boxStyle, platform::gui::WINDOW* parent,
+                 const QString& title) override {
+    return ReportEngineJob::startPrint(type, project, platform::report::kToFile, boxStyle, parent, title);
+  }
 };
 
 class EngineTest : public PrintTest {
@@ -189,6 +201,33 @@ class EngineTest : public PrintTest {
       out.push_back(c.text().toStdString());
     }
     return out;
+  }
+  // How many calls of op the job has logged; the text of the first one ("<none>" when none).
+  int opCount(const char* op) {
+    const std::vector<std::string> ops = job().ops();
+    return static_cast<int>(std::count(ops.begin(), ops.end(), op));
+  }
+  std::string callText(const char* op) {
+    for (const RecordingReportJob::Call& c : job().calls())
+      if (c.op == op) return c.text().toStdString();
+    return "<none>";
+  }
+  // The progress percents set, each with the text expected.
+  std::vector<int> percents(const QString& text) {
+    std::vector<int> out;
+    for (const auto& [shown, percent] : job().progress()) {
+      EXPECT_EQ(shown, text);
+      out.push_back(percent);
+    }
+    return out;
+  }
+  // The text of the last box shown ("" when none).
+  std::string lastBoxText() { return boxes().shown().empty() ? "" : boxes().shown().back().text.toStdString(); }
+  // Puts a printing job that writes every run to pdf in the shell's HJOB.
+  void printToPdf(const std::string& pdf) {
+    closeShellJob(shell());
+    setReportJobFactory([pdf] { return std::make_unique<PdfReportJob>(QString::fromStdString(pdf)); });
+    ASSERT_TRUE(openShellJob(shell()));
   }
   // The text of the error log of the data folder.
   std::string errorLog() { return platform::cp1252ToUtf8(readFile(dir("001/MRVDaten") + "VOERROR.LOG")); }

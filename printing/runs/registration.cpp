@@ -1,0 +1,58 @@
+// Registration of the report printing's runs (see registration.h).
+#include "printing/runs/registration.h"
+
+#include "core/shell/registry.h"
+#include "core/shell/winshell.h"
+#include "data/lookup_tables.h"
+#include "data/school_files.h"
+#include "forms/form_services.h"
+#include "platform/runtime/strings.h"
+#include "printengine/dlgnachdruck.h"
+#include "printing/print_forms.h"
+#include "printing/runs/report_card_command.h"
+#include "printing/runs/report_card_runs.h"
+
+namespace mv {
+
+using platform::Usual;
+
+namespace {
+
+// The catalogue entry of the form of that file (first match, trimmed, any case); the defaults when
+// the catalogue has none.
+FormEntry formEntryOfFile(const std::string& file) {
+  FormEntry entry;
+  auto forms = openDeclaredIfExists<DBFORMULARE_VO>(formsTablePath(), true);
+  if (!forms) return entry;
+  const std::string wanted = platform::UPPER(platform::ALLTRIM(file));
+  for (forms->GOTOP(); !forms->EOF(); forms->SKIP(1)) {
+    if (platform::UPPER(platform::ALLTRIM(forms->DATEINAME().asString())) == wanted)
+      return formEntry(forms->ID_FORM().asInteger());
+  }
+  return entry;
+}
+
+Usual previewCommand(WINSHELL& shell, const Usual& argument) {
+  auto arg = [&argument](size_t i) -> const Usual& { return argumentAt(argument, i); };
+  const std::string form = arg(0).isString() ? arg(0).asString() : std::string();
+  const std::string table = arg(1).isString() ? arg(1).asString() : std::string();
+  FormEntry entry = formEntryOfFile(form);
+  if (arg(2).isString() && !platform::ALLTRIM(arg(2).asString()).empty()) entry.FONTNAME = platform::ALLTRIM(arg(2).asString());
+  if (arg(3).isNumber() && arg(3).asFloat() != 0) entry.FONTSIZE = arg(3).asInteger();
+  if (arg(4).isNumber()) entry.AUSDRUCK = arg(4).asInteger();
+  const PrintOutcome o = ZEUGNISDRUCKVORSCHAU(shell, form, table, ReportParameters::of(classParametersOfTable(table), entry));
+  return Usual(o.code == platform::report::kOk);
+}
+
+}  // namespace
+
+void registerReportPrintCommands() {
+  formServices().printReportCards = printReportCards;
+  reprintServices().preview = [](platform::gui::WINDOW&, const std::string& form, const std::string& table,
+                                 const ReportParameters& parameters) {
+    if (WINSHELL* shell = currentShell()) ZEUGNISDRUCKVORSCHAU(*shell, form, table, parameters);
+  };
+  CommandRegistry::instance().registerCommand("ZEUGNISDRUCKVORSCHAU", previewCommand);
+}
+
+}  // namespace mv

@@ -1,0 +1,16 @@
+// The report printing's runs in the shell (they sit above the print engine layer and the report
+// forms, whose seams they fill):
+//  - the report-card print command: FormServices::printReportCards of the print choice that
+//    ZEUGNISDRUCKSTART opens ("Drucken - Zeugnisse" of the administrator menu);
+//  - the shell command ZEUGNISDRUCKVORSCHAU {form file, print table[, font name, font size, print
+//    setting]} that the form dialogs and the setup checklist send, with the class parameters of the
+//    table's class (classParametersOfTable) and the form's values given (else the catalogue's);
+//  - the reprint window's preview (ReprintServices::preview).
+#pragma once
+
+namespace mv {
+
+// Registers them; the program's entry calls it once at start-up, after the report forms.
+void registerReportPrintCommands();
+
+}  // namespace mv
