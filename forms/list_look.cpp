@@ -1,17 +1,11 @@
 // The shared look of the report form lists (see list_look.h).
 #include "forms/list_look.h"
 
-#include "core/settings/globals.h"
 #include "platform/gui/bbrowser.h"
 
 namespace mv {
 
 namespace gui = platform::gui;
-
-int gridFontSize() {
-  const int64_t size = globalInteger(key::BROWSERSCHRIFT);
-  return size > 0 ? static_cast<int>(size) : 10;
-}
 
 void setUpListLook(gui::BBROWSER& grid, int captionPoints) {
   const int points = gridFontSize();
