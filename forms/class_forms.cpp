@@ -6,6 +6,8 @@
 
 #include "data/all_declarations.h"
 #include "data/lookup_tables.h"
+#include "data/lookups_classes.h"
+#include "platform/runtime/strings.h"
 #include "data/school_files.h"
 #include "platform/table/dbserver.h"
 
@@ -110,6 +112,15 @@ Status storeClassOptions(bool zentriert, bool wappen) {
   });
   const Status closed = classes->CLOSE();
   return failed ? closed : failed;
+}
+
+std::optional<std::string> cachedClassName(int64_t classId) {
+  auto cache = classCache();
+  if (!cache) return std::nullopt;
+  for (cache->GOTOP(); !cache->EOF(); cache->SKIP()) {
+    if (cache->FIELDGET(1).asInteger() == classId) return platform::ALLTRIM(cache->FIELDGET(2).asString());
+  }
+  return std::nullopt;
 }
 
 bool CHECKKLASSENEINTRAG(DBSERVER& server, int64_t classId) {

@@ -51,6 +51,10 @@ platform::Status storeClassOptions(bool zentriert, bool wappen);
 // runs with the notifications suspended.
 bool CHECKKLASSENEINTRAG(platform::DBSERVER& server, int64_t classId);
 
+// The trimmed KLASSE of the first record of the cached class list with that id; nullopt when the cache
+// holds none (or there is no cache).
+std::optional<std::string> cachedClassName(int64_t classId);
+
 // ---- community-school levels 9 and 10 ----
 
 // The fixed forms of a level and half-year: hs for the HS qualification (GMS_ELT_N 1 at level 9, 3 at

@@ -12,6 +12,8 @@
 #include "data/lookups_classes.h"
 #include "data/lookups_pupils.h"
 #include "data/school_files.h"
+#include "forms/form_catalogue.h"
+#include "forms/list_look.h"
 #include "platform/gui/help_display.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
@@ -26,19 +28,6 @@ namespace {
 
 constexpr std::string_view kWindowKey = "KlassenFormularFenster";
 constexpr std::string_view kHintFile = "Hinweise_zur_Zeugnisvorschau.rtf";
-
-int gridFontSize() {
-  const int64_t size = globalInteger(key::BROWSERSCHRIFT);
-  return size > 0 ? static_cast<int>(size) : 10;
-}
-
-// A form file the preview may hand on: a plain name (no folder, no "..") that exists in the forms
-// folder (found without regard to case).
-bool formFileExists(const std::string& file) {
-  if (file.empty() || file.find_first_of("\\/:") != std::string::npos || file.find("..") != std::string::npos)
-    return false;
-  return platform::fileExists(formsFolder() + file);
-}
 
 }  // namespace
 
@@ -88,23 +77,7 @@ void DLGKLASSENFORMULAR::POSTINIT() {
   FORMULAREFILTER(track, level);
 }
 
-void DLGKLASSENFORMULAR::setUpList(gui::BBROWSER& grid, int captionPoints) {
-  const int points = gridFontSize();
-  grid.CURRENTMODE(gui::BBROWSER::kCurrentModeRow);
-  grid.ENABLESELECTOR(true);
-  grid.ENABLECOLUMNMOVE(false);
-  grid.ENABLECOLUMNRESIZE(false);
-  grid.EDITABLE(false);
-  grid.FONT(gui::FONT(gui::FONTSWISS, points, "Arial"));
-  grid.BACKGROUNDLIST({gui::BRUSH(gui::COLOR(197, 240, 255)), gui::BRUSH(gui::COLOR(255, 255, 255))});
-  gui::BVIEWSTYLE caption;
-  caption.font = gui::FONT(gui::FONTSWISS, captionPoints, "Arial");
-  caption.font->BOLD(true);
-  caption.gridStyle = 4;
-  grid.CAPTIONVIEW(caption);
-  grid.CAPTIONHEIGHT(30);
-  for (gui::BDATACOLUMN* c : grid.COLUMNOPENLIST()) c->DATAVIEW().font = gui::FONT(gui::FONTSWISS, points, "Arial");
-}
+void DLGKLASSENFORMULAR::setUpList(gui::BBROWSER& grid, int captionPoints) { setUpListLook(grid, captionPoints); }
 
 // ---- the lists ----
 
@@ -429,15 +402,7 @@ void DLGKLASSENFORMULAR::preview(int64_t classId, const FormPrintValues& form, b
   std::optional<PrintTable> table = services.createPrintTable(classId, communitySchool);
   if (!table) return;
   // The class's name from the cached class list: the first row of that id.
-  std::string name;
-  if (auto cache = classCache()) {
-    for (cache->GOTOP(); !cache->EOF(); cache->SKIP()) {
-      if (cache->FIELDGET(1).asInteger() == classId) {
-        name = platform::ALLTRIM(cache->FIELDGET(2).asString());
-        break;
-      }
-    }
-  }
+  const std::string name = cachedClassName(classId).value_or(std::string());
   if (!name.empty() && services.fillPrintTable(*table, name, classId, communitySchool))
     services.preview(previewOwner(), {form.file, table->baseName, form});
   table->release();

@@ -1,6 +1,7 @@
 // The seams of the form dialogs and the catalogue look-ups (see form_services.h).
 #include "forms/form_services.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -14,7 +15,10 @@
 #include "data/lookups_classes.h"
 #include "data/school_files.h"
 #include "platform/runtime/strings.h"
+#include "printengine/choice_dialogs.h"
+#include "printengine/designer_commands.h"
 #include "printing/print_fill.h"
+#include "printing/print_forms.h"
 
 namespace mv {
 
@@ -66,6 +70,32 @@ FormServices defaults() {
     if (WINSHELL* shell = currentShell()) shell->openWindowClass("DLGHINWEIS", Usual(file), false, &owner);
   };
   s.printReportCards = [](WINSHELL& shell, const ReportCardChoice&) { shell.showNotBuiltNotice(); };
+  s.pupilForms = HOLEFORMULARVONSCHUELER;
+  s.chooseForm = [](platform::gui::WINDOW& owner, const std::vector<FormPair>& forms) {
+    Usual pairs = Usual::makeArray(forms.size());
+    for (size_t i = 0; i < forms.size(); ++i)
+      (*pairs.asArray())[i] = Usual::makeArray({Usual(forms[i].id), Usual(forms[i].file)});
+    DLGMULTIFORMULAR dialog(&owner, pairs);
+    dialog.SHOW();
+    return FormChoice{dialog.RESULT(), dialog.AUSWAHL()};
+  };
+  s.formDescription = GETFORMULARBESCHREIB;
+  s.formInfos = GETFORMULARINFOS;
+  s.formProtected = GETFORMULARSTATUS;
+  s.communitySchoolKind = [](WINSHELL& shell) {
+    auto window = shell.createWindowClass(platform::Symbol("DLGGMSZEUGNIS"));
+    return window ? shell.showOwned(std::move(window)) : 2;
+  };
+  s.designCard = [](WINSHELL& shell, const CardDesign& d) {
+    FormEntry font;
+    font.found = true;
+    font.DATEINAME = d.file;
+    font.FONTNAME = d.fontName;
+    font.FONTSIZE = static_cast<int64_t>(d.fontSize);
+    return LLDESIGNCARD(shell, d.className, d.bound, d.classId, d.file, d.label, d.way,
+                        ReportParameters::of(d.parameters, font))
+               .outcome == DesignOutcome::Designed;
+  };
   return s;
 }
 
@@ -78,17 +108,23 @@ FormServices& formServices() {
 
 void resetFormServices() { formServices() = defaults(); }
 
-FormPrintValues formPrintValues(int64_t formId) {
+FormPrintValues printValuesOfRow(const platform::DBSERVER& forms) {
   FormPrintValues v;
-  auto forms = openCatalogue();
-  if (!forms || !seekForm(*forms, formId)) return v;
+  if (forms.EOF()) return v;
   v.found = true;
-  v.file = platform::ALLTRIM(forms->FIELDGET("DATEINAME").asString());
-  const std::string font = platform::ALLTRIM(forms->FIELDGET("FONTNAME").asString());
+  v.file = platform::ALLTRIM(fieldText(forms, "DATEINAME"));
+  const std::string font = platform::ALLTRIM(fieldText(forms, "FONTNAME"));
   if (!font.empty()) v.fontName = font;
-  const double size = forms->FIELDGET("FONTSIZE").asFloat();
+  const double size = fieldFloat(forms, "FONTSIZE");
   if (size != 0) v.fontSize = size;
-  v.ausdruck = forms->FIELDGET("AUSDRUCK").asInteger();
+  v.ausdruck = fieldInt(forms, "AUSDRUCK");
+  return v;
+}
+
+FormPrintValues formPrintValues(int64_t formId) {
+  auto forms = openCatalogue();
+  if (!forms || !seekForm(*forms, formId)) return FormPrintValues{};
+  const FormPrintValues v = printValuesOfRow(*forms);
   forms->CLOSE();
   const std::string ini = editionIniFile();
   iniWriteString(ini, "TEMP", "Fontname", v.fontName);
@@ -110,6 +146,42 @@ std::vector<int64_t> missingFormIds(const std::vector<int64_t>& formIds) {
     if (!forms || !seekForm(*forms, id)) missing.push_back(id);
   }
   return missing;
+}
+
+std::vector<FormPair> HOLEFORMULARVONSCHUELER(int64_t classId) {
+  std::vector<FormPair> forms;
+  int64_t withoutForm = 0;
+  if (auto pupils = openDeclaredIfExists<DBSCHUELER_VO>(pupilTablePath(), true)) {
+    forEachRecord(*pupils, [&](platform::DBSERVER&) {
+      if (pupils->ID_KLASSE() != classId) return true;
+      const int64_t id = pupils->ID_FORM();
+      if (id == 0) {
+        ++withoutForm;
+      } else if (std::none_of(forms.begin(), forms.end(), [id](const FormPair& p) { return p.id == id; })) {
+        forms.push_back({id, std::string()});
+      }
+      return true;
+    });
+  }
+  for (FormPair& p : forms) p.file = formServices().formOf(p.id).file;
+  if (withoutForm > 0)
+    SHOWATTENTION("Bei " + std::to_string(withoutForm) + " Schülern ist noch kein Zeugnisformular eingetragen.",
+                  "Bitte nachtragen");
+  if (forms.empty()) forms.push_back({0, std::string()});
+  return forms;
+}
+
+FormInfos GETFORMULARINFOS(int64_t formId) {
+  auto forms = openCatalogue();
+  if (!forms || !seekForm(*forms, formId)) return FormInfos{};
+  return {fieldInt(*forms, "VON"), fieldInt(*forms, "BIS"), fieldText(*forms, "FONTNAME"),
+          fieldFloat(*forms, "FONTSIZE")};
+}
+
+bool GETFORMULARSTATUS(int64_t formId) {
+  if (iniInt(editionIniFile(), "Setup", "FreeDesigner") != 0) return false;
+  auto forms = openCatalogue();
+  return forms && seekForm(*forms, formId) && fieldLogic(*forms, "SYSTEM");
 }
 
 }  // namespace mv

@@ -18,6 +18,17 @@
 //  - showHints (DLGHINWEIS): the window class "DLGHINWEIS" that the start windows register, opened by
 //    name over the dialog with the file as its argument.
 //  - printReportCards (what the report-card print does with the print choice): not built; the notice.
+// The form catalogue and editing dialogs add:
+//  - pupilForms (HOLEFORMULARVONSCHUELER): the distinct forms the pupils of a class carry, in order of
+//    first appearance, {0, ""} alone when none carries one; pupils without a form are named in the
+//    warning "Bei n Schülern ist noch kein Zeugnisformular eingetragen." ("Bitte nachtragen");
+//  - chooseForm (DLGMULTIFORMULAR): the form choice of the print engine layer, shown modally;
+//  - formDescription (GETFORMULARBESCHREIB of printing/);
+//  - formInfos (GETFORMULARINFOS): VON, BIS, FONTNAME untrimmed, FONTSIZE of the row; {0, 0, "", 0};
+//  - formProtected (GETFORMULARSTATUS): a delivered row while [Setup] "FreeDesigner" is 0;
+//  - communitySchoolKind (DLGGMSZEUGNIS, the report kind of a community-school class of level 9): the
+//    window class of that name when one is registered, else 2 (the community-school print table);
+//  - designCard (LLDESIGNCARD of the print engine layer): true when the designer was opened.
 // All calls belong to the GUI thread.
 #pragma once
 
@@ -29,6 +40,9 @@
 
 #include "printing/print_table.h"
 
+namespace mv::platform {
+class DBSERVER;
+}
 namespace mv::platform::gui {
 class WINDOW;
 }
@@ -64,6 +78,43 @@ struct ReportCardChoice {
   std::vector<bool> eindruck;
 };
 
+// A form as HOLEFORMULARVONSCHUELER gives it: {form id, file name}.
+struct FormPair {
+  int64_t id = 0;
+  std::string file;
+  friend bool operator==(const FormPair&, const FormPair&) = default;
+};
+
+// The answer of the form choice: its result (1 OK) and the chosen position (from 1).
+struct FormChoice {
+  int result = 0;
+  int position = 0;
+};
+
+// GETFORMULARINFOS: the valid levels and the font of a form.
+struct FormInfos {
+  int64_t VON = 0;
+  int64_t BIS = 0;
+  std::string FONTNAME;  // untrimmed
+  double FONTSIZE = 0;
+  friend bool operator==(const FormInfos&, const FormInfos&) = default;
+};
+
+// What the report designer is opened with for a report form: the class (its print table), whether the
+// form is bound to it, the project file (a bare name, with or without its extension), the kind, the
+// way (1 new, 2 from a template, 3 direct) and the print table's parameters with the form's font.
+struct CardDesign {
+  std::string className;
+  bool bound = false;
+  int64_t classId = 0;
+  std::string file;
+  bool label = false;
+  int way = 0;
+  PrintParameters parameters;
+  std::string fontName = "Trebuchet MS";
+  double fontSize = 9;
+};
+
 struct FormServices {
   std::function<FormPrintValues(int64_t formId)> formOf;
   std::function<std::string(platform::gui::WINDOW& owner, int64_t classId)> classFormFile;
@@ -74,6 +125,13 @@ struct FormServices {
   std::function<void(platform::gui::WINDOW& owner, const PreviewRequest& request)> preview;
   std::function<void(platform::gui::WINDOW& owner, const std::string& file)> showHints;
   std::function<void(WINSHELL& shell, const ReportCardChoice& choice)> printReportCards;
+  std::function<std::vector<FormPair>(int64_t classId)> pupilForms;
+  std::function<FormChoice(platform::gui::WINDOW& owner, const std::vector<FormPair>& forms)> chooseForm;
+  std::function<std::string(int64_t formId)> formDescription;
+  std::function<FormInfos(int64_t formId)> formInfos;
+  std::function<bool(int64_t formId)> formProtected;
+  std::function<int(WINSHELL& shell)> communitySchoolKind;
+  std::function<bool(WINSHELL& shell, const CardDesign& design)> designCard;
 };
 
 // The seams in force (the defaults above until a caller replaces one).
@@ -91,5 +149,11 @@ FormPrintValues formPrintValues(int64_t formId);
 std::string GETFORMULARTEXT(int64_t formId);
 // The ids of the list that no row of the catalogue carries, in the list's order.
 std::vector<int64_t> missingFormIds(const std::vector<int64_t>& formIds);
+// The print values of the catalogue's current row (found false at EOF); writes nothing.
+FormPrintValues printValuesOfRow(const platform::DBSERVER& forms);
+// The defaults of the catalogue seams (see above).
+std::vector<FormPair> HOLEFORMULARVONSCHUELER(int64_t classId);
+FormInfos GETFORMULARINFOS(int64_t formId);
+bool GETFORMULARSTATUS(int64_t formId);
 
 }  // namespace mv

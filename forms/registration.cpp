@@ -8,6 +8,8 @@
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
 #include "forms/dlgdruckzeugnis.h"
+#include "forms/dlgformulare.h"
+#include "forms/editing_commands.h"
 #include "forms/dlgklassenformular.h"
 #include "platform/os/nocase.h"
 #include "platform/table/dbserver.h"
@@ -64,7 +66,13 @@ void registerFormsCommands() {
   r.registerWindowClass("DLGDRUCKZEUGNIS", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
     return std::make_unique<DLGDRUCKZEUGNIS>(&owner);
   });
+  r.registerWindowClass("DLGFORMULARE", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGFORMULARE>(&owner);
+  });
   r.registerCommand("KLASSEN_FORMULAR", shellCommand(KLASSEN_FORMULAR));
+  // Replaces the print engine layer's stand-in of the same name (registered before this folder).
+  r.registerCommand("ZEUGNISEDIT", shellCommand(forms::ZEUGNISEDIT));
+  r.registerCommand("ZEUGNISNEU", shellCommand(forms::ZEUGNISNEU));
   r.registerCommand("ZEUGNISDRUCKSTART", shellCommand(ZEUGNISDRUCKSTART));
   r.registerCommand("ZEUGNISVERWALTEN", windowOpener("DLGFORMULARE"));
   r.registerCommand("DECKBLATTVERWALTEN", windowOpener("DLGDECKBLAETTER"));

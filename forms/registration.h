@@ -4,9 +4,11 @@
 //    (rebuildFormsIndex);
 //  - ZEUGNISDRUCKSTART reloads the class cache, opens the report-card print choice DLGDRUCKZEUGNIS and,
 //    after "Drucken", hands its results to FormServices::printReportCards;
-//  - ZEUGNISVERWALTEN opens the report form catalogue DLGFORMULARE, DECKBLATTVERWALTEN the cover sheets
-//    DLGDECKBLAETTER and BEIBLATTVERWALTEN the supplement sheets DLGBEIBLAETTER (notices while those
-//    windows are not built).
+//  - ZEUGNISVERWALTEN opens the report form catalogue DLGFORMULARE (window class of that name),
+//    DECKBLATTVERWALTEN the cover sheets DLGDECKBLAETTER and BEIBLATTVERWALTEN the supplement sheets
+//    DLGBEIBLAETTER (notices while those windows are not built);
+//  - ZEUGNISEDIT (report form editing, then the designer) and ZEUGNISNEU (the class for a new form,
+//    then the designer): editing_commands.h.
 #pragma once
 
 namespace mv {

@@ -64,6 +64,8 @@ popup _BEARBEITEN "&Bearbeiten" id=4802
 end
 popup _VERWALTEN "&Verwalten" id=4806
   popup VERWALTEN_FORMULARE "Formulare" id=4807
+    item 4930 ZEUGNISVERWALTEN "Zeugnisse"
+    item 4931 ZEUGNISNEU "Neues Zeugnisformular"
     item 4631 DECKBLATTVERWALTEN "Deckblätter"
     item 4632 BEIBLATTVERWALTEN "Beiblätter"
   end

@@ -1,4 +1,4 @@
-// The openers of the form catalogue and the cover and supplement sheets: each gives the notice while its window is not built.
+// The openers of the cover and supplement sheets: each gives the notice while its window is not built.
 #include <gtest/gtest.h>
 
 #include "forms/registration.h"
@@ -15,7 +15,7 @@ class FormsCommandsTest : public mv::testing::CommandTest {
   }
 };
 
-TEST_F(FormsCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"ZEUGNISVERWALTEN", "DECKBLATTVERWALTEN", "BEIBLATTVERWALTEN"}); }
+TEST_F(FormsCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"DECKBLATTVERWALTEN", "BEIBLATTVERWALTEN"}); }
 
 }  // namespace
 }  // namespace mv

@@ -14,6 +14,8 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,25 +87,13 @@ class FormsTest : public DeclaredTablesTest {
       classes.push_back({{{"ID_KLASSE", Usual(c.id)}, {"KLASSE", Usual(c.name)}, {"ES_KLASSE", Usual(c.name)},
                           {"ART", Usual(c.art)}, {"STUFE", Usual(c.level)}, {"ID_BILD", Usual(c.track)}}});
     writeDeclared("DBKLASSEN", data("Klassen.dbf"), classes);
-    std::vector<Row> forms;
-    for (const FormRow& f : kFormRows)
-      forms.push_back({{{"ID_FORM", Usual(f.id)}, {"BESCHREIB", Usual(f.description)}, {"DATEINAME", Usual(f.file)},
-                        {"ID_BILD", Usual(f.track)}, {"AKTUELL", Usual(f.current)}, {"VON", Usual(f.from)},
-                        {"BIS", Usual(f.to)}, {"J_ZEUGNIS", Usual(f.annual)}, {"FONTNAME", Usual("Arial   ")},
-                        {"FONTSIZE", Usual(10.5)}, {"AUSDRUCK", Usual(int64_t{2})}}});
-    for (int64_t id : kSpecialIds)
-      forms.push_back({{{"ID_FORM", Usual(id)}, {"BESCHREIB", Usual("GMS " + std::to_string(id))},
-                        {"DATEINAME", Usual(std::to_string(id) + ".crd")}, {"ID_BILD", Usual(int64_t{9291})}}});
-    writeDeclared("DBFORMULARE", dir("001/Formulare") + "Formulare.dbf", forms);
+    writeForms();
     writePupils({{"0000001", 11, "Muster", "Max", "m"},
                  {"0000002", 11, "Albers", "Anna", "w"},
                  {"0000003", 11, "Berger", "Bernd", "m"},
                  {"0000004", 12, "Carl", "Clara", "w"},
                  {"0000005", 13, "Dorn", "Dirk", "m"}});
-    for (const char* file : {"A.crd", "B.crd", "G.crd"}) {
-      std::ofstream out(dir("001/Formulare") + file);
-      out << "Projekt";
-    }
+    for (const char* file : {"A.crd", "B.crd", "G.crd"}) writeProject(file);
     ASSERT_TRUE(HOLEKLASSEN());
     installRecorders();
   }
@@ -114,6 +104,31 @@ class FormsTest : public DeclaredTablesTest {
   }
 
   std::string ini() const { return dir("001") + "Merovista.ini"; }
+  std::string forms(const std::string& file = "Formulare.dbf") const { return dir("001/Formulare") + file; }
+
+  // The catalogue: the rows of kFormRows, the fixed community-school forms, then extra.
+  void writeForms(const std::vector<Row>& extra = {}) {
+    std::vector<Row> rows;
+    for (const FormRow& f : kFormRows)
+      rows.push_back({{{"ID_FORM", Usual(f.id)}, {"BESCHREIB", Usual(f.description)}, {"DATEINAME", Usual(f.file)},
+                       {"ID_BILD", Usual(f.track)}, {"AKTUELL", Usual(f.current)}, {"VON", Usual(f.from)},
+                       {"BIS", Usual(f.to)}, {"J_ZEUGNIS", Usual(f.annual)}, {"FONTNAME", Usual("Arial   ")},
+                       {"FONTSIZE", Usual(10.5)}, {"AUSDRUCK", Usual(int64_t{2})}}});
+    for (int64_t id : kSpecialIds)
+      rows.push_back({{{"ID_FORM", Usual(id)}, {"BESCHREIB", Usual("GMS " + std::to_string(id))},
+                       {"DATEINAME", Usual(std::to_string(id) + ".crd")}, {"ID_BILD", Usual(int64_t{9291})}}});
+    rows.insert(rows.end(), extra.begin(), extra.end());
+    writeDeclared("DBFORMULARE", forms(), rows);
+  }
+  // A project file of the forms folder with that content.
+  void writeProject(const std::string& file, const std::string& content = "Projekt") const {
+    std::ofstream out(forms(file), std::ios::binary);
+    out << content;
+  }
+  std::string contentOf(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
   void writePupils(const std::vector<PupilRow>& rows) {
     std::vector<Row> pupils;
@@ -143,6 +158,11 @@ class FormsTest : public DeclaredTablesTest {
 
   // What the seams were handed, one line each.
   std::vector<std::string> calls;
+  // The answers of the recording form choice, community-school question and designer.
+  FormChoice chooseAnswer{1, 1};
+  int gmsAnswer = 2;
+  bool designerOpens = true;
+  std::string designerWrites = "Entwurf";  // what the designer saves into the project; "" saves nothing
   void installRecorders() {
     FormServices& s = formServices();
     auto formOf = s.formOf;
@@ -169,6 +189,24 @@ class FormsTest : public DeclaredTablesTest {
     s.preview = [this](platform::gui::WINDOW&, const PreviewRequest& r) {
       calls.push_back("preview " + r.formFile + " " + r.printTable + " " + r.values.fontName + " " +
                       std::to_string(r.values.fontSize) + " " + std::to_string(r.values.ausdruck));
+    };
+    s.chooseForm = [this](platform::gui::WINDOW&, const std::vector<FormPair>& forms) {
+      std::string line = "choose";
+      for (const FormPair& p : forms) line += " " + std::to_string(p.id) + ":" + p.file;
+      calls.push_back(line);
+      return chooseAnswer;
+    };
+    s.communitySchoolKind = [this](WINSHELL&) {
+      calls.push_back("gmskind");
+      return gmsAnswer;
+    };
+    s.designCard = [this](WINSHELL&, const CardDesign& d) {
+      std::ostringstream line;
+      line << "design " << d.className << " " << (d.bound ? "T" : "F") << " " << d.classId << " " << d.file << " "
+           << (d.label ? "T" : "F") << " " << d.way << " " << d.fontName << " " << d.fontSize;
+      calls.push_back(line.str());
+      if (designerOpens && !designerWrites.empty() && !d.file.empty()) writeProject(d.file, designerWrites);
+      return designerOpens;
     };
     s.showHints = [this](platform::gui::WINDOW&, const std::string& file) { calls.push_back("hints " + file); };
     s.printReportCards = [this](WINSHELL&, const ReportCardChoice& c) {
