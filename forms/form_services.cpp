@@ -70,7 +70,7 @@ FormServices defaults() {
     if (WINSHELL* shell = currentShell()) shell->openWindowClass("DLGHINWEIS", Usual(file), false, &owner);
   };
   s.printReportCards = [](WINSHELL& shell, const ReportCardChoice&) { shell.showNotBuiltNotice(); };
-  s.pupilForms = HOLEFORMULARVONSCHUELER;
+  s.pupilForms = pupilFormPairs;
   s.chooseForm = [](platform::gui::WINDOW& owner, const std::vector<FormPair>& forms) {
     Usual pairs = Usual::makeArray(forms.size());
     for (size_t i = 0; i < forms.size(); ++i)
@@ -148,7 +148,7 @@ std::vector<int64_t> missingFormIds(const std::vector<int64_t>& formIds) {
   return missing;
 }
 
-std::vector<FormPair> HOLEFORMULARVONSCHUELER(int64_t classId) {
+std::vector<FormPair> pupilFormPairs(int64_t classId) {
   std::vector<FormPair> forms;
   int64_t withoutForm = 0;
   if (auto pupils = openDeclaredIfExists<DBSCHUELER_VO>(pupilTablePath(), true)) {
@@ -169,19 +169,6 @@ std::vector<FormPair> HOLEFORMULARVONSCHUELER(int64_t classId) {
                   "Bitte nachtragen");
   if (forms.empty()) forms.push_back({0, std::string()});
   return forms;
-}
-
-FormInfos GETFORMULARINFOS(int64_t formId) {
-  auto forms = openCatalogue();
-  if (!forms || !seekForm(*forms, formId)) return FormInfos{};
-  return {fieldInt(*forms, "VON"), fieldInt(*forms, "BIS"), fieldText(*forms, "FONTNAME"),
-          fieldFloat(*forms, "FONTSIZE")};
-}
-
-bool GETFORMULARSTATUS(int64_t formId) {
-  if (iniInt(editionIniFile(), "Setup", "FreeDesigner") != 0) return false;
-  auto forms = openCatalogue();
-  return forms && seekForm(*forms, formId) && fieldLogic(*forms, "SYSTEM");
 }
 
 }  // namespace mv

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include "printing/print_forms.h"
+
 #include "printing/print_table.h"
 
 namespace mv::platform {
@@ -91,15 +93,6 @@ struct FormChoice {
   int position = 0;
 };
 
-// GETFORMULARINFOS: the valid levels and the font of a form.
-struct FormInfos {
-  int64_t VON = 0;
-  int64_t BIS = 0;
-  std::string FONTNAME;  // untrimmed
-  double FONTSIZE = 0;
-  friend bool operator==(const FormInfos&, const FormInfos&) = default;
-};
-
 // What the report designer is opened with for a report form: the class (its print table), whether the
 // form is bound to it, the project file (a bare name, with or without its extension), the kind, the
 // way (1 new, 2 from a template, 3 direct) and the print table's parameters with the form's font.
@@ -151,9 +144,9 @@ std::string GETFORMULARTEXT(int64_t formId);
 std::vector<int64_t> missingFormIds(const std::vector<int64_t>& formIds);
 // The print values of the catalogue's current row (found false at EOF); writes nothing.
 FormPrintValues printValuesOfRow(const platform::DBSERVER& forms);
-// The defaults of the catalogue seams (see above).
-std::vector<FormPair> HOLEFORMULARVONSCHUELER(int64_t classId);
-FormInfos GETFORMULARINFOS(int64_t formId);
-bool GETFORMULARSTATUS(int64_t formId);
+// The default of the pupilForms seam (the catalogue dialogs' HOLEFORMULARVONSCHUELER): the distinct
+// forms of the class's pupils with their files through the formOf seam, and the warning for pupils
+// without a form.
+std::vector<FormPair> pupilFormPairs(int64_t classId);
 
 }  // namespace mv

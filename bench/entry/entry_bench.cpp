@@ -20,21 +20,14 @@
 #include "platform/table/table_settings.h"
 #include "schoolyear/class_cache.h"
 #include "tests/entry/big_class.h"
+#include "bench/support/headless_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using mv::platform::Usual;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench_entry";
-  static char* argv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Never destroyed: Qt's devices must not outlive their application at process exit.
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
+QApplication& app() { return mv::bench::headlessApp("bench_entry"); }
 
 // A school whose data folder holds the pupils (classes of classSize), one class (id classId, whole
 // grades, level 8, track 1) and its subjects; made once per name and run.

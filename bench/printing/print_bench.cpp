@@ -160,7 +160,7 @@ void BM_CardRunToPdf(benchmark::State& state) {
   mv::SETGLOBAL(mv::key::ADMIN, Usual(false));
   mv::iniWriteString(mv::schoolIniFile(), "Setup", "Schulname_Zeile1", "Grundschule Musterstadt");
   mv::iniWriteString(mv::schoolIniFile(), "Setup", "Zeugnisdatum", "20.07.2024");
-  declared("DBFORMULARE", forms + "Formulare.dbf");
+  mv::bench::declared("DBFORMULARE", forms + "Formulare.dbf");
   {
     DBSERVER t(forms + "Formulare.dbf", true);
     t.APPEND();
