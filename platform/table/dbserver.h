@@ -50,8 +50,13 @@ namespace mv::platform {
 
 class DBSERVER;
 
-// Attached views hear what row_source.h names (Notification), with the server as the row source.
-using ServerObserver = RowObserver;
+// An attached view of a table server: it hears what row_source.h names (Notification) with the server
+// itself. Attached to any other row source it hears nothing.
+class ServerObserver : public RowObserver {
+ public:
+  virtual void notify(DBSERVER& server, Notification what) = 0;
+  void notify(RowSource& source, Notification what) final;
+};
 
 // The server is the row source of the grids over a table (row_source.h).
 class DBSERVER : public UsualObject, public RowSource {
@@ -177,8 +182,8 @@ class DBSERVER : public UsualObject, public RowSource {
   bool fileLocked() const { return fileLocked_; }
 
   // ---- attached views ----
-  void attach(ServerObserver* observer) override;
-  void detach(ServerObserver* observer) override;
+  void attach(RowObserver* observer) override;
+  void detach(RowObserver* observer) override;
   // Notifications are held back until RESETNOTIFICATION, which sends one FileChanged when anything was
   // held back.
   void SUSPENDNOTIFICATION() override;
@@ -303,7 +308,7 @@ class DBSERVER : public UsualObject, public RowSource {
   std::string filterText_;
   std::map<int, std::string> aliases_;
 
-  std::vector<ServerObserver*> observers_;
+  std::vector<RowObserver*> observers_;
   int suspended_ = 0;
   bool heldBack_ = false;
 
