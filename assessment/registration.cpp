@@ -1,12 +1,27 @@
 // Registration of the assessments' commands (see registration.h).
 #include "assessment/registration.h"
 
+#include <memory>
+
+#include "assessment/dtabeurteilung.h"
+#include "assessment/dtabeurteilung_text.h"
 #include "core/shell/registry.h"
+#include "core/shell/winshell.h"
 
 namespace mv {
 
+using platform::Usual;
+
 void registerAssessmentCommands() {
-  CommandRegistry::instance().registerCommand("ALLGEMEINE_BEURTEILUNG", windowOpener("DTABEURTEILUNG"));
+  CommandRegistry& r = CommandRegistry::instance();
+  r.registerCommand("ALLGEMEINE_BEURTEILUNG", windowOpener("DTABEURTEILUNG"));
+  r.registerCommand("BEURTEILUNG_VERWALTEN", windowOpener("DTABEURTEILUNG_TEXT"));
+  r.registerWindowClass("DTABEURTEILUNG", [](WINSHELL& owner, const Usual&) {
+    return std::make_unique<DTABEURTEILUNG>(&owner);
+  });
+  r.registerWindowClass("DTABEURTEILUNG_TEXT", [](WINSHELL& owner, const Usual&) {
+    return std::make_unique<DTABEURTEILUNG_TEXT>(&owner);
+  });
 }
 
 }  // namespace mv

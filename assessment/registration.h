@@ -1,5 +1,5 @@
-// The shell commands and window classes of the assessments: ALLGEMEINE_BEURTEILUNG opens the general
-// assessment window DTABEURTEILUNG. The window registers here once it is built.
+// The shell commands and window classes of the assessments: ALLGEMEINE_BEURTEILUNG opens the assessment
+// grid DTABEURTEILUNG, BEURTEILUNG_VERWALTEN the rubric maintenance window DTABEURTEILUNG_TEXT.
 #pragma once
 
 namespace mv {

@@ -128,7 +128,8 @@ std::vector<std::string> GETFILES(int group) {
       break;
     }
     case 2: {
-      for (std::string_view f : {pupilTable(), classTable(), verbalTable(), canonTableMerged(), assessmentTable()})
+      for (std::string_view f :
+           {pupilTable(), classTable(), verbalTable(), canonTableMerged(), assessmentTable(), assessmentSheetTable()})
         files.push_back(inDataFolder(f));
       break;
     }

@@ -27,7 +27,8 @@ class WINDOW;
 
 // The table files of group 1 (the forms folder's "Formulare.dbf", "Deckblaetter.dbf",
 // "Beiblaetter.dbf"), group 2 (the data folder's "Schueler.dbf", "Klassen.dbf", "Verbal.dbf",
-// "Faecherkanon.dbf", "Beurteilung.dbf") or group 3 (the wording folder's "MRVTexte.dbf", followed by
+// "Faecherkanon.dbf", "Beurteilung.dbf", "Beurteilung_S.dbf": the assessment ticks, whose saves leave
+// deleted records behind when another workstation kept their pack from running) or group 3 (the wording folder's "MRVTexte.dbf", followed by
 // "Def_Texte.dbf" and "Def_Bereiche.dbf" when "Def_Texte.dbf" exists there now) as full paths, in the
 // order they are reorganised. The folders are read from the settings store at each call. Any other
 // group number gives an empty list.

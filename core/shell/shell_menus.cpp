@@ -61,6 +61,8 @@ popup _BEARBEITEN "&Bearbeiten" id=4802
   item 4623 TEXTFORMAT "Textformat"
   separator
   item 4625 KILLEINGABEN "Eingaben löschen"
+  separator
+  item 4940 ALLGEMEINE_BEURTEILUNG "Allgemeine Beurteilung / Kompetenzraster"
 end
 popup _VERWALTEN "&Verwalten" id=4806
   popup VERWALTEN_FORMULARE "Formulare" id=4807
@@ -70,6 +72,7 @@ popup _VERWALTEN "&Verwalten" id=4806
     item 4632 BEIBLATTVERWALTEN "Beiblätter"
   end
   item 4633 FORMULIERUNGEN "Formulierungshilfen"
+  item 4941 BEURTEILUNG_VERWALTEN "Beurteilungs-Sätze"
 end
 popup _DRUCKEN "&Drucken" id=4808
   item 4661 ZEUGNISDRUCKSTART "Zeugnisse"

@@ -1,4 +1,4 @@
-// BBROWSER: the row buffer over the table server, the link that keeps the grids of one server in
+// BBROWSER: the row buffer over the row source, the link that keeps the grids of one server in
 // step, cell edits with their stages, and the painted view (a scroll area that paints the buffer).
 #include "platform/gui/bbrowser.h"
 
@@ -113,7 +113,7 @@ class EditorKeys : public QObject {
 
 // ---- colour conditions and columns ----
 
-BCOLORCONDITION::BCOLORCONDITION(std::string_view condition, const DBSERVER& server, std::optional<COLOR> foreground,
+BCOLORCONDITION::BCOLORCONDITION(std::string_view condition, const RowSource& server, std::optional<COLOR> foreground,
                                  std::optional<BRUSH> background)
     : foreground_(foreground), background_(background) {
   Result<Expression> compiled = Expression::compile(condition, &server);
@@ -136,7 +136,7 @@ bool BCOLORCONDITION::holds(const ExprRecord& record) const { return condition_ 
 
 BDATACOLUMN::BDATACOLUMN(std::string_view field) : field_(field), caption_(QString::fromStdString(std::string(field))) {}
 
-Usual BDATACOLUMN::value(const DBSERVER& server) const {
+Usual BDATACOLUMN::value(const RowSource& server) const {
   const int pos = server.FIELDPOS(field_.name());
   return pos > 0 ? server.FIELDGET(pos) : Usual();
 }
@@ -146,16 +146,16 @@ BVIRTUALFIELDCOLUMN::BVIRTUALFIELDCOLUMN(std::string_view name, std::function<Us
   EDITABLE(false);
 }
 
-Usual BVIRTUALFIELDCOLUMN::value(const DBSERVER& server) const { return compute_ ? compute_(server) : Usual(); }
+Usual BVIRTUALFIELDCOLUMN::value(const RowSource& server) const { return compute_ ? compute_(server) : Usual(); }
 
 // ---- the link of all grids on one server ----
 
-class BBROWSER::Link : public ServerObserver {
+class BBROWSER::Link : public RowObserver {
  public:
-  explicit Link(DBSERVER& server) : server_(server) { server_.attach(this); }
+  explicit Link(RowSource& server) : server_(server) { server_.attach(this); }
   ~Link() override { server_.detach(this); }
 
-  static std::shared_ptr<Link> of(DBSERVER& server) {
+  static std::shared_ptr<Link> of(RowSource& server) {
     auto& registry = links();
     if (auto it = registry.find(&server); it != registry.end()) {
       if (auto link = it->second.lock()) return link;
@@ -171,7 +171,7 @@ class BBROWSER::Link : public ServerObserver {
     if (grids_.empty()) links().erase(&server_);
   }
 
-  void notify(DBSERVER&, mv::platform::Notification what) override {
+  void notify(RowSource&, mv::platform::Notification what) override {
     if (reading_ > 0) return;
     const std::vector<BBROWSER*> grids = grids_;  // a grid may leave while it is told
     for (BBROWSER* g : grids) {
@@ -198,11 +198,11 @@ class BBROWSER::Link : public ServerObserver {
   };
 
  private:
-  static std::map<DBSERVER*, std::weak_ptr<Link>>& links() {
-    static std::map<DBSERVER*, std::weak_ptr<Link>> registry;
+  static std::map<RowSource*, std::weak_ptr<Link>>& links() {
+    static std::map<RowSource*, std::weak_ptr<Link>> registry;
     return registry;
   }
-  DBSERVER& server_;
+  RowSource& server_;
   std::vector<BBROWSER*> grids_;
   int reading_ = 0;
 };
@@ -463,7 +463,7 @@ void BBROWSER::releaseServer() {
   server_ = nullptr;
 }
 
-bool BBROWSER::USE(DBSERVER* server, const std::vector<std::string>& fields) {
+bool BBROWSER::USE(RowSource* server, const std::vector<std::string>& fields) {
   if (editing_) EDITABANDON();
   if (server && !server->USED()) return false;
   releaseServer();
@@ -766,7 +766,7 @@ int BBROWSER::prependRows() {
 
 // Puts the server back on the record it stood on before the rows were read.
 void BBROWSER::restorePosition(int64_t recno, bool atEnd) {
-  server_->GOTO(atEnd ? server_->LASTREC() + 1 : recno);
+  server_->GOTO(atEnd ? server_->RECCOUNT() + 1 : recno);
   countRead();
 }
 
@@ -831,7 +831,7 @@ void BBROWSER::fill(int offset) {
     // Where the first row stands in the table: exact in natural order without filter, else estimated.
     if (startsAtTop) {
       topPosition_ = 0;
-    } else if (!rows_.empty() && !server_->controllingOrder() && server_->DBFILTER().empty()) {
+    } else if (!rows_.empty() && server_->rowsInRecordOrder()) {
       topPosition_ = rows_.front().recno - 1;
     } else if (!rows_.empty()) {
       topPosition_ = std::max<int64_t>(0, topPosition_);
@@ -867,7 +867,7 @@ void BBROWSER::fillFromTop(int64_t topRecno, int delta) {
     rows_.clear();
     readRows();
     restorePosition(current, atEnd);
-    if (!server_->controllingOrder() && server_->DBFILTER().empty() && !rows_.empty())
+    if (server_->rowsInRecordOrder() && !rows_.empty())
       topPosition_ = rows_.front().recno - 1;
   }
   // Near the end fewer rows than fit: read the view again from the bottom up.

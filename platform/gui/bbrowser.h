@@ -1,7 +1,8 @@
-// BBROWSER: the grid of every list window, a view over a table server (DBSERVER). Rows are the
-// server's records in the server's order and filter; the current row is the server's current record,
-// so moving in the grid moves the server, a move of the server from code moves the grid, and several
-// grids on one server share one current row.
+// BBROWSER: the grid of every list window, a view over a row source (platform/table/row_source.h): a
+// table server (DBSERVER) or rows held in memory (helpers/ramdbf_rows.h). Rows are the source's records
+// in the source's order and filter; the current row is the source's current record, so moving in the
+// grid moves the source, a move of the source from code moves the grid, and several grids on one
+// source share one current row. "Server" below means the row source.
 //
 // Rules it keeps:
 //  - It reads only the rows it shows: a row buffer as tall as the view is filled by stepping the
@@ -86,7 +87,7 @@ class BCOLORCONDITION {
  public:
   // condition in the expression language over the fields of server ("geschlecht='w'"); a condition
   // that does not compile never holds (status() tells why).
-  BCOLORCONDITION(std::string_view condition, const DBSERVER& server, std::optional<COLOR> foreground,
+  BCOLORCONDITION(std::string_view condition, const RowSource& server, std::optional<COLOR> foreground,
                   std::optional<BRUSH> background);
   BCOLORCONDITION(std::function<bool(const ExprRecord&)> condition, std::optional<COLOR> foreground,
                   std::optional<BRUSH> background);
@@ -125,7 +126,7 @@ class BDATACOLUMN {
   const std::vector<BCOLORCONDITION>& COLORCONDITION() const { return conditions_; }
 
   // The value of the column on the server's current record.
-  virtual Usual value(const DBSERVER& server) const;
+  virtual Usual value(const RowSource& server) const;
   // Computed columns take no edits.
   virtual bool computed() const { return false; }
 
@@ -143,7 +144,7 @@ class BDATACOLUMN {
 class BVIRTUALFIELDCOLUMN : public BDATACOLUMN {
  public:
   BVIRTUALFIELDCOLUMN(std::string_view name, std::function<Usual(const ExprRecord&)> compute);
-  Usual value(const DBSERVER& server) const override;
+  Usual value(const RowSource& server) const override;
   bool computed() const override { return true; }
 
  private:
@@ -186,11 +187,15 @@ class BBROWSER : public CONTROL {
   static std::unique_ptr<CONTROL> create(WINDOW& owner, const ControlResource& resource);
 
   // ---- binding ----
-  // Shows server with one open column per listed field in that order (every field when the list is
-  // empty); columns for the other fields exist closed. Replacing a server lets go of the old one (and
-  // closes it with AUTOCLOSE). nullptr unbinds. False for a server that is not open.
-  bool USE(DBSERVER* server, const std::vector<std::string>& fields = {});
-  DBSERVER* SERVER() const { return server_; }
+  // Shows server (a table server or any other row source) with one open column per listed field in
+  // that order (every field when the list is empty); columns for the other fields exist closed.
+  // Replacing a server lets go of the old one (and closes it with AUTOCLOSE). nullptr unbinds. False
+  // for a server that is not open.
+  bool USE(RowSource* server, const std::vector<std::string>& fields = {});
+  // The table server shown; null when none is bound or the rows come from another source.
+  DBSERVER* SERVER() const { return dynamic_cast<DBSERVER*>(server_); }
+  // The row source shown, whatever its kind; null when none is bound.
+  RowSource* SOURCE() const { return server_; }
   void AUTOCLOSE(bool on) { autoClose_ = on; }
 
   // ---- columns; open positions count from 1 ----
@@ -349,7 +354,7 @@ class BBROWSER : public CONTROL {
   void announceCheck(const BDATACOLUMN& column);
 
   View* view_ = nullptr;  // owned by its widget tree (the control's widget)
-  DBSERVER* server_ = nullptr;
+  RowSource* server_ = nullptr;
   std::shared_ptr<Link> link_;
   bool autoClose_ = false;
   DbStruct structure_;

@@ -966,12 +966,16 @@ std::vector<uint32_t> DBSERVER::LOCKLIST() const { return std::vector<uint32_t>(
 
 // ---- views ----
 
-void DBSERVER::attach(ServerObserver* observer) {
+void ServerObserver::notify(RowSource& source, Notification what) {
+  if (auto* server = dynamic_cast<DBSERVER*>(&source)) notify(*server, what);
+}
+
+void DBSERVER::attach(RowObserver* observer) {
   if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
     observers_.push_back(observer);
 }
 
-void DBSERVER::detach(ServerObserver* observer) {
+void DBSERVER::detach(RowObserver* observer) {
   observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
@@ -990,8 +994,8 @@ void DBSERVER::notify(Notification what) {
     heldBack_ = true;
     return;
   }
-  std::vector<ServerObserver*> copy = observers_;  // an observer may detach itself
-  for (ServerObserver* o : copy) o->notify(*this, what);
+  std::vector<RowObserver*> copy = observers_;  // an observer may detach itself
+  for (RowObserver* o : copy) o->notify(static_cast<RowSource&>(*this), what);
 }
 
 // ---- indexes ----

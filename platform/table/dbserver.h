@@ -42,6 +42,7 @@
 #include "platform/table/failure.h"
 #include "platform/table/index_hook.h"
 #include "platform/table/order_list.h"
+#include "platform/table/row_source.h"
 
 #include "platform/runtime/xbase_names.h"
 
@@ -49,22 +50,16 @@ namespace mv::platform {
 
 class DBSERVER;
 
-// What attached views hear.
-enum class Notification {
-  RecordMoved,     // the current record changed
-  FieldChanged,    // a field of the current record was written
-  RecordAppended,  // a record was appended (and is current)
-  RecordDeleted,   // the current record was deleted or recalled
-  FileChanged,     // everything may have changed: filter, order, pack, zap, or a resumed notification
-};
-
-class ServerObserver {
+// An attached view of a table server: it hears what row_source.h names (Notification) with the server
+// itself. Attached to any other row source it hears nothing.
+class ServerObserver : public RowObserver {
  public:
-  virtual ~ServerObserver() = default;
   virtual void notify(DBSERVER& server, Notification what) = 0;
+  void notify(RowSource& source, Notification what) final;
 };
 
-class DBSERVER : public UsualObject, public ExprRecord {
+// The server is the row source of the grids over a table (row_source.h).
+class DBSERVER : public UsualObject, public RowSource {
  public:
   // A server without a table; open() gives it one.
   DBSERVER();
@@ -83,9 +78,9 @@ class DBSERVER : public UsualObject, public ExprRecord {
   Status open(std::string_view file, std::optional<bool> shared = std::nullopt, bool readOnly = false,
               std::string_view alias = {});
   // Writes a pending record, releases every lock and closes the table; the server can be opened again.
-  Status CLOSE();
+  Status CLOSE() override;
 
-  bool USED() const { return dbf_ != nullptr; }
+  bool USED() const override { return dbf_ != nullptr; }
   const Status& STATUS() const { return status_; }
   const std::string& ALIAS() const { return alias_; }
   // The full path of the open table file, as found on disk.
@@ -97,19 +92,19 @@ class DBSERVER : public UsualObject, public ExprRecord {
   void CONCURRENCYCONTROL(int mode) { concurrencyControl_ = mode; }
 
   // ---- navigation: each returns false when it failed (STATUS() tells why) ----
-  bool GOTOP();
-  bool GOBOTTOM();
+  bool GOTOP() override;
+  bool GOBOTTOM() override;
   // Moves n visible records forward (n < 0: back). Past the last record the server stands at EOF;
   // before the first it stays on the first with BOF() true. SKIP(0) re-reads the current record.
-  bool SKIP(int64_t n = 1);
+  bool SKIP(int64_t n = 1) override;
   // Goes to record recno, visible or not; a number outside 1..LASTREC() goes to EOF.
-  bool GOTO(int64_t recno);
-  bool EOF() const { return eof_; }
-  bool BOF() const { return bof_; }
+  bool GOTO(int64_t recno) override;
+  bool EOF() const override { return eof_; }
+  bool BOF() const override { return bof_; }
   // Current record number; LASTREC() + 1 at EOF.
-  int64_t RECNO() const { return recno_; }
+  int64_t RECNO() const override { return recno_; }
   // Records in the table, deleted ones included (re-read on shared tables).
-  int64_t RECCOUNT();
+  int64_t RECCOUNT() override;
   int64_t LASTREC() { return RECCOUNT(); }
   // Seeks key in the controlling order (fails without one). FOUND() tells whether it matched.
   bool SEEK(const Usual& key, bool soft = false, bool last = false);
@@ -120,16 +115,16 @@ class DBSERVER : public UsualObject, public ExprRecord {
   // Field name as stored, "" for a position out of range.
   std::string FIELDNAME(int pos) const;
   // Position of the field of that name in any case, 0 when none.
-  int FIELDPOS(std::string_view name) const;
+  int FIELDPOS(std::string_view name) const override;
   // Untyped access: C and M as strings (C with its trailing blanks), N without decimals as integer,
   // N with decimals as float, D as date, L as logic; nil for an unknown field (the failure is raised).
-  Usual FIELDGET(int pos) const;
+  Usual FIELDGET(int pos) const override;
   Usual FIELDGET(std::string_view name) const;
   // Writes value into the record buffer. C/M take strings, N/F numbers, D dates, L logic values; nil
   // writes the empty value. A value of another kind is refused (data type) and nothing changes. Text
   // longer than the field is cut and a number too wide fills the field with asterisks; *fit tells.
   Status FIELDPUT(int pos, const Usual& value, FieldFit* fit = nullptr);
-  Status FIELDPUT(std::string_view name, const Usual& value, FieldFit* fit = nullptr);
+  Status FIELDPUT(std::string_view name, const Usual& value, FieldFit* fit = nullptr) override;
   // Typed access as the declarations use it: a value of the field's own kind, converted where the
   // field's kind differs (numbers of N fields without decimals and up to 9 digits as int32, the other
   // N fields as double). The empty value of the kind for a field of another kind.
@@ -139,7 +134,7 @@ class DBSERVER : public UsualObject, public ExprRecord {
   Date fieldGetDate(int pos) const;
   bool fieldGetLogic(int pos) const;
   // Rows {name, type, length, decimals, alias}. Memo fields report length 10.
-  DbStruct DBSTRUCT() const;
+  DbStruct DBSTRUCT() const override;
   // Registers alias as a second name of field pos (field information item 5); DBSTRUCT keeps
   // reporting the field name.
   bool setFieldAlias(int pos, std::string_view alias);
@@ -151,7 +146,7 @@ class DBSERVER : public UsualObject, public ExprRecord {
   Status RECALL();
   bool DELETED() const;
   // Writes the pending record and flushes the table to the disk.
-  Status COMMIT();
+  Status COMMIT() override;
   // Exclusive use only: removes the deleted records (indexes are rebuilt through their hooks).
   Status PACK();
   // Exclusive use only: removes every record.
@@ -187,12 +182,14 @@ class DBSERVER : public UsualObject, public ExprRecord {
   bool fileLocked() const { return fileLocked_; }
 
   // ---- attached views ----
-  void attach(ServerObserver* observer);
-  void detach(ServerObserver* observer);
+  void attach(RowObserver* observer) override;
+  void detach(RowObserver* observer) override;
   // Notifications are held back until RESETNOTIFICATION, which sends one FileChanged when anything was
   // held back.
-  void SUSPENDNOTIFICATION();
-  void RESETNOTIFICATION();
+  void SUSPENDNOTIFICATION() override;
+  void RESETNOTIFICATION() override;
+  // Natural order and no filter text: record n is the n-th row (RowSource).
+  bool rowsInRecordOrder() const override { return !order_ && filterText_.empty(); }
 
   // ---- indexes ----
   void addIndexHook(std::shared_ptr<IndexHook> hook);
@@ -311,7 +308,7 @@ class DBSERVER : public UsualObject, public ExprRecord {
   std::string filterText_;
   std::map<int, std::string> aliases_;
 
-  std::vector<ServerObserver*> observers_;
+  std::vector<RowObserver*> observers_;
   int suspended_ = 0;
   bool heldBack_ = false;
 

@@ -198,6 +198,7 @@ const std::pair<const char*, const char*> kGroupTables[] = {
     {"001/Formulare/Beiblaetter.dbf", "DBBEIBLAETTER"},   {"001/MRVDaten/Schueler.dbf", "DBSCHUELER"},
     {"001/MRVDaten/Klassen.dbf", "DBKLASSEN"},            {"001/MRVDaten/Verbal.dbf", "DBGESAMTVERBAL"},
     {"001/MRVDaten/FaecherKanon.dbf", "DBFAECHERKANON"},  {"001/MRVDaten/Beurteilung.dbf", "DBBEURTEILUNG"},
+    {"001/MRVDaten/Beurteilung_S.dbf", "DBBEURTEILUNG_S"},
     {"001/Formulierungen/MRVTexte.dbf", "DBMRVTEXTE"},    {"001/Formulierungen/Def_Texte.dbf", "DBDEFTEXTE"},
     {"001/Formulierungen/Def_Bereiche.dbf", "DBDEFBEREICHE"},
 };
@@ -211,7 +212,8 @@ TEST_F(Reorganisation, GroupsListTheirTablesInOrder) {
   EXPECT_EQ(names(1), (std::vector<std::string>{forms("Formulare.dbf"), forms("Deckblaetter.dbf"),
                                                 forms("Beiblaetter.dbf")}));
   EXPECT_EQ(names(2), (std::vector<std::string>{data("Schueler.dbf"), data("Klassen.dbf"), data("Verbal.dbf"),
-                                                data("Faecherkanon.dbf"), data("Beurteilung.dbf")}));
+                                                data("Faecherkanon.dbf"), data("Beurteilung.dbf"),
+                                                data("Beurteilung_S.dbf")}));
   EXPECT_EQ(names(3), std::vector<std::string>{wording("MRVTexte.dbf")});
   std::ofstream(wording("DEF_TEXTE.DBF")).put('x');  // found in any letter case
   EXPECT_EQ(names(3), (std::vector<std::string>{wording("MRVTexte.dbf"), wording("Def_Texte.dbf"),
@@ -285,7 +287,8 @@ TEST_F(Reorganisation, RunPacksEveryTableRebuildsEveryIndexAndWritesTheProtocols
 
   const std::vector<std::vector<std::pair<std::string, bool>>> expected{
       {{"Formulare", true}, {"Deckblaetter", true}, {"Beiblaetter", true}},
-      {{"Schueler", true}, {"Klassen", true}, {"Verbal", true}, {"Faecherkanon", true}, {"Beurteilung", true}},
+      {{"Schueler", true}, {"Klassen", true}, {"Verbal", true}, {"Faecherkanon", true}, {"Beurteilung", true},
+       {"Beurteilung_S", true}},
       {{"MRVTexte", true}, {"Def_Texte", true}, {"Def_Bereiche", true}},
   };
   for (int g = 1; g <= 3; ++g) {
@@ -344,7 +347,7 @@ TEST_F(Reorganisation, TablesThatCannotBeHadExclusivelyAreReportedAndLeftWhole) 
   EXPECT_EQ(one, expectedProtocol(one, {{"Formulare", true}, {"Deckblaetter", false}, {"Beiblaetter", true}}));
   const std::string two = readFile(protocolPath(2));
   EXPECT_EQ(two, expectedProtocol(two, {{"Schueler", true}, {"Klassen", false}, {"Verbal", true},
-                                        {"Faecherkanon", true}, {"Beurteilung", true}}));
+                                        {"Faecherkanon", true}, {"Beurteilung", true}, {"Beurteilung_S", true}}));
   EXPECT_TRUE(platform::fileExists(forms("Deckblaetter.dbf"))) << "the table check run makes it anew";
 }
 
