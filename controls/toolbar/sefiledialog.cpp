@@ -70,7 +70,7 @@ Usual SEFILEDIALOG::selectionResult(const QString& folder, const QStringList& na
 bool SEFILEDIALOG::SHOW() {
   gui::FileRequest r = request();
   if (hasWildcard(r.initialFile)) {
-    // a wildcard specification filters the list instead of filling the name field
+    // a wildcard pattern filters the list instead of filling the name field
     if (r.filters.isEmpty()) r.filters << QStringLiteral("%1 (%1)").arg(r.initialFile);
     r.initialFile.clear();
   }

@@ -1,5 +1,5 @@
 // SEFILEDIALOG: the open or save dialog that the administration tool and the maintenance helper pick a
-// program or a file with. Created with an owner, an initial file specification ("*.exe": a wildcard
+// program or a file with. Created with an owner, an initial file name or pattern ("*.exe": a wildcard
 // filters the list instead of filling the name field) and the open switch; the caller sets CAPTION,
 // INITIALDIRECTORY, filters and FLAGS, calls SHOW and reads FILENAME.
 // - Flags: OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST always; an open dialog adds

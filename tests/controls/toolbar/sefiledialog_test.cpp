@@ -55,7 +55,7 @@ TEST(SeFileDialogTest, OpenAndSaveFlags) {
   const SEFILEDIALOG open(nullptr, QStringLiteral("*.exe"));
   EXPECT_EQ(open.FLAGS(), OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
   EXPECT_TRUE(open.ISOPEN());
-  EXPECT_EQ(open.FILENAME().asString(), "*.exe") << "before SHOW the initial specification";
+  EXPECT_EQ(open.FILENAME().asString(), "*.exe") << "before SHOW the initial pattern";
   const SEFILEDIALOG save(nullptr, QString(), false);
   EXPECT_EQ(save.FLAGS(), OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
   EXPECT_FALSE(save.ISOPEN());
