@@ -5,6 +5,7 @@
 #include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
 #include "printengine/designer_commands.h"
+#include "printengine/drawn_lists.h"
 #include "printengine/dlgnachdruck.h"
 #include "printengine/list_declarations.h"
 #include "printengine/list_prints.h"
@@ -25,6 +26,7 @@ void registerPrintEngineCommands() {
     return StepOutcome::Continue;
   });
   setDesignDeclarations(listDeclarations());
+  provideRPTFREIELISTEN(&drawnlists::printFreeList);
   CommandRegistry::instance().registerCommand("ZEUGNISEDIT", [](WINSHELL& shell, const platform::Usual&) {
     return ZEUGNISEDIT(shell);
   });

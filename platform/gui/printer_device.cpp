@@ -52,7 +52,9 @@ QPen makePen(const DevicePen& pen) {
   return p;
 }
 
-std::optional<QBrush> makeBrush(int fillCode, const QColor& color) {
+}  // namespace
+
+std::optional<QBrush> fillBrush(int fillCode, const QColor& color) {
   switch (fillCode) {
     case FILLSOLID: return QBrush(color);
     case 0: return QBrush(color, Qt::HorPattern);
@@ -64,8 +66,6 @@ std::optional<QBrush> makeBrush(int fillCode, const QColor& color) {
     default: return std::nullopt;  // hollow, or a code no hatch has
   }
 }
-
-}  // namespace
 
 PrinterDevice::PrinterDevice(WINDOW* owner, PrintReport* report)
     : owner_(owner), report_(report), metricSurface_(std::make_unique<QImage>(8, 8, QImage::Format_RGB32)) {
@@ -168,7 +168,7 @@ void PrinterDevice::drawRectangle(QPoint topLeft, QPoint bottomRight, const Devi
   if (!inRun()) return;
   const QRect area = QRect(topLeft, bottomRight).normalized();  // inclusive corners
   painter_->save();
-  if (const std::optional<QBrush> brush = makeBrush(fillCode, fill)) painter_->fillRect(area, *brush);
+  if (const std::optional<QBrush> brush = fillBrush(fillCode, fill)) painter_->fillRect(area, *brush);
   const QPen p = makePen(pen);
   if (p.style() != Qt::NoPen) {
     painter_->setPen(p);

@@ -18,6 +18,7 @@
 // All calls belong to the GUI thread.
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -92,6 +93,9 @@ enum FillCode : int {
   FILLHOLLOW = -2,
   // 0..5: hatches horizontal, vertical, forward diagonal, backward diagonal, cross, diagonal cross
 };
+
+// The brush of a fill code in color: solid, a hatch 0..5, or none (FILLHOLLOW and every other code).
+std::optional<QBrush> fillBrush(int fillCode, const QColor& color);
 
 enum class RunKind { None, Print, Preview, Export };
 

@@ -56,6 +56,14 @@ inline std::string pdfText(const std::filesystem::path& pdf) {
   return commandOutput("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
 }
 
+// The page count pdfinfo reads from a PDF, -1 when it cannot be read.
+inline int pdfPageCount(const std::filesystem::path& pdf) {
+  const std::string info = commandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const size_t at = info.find("Pages:");
+  if (at == std::string::npos) return -1;
+  return std::atoi(info.c_str() + at + 6);
+}
+
 // Whether the shell command exits with 0 (its output discarded): for a probe such as importing a
 // Python module.
 inline bool commandSucceeds(const std::string& command) {

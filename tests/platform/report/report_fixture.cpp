@@ -55,12 +55,7 @@ std::string pdfText(const QString& pdf) {
   return commandOutput("pdftotext -layout '" + pdf.toStdString() + "' - 2>/dev/null");
 }
 
-int pdfPages(const QString& pdf) {
-  const std::string info = commandOutput("pdfinfo '" + pdf.toStdString() + "' 2>/dev/null");
-  const size_t at = info.find("Pages:");
-  if (at == std::string::npos) return -1;
-  return std::atoi(info.c_str() + at + 6);
-}
+int pdfPages(const QString& pdf) { return pdfPageCount(pdf.toStdString()); }
 
 Record textRecord(const std::vector<std::pair<QString, QString>>& pairs) {
   Record r;
