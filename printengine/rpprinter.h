@@ -27,7 +27,10 @@
 #pragma once
 
 #include <QBrush>
+#include <QRect>
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/gui/drawing.h"

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QPrintEngine>
 #include <QTextItem>
 #include <QTransform>
@@ -109,6 +110,7 @@ class DisplayListEngine : public QPaintEngine, public QPrintEngine {
       drawRects(&rect, 1);
     }
   }
+  using QPaintEngine::drawPolygon;
   void drawPath(const QPainterPath& path) override { addShape(path.boundingRect()); }
   void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
     addShape(QPolygonF(QList<QPointF>(points, points + count)).boundingRect());
@@ -135,7 +137,6 @@ class DisplayListEngine : public QPaintEngine, public QPrintEngine {
     switch (key) {
       case PPK_QPageLayout: return QVariant::fromValue(layout_);
       case PPK_QPageSize: return QVariant::fromValue(layout_.pageSize());
-      case PPK_QPageMargins: return QVariant::fromValue(qMakePair(layout_.margins(), layout_.units()));
       case PPK_Orientation: return int(layout_.orientation());
       case PPK_FullPage: return fullPage_;
       case PPK_Resolution: return dpi_;

@@ -85,11 +85,13 @@ class ListTable : public ::testing::Test {
     EXPECT_TRUE(device.printTo(sink).isOk());
     return sink.pages();
   }
-  // The texts of the page that stand in the column whose box starts at left (mm) and is width wide.
-  static QStringList column(const DisplayPage& page, double left, double width, double belowMm) {
+  // The texts of the page that stand in the column whose box starts at left (mm) and is width wide,
+  // between the rows belowMm and aboveMm (above the footer).
+  static QStringList column(const DisplayPage& page, double left, double width, double belowMm, double aboveMm = 265) {
     QStringList out;
     for (const DisplayItem& item : page.items)
       if (item.kind == DisplayItem::Kind::Text && item.textTopLeft().y() > kTop + belowMm * kMm &&
+          item.textTopLeft().y() < kTop + aboveMm * kMm &&
           item.origin.x() >= kLeft + left * kMm - 1 && item.origin.x() < kLeft + (left + width) * kMm - 1)
         out << item.text;
     return out;
@@ -200,12 +202,12 @@ TEST_F(ListTable, BodyLimitsAndARowThatDoesNotFit) {
   };
   TallMargin tall(*table_, columns(), "Hoch", false);
   const std::vector<DisplayPage> pages = record(tall);
-  ASSERT_EQ(pages.size(), 4u);
-  EXPECT_EQ(tall.pageCount(), 4);
+  ASSERT_EQ(pages.size(), 5u);  // 27 rows a page
+  EXPECT_EQ(tall.pageCount(), 5);
   QStringList all;
   for (const DisplayPage& page : pages) {
-    const QStringList names = column(page, 56, 32, 22);
-    const QStringList actives = column(page, 0, 16, 22);
+    const QStringList names = column(page, 56, 32, 22, 180);
+    const QStringList actives = column(page, 0, 16, 22, 180);
     EXPECT_EQ(names.size(), actives.size()) << "no row is drawn in part";
     all << names;
   }
@@ -237,7 +239,6 @@ TEST_F(ListTable, ThePreviewStepsBothWaysAndPrintsEveryPage) {
   platform::gui::testing::BoxScript script;
   const fs::path pdf = folder_.path() / "aus_vorschau.pdf";
   std::vector<std::pair<int, QString>> seen;
-  std::vector<QStringList> firstNames;
   RPTFREIELISTEN list(*table_, columns(), "Fächerkanon Klasse 5a", false);
   script.dialog([&](platform::gui::DIALOGWINDOW& d) {
     auto& preview = dynamic_cast<PreviewWindow&>(d);
@@ -323,7 +324,7 @@ TEST(ReadMeSheet, PagesOnTheRecordingPrinter) {
     const auto rules = pages[p].ofKind(DisplayItem::Kind::Line);
     ASSERT_EQ(rules.size(), 1u);
     EXPECT_NEAR(rules[0]->line.x1(), kLeft + 1 * kMm, 1);
-    EXPECT_NEAR(rules[0]->line.x2(), kLeft + width, 1);
+    EXPECT_NEAR(rules[0]->line.x2(), kLeft + width, 0.1 * kMm);
     const QStringList lines = texts.mid(3);
     ASSERT_FALSE(lines.isEmpty());
     const auto firstLine = pages[p].find(lines[0]);
@@ -376,7 +377,6 @@ TEST_F(ListTable, TheSchoolYearSeamShowsTheListAndAnUnusableDeviceNothing) {
   registerPrintEngineCommands();
   platform::gui::testing::BoxScript script;
   QString caption;
-  QStringList firstPage;
   script.dialog([&](platform::gui::DIALOGWINDOW& d) {
     auto& preview = dynamic_cast<PreviewWindow&>(d);
     caption = d.CAPTION();

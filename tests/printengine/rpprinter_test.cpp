@@ -165,7 +165,6 @@ TEST(RpPrinter, TextAtAPointAlignsMovesTheColumnAndNeitherWrapsNorClips) {
   ASSERT_EQ(pages.size(), 1u);
   const DisplayPage& page = pages[0];
   const double col = 100 * 600 / 25.4;  // 2362.2 dots
-  struct Expect { int alignment; double left; };
   for (int alignment : {0, 1, 2, 3}) {
     SCOPED_TRACE(alignment);
     const auto items = page.find(QStringLiteral("Ausrichtung %1").arg(alignment));
