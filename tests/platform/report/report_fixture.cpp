@@ -55,7 +55,7 @@ std::string pdfText(const QString& pdf) {
   return commandOutput("pdftotext -layout '" + pdf.toStdString() + "' - 2>/dev/null");
 }
 
-int pdfPages(const QString& pdf) { return pdfPageCount(pdf.toStdString()); }
+int pdfPages(const QString& pdf) { return mv::testing::pdfPageCount(pdf.toStdString()); }
 
 Record textRecord(const std::vector<std::pair<QString, QString>>& pairs) {
   Record r;
