@@ -6,6 +6,8 @@
 // testwork/artefacts.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 #include <filesystem>
 #include <map>
@@ -155,6 +157,27 @@ TEST_F(ListTable, TheFreeListOnTheRecordingPrinter) {
   ASSERT_EQ(all.size(), 120);
   for (int i = 1; i <= 120; ++i) EXPECT_EQ(all[i - 1].trimmed(), name(i));
   EXPECT_EQ(column(pages[1], 56, 32, 22).front().trimmed(), name(43));
+
+  // Body: Arial 10, not bold, one row every 1.4 line heights (Qt's height plus leading at 600 dpi).
+  QImage surface(8, 8, QImage::Format_RGB32);
+  surface.setDotsPerMeterX(23622);
+  surface.setDotsPerMeterY(23622);
+  QFont arial(platform::gui::mapFontFace("Arial"));
+  arial.setPointSizeF(10);
+  const QFontMetricsF fm(arial, &surface);
+  const double pitch = 1.4 * double(std::lround(fm.height()) + std::lround(fm.leading()));
+  auto cell = [&](const QString& text) -> const DisplayItem* {
+    for (const DisplayItem& item : pages[0].items)
+      if (item.kind == DisplayItem::Kind::Text && item.text.trimmed() == text) return &item;
+    return nullptr;
+  };
+  const DisplayItem* row1 = cell(name(1));
+  const DisplayItem* row2 = cell(name(2));
+  ASSERT_NE(row1, nullptr);
+  ASSERT_NE(row2, nullptr);
+  EXPECT_EQ(row1->font.pointSizeF(), 10);
+  EXPECT_FALSE(row1->font.bold());
+  EXPECT_NEAR(row2->textTopLeft().y() - row1->textTopLeft().y(), pitch, 1.5);
 
   // Cells: logic, date, number, memo trimmed, an I field (no type of the list) empty.
   const DisplayPage& first = pages[0];
