@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 #include "assessment/dlgcheckpruef.h"
