@@ -18,6 +18,9 @@
 
 namespace mv::testing {
 
+using platform::gui::BOXREPLYOKAY;
+using platform::gui::testing::BoxScript;
+
 struct PromotionSubject {
   const char* kurz;
   int noteNr;

@@ -3,6 +3,9 @@
 // not-promoted list window with its print to PDF, and a second workstation meeting a running check.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -82,10 +85,15 @@ class PromotionRun : public PromotionTest {
           line += (c > 1 ? "|" : "") + platform::RTRIM(grid.cellText(static_cast<int>(row), c).toStdString());
         listRows_.push_back(line);
       }
-      menuDuringList_ = window_->menu().ISENABLED(kMenuGoTop);
+      menuDuringList_ = menuEnabled(*window_);
       if (more) more(list);
       list.oDCPSHCLOSE().CLICK();
     });
+  }
+  // True when the window's menu bar offers an enabled entry.
+  static bool menuEnabled(DTAZEUGNIS& w) {
+    const QList<QAction*> entries = w.menu().GETSUBMENU(0)->actions();
+    return std::any_of(entries.begin(), entries.end(), [](const QAction* a) { return a->isEnabled(); });
   }
   // Clicks "Versetzung ?" with the class scope and returns the boxes shown.
   std::vector<std::string> checkClass(DTAZEUGNIS& w, std::function<void(BoxScript&)> answers = {}) {
@@ -131,7 +139,7 @@ TEST_F(PromotionRun, TheScopeDialogOffersThePupilAndCancelBuildsNothing) {
     EXPECT_TRUE(boxes(script).empty());
   }
   EXPECT_FALSE(std::filesystem::exists(data_ + "3a_Versetzung.dbf"));
-  EXPECT_TRUE(w.menu().ISENABLED(kMenuGoTop));
+  EXPECT_TRUE(menuEnabled(w));
 }
 
 TEST_F(PromotionRun, AClassCheckListsThePupilsNotPromotedWithTheReason) {
@@ -165,7 +173,7 @@ TEST_F(PromotionRun, AClassCheckListsThePupilsNotPromotedWithTheReason) {
                                                  "Celik|Aylin|Note 6 in Deutsch / Mathematik",
                                                  "Dorn|Ida|Durchschnitt schlechter als 4,3 (schlechter als 4, 4, 5)"}));
   EXPECT_FALSE(menuDuringList_) << "the window's menu is greyed while the check runs";
-  EXPECT_TRUE(w.menu().ISENABLED(kMenuGoTop));
+  EXPECT_TRUE(menuEnabled(w));
   const auto rows = rowsOf(notPromotedTablePath("3a"));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ((std::vector<std::string>{rows[0][0], rows[0][1], rows[0][2], rows[0][3], rows[0][6]}),
@@ -301,7 +309,8 @@ TEST_F(PromotionRun, TheRuleSetFollowsSchoolTypeAndLevel) {
   };
   int64_t id = 0;
   for (const Case& c : cases) {
-    addClass(++id, c.name, 100 + id, c.level, c.art);
+    ++id;
+    addClass(id, c.name, 100 + id, c.level, c.art);
     addStandardCanon(100 + id, c.level);
     pupil(id, "Kind", c.name, c.grades, {{"NIVEAU", c.niveau}});
   }
@@ -329,11 +338,11 @@ TEST_F(PromotionRun, TheRuleSetFollowsSchoolTypeAndLevel) {
       for (size_t i = 0; i < c.boxes.size(); ++i) s.reply(BOXREPLYOKAY);
       if (*c.caption) listWindow(s);
     });
-    EXPECT_EQ(shown, c.boxes) << c.name;
+    EXPECT_EQ(shown, c.boxes) << c.name << "\n" << ::testing::PrintToString(rowsOf(promotionTablePath(c.name)));
     EXPECT_EQ(listCaption_, c.caption) << c.name;
     if (*c.caption) EXPECT_EQ(listRows_, std::vector<std::string>{std::string("Kind|") + c.name + "|" + c.reason}) << c.name;
     EXPECT_TRUE(std::filesystem::exists(promotionTablePath(c.name))) << c.name << ": the tables are built first";
-    EXPECT_TRUE(w.menu().ISENABLED(kMenuGoTop)) << c.name;
+    EXPECT_TRUE(menuEnabled(w)) << c.name;
   }
 }
 
@@ -359,12 +368,14 @@ TEST_F(PromotionRun, AClassWithIdZeroIsRefused) {
   ASSERT_EQ(w.KLASSENID(), 0);
   EXPECT_EQ(checkClass(w, [](BoxScript& s) { s.reply(BOXREPLYOKAY); }),
             std::vector<std::string>{"Bitte beachten|Die gewählte Klasse hat die ID Null. Das darf nicht sein."});
-  EXPECT_TRUE(w.menu().ISENABLED(kMenuGoTop));
+  EXPECT_TRUE(menuEnabled(w));
   EXPECT_FALSE(std::filesystem::exists(data_ + "0z_Versetzung.dbf"));
 }
 
 TEST_F(PromotionRun, AClassMissingFromTheClassListIsTold) {
   addClass(5, "5e", 590, 3);
+  addStandardCanon(590, 3);
+  pupil(5, "Adam", "Udo", {"5", "5"});
   DTAZEUGNIS& again = window();
   storeClassCache(emptyClassCache());
   EXPECT_EQ(checkClass(again, [](BoxScript& s) { s.reply(BOXREPLYOKAY); }),
