@@ -1,6 +1,8 @@
 // The not-promoted list of a class (see dlgversetzung.h).
 #include "assessment/dlgversetzung.h"
 
+#include <QDialog>
+
 #include "assessment/promotion_tables.h"
 #include "core/messages/messages.h"
 #include "data/school_files.h"
@@ -36,6 +38,8 @@ DLGVERSETZUNG::~DLGVERSETZUNG() { closeTable(); }
 
 void DLGVERSETZUNG::POSTINIT() {
   DLGVERSETZUNG_VO::POSTINIT();
+  // The opening size is the smallest the window can be given.
+  if (QDialog* d = dialog()) d->setMinimumSize(d->sizeHint());
   table_ = std::make_unique<platform::DBSERVER>(notPromotedTablePath(className_), /*shared=*/true);
   if (!table_->USED()) {
     table_.reset();

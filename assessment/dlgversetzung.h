@@ -1,4 +1,5 @@
-// DLGVERSETZUNG: the not-promoted list of a class, modal and resizable. The grid shows the class's
+// DLGVERSETZUNG: the not-promoted list of a class, modal and resizable (its opening size is its
+// smallest). The grid shows the class's
 // "X_NichtVersetzung.dbf" (promotion_tables.h) with "Zuname" (120), "Vorname" (120) and "Grund" (the
 // width left), Arial 11, rows light blue and white in turn; it follows the window, and the buttons
 // keep their place at the bottom right. The caller sets the caption (the rule set's title).

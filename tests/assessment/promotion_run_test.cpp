@@ -161,6 +161,10 @@ TEST_F(PromotionRun, AClassCheckListsThePupilsNotPromotedWithTheReason) {
       EXPECT_GE(grid.GETOPENCOLUMN(3)->WIDTH(), 10);
       EXPECT_EQ(grid.GETOPENCOLUMN(3)->DATAVIEW().alignment, platform::gui::ALIGNLEFT);
       EXPECT_FALSE(list.COLUMNWIDTHAUTO(platform::Symbol("BARCODE"))) << "not a column of the grid";
+      EXPECT_EQ(grid.FONT().FACENAME_X(), "Arial");
+      EXPECT_EQ(grid.FONT().PUNKTE(), 11);
+      EXPECT_EQ(grid.cellBackground(1, 2), QColor(255, 255, 255));
+      EXPECT_EQ(grid.cellBackground(2, 2), QColor(197, 240, 255)) << "rows light blue and white in turn";
       list.dialog()->resize(900, 360);
       platform::gui::APP::pumpPendingEvents();
       saveScreenshot(list.dialog(), "nicht_versetzt");
