@@ -330,7 +330,9 @@ TEST_F(PromotionRun, TheRuleSetFollowsSchoolTypeAndLevel) {
           EXPECT_EQ(rules.SCHULART(), 2) << "Werkrealschule is offered";
           if (c.gmsChoice == 3) rules.RBDRS().PRESSED(true);
           if (c.gmsChoice == 5) rules.RBDGYM().PRESSED(true);
-          if (c.gmsChoice > 0) EXPECT_EQ(rules.SCHULART(), c.gmsChoice);
+          if (c.gmsChoice > 0) {
+            EXPECT_EQ(rules.SCHULART(), c.gmsChoice);
+          }
           if (c.name == std::string("M6")) saveScreenshot(rules.dialog(), "versetzungsordnung");
           if (c.gmsChoice < 0) {
             rules.CLOSE();
@@ -342,9 +344,11 @@ TEST_F(PromotionRun, TheRuleSetFollowsSchoolTypeAndLevel) {
       for (size_t i = 0; i < c.boxes.size(); ++i) s.reply(BOXREPLYOKAY);
       if (*c.caption) listWindow(s);
     });
-    EXPECT_EQ(shown, c.boxes) << c.name << "\n" << ::testing::PrintToString(rowsOf(promotionTablePath(c.name)));
+    EXPECT_EQ(shown, c.boxes) << c.name;
     EXPECT_EQ(listCaption_, c.caption) << c.name;
-    if (*c.caption) EXPECT_EQ(listRows_, std::vector<std::string>{std::string("Kind|") + c.name + "|" + c.reason}) << c.name;
+    if (*c.caption) {
+      EXPECT_EQ(listRows_, std::vector<std::string>{std::string("Kind|") + c.name + "|" + c.reason}) << c.name;
+    }
     EXPECT_TRUE(std::filesystem::exists(promotionTablePath(c.name))) << c.name << ": the tables are built first";
     EXPECT_TRUE(menuEnabled(w)) << c.name;
   }
