@@ -5,6 +5,7 @@
 
 #include "assessment/dtabeurteilung.h"
 #include "assessment/dtabeurteilung_text.h"
+#include "assessment/promotion_run.h"
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 
@@ -22,6 +23,7 @@ void registerAssessmentCommands() {
   r.registerWindowClass("DTABEURTEILUNG_TEXT", [](WINSHELL& owner, const Usual&) {
     return std::make_unique<DTABEURTEILUNG_TEXT>(&owner);
   });
+  providePromotionCheck();
 }
 
 }  // namespace mv

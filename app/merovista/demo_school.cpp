@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "assessment/promotion_report.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
@@ -99,7 +100,7 @@ Status furnishDemoGrades() {
       subjects.push_back({{"ID_FACH", Usual(++id)}, {"FACH_NR", Usual(n)}, {"NOTE_NR", Usual(n)}, {"TYP", Usual("N")},
                           {"KURZ", Usual(kurz)}, {"BEZEICH", Usual(name)}, {"AUSWAHL", Usual(true)},
                           {"AUSWAHL1", Usual(true)}, {"AUSWAHL2", Usual(true)}, {"ID_BILD", Usual(int64_t(590))},
-                          {"STUFE", Usual(stufe)}});
+                          {"STUFE", Usual(stufe)}, {"KERNFACH", Usual(n <= 2)}});
     }
   }
   Status s = appendRows(canonTablePath(), subjects);
@@ -112,8 +113,9 @@ Status furnishDemoGrades() {
   if (!s) return s;
   DBSERVER pupils(pupilTablePath(), false);
   if (!pupils.USED()) return notOpened(pupilTablePath());
-  // D, M and SU (NOTE03 to NOTE05) of the pupils of class 3a in record order.
-  const char* const grades[][3] = {{"2", "1", "2"}, {"5", "3", "4"}, {"1", "2", "2"}};
+  // D, M and SU (NOTE03 to NOTE05) of the pupils of class 3a in record order; D and M are the core
+  // subjects, so the promotion check of 3a lists the second pupil.
+  const char* const grades[][3] = {{"2", "1", "2"}, {"5", "5", "4"}, {"1", "2", "2"}};
   int row = 0;
   for (pupils.GOTOP(); s && !pupils.EOF() && row < 3; pupils.SKIP()) {
     if (pupils.FIELDGET("ID_KLASSE").asInteger() != 1) continue;
@@ -173,6 +175,8 @@ Status furnishDemoSchool() {
   // The user log's report, for this school and for the schools made from the template later.
   if (s) s = writeUserLogReport(root + std::string(kReportFolderName));
   if (s) s = writeUserLogReport(GETROOT(root) + std::string(kTemplateSchool) + kPathSeparator + std::string(kReportFolderName));
+  if (s) s = writePromotionReport(root + std::string(kReportFolderName));
+  if (s) s = writePromotionReport(GETROOT(root) + std::string(kTemplateSchool) + kPathSeparator + std::string(kReportFolderName));
   return s;
 }
 

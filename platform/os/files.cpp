@@ -154,6 +154,21 @@ Result<FileLock> FileLock::acquire(const fs::path& lockFile, bool exclusive) {
   return FileLock(fd);
 }
 
+Result<FileLock> FileLock::tryAcquire(const fs::path& lockFile) {
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return ioError("Die Sperrdatei kann nicht angelegt werden", lockFile, errno);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    if (errno == EINTR) continue;
+    const int e = (errno == EACCES || errno == EAGAIN) ? EWOULDBLOCK : errno;
+    ::close(fd);
+    return ioError("Die Datei ist gesperrt", lockFile, e);
+  }
+  return FileLock(fd);
+}
+
 FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {

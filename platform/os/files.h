@@ -34,6 +34,9 @@ class FileLock {
  public:
   // Waits until the lock is granted. exclusive=false takes a shared lock.
   static Result<FileLock> acquire(const std::filesystem::path& lockFile, bool exclusive);
+  // Takes the exclusive lock only when it is free now; fails with EWOULDBLOCK as OS code while another
+  // holder has it.
+  static Result<FileLock> tryAcquire(const std::filesystem::path& lockFile);
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
   FileLock(const FileLock&) = delete;

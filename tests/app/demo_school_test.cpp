@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 
+#include "assessment/promotion_tables.h"
 #include "core/startup/demo_installation.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -69,6 +70,13 @@ TEST_F(DemoSchool, FirstStartFindsEveryTableAndTheSampleData) {
     platform::DBSERVER classes(data + "Klassen.dbf", true, true);
     EXPECT_EQ(classes.RECCOUNT(), 2);
   }
+
+  // The promotion check's report in both report folders, and core subjects to check by.
+  EXPECT_TRUE(std::filesystem::exists(school + "Report/versetzung.rpt"));
+  EXPECT_TRUE(std::filesystem::exists(root() + "000/Report/versetzung.rpt"));
+  const std::vector<PromotionColumn> columns = promotionColumns(1);
+  ASSERT_GE(columns.size(), 4u);
+  EXPECT_TRUE(columns[2].core && columns[3].core) << "D and M";
 
   // The start-up's reorganisation finds every table: no box, every protocol line "OK".
   platform::gui::testing::BoxScript noBox;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "assessment/promotion_run.h"
 #include "core/settings/globals.h"
 #include "data/school_files.h"
 #include "platform/gui/dialog_broker.h"
@@ -72,6 +73,9 @@ int runWorkstation(int argc, char** argv) {
     });
     const TickSaveResult r = saveTicks({a[4], "Kind", "Zweite", "5a"}, ticksFrom(a[5]));
     report.line(std::string("saved ") + (r.status ? "ok" : "failed") + " packed " + (r.packed ? "1" : "0"));
+  } else if (a[0] == "promote" && argc >= 6) {
+    const auto prepared = preparePromotionCheck(std::stoll(a[4]), a[5], {});
+    report.line(std::string("prepared ") + (prepared ? "1" : "0"));
   } else {
     return 2;
   }

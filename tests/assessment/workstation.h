@@ -9,6 +9,8 @@
 //                                                  its first append (the pupil's old records deleted, the
 //                                                  table locked) writes the ready file and waits for the
 //                                                  go file
+//   promote <class id> <class name>                takes the class's promotion tables and builds them
+//                                                  (reports "prepared <0|1>")
 // Report lines: "saved <ok|failed> packed <0|1>", "box <caption>|<text>", "done".
 #pragma once
 
