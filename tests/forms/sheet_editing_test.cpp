@@ -19,6 +19,7 @@ using namespace platform::gui;
 // The dialog of either kind through the parts the tests use.
 struct Editor {
   DIALOGWINDOW& dialog;
+  CONTROL& how;
   RADIOBUTTON* modes[4];
   COMBOBOX& templates;
   COMBOBOX& sheets;
@@ -35,6 +36,7 @@ struct Editor {
 template <class D>
 Editor editorOf(D& d) {
   return {d,
+          d.RBGWIE(),
           {nullptr, &d.RBD1(), &d.RBD2(), &d.RBD3()},
           d.CMBDECKBLATT1(),
           d.CMBDECKBLATT2(),
@@ -117,6 +119,9 @@ class SheetEditing : public SheetsTest {
 TEST_P(SheetEditing, AtFirstOnlyTheModesCountAndEachModeEnablesItsControls) {
   run([&](Editor& e) {
     EXPECT_EQ(e.dialog.CAPTION(), QString::fromUtf8(texts().caption));
+    EXPECT_EQ(e.how.CAPTION(), QString::fromUtf8(texts().how));
+    EXPECT_EQ(e.modeControls[1]->CAPTION(), QString::fromUtf8(texts().label));
+    EXPECT_EQ(e.modeControls[3]->CAPTION(), QString::fromUtf8(texts().label));
     EXPECT_EQ(e.modes[2]->CAPTION(), QString::fromUtf8(texts().fromTemplate));
     EXPECT_EQ(e.modes[3]->CAPTION(), QString::fromUtf8(texts().direct));
     EXPECT_EQ(e.twoUp.CAPTION(), QString::fromUtf8(texts().twoUp));

@@ -302,6 +302,27 @@ TEST_P(SheetWindows, BothCataloguesAreIndependent) {
   EXPECT_EQ(stored()[10], "Dieses|Dieses.crd");
 }
 
+TEST_P(SheetWindows, TheRecordDialogHandsBackTheBaseNameAndTheTrimmedDescription) {
+  WINSHELL shell(ShellMode::Admin);
+  std::unique_ptr<DIALOGWINDOW> dialog;
+  if (kind().kind == SheetKind::Cover) {
+    dialog = std::make_unique<DLGADDDECKBLATT>(&shell);
+  } else {
+    dialog = std::make_unique<DLGADDBEIBLATT>(&shell);
+  }
+  Record r = recordOf(*dialog);
+  const std::pair<const char*, const char*> files[] = {
+      {"C:\\x\\a.b.crd", "a.b"}, {"abc", "abc"}, {"D:name.lbl", "name"}, {"x.y.z", "x.y"}, {"Zwei.LBL", "Zwei"}};
+  for (const auto& [typed, base] : files) {
+    r.file.TEXTVALUE(QString::fromUtf8(typed));
+    EXPECT_EQ(r.datei(), base) << typed;
+  }
+  r.description.TEXTVALUE("  Blatt  mit Abstand ");
+  EXPECT_EQ(r.beschreibung(), "Blatt  mit Abstand");
+  r.description.TEXTVALUE(QString(120, 'x'));
+  EXPECT_EQ(r.description.TEXTVALUE().size(), 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SheetWindows, ::testing::ValuesIn(kSheetKinds), sheetKindName);
 
 }  // namespace
