@@ -106,9 +106,11 @@ void SheetCatalogueWindow<VO, RECORD>::POSTINIT() {
   gui::BDATACOLUMN* description = grid.GETCOLUMN(Symbol("BESCHREIB"));
   description->CAPTION(q(sheetTexts(kind_).column));
   description->DATAVIEW().alignment = gui::ALIGNLEFT;
+  description->EDITABLE(false);
   gui::BDATACOLUMN* file = grid.GETCOLUMN(Symbol("DATEINAME"));
   file->CAPTION(QStringLiteral("Dateiname"));
   file->DATAVIEW().alignment = gui::ALIGNLEFT;
+  file->EDITABLE(false);
   // The file name column fills the grid now and whenever the grid is laid out again.
   grid.AUTOWIDTHCOLUMN(2);
   COLUMNWIDTHAUTO(Symbol("DATEINAME"));
@@ -168,6 +170,9 @@ void SheetCatalogueWindow<VO, RECORD>::PSHKILL() {
   const std::string description = platform::ALLTRIM(fieldText(*sheets_, "BESCHREIB"));
   if (!ASKCHOICE("Das Formular " + description + "\r\nTatsächlich löschen?", "Abfrage", 2)) return;
   sheets_->DELETE();
+  // Off the deleted row, so that the grid no longer starts from it.
+  sheets_->SKIP(1);
+  if (sheets_->EOF()) sheets_->GOBOTTOM();
   this->BFORMULARE().REFRESH();
 }
 

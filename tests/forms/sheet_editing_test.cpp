@@ -5,8 +5,6 @@
 // of a delivered sheet for direct editing, and the designer's arguments.
 #include <gtest/gtest.h>
 
-#include <QtTest/QTest>
-
 #include "forms/dlgeditsheet.h"
 #include "platform/os/nocase.h"
 #include "sheets_fixture.h"
@@ -102,15 +100,6 @@ class SheetEditing : public SheetsTest {
     });
     shell.menu().action(id)->trigger();
     EXPECT_TRUE(ran);
-  }
-  static void choose(COMBOBOX& list, int position) {
-    list.comboBox()->setCurrentIndex(position - 1);
-    emit list.comboBox()->activated(position - 1);
-  }
-  static void type(SINGLELINEEDIT& edit, const QString& text) {
-    edit.lineEdit()->clear();
-    edit.lineEdit()->setFocus();
-    QTest::keyClicks(edit.lineEdit(), text);
   }
   const EditorTexts& texts() const { return textsOf(kind().kind); }
   std::string design(const char* flags) const { return std::string("design sheet Temp ") + flags; }

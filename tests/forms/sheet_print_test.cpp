@@ -13,10 +13,6 @@ using namespace platform::gui;
 
 class SheetPrintChoice : public SheetsTest {
  protected:
-  static void choose(COMBOBOX& list, int position) {
-    list.comboBox()->setCurrentIndex(position - 1);
-    emit list.comboBox()->activated(position - 1);
-  }
   // Runs the kind's print command; work runs inside the print choice. The start window that follows
   // is not registered here: its notice is answered.
   void runCommand(const std::function<void(DLGDRUCKDECKBLATT&)>& work) {
