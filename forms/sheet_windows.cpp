@@ -107,6 +107,7 @@ void SheetCatalogueWindow<VO, RECORD>::POSTINIT() {
   description->CAPTION(q(sheetTexts(kind_).column));
   description->DATAVIEW().alignment = gui::ALIGNLEFT;
   description->EDITABLE(false);
+  description->WIDTH(430);
   gui::BDATACOLUMN* file = grid.GETCOLUMN(Symbol("DATEINAME"));
   file->CAPTION(QStringLiteral("Dateiname"));
   file->DATAVIEW().alignment = gui::ALIGNLEFT;

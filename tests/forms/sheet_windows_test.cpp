@@ -117,6 +117,9 @@ TEST_P(SheetWindows, OpensFromTheMenuWithTheRowsInIdOrderNotEditable) {
     EXPECT_EQ(w.grid.OPENCOLUMNCOUNT(), 2);
     EXPECT_FALSE(w.grid.GETOPENCOLUMN(1)->EDITABLE());
     EXPECT_FALSE(w.grid.GETOPENCOLUMN(2)->EDITABLE());
+    // The file name column fills what the description leaves of the grid.
+    EXPECT_EQ(w.grid.GETOPENCOLUMN(1)->WIDTH(), 430);
+    EXPECT_GE(w.grid.GETOPENCOLUMN(1)->WIDTH() + w.grid.GETOPENCOLUMN(2)->WIDTH(), w.grid.DATAAREAWIDTH() - 1);
     EXPECT_EQ(w.grid.cellBackground(0, 1), QColor(197, 240, 255));
     EXPECT_EQ(w.grid.cellBackground(1, 1), QColor(255, 255, 255));
     EXPECT_EQ(column(w.grid), (std::vector<std::string>{"Geliefertes Blatt", "Eigenes Blatt", "Zwei auf A4"}));
