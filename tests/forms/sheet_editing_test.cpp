@@ -285,7 +285,20 @@ TEST_P(SheetEditing, ATemplateIsCopiedFirstAndKeepsItsKind) {
 }
 
 TEST_P(SheetEditing, AFailedTemplateCopyLeavesNoRowAndKeepsTheDialogOpen) {
+  // A stored template name that points outside the forms folder is never copied.
+  writeSheets(kind(), {{{{"ID_FORM", Usual(int64_t{20})}, {"BESCHREIB", Usual("Fremd")},
+                         {"DATEINAME", Usual("..\\Eigen.crd")}}}});
   const size_t before = stored().size();
+  run([&](Editor& e) {
+    e.modes[2]->CLICK();
+    choose(e.templates, 4);
+    type(e.file, "Gut");
+    boxes().reply(BOXREPLYOKAY);
+    e.ok();
+    EXPECT_TRUE(lastText().startsWith(QString::fromUtf8("Der Dateiname \"..\\Eigen.crd\" ist ungültig."))) << lastText().toStdString();
+    EXPECT_EQ(e.dialog.RESULT(), 0);
+  });
+  EXPECT_FALSE(platform::fileExists(std::string_view(forms("GUT.CRD"))));
   run([&](Editor& e) {
     e.modes[2]->CLICK();
     choose(e.templates, 2);  // "Geliefertes Blatt": System.crd is not in the forms folder
