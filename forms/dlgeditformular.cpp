@@ -23,16 +23,6 @@ namespace {
 QString q(const std::string& text) { return QString::fromStdString(text); }
 std::string textOf(const gui::SINGLELINEEDIT& edit) { return platform::ALLTRIM(edit.TEXTVALUE().toStdString()); }
 
-// The text with every occurrence of each extension taken out, in any letter case.
-std::string withoutExtensions(std::string text, std::initializer_list<std::string_view> extensions) {
-  for (std::string_view ext : extensions) {
-    for (size_t at = platform::UPPER(text).find(platform::UPPER(ext)); at != std::string::npos;
-         at = platform::UPPER(text).find(platform::UPPER(ext)))
-      text.erase(at, ext.size());
-  }
-  return text;
-}
-
 constexpr std::string_view kNoClassForm =
     "Der ausgewählten Klasse ist noch kein Zeugnisformular zugeordnet.\r\n"
     "Siehe Menü Daten - Einrichten - Zeugnisformular";
@@ -211,18 +201,12 @@ void DLGEDITFORMULAR::PSHOK() {
 }
 
 bool DLGEDITFORMULAR::startNewForm() {
-  const std::string base = withoutProjectExtension(textOf(SLEDATEI()));
-  if (!isBareFormFileName(base)) {
-    SHOWATTENTION(badFileNameText(textOf(SLEDATEI())), "Info");
+  const Result<std::string> checked = newProjectName(textOf(SLEDATEI()), CHKSPALTEN().CHECKED() ? ".lbl" : ".crd", false);
+  if (!checked) {
+    SHOWATTENTION(checked.status().message(), "Info");
     return false;
   }
-  const std::string name = platform::UPPER(base + (CHKSPALTEN().CHECKED() ? ".lbl" : ".crd"));
-  if (formFileExists(name)) {
-    SHOWATTENTION("Die Formulardatei " + name + " existiert bereits und kann nicht überschreiben werden.\r\n"
-                  "Ändern Sie den Dateinamen ab.",
-                  "Info");
-    return false;
-  }
+  const std::string name = *checked;
   const int64_t level = GETSTUFE(classId_);
   NewFormRow row;
   row.ID_BILD = GETBILDUNGSGANGFROMKLASSENID(classId_);
@@ -240,20 +224,14 @@ bool DLGEDITFORMULAR::startNewForm() {
 }
 
 bool DLGEDITFORMULAR::startCopy() {
-  const std::string base = withoutProjectExtension(textOf(SLEDATEI()));
-  if (!isBareFormFileName(base)) {
-    SHOWATTENTION(badFileNameText(textOf(SLEDATEI())), "Info");
-    return false;
-  }
   const bool label = ISLABEL2(formId_);
-  CHKSPALTEN().CHECKED(label);
-  const std::string name = platform::UPPER(base + (label ? ".lbl" : ".crd"));
-  if (formFileExists(name)) {
-    SHOWATTENTION("Die Formulardatei " + name + " existiert bereits\r\nund kann nicht überschreiben werden.\r\n\r\n"
-                  "Ändern Sie den Dateinamen ab.",
-                  "Info");
+  const Result<std::string> checked = newProjectName(textOf(SLEDATEI()), label ? ".lbl" : ".crd", true);
+  if (!checked) {
+    SHOWATTENTION(checked.status().message(), "Info");
     return false;
   }
+  CHKSPALTEN().CHECKED(label);
+  const std::string name = *checked;
   // The copy first: a failed copy leaves no row behind.
   if (const Status copied = KOPIEREN2(formId_, name); !copied) {
     SHOWATTENTION(copied.message(), "Info");

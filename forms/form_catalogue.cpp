@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/common/fileutils.h"
@@ -69,6 +70,15 @@ std::string withoutProjectExtension(std::string_view name) {
   return n;
 }
 
+std::string withoutExtensions(std::string text, std::initializer_list<std::string_view> extensions) {
+  for (std::string_view ext : extensions) {
+    for (size_t at = platform::UPPER(text).find(platform::UPPER(ext)); at != std::string::npos;
+         at = platform::UPPER(text).find(platform::UPPER(ext)))
+      text.erase(at, ext.size());
+  }
+  return text;
+}
+
 bool formFileExists(std::string_view name) {
   return isBareFormFileName(name) && platform::fileExists(inFormsFolder(platform::ALLTRIM(name)));
 }
@@ -77,6 +87,20 @@ std::string badFileNameText(std::string_view name) {
   return "Der Dateiname \"" + platform::ALLTRIM(name) +
          "\" ist ungültig.\r\nErlaubt ist nur ein Dateiname im Formularverzeichnis, ohne Ordner, ohne Laufwerk und "
          "ohne \"..\".";
+}
+
+Result<std::string> newProjectName(std::string_view typed, std::string_view extension, bool fromTemplate) {
+  const std::string base = withoutProjectExtension(typed);
+  const std::string name = platform::UPPER(base + std::string(extension));
+  if (!isBareFormFileName(base) || !isBareFormFileName(name)) return Status::error(badFileNameText(typed));
+  if (formFileExists(name))
+    return Status::error(fromTemplate ? "Die Formulardatei " + name +
+                                            " existiert bereits\r\nund kann nicht überschreiben werden.\r\n\r\n"
+                                            "Ändern Sie den Dateinamen ab."
+                                      : "Die Formulardatei " + name +
+                                            " existiert bereits und kann nicht überschreiben werden.\r\n"
+                                            "Ändern Sie den Dateinamen ab.");
+  return name;
 }
 
 Status copyFormFile(std::string_view source, std::string_view target) {
@@ -91,43 +115,54 @@ Status copyFormFile(std::string_view source, std::string_view target) {
   return Status::ok();
 }
 
-Result<int64_t> appendForm(const NewFormRow& row) {
-  auto forms = openDeclared<DBFORMULARE_VO>(formsTablePath());
-  if (!forms) return Status::error("Der Formularkatalog Formulare.dbf kann nicht geöffnet werden.");
-  if (!lockWithRetries(*forms))
-    return Status::error("Der Formularkatalog wird gerade an einem anderen Arbeitsplatz ergänzt.\r\n"
+Result<int64_t> appendWithNewId(platform::DBSERVER& table, std::string_view catalogue,
+                                const std::function<void(platform::DBSERVER&)>& fill) {
+  if (!lockWithRetries(table))
+    return Status::error("Der " + std::string(catalogue) + " wird gerade an einem anderen Arbeitsplatz ergänzt.\r\n"
                          "Bitte versuchen Sie es gleich noch einmal.");
-  int64_t id = highestId(*forms) + 1;
-  Status s = forms->APPEND(/*releaseLocks=*/false);  // the file lock stays
+  int64_t id = highestId(table) + 1;
+  Status s = table.APPEND(/*releaseLocks=*/false);  // the file lock stays
   if (!s) {
-    forms->UNLOCK();
-    return Status::error("Das Formular kann im Moment nicht in den Katalog aufgenommen werden. " + s.message());
+    table.UNLOCK();
+    return Status::error("Der Eintrag kann im Moment nicht in den " + std::string(catalogue) + " aufgenommen werden. " +
+                         s.message());
   }
-  const int64_t recno = forms->RECNO();
-  forms->ID_FORM(Usual(id));
-  forms->BESCHREIB(Usual(row.BESCHREIB));
-  forms->DATEINAME(Usual(row.DATEINAME));
-  forms->SCHULART(Usual(row.SCHULART));
-  forms->ID_BILD(Usual(row.ID_BILD));
-  forms->VON(Usual(row.VON));
-  forms->BIS(Usual(row.BIS));
-  if (row.J_ZEUGNIS) forms->J_ZEUGNIS(Usual(*row.J_ZEUGNIS));
-  if (row.FONTNAME) forms->FONTNAME(Usual(*row.FONTNAME));
-  if (row.FONTSIZE) forms->FONTSIZE(Usual(*row.FONTSIZE));
-  s = forms->COMMIT();
+  const int64_t recno = table.RECNO();
+  table.FIELDPUT("ID_FORM", Usual(id));
+  fill(table);
+  s = table.COMMIT();
   // Checked again: a program that appends without the lock may have taken the same id meanwhile.
   for (int tries = 0; s && tries < kIdTries; ++tries) {
     int carrying = 0;
-    const int64_t highest = highestId(*forms, id, &carrying);
+    const int64_t highest = highestId(table, id, &carrying);
     if (carrying <= 1) break;
     id = highest + 1;
-    forms->GOTO(recno);
-    forms->ID_FORM(Usual(id));
-    s = forms->COMMIT();
+    table.GOTO(recno);
+    table.FIELDPUT("ID_FORM", Usual(id));
+    s = table.COMMIT();
   }
-  forms->UNLOCK();
+  table.UNLOCK();
+  if (!s)
+    return Status::error("Der Eintrag konnte nicht in den " + std::string(catalogue) + " geschrieben werden. " +
+                         s.message());
+  return id;
+}
+
+Result<int64_t> appendForm(const NewFormRow& row) {
+  auto forms = openDeclared<DBFORMULARE_VO>(formsTablePath());
+  if (!forms) return Status::error("Der Formularkatalog Formulare.dbf kann nicht geöffnet werden.");
+  Result<int64_t> id = appendWithNewId(*forms, "Formularkatalog", [&](platform::DBSERVER&) {
+    forms->BESCHREIB(Usual(row.BESCHREIB));
+    forms->DATEINAME(Usual(row.DATEINAME));
+    forms->SCHULART(Usual(row.SCHULART));
+    forms->ID_BILD(Usual(row.ID_BILD));
+    forms->VON(Usual(row.VON));
+    forms->BIS(Usual(row.BIS));
+    if (row.J_ZEUGNIS) forms->J_ZEUGNIS(Usual(*row.J_ZEUGNIS));
+    if (row.FONTNAME) forms->FONTNAME(Usual(*row.FONTNAME));
+    if (row.FONTSIZE) forms->FONTSIZE(Usual(*row.FONTSIZE));
+  });
   forms->CLOSE();
-  if (!s) return Status::error("Das Formular konnte nicht in den Katalog geschrieben werden. " + s.message());
   return id;
 }
 

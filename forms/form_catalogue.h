@@ -16,11 +16,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/runtime/status.h"
+
+namespace mv::platform {
+class DBSERVER;
+}
 
 namespace mv {
 
@@ -32,10 +38,18 @@ bool isBareFormFileName(std::string_view name);
 // The trimmed name with every trailing ".crd" and ".lbl" (any case) taken off: "abc.crd" → "abc",
 // "ABC.CRD.CRD" → "ABC", "Zwei.lbl" → "Zwei".
 std::string withoutProjectExtension(std::string_view name);
+// The text with every occurrence of each extension taken out, in any letter case, wherever it stands:
+// ("A.crd.crd", {".crd"}) → "A", ("X.LBL", {".crd"}) → "X.LBL". The proposals of the editing dialogs.
+std::string withoutExtensions(std::string text, std::initializer_list<std::string_view> extensions);
 // True when name is bare and a file of that name (any case) lies in the forms folder.
 bool formFileExists(std::string_view name);
 // The message that refuses a typed file name that is not bare.
 std::string badFileNameText(std::string_view name);
+// The catalogued name of a new project typed in an editing dialog: the typed text without a typed
+// ".crd"/".lbl", followed by extension, in capitals. Refused with the dialogs' warning when it is no bare
+// name, or when the forms folder holds it in any case (the wording of a new project, or of a copy of a
+// template when fromTemplate).
+platform::Result<std::string> newProjectName(std::string_view typed, std::string_view extension, bool fromTemplate);
 
 // Copies the project source of the forms folder to the new name target there. Refused (nothing
 // copied) when either is not bare, the source is missing or the target exists in any case.
@@ -59,6 +73,13 @@ struct NewFormRow {
 // Appends row under the catalogue's file lock with a form id never given out before (rules above);
 // returns that id. Refused when the catalogue does not open or stays locked by another workstation.
 platform::Result<int64_t> appendForm(const NewFormRow& row);
+
+// Appends a row to the open catalogue table (a table with the number field ID_FORM: the report forms,
+// the cover or the supplement sheets) under its file lock, with an ID_FORM never given out before (the
+// rules above); fill writes the row's other fields. Returns the id; refused (nothing appended) while
+// another workstation holds the lock. catalogue names the table in the messages ("Formularkatalog").
+platform::Result<int64_t> appendWithNewId(platform::DBSERVER& table, std::string_view catalogue,
+                                          const std::function<void(platform::DBSERVER&)>& fill);
 
 // The highest ID_FORM of every record of the catalogue, deleted ones included; 0 for none.
 int64_t highestFormId();

@@ -45,6 +45,10 @@ std::string numberText(double value) {
 
 FormServices defaults() {
   FormServices s;
+  auto notBuilt = [] {
+    SHOWINFO(kNotBuiltText, kNotBuiltCaption);
+    return false;
+  };
   s.formOf = formPrintValues;
   s.classFormFile = [](platform::gui::WINDOW&, int64_t classId) {
     const int64_t formId = HOLEFORMULAR_ID(classId);
@@ -56,10 +60,7 @@ FormServices defaults() {
   s.fillPrintTable = [](const PrintTable& table, const std::string&, int64_t, bool) {
     return FILLZEUGNISDBF(table).filled;
   };
-  s.createSampleTable = [](int64_t, int64_t) {
-    SHOWINFO(kNotBuiltText, kNotBuiltCaption);
-    return false;
-  };
+  s.createSampleTable = [notBuilt](int64_t, int64_t) { return notBuilt(); };
   s.preview = [](platform::gui::WINDOW&, const PreviewRequest& r) {
     if (WINSHELL* shell = currentShell())
       shell->dispatch("ZEUGNISDRUCKVORSCHAU",
@@ -96,6 +97,12 @@ FormServices defaults() {
                         ReportParameters::of(d.parameters, font))
                .outcome == DesignOutcome::Designed;
   };
+  s.createCoverSample = notBuilt;
+  s.createSupplementSample = notBuilt;
+  s.designSheet = [](WINSHELL& shell, const SheetDesign& d) {
+    return LLDESIGNBEIBLATT(shell, d.table, d.existing, d.sheetId, d.file, d.twoUp).outcome == DesignOutcome::Designed;
+  };
+  s.printSheets = [](WINSHELL& shell, const SheetPrint&) { shell.showNotBuiltNotice(); };
   return s;
 }
 
@@ -126,11 +133,14 @@ FormPrintValues formPrintValues(int64_t formId) {
   if (!forms || !seekForm(*forms, formId)) return FormPrintValues{};
   const FormPrintValues v = printValuesOfRow(*forms);
   forms->CLOSE();
-  const std::string ini = editionIniFile();
-  iniWriteString(ini, "TEMP", "Fontname", v.fontName);
-  iniWriteString(ini, "TEMP", "Fontsize", numberText(v.fontSize));
-  iniWriteString(ini, "TEMP", "Ausdruck", std::to_string(v.ausdruck));
+  writeTempPrintValues(editionIniFile(), v);
   return v;
+}
+
+void writeTempPrintValues(const std::string& iniFile, const FormPrintValues& values) {
+  iniWriteString(iniFile, "TEMP", "Fontname", platform::ALLTRIM(values.fontName));
+  iniWriteString(iniFile, "TEMP", "Fontsize", numberText(values.fontSize));
+  iniWriteString(iniFile, "TEMP", "Ausdruck", std::to_string(values.ausdruck));
 }
 
 std::string GETFORMULARTEXT(int64_t formId) {

@@ -29,6 +29,23 @@
 //  - communitySchoolKind (DLGGMSZEUGNIS, the report kind of a community-school class of level 9): the
 //    window class of that name when one is registered, else 2 (the community-school print table);
 //  - designCard (LLDESIGNCARD of the print engine layer): true when the designer was opened.
+// The cover and supplement sheets add:
+//  - createCoverSample (CREATEZEUGDBF_DUMMY2): deletes "Temp" (.dbf, .fpt, .cdx) of the data folder and
+//    builds it anew with the fixed pupil fields and the special fields of a class print table, no
+//    subject columns and no rows, orders "Bestand1" and "Bestand2"; writes a sample class teacher
+//    ("Klassenlehrer"), "Zentriert" "1" and "Wappen" "1" into [TEMP]; sets GLPOSITION, GLMEMOTEXT and
+//    GLAFAECHER for the empty subject set; lists the three files in "ToDelete.dbf". True when "Temp" is
+//    there to be read. Default: not built; the notice, false. (createSampleTable with 0 and 0 is
+//    CREATEZEUGDBF_DUMMY of track 592 and level 9, the supplement sheets' preview data.)
+//  - createSupplementSample (CREATEZEUGDBF_BEIBLATT): rebuilds "Temp" of the data folder with all
+//    subjects of the subject canon and two sample pupils; true when it is there. Default: not built;
+//    the notice, false.
+//  - designSheet (WINSHELL:LLDESIGNBEIBLATT): opens the report designer on the sheet's project of the
+//    forms folder (a label project when twoUp, else a card project) with the sample table declared as
+//    its data; true when the designer was opened. Default: the print engine layer's LLDESIGNBEIBLATT.
+//  - printSheets (what WINSHELL:DECKBLATTDRUCK and BEIBLATTDRUCK do after their print choice): builds
+//    and fills the class's print table and prints the sheet's project for it with the print values
+//    handed over (never read back from [TEMP]). Default: not built; the notice.
 // All calls belong to the GUI thread.
 #pragma once
 
@@ -108,6 +125,31 @@ struct CardDesign {
   double fontSize = 9;
 };
 
+// Which sheet catalogue: 1 the cover sheets "Deckblaetter.dbf", 2 the supplement sheets "Beiblaetter.dbf".
+enum class SheetKind { Cover = 1, Supplement = 2 };
+
+// What the designer is opened with for a sheet (LLDESIGNBEIBLATT's arguments): the sample table's name,
+// the flag that is false for a new sheet and true for a copied or directly edited one, the sheet id
+// (the commands pass 0), the project file (a bare name with its extension) and the two-up kind.
+struct SheetDesign {
+  SheetKind kind = SheetKind::Cover;
+  std::string table = "Temp";
+  bool existing = false;
+  int64_t sheetId = 0;
+  std::string file;
+  bool twoUp = false;
+};
+
+// What the print of a sheet gets after the print choice: the class (id and trimmed name from the
+// cached class list), the project file (DATEINAME as stored, trimmed) and the sheet's print values.
+struct SheetPrint {
+  SheetKind kind = SheetKind::Cover;
+  int64_t classId = 0;
+  std::string className;
+  std::string file;
+  FormPrintValues values;
+};
+
 struct FormServices {
   std::function<FormPrintValues(int64_t formId)> formOf;
   std::function<std::string(platform::gui::WINDOW& owner, int64_t classId)> classFormFile;
@@ -125,6 +167,10 @@ struct FormServices {
   std::function<bool(int64_t formId)> formProtected;
   std::function<int(WINSHELL& shell)> communitySchoolKind;
   std::function<bool(WINSHELL& shell, const CardDesign& design)> designCard;
+  std::function<bool()> createCoverSample;
+  std::function<bool()> createSupplementSample;
+  std::function<bool(WINSHELL& shell, const SheetDesign& design)> designSheet;
+  std::function<void(WINSHELL& shell, const SheetPrint& print)> printSheets;
 };
 
 // The seams in force (the defaults above until a caller replaces one).
@@ -142,6 +188,10 @@ FormPrintValues formPrintValues(int64_t formId);
 std::string GETFORMULARTEXT(int64_t formId);
 // The ids of the list that no row of the catalogue carries, in the list's order.
 std::vector<int64_t> missingFormIds(const std::vector<int64_t>& formIds);
+// Writes the print values as "Fontname" (trimmed), "Fontsize" (with its decimals only when it has
+// some: "9", "10.5") and "Ausdruck" of [TEMP] in the settings file iniFile, for the programs that read
+// them there.
+void writeTempPrintValues(const std::string& iniFile, const FormPrintValues& values);
 // The print values of the catalogue's current row (found false at EOF); writes nothing.
 FormPrintValues printValuesOfRow(const platform::DBSERVER& forms);
 // The default of the pupilForms seam (the catalogue dialogs' HOLEFORMULARVONSCHUELER): the distinct

@@ -11,6 +11,9 @@
 #include "forms/dlgformulare.h"
 #include "forms/editing_commands.h"
 #include "forms/dlgklassenformular.h"
+#include "forms/dlgdruckdeckblatt.h"
+#include "forms/sheet_commands.h"
+#include "forms/sheet_windows.h"
 #include "platform/os/nocase.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/failure.h"
@@ -69,6 +72,15 @@ void registerFormsCommands() {
   r.registerWindowClass("DLGFORMULARE", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
     return std::make_unique<DLGFORMULARE>(&owner);
   });
+  r.registerWindowClass("DLGDECKBLAETTER", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGDECKBLAETTER>(&owner);
+  });
+  r.registerWindowClass("DLGBEIBLAETTER", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGBEIBLAETTER>(&owner);
+  });
+  r.registerWindowClass("DLGDRUCKDECKBLATT", [](WINSHELL&, gui::WINDOW& owner, const Usual& kind) {
+    return std::make_unique<DLGDRUCKDECKBLATT>(&owner, kind.isNumber() ? kind.asInteger() : 1);
+  });
   r.registerCommand("KLASSEN_FORMULAR", shellCommand(KLASSEN_FORMULAR));
   // Replaces the print engine layer's stand-in of the same name (registered before this folder).
   r.registerCommand("ZEUGNISEDIT", shellCommand(forms::ZEUGNISEDIT));
@@ -77,6 +89,10 @@ void registerFormsCommands() {
   r.registerCommand("ZEUGNISVERWALTEN", windowOpener("DLGFORMULARE"));
   r.registerCommand("DECKBLATTVERWALTEN", windowOpener("DLGDECKBLAETTER"));
   r.registerCommand("BEIBLATTVERWALTEN", windowOpener("DLGBEIBLAETTER"));
+  r.registerCommand("DECKBLATTEDIT", shellCommand(DECKBLATTEDIT));
+  r.registerCommand("BEIBLATTEDIT", shellCommand(BEIBLATTEDIT));
+  r.registerCommand("DECKBLATTDRUCK", shellCommand(DECKBLATTDRUCK));
+  r.registerCommand("BEIBLATTDRUCK", shellCommand(BEIBLATTDRUCK));
 }
 
 }  // namespace mv

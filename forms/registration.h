@@ -5,8 +5,11 @@
 //  - ZEUGNISDRUCKSTART reloads the class cache, opens the report-card print choice DLGDRUCKZEUGNIS and,
 //    after "Drucken", hands its results to FormServices::printReportCards;
 //  - ZEUGNISVERWALTEN opens the report form catalogue DLGFORMULARE (window class of that name),
-//    DECKBLATTVERWALTEN the cover sheets DLGDECKBLAETTER and BEIBLATTVERWALTEN the supplement sheets
-//    DLGBEIBLAETTER (notices while those windows are not built);
+//    DECKBLATTVERWALTEN the cover-sheet catalogue DLGDECKBLAETTER and BEIBLATTVERWALTEN the
+//    supplement-sheet catalogue DLGBEIBLAETTER (window classes of those names);
+//  - DECKBLATTEDIT / BEIBLATTEDIT (sheet editing, then the designer) and DECKBLATTDRUCK / BEIBLATTDRUCK
+//    (the sheet print choice DLGDRUCKDECKBLATT, also a window class with the kind as argument, then
+//    the print): sheet_commands.h;
 //  - ZEUGNISEDIT (report form editing, then the designer) and ZEUGNISNEU (the class for a new form,
 //    then the designer): editing_commands.h.
 #pragma once

@@ -162,6 +162,7 @@ class FormsTest : public DeclaredTablesTest {
   FormChoice chooseAnswer{1, 1};
   int gmsAnswer = 2;
   bool designerOpens = true;
+  bool sampleBuilds = true;  // what the sample-table builders of the sheets answer
   std::string designerWrites = "Entwurf";  // what the designer saves into the project; "" saves nothing
   void installRecorders() {
     FormServices& s = formServices();
@@ -207,6 +208,26 @@ class FormsTest : public DeclaredTablesTest {
       calls.push_back(line.str());
       if (designerOpens && !designerWrites.empty() && !d.file.empty()) writeProject(d.file, designerWrites);
       return designerOpens;
+    };
+    s.createCoverSample = [this] {
+      calls.push_back("cover sample");
+      return sampleBuilds;
+    };
+    s.createSupplementSample = [this] {
+      calls.push_back("supplement sample");
+      return sampleBuilds;
+    };
+    s.designSheet = [this](WINSHELL&, const SheetDesign& d) {
+      calls.push_back("design sheet " + d.table + " " + (d.existing ? "T" : "F") + " " + std::to_string(d.sheetId) +
+                      " " + d.file + " " + (d.twoUp ? "T" : "F"));
+      if (designerOpens && !designerWrites.empty() && !d.file.empty()) writeProject(d.file, designerWrites);
+      return designerOpens;
+    };
+    s.printSheets = [this](WINSHELL&, const SheetPrint& p) {
+      std::ostringstream line;
+      line << "print sheet " << static_cast<int>(p.kind) << " " << p.classId << " " << p.className << " " << p.file
+           << " " << p.values.fontName << " " << p.values.fontSize << " " << p.values.ausdruck;
+      calls.push_back(line.str());
     };
     s.showHints = [this](platform::gui::WINDOW&, const std::string& file) { calls.push_back("hints " + file); };
     s.printReportCards = [this](WINSHELL&, const ReportCardChoice& c) {
