@@ -343,7 +343,6 @@ void DTAZEUGNIS::runButton(const std::function<void(DTAZEUGNIS&)>& seam) {
 }
 
 void DTAZEUGNIS::PSHLISTE() { runButton(entryButtons().PSHLISTE); }
-void DTAZEUGNIS::PSHSCHUELERDATEN() { runButton(entryButtons().PSHSCHUELERDATEN); }
 void DTAZEUGNIS::PSHDRUCKZEUGNIS() { runButton(entryButtons().PSHDRUCKZEUGNIS); }
 void DTAZEUGNIS::PSHVERSETZUNG() { runButton(entryButtons().PSHVERSETZUNG); }
 
