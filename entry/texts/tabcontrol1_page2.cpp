@@ -9,7 +9,6 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
-#include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "core/startup/conventions.h"
 #include "entry/grades/grade_columns.h"
@@ -292,10 +291,8 @@ void TABCONTROL1_PAGE2::CHECKFORMULIERUNGEN() {
 void TABCONTROL1_PAGE2::runButton(const std::function<void(TABCONTROL1_PAGE2&)>& seam) {
   if (seam) {
     seam(*this);
-  } else if (WINSHELL* shell = currentShell()) {
-    shell->showNotBuiltNotice();
   } else {
-    SHOWINFO(kNotBuiltText, kNotBuiltCaption);
+    showEntryNotBuilt(currentShell());
   }
 }
 

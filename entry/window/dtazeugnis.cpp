@@ -332,13 +332,19 @@ void DTAZEUGNIS::PSHHILFE() {
   if (!shown) SHOWATTENTION(shown.message(), "Hinweis");
 }
 
+void showEntryNotBuilt(WINSHELL* shell) {
+  if (shell) {
+    shell->showNotBuiltNotice();
+  } else {
+    SHOWINFO(kNotBuiltText, kNotBuiltCaption);
+  }
+}
+
 void DTAZEUGNIS::runButton(const std::function<void(DTAZEUGNIS&)>& seam) {
   if (seam) {
     seam(*this);
-  } else if (WINSHELL* s = shell()) {
-    s->showNotBuiltNotice();
   } else {
-    SHOWINFO(kNotBuiltText, kNotBuiltCaption);
+    showEntryNotBuilt(shell());
   }
 }
 

@@ -55,6 +55,8 @@ struct EntryButtons {
   std::function<void(DTAZEUGNIS&)> PSHVERSETZUNG;     // promotion check
 };
 EntryButtons& entryButtons();
+// The notice of a function this program version has not built: the shell's when there is one.
+void showEntryNotBuilt(WINSHELL* shell);
 
 // The menu "Bearbeiten" of the window: its command ids and events.
 inline constexpr int kMenuGoTop = 16365;

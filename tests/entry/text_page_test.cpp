@@ -28,23 +28,15 @@ struct TextSubject {
 
 class TextPageTest : public GradeEntryTest {
  protected:
-  // Verbal subjects of the class's track 10, level 7; their ids follow D (1) and M (2).
-  std::vector<int64_t> addTextSubjects(const std::vector<TextSubject>& subjects, int64_t level = 7) {
+  // Subjects of the class's track 10, level 7 (verbal unless said); their ids follow D (1) and M (2).
+  std::vector<int64_t> addTextSubjects(const std::vector<TextSubject>& subjects) {
+    std::vector<Subject> canon;
     std::vector<int64_t> ids;
-    DBFAECHERKANON_VO t(Usual(data_ + "FaecherKanon.dbf"));
     for (const TextSubject& s : subjects) {
-      EXPECT_TRUE(t.APPEND());
-      t.ID_FACH(static_cast<int32_t>(++subjectIds_));
-      t.ID_BILD(10);
-      t.STUFE(static_cast<int32_t>(level));
-      t.KURZ(s.kurz);
-      t.BEZEICH(s.bezeich);
-      t.TYP(s.typ);
-      t.AUSWAHL(s.auswahl);
-      t.FACH_NR(s.fachNr);
-      ids.push_back(subjectIds_);
+      canon.push_back({s.kurz, 0, s.fachNr, s.typ, s.auswahl, s.bezeich});
+      ids.push_back(subjectIds_ + static_cast<int64_t>(ids.size()) + 1);
     }
-    t.CLOSE();
+    addSubjects(10, 7, canon);
     return ids;
   }
   TABCONTROL1_PAGE2& showTexts(DTAZEUGNIS& w) {
@@ -115,6 +107,7 @@ TEST_F(TextPageTest, EveryStoredKindOfTextIsShown) {
   selectTab(page, 0);
   ASSERT_NE(page.selectedTextPage(), nullptr);
   EXPECT_TRUE(page.selectedTextPage()->RICHTEXTFELD().view()->isReadOnly());
+  screenshot(*w, "texte.png");
 }
 
 TEST_F(TextPageTest, GradeAndLevelLabelsFollowTheSchoolType) {
@@ -261,8 +254,6 @@ TEST_F(TextPageTest, TabCaptionsShowTheirButtonsAndTheProjectTopicHint) {
   page.oDCPSHVERSETZT().CLICK();
   ASSERT_EQ(script.shown().size(), 2u);
   EXPECT_EQ(script.shown()[1].text, QString::fromUtf8(kNotBuiltText.data()));
-
-  screenshot(*w, "texte.png");
 }
 
 TEST_F(TextPageTest, TheWordingHintComesAfterFourteenDays) {
@@ -304,20 +295,10 @@ class CommunityTextPageTest : public GradeEntryTest {
     addClass(2, "9g", 30, 9, "7", "Ganze Noten");
     addPupil(2, "Gerber", "Gil", "m", 2);
     addPupil(2, "Haas", "Hans", "m", 1);
-    DBFAECHERKANON_VO t(Usual(data_ + "FaecherKanon.dbf"));
+    std::vector<Subject> canon;
     int nr = 0;
-    for (const auto& [name, kurz] : subjects) {
-      ASSERT_TRUE(t.APPEND());
-      t.ID_FACH(static_cast<int32_t>(++subjectIds_));
-      t.ID_BILD(30);
-      t.STUFE(9);
-      t.KURZ(kurz);
-      t.BEZEICH(name);
-      t.TYP("V");
-      t.AUSWAHL(true);
-      t.FACH_NR(++nr);
-    }
-    t.CLOSE();
+    for (const auto& [name, kurz] : subjects) canon.push_back({kurz, 0, ++nr, "V", true, name});
+    addSubjects(30, 9, canon);
   }
   // Chooses the class, answering the report-kind question, then the page "Texte".
   TABCONTROL1_PAGE2& texts(DTAZEUGNIS& w, BoxScript& script, int kind) {
