@@ -91,7 +91,8 @@ std::vector<CanonSubject> readClassCanon(int64_t classId) {
   const std::optional<ClassRecord> klasse = seekClass(classId);
   for (canon->GOTOP(); !canon->EOF(); canon->SKIP()) {
     if (klasse && (canon->ID_BILD() != klasse->ID_BILD || canon->STUFE() != klasse->STUFE)) continue;
-    out.push_back({canon->AUSWAHL(), canon->TYP(), canon->KURZ(), canon->NOTE_NR(), canon->FACH_NR()});
+    out.push_back({canon->AUSWAHL(), canon->TYP(), canon->KURZ(), canon->NOTE_NR(), canon->FACH_NR(), canon->ID_FACH(),
+                   canon->BEZEICH()});
   }
   return out;
 }

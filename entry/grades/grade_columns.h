@@ -33,6 +33,8 @@ struct CanonSubject {
   std::string kurz;  // KURZ as stored
   int noteNr = 0;    // NOTE_NR: the grade slot
   int fachNr = 0;    // FACH_NR: the subject number
+  int64_t idFach = 0;   // ID_FACH: the subject id (the text page's tabs)
+  std::string bezeich;  // BEZEICH as stored (the text page's tab captions)
 };
 
 enum class GradeColumnKind { Conduct, Subject };

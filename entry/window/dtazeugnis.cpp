@@ -332,18 +332,23 @@ void DTAZEUGNIS::PSHHILFE() {
   if (!shown) SHOWATTENTION(shown.message(), "Hinweis");
 }
 
-void DTAZEUGNIS::runButton(const std::function<void(DTAZEUGNIS&)>& seam) {
-  if (seam) {
-    seam(*this);
-  } else if (WINSHELL* s = shell()) {
-    s->showNotBuiltNotice();
+void showEntryNotBuilt(WINSHELL* shell) {
+  if (shell) {
+    shell->showNotBuiltNotice();
   } else {
     SHOWINFO(kNotBuiltText, kNotBuiltCaption);
   }
 }
 
+void DTAZEUGNIS::runButton(const std::function<void(DTAZEUGNIS&)>& seam) {
+  if (seam) {
+    seam(*this);
+  } else {
+    showEntryNotBuilt(shell());
+  }
+}
+
 void DTAZEUGNIS::PSHLISTE() { runButton(entryButtons().PSHLISTE); }
-void DTAZEUGNIS::PSHSCHUELERDATEN() { runButton(entryButtons().PSHSCHUELERDATEN); }
 void DTAZEUGNIS::PSHDRUCKZEUGNIS() { runButton(entryButtons().PSHDRUCKZEUGNIS); }
 void DTAZEUGNIS::PSHVERSETZUNG() { runButton(entryButtons().PSHVERSETZUNG); }
 

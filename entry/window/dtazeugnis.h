@@ -31,6 +31,7 @@
 #include "entry/grades/class_view.h"
 #include "entry/grades/grade_columns.h"
 #include "entry/grades/tabcontrol1_page1.h"
+#include "entry/texts/tabcontrol1_page2.h"
 #include "entry/window/dtazeugnis_vo.h"
 #include "entry/window/entry_pages.h"
 #include "platform/gui/help_display.h"
@@ -50,11 +51,12 @@ inline constexpr std::string_view kEntryHelpTopics[] = {"Noteneingabe", "Textein
 // button shows the notice for a function not built.
 struct EntryButtons {
   std::function<void(DTAZEUGNIS&)> PSHLISTE;          // grade list of the class
-  std::function<void(DTAZEUGNIS&)> PSHSCHUELERDATEN;  // add, edit, delete a pupil
   std::function<void(DTAZEUGNIS&)> PSHDRUCKZEUGNIS;   // report cards
   std::function<void(DTAZEUGNIS&)> PSHVERSETZUNG;     // promotion check
 };
 EntryButtons& entryButtons();
+// The notice of a function this program version has not built: the shell's when there is one.
+void showEntryNotBuilt(WINSHELL* shell);
 
 // The menu "Bearbeiten" of the window: its command ids and events.
 inline constexpr int kMenuGoTop = 16365;
@@ -81,9 +83,20 @@ class DTAZEUGNIS : public DTAZEUGNIS_VO {
   void PSHCLOSE();
   void PSHHILFE();
   void PSHLISTE();
-  void PSHSCHUELERDATEN();
   void PSHDRUCKZEUGNIS();
   void PSHVERSETZUNG();
+
+  // ---- pupil records (entry/pupils): "Schülerdaten" offers adding a pupil to the class, editing the
+  // current pupil and deleting it with all its texts; grade entry is switched off first ----
+  void PSHSCHUELERDATEN();
+  void ADDPUPIL();
+  void EDITPUPIL();
+  // Asks, then deletes the current pupil and every text of its barcode, each record locked first; when
+  // another workstation holds the pupil or one of its texts, nothing is deleted (said in a box).
+  void KILLPUPIL();
+  // Deletes every text of exactly that barcode, all locked first; false (said) when one is held
+  // elsewhere or a delete failed.
+  bool KILLVERBAL(std::string_view barcode);
 
   // ---- pupil navigation (menu, keys, toolbar) ----
   void GOTOP();
@@ -100,6 +113,9 @@ class DTAZEUGNIS : public DTAZEUGNIS_VO {
   // The grade's value (GETNOTENWERT over ANOTENWERT) is at least / at most NDEZIMALNOTE.
   bool CHECKCONDITION(std::string_view grade) const;
   bool CHECKCONDITION2(std::string_view grade) const;
+  // The typed grade (without surrounding blanks, in capitals) may be stored in the open column at that
+  // position (entry/grades/grade_check.h).
+  bool CHECKEINGABE(std::string_view value, int column) const;
 
   // Builds the grade grid of the class: its pupil view, the community-school question and group, the
   // grid's look, the name columns and the grade columns of one of the builders below.

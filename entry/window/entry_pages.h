@@ -1,10 +1,9 @@
-// The pages "Texte" and "Sonderfälle" of the entry window as far as this program version has them:
-// each offers the members the window calls on it, and does nothing else yet. What the window asked
-// of a page is kept in order, so the window's page handling can be followed until the page is built.
+// The page "Sonderfälle" of the entry window as far as this program version has it: it offers the
+// members the window calls on it, and does nothing else yet. What the window asked of the page is kept
+// in order, so the window's page handling can be followed until the page is built.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "helpers/window_bases.h"
@@ -15,7 +14,7 @@ namespace mv {
 class EntryPagePlaceholder : public DTAWINDOW {
  public:
   explicit EntryPagePlaceholder(platform::gui::WINDOW* owner) : DTAWINDOW(owner) {}
-  // The calls in order, such as "SCHUELERNAMEN G", "TABSFESTLEGEN", "SETSERVER".
+  // The calls in order, such as "SETSERVER".
   const std::vector<std::string>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
 
@@ -24,19 +23,6 @@ class EntryPagePlaceholder : public DTAWINDOW {
 
  private:
   std::vector<std::string> calls_;
-};
-
-// The text page: one tab per verbal subject of the class, the current pupil's texts.
-class TABCONTROL1_PAGE2 : public EntryPagePlaceholder {
- public:
-  using EntryPagePlaceholder::EntryPagePlaceholder;
-  // Shows the current pupil's name for the class's grade type.
-  void SCHUELERNAMEN(std::string_view gradeType) { note("SCHUELERNAMEN " + std::string(gradeType)); }
-  // Lays out the subject tabs: the general set, and the set of a community-school class of level 9.
-  void TABSFESTLEGEN() { note("TABSFESTLEGEN"); }
-  void TABSFESTLEGENGMS() { note("TABSFESTLEGENGMS"); }
-  // Shows the current pupil's text of the selected subject.
-  void PUTVERBAL() { note("PUTVERBAL"); }
 };
 
 // The special-case page: six grids over the class's pupil view.

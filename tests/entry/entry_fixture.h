@@ -50,6 +50,7 @@ struct Subject {
   int fachNr;
   const char* typ = "N";
   bool auswahl = true;
+  const char* bezeich = nullptr;  // the short name when not given
 };
 
 class EntryTest : public CommandTest {
@@ -122,7 +123,7 @@ class EntryTest : public CommandTest {
       t.ID_BILD(static_cast<int32_t>(track));
       t.STUFE(static_cast<int32_t>(level));
       t.KURZ(s.kurz);
-      t.BEZEICH(s.kurz);
+      t.BEZEICH(s.bezeich ? s.bezeich : s.kurz);
       t.TYP(s.typ);
       t.AUSWAHL(s.auswahl);
       t.NOTE_NR(s.noteNr);

@@ -196,20 +196,17 @@ TEST_F(EntryWindowTest, TheTextPageFollowsTheWayItIsReached) {
   ASSERT_NE(w, nullptr);
   w->TABCONTROL1().tabWidget()->setCurrentIndex(1);  // the user picks "Texte"
   EXPECT_EQ(w->NTABSEITE(), 2u);
-  EXPECT_EQ(w->page2().calls(), (std::vector<std::string>{"SCHUELERNAMEN Ganze Noten", "TABSFESTLEGEN", "PUTVERBAL"}));
-  w->page2().clearCalls();
+  EXPECT_EQ(w->page2().TXTZUNAME().CAPTION(), "Adler");
   w->SKIPNEXT();
-  EXPECT_EQ(w->page2().calls(), (std::vector<std::string>{"SCHUELERNAMEN Ganze Noten", "PUTVERBAL"}));
-  w->page2().clearCalls();
+  EXPECT_EQ(w->page2().TXTZUNAME().CAPTION(), "Berg");
   choose(w->CMBKLASSE(), 2);
-  EXPECT_EQ(w->page2().calls(), (std::vector<std::string>{"SCHUELERNAMEN G", "TABSFESTLEGEN", "PUTVERBAL"}));
+  EXPECT_EQ(w->page2().TXTZUNAME().CAPTION(), "Dorn");
   w->TABCONTROL1().tabWidget()->setCurrentIndex(2);
   EXPECT_EQ(w->NTABSEITE(), 3u);
   EXPECT_EQ(w->page3().calls(), std::vector<std::string>{"SETSERVER"});
   EXPECT_EQ(w->page3().server(), w->OSCHUELERDB());
-  w->page2().clearCalls();
   w->SKIPNEXT();  // not on the text tab: the page is left alone
-  EXPECT_TRUE(w->page2().calls().empty());
+  EXPECT_EQ(w->page2().TXTZUNAME().CAPTION(), "Dorn");
 }
 
 TEST_F(EntryWindowTest, HelpOpensTheTopicOfThePageShown) {
@@ -242,7 +239,7 @@ TEST_F(EntryWindowTest, HelpOpensTheTopicOfThePageShown) {
 TEST_F(EntryWindowTest, ButtonsOfLaterPartsGoThroughTheirSeams) {
   DTAZEUGNIS* w = open(*shell_);
   ASSERT_NE(w, nullptr);
-  PUSHBUTTON* buttons[] = {&w->oDCPSHLISTE(), &w->oDCPSHSCHUELERDATEN(), &w->oDCPSHDRUCKZEUGNIS(), &w->oDCPSHVERSETZUNG()};
+  PUSHBUTTON* buttons[] = {&w->oDCPSHLISTE(), &w->oDCPSHDRUCKZEUGNIS(), &w->oDCPSHVERSETZUNG()};
   for (PUSHBUTTON* b : buttons) {
     BoxScript script;
     script.reply(BOXREPLYOKAY);

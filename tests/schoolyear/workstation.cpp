@@ -131,22 +131,4 @@ pid_t startWorkstation(const std::vector<std::string>& arguments) {
   return startSelf("test_schoolyear", all);
 }
 
-bool waitForFile(const std::string& file) {
-  for (int i = 0; i < 1200; ++i) {
-    if (std::filesystem::exists(file)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-void writeWhole(const std::string& file, const std::string& text) {
-  // Written beside and renamed, so that a reader never sees half a file.
-  const std::string part = file + ".part";
-  {
-    std::ofstream out(part);
-    out << text;
-  }
-  std::filesystem::rename(part, file);
-}
-
 }  // namespace mv::testing

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace mv::testing {
 
 int runWorkstation(int argc, char** argv);
@@ -27,9 +29,5 @@ int runWorkstation(int argc, char** argv);
 // The test's side (waitChild and fileLines of tests/support/child_process.h wait for it and read its
 // report).
 pid_t startWorkstation(const std::vector<std::string>& arguments);
-// Waits up to a minute for the file; false when it did not come.
-bool waitForFile(const std::string& file);
-// Writes the file beside and renames it, so a waiting reader never sees half of it.
-void writeWhole(const std::string& file, const std::string& text);
 
 }  // namespace mv::testing

@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
@@ -67,6 +70,25 @@ inline std::vector<std::string> fileLines(const std::string& file) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// Waits up to a minute for the file; false when it did not come.
+inline bool waitForFile(const std::string& file) {
+  for (int i = 0; i < 1200; ++i) {
+    if (std::filesystem::exists(file)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Writes the file beside and renames it, so that a waiting reader never sees half of it.
+inline void writeWhole(const std::string& file, const std::string& text) {
+  const std::string part = file + ".part";
+  {
+    std::ofstream out(part);
+    out << text;
+  }
+  std::filesystem::rename(part, file);
 }
 
 }  // namespace mv::testing
