@@ -4,6 +4,7 @@
 // of 60), every subject heading and every average, the rows in average order.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QString>
 
 #include <algorithm>
@@ -105,7 +106,8 @@ TEST_F(GradeListPdf, TwoClassesInAverageOrderWithEveryPupilOnceAcrossThePageBrea
     k.oDCPSHOK().CLICK();
   });
   NOTENLISTEN(shell(), 1);
-  EXPECT_TRUE(boxes().shown().empty());
+  for (const auto& b : boxes().shown())
+    EXPECT_NE(b.kind, platform::gui::ShownKind::MessageBox) << b.text.toStdString();
 
   struct Listed {
     const char* pdf;

@@ -82,10 +82,20 @@ class GradeListRuns : public EngineTest {
     }
     return out;
   }
+  // The message boxes shown (text | caption), without the dialogs.
   std::vector<std::string> boxTexts() {
     std::vector<std::string> out;
-    for (const auto& b : boxes().shown()) out.push_back(b.text.toStdString() + " | " + b.caption.toStdString());
+    for (const auto& b : boxes().shown())
+      if (b.kind == platform::gui::ShownKind::MessageBox)
+        out.push_back(b.text.toStdString() + " | " + b.caption.toStdString());
     return out;
+  }
+  // The default button of the last message box.
+  int lastDefault() {
+    int button = 0;
+    for (const auto& b : boxes().shown())
+      if (b.kind == platform::gui::ShownKind::MessageBox) button = b.defaultButton;
+    return button;
   }
   int startWindows() {
     int n = 0;
@@ -172,6 +182,7 @@ TEST_F(GradeListRuns, OrderByAverageToThePrinterAndALineRepeatedOnceAfterAFullPa
 }
 
 TEST_F(GradeListRuns, AnEmptyClassPrintsTheHeadAndTheEndOnly) {
+  pupils({});
   const GradeListSlots gradeSlots = listed();
   job().clearLog();
   EXPECT_EQ(NOTENLISTEDRUCK(shell(), "10/1", "Notenliste.lst", gradeSlots, "1", 4.1).code, kOk);
@@ -182,7 +193,30 @@ TEST_F(GradeListRuns, AnEmptyClassPrintsTheHeadAndTheEndOnly) {
   EXPECT_EQ(job().printed().front().fields.empty(), false);
 }
 
-TEST_F(GradeListRuns, MoreThanTwentyFiveColumnsWarnAndEveryWayOutEndsThePrint) {
+TEST_F(GradeListRuns, EveryWayOutEndsThePrintAndMoreThanTwentyFiveColumnsWarn) {
+  // A failed start is told; a cancel is not; both end the print and close the table.
+  threeClasses();
+  const GradeListSlots gradeSlots = listed();
+  job().clearLog();
+  job().queueResults("startPrint", {-22});
+  boxes().reply(BOXREPLYOKAY);
+  const size_t before = boxTexts().size();
+  EXPECT_EQ(NOTENLISTEDRUCK(shell(), "10/1", "Notenliste.lst", gradeSlots, "1", 4.1).code, -22);
+  EXPECT_EQ(boxTexts().size() - before, 1u);
+  EXPECT_EQ(boxTexts().back().substr(0, 36), "Das aufgerufene Zeugnisformular ist ");
+  EXPECT_EQ(opCount("printRow"), 0);
+  EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
+  job().clearLog();
+  job().cancelAtRunCall(job().runCalls() + 2);
+  EXPECT_EQ(NOTENLISTEDRUCK(shell(), "10/1", "Notenliste.lst", gradeSlots, "1", 4.1).code, kCancelled);
+  EXPECT_EQ(boxTexts().size() - before, 1u);
+  EXPECT_EQ(opCount("endPrint"), 1);
+  EXPECT_EQ(opCount("showPreview"), 0);
+  EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
+  job().cancelAtRunCall(0);
+
+  // 25 subject columns (39 fields) print without a word, 26 warn and still print.
+  pupils({});
   struct Case {
     int subjects;
     bool warned;
@@ -197,32 +231,19 @@ TEST_F(GradeListRuns, MoreThanTwentyFiveColumnsWarnAndEveryWayOutEndsThePrint) {
     if (c.warned) boxes().reply(BOXREPLYOKAY);
     const GradeListSlots gradeSlots = listed();
     job().clearLog();
-    const size_t before = boxes().shown().size();
+    const size_t before = boxTexts().size();
     NOTENLISTEDRUCK(shell(), "10/1", "Notenliste.lst", gradeSlots, "1", 4.1);
-    ASSERT_EQ(boxes().shown().size() - before, c.warned ? 1u : 0u) << c.subjects;
+    ASSERT_EQ(boxTexts().size() - before, c.warned ? 1u : 0u) << c.subjects;
     if (c.warned) {
       EXPECT_EQ(boxTexts().back(), std::string(kTooManyGradesText) + " | Bitte beachten!");
       EXPECT_EQ(variable("Sonstiges.Klasse"), "10/1");
     }
+    const auto* last = job().declarations().find(platform::report::DeclKind::Field, QStringLiteral("Kopfzeile.Kopf25"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->value.toStdString(), "F25");
+    EXPECT_EQ(job().declarations().find(platform::report::DeclKind::Field, QStringLiteral("Kopfzeile.Kopf26")), nullptr);
+    EXPECT_EQ(opCount("finishTable"), 1);
   }
-  // A failed start is told; a cancel is not; both end the print and close the table.
-  threeClasses();
-  const GradeListSlots gradeSlots = listed();
-  job().clearLog();
-  job().queueResults("startPrint", {-22});
-  boxes().reply(BOXREPLYOKAY);
-  const size_t before = boxes().shown().size();
-  EXPECT_EQ(NOTENLISTEDRUCK(shell(), "10/1", "Notenliste.lst", gradeSlots, "1", 4.1).code, -22);
-  EXPECT_EQ(boxes().shown().size() - before, 1u);
-  EXPECT_EQ(opCount("printRow"), 0);
-  EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
-  job().clearLog();
-  job().cancelAtRunCall(job().runCalls() + 2);
-  EXPECT_EQ(NOTENLISTEDRUCK(shell(), "10/1", "Notenliste.lst", gradeSlots, "1", 4.1).code, kCancelled);
-  EXPECT_EQ(boxes().shown().size() - before, 1u);
-  EXPECT_EQ(opCount("endPrint"), 1);
-  EXPECT_EQ(opCount("showPreview"), 0);
-  EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
 }
 
 TEST_F(GradeListRuns, WithoutTheProjectNothingOpens) {
@@ -246,19 +267,17 @@ TEST_F(GradeListRuns, TheStartAsksForTheDesignerWhereAllowedAndDesignsOnceForEac
   choose({0, 2});
   job().clearLog();
   shell().send("NOTENLISTESTART", Usual());
-  ASSERT_GE(boxes().shown().size(), 1u);
-  EXPECT_EQ(boxes().shown()[0].text.toStdString(), "Liste drucken?\r\nNein -> Designer");
-  EXPECT_EQ(boxes().shown()[0].caption.toStdString(), "Abfrage");
+  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Liste drucken?\r\nNein -> Designer | Abfrage"}));
+  EXPECT_EQ(lastDefault(), BOXREPLYYES);
   EXPECT_EQ(opCount("design"), 2);
   EXPECT_EQ(opCount("startPrint"), 0);
   EXPECT_EQ(startWindows(), 1);
   // Without the key: no question, the lists are printed, by average from the chooser, to the printer.
   ASSERT_TRUE(iniWriteString(schoolIniFile(), "Setup", "AllowDesigner", "0"));
-  const size_t before = boxes().shown().size();
   choose({0}, true, true);
   job().clearLog();
   shell().send("NOTENLISTESTART", Usual());
-  EXPECT_EQ(boxes().shown().size(), before);
+  EXPECT_EQ(boxTexts().size(), 1u) << "no question";
   EXPECT_EQ(opCount("design"), 0);
   EXPECT_EQ(callText("startPrint"),
             "startPrint(2, " + dir("001/Formulare") + "Notenliste.lst, 0x00000100, 2, null, Vorschau) = 0");
@@ -294,6 +313,7 @@ TEST_F(GradeListRuns, TheDirectListAsksForTheOrderAndAlwaysPreviews) {
     job().clearLog();
     shell().send("NOTENLISTEDIREKT", Usual(int64_t(101)));
     EXPECT_EQ(boxTexts().back(), "Soll die Notenliste sortiert nach dem Durchschnitt ausgegeben werden? | Abfrage");
+    EXPECT_EQ(lastDefault(), BOXREPLYNO);
     EXPECT_EQ(callText("startPrint"),
               "startPrint(2, " + dir("001/Formulare") + "Notenliste.lst, 0x00000200, 2, null, Vorschau) = 0");
     EXPECT_EQ(variable("Sortierung.Sortierung"), reply == BOXREPLYYES ? "2" : "1");
