@@ -52,7 +52,8 @@ class GradeListTest : public PrintTest {
  protected:
   void SetUp() override {
     PrintTest::SetUp();
-    classes({{71, "7/1"}, {72, "7/2"}, {91, "9a", 9, 590, "7"}, {81, "8p", 8, 590, "3", "Punkte"}});
+    classes({{71, "7/1"}, {72, "7/2"}, {91, "9a", 9, 590, "7"}, {81, "8p", 8, 590, "3", "Punkte"},
+             {75, "7g", 7, 590, "7"}, {100, "10g", 10, 590, "7"}});
     // Whole grades with values; "sg" has none (value 0) and stays out of the value table.
     std::vector<Row> words;
     auto word = [&](int64_t nr, const char* note, double value, const char* type) {
@@ -156,8 +157,14 @@ TEST_F(GradeListTest, ACommunitySchoolClassListsItsVerbalSubjectsWithoutTheSpeci
              {"bem", "V", 4, 0, false, 9}, {"AG", "V", 5, 0, false, 9}, {"BPA", "V", 6, 0, false, 9},
              {"Ch", "N", 7, 0, false, 9}});
   pupils({pupil("1", "Zorn", "m", 91, {{"NOTE01", "2"}, {"NOTE02", "3"}, {"NOTE03", "2"}, {"NOTE05", "4"}})});
-  ASSERT_EQ(gradeListKindOf(91), GradeListKind::CommunitySchool);
-  ASSERT_EQ(gradeListKindOf(71), GradeListKind::Plain);
+  // Level 9 always; levels from 5 other than 10 with [Setup] LEB_Plus_Noten 1.
+  EXPECT_EQ(gradeListKindOf(91), GradeListKind::CommunitySchool);
+  EXPECT_EQ(gradeListKindOf(71), GradeListKind::Plain);
+  EXPECT_EQ(gradeListKindOf(75), GradeListKind::Plain);
+  setting("LEB_Plus_Noten", "1");
+  EXPECT_EQ(gradeListKindOf(75), GradeListKind::CommunitySchool);
+  EXPECT_EQ(gradeListKindOf(100), GradeListKind::Plain);
+  EXPECT_EQ(gradeListKindOf(71), GradeListKind::Plain);
   std::optional<GradeListTable> list = CREATEZEUGDBF_LISTEGMS9(91);
   ASSERT_TRUE(list);
   EXPECT_EQ(fieldsOf(data("9a.dbf")), withColumns({"D", "M"}));

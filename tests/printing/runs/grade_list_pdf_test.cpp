@@ -1,7 +1,8 @@
 // The grade list end to end with the printing job: two classes chosen in "Klasse(n) wählen", ordered by
 // average, printed on a list project derived from the report engine's sample "Notenliste.lst" into one
 // PDF file per class, where pdftotext finds every pupil once (also across the page break of the class
-// of 60), every subject heading and every average, the rows in average order.
+// of 60), every subject heading and every average, the rows in average order. Leaves
+// testwork/artefacts/printing_notenliste_klassenwahl.png (the chooser as the test fills it).
 #include <gtest/gtest.h>
 
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include "printing/runs/registration.h"
 #include "schoolyear/class_cache.h"
 #include "schoolyear/dlgklassenotenliste.h"
+#include "tests/core/shell_fixture.h"
 #include "tests/printengine/engine_fixture.h"
 #include "tests/support/outside_tool.h"
 
@@ -103,6 +105,7 @@ TEST_F(GradeListPdf, TwoClassesInAverageOrderWithEveryPupilOnceAcrossThePageBrea
     k.LSTKLASSE().listWidget()->item(0)->setSelected(true);
     k.LSTKLASSE().listWidget()->item(1)->setSelected(true);
     k.RBD2().CLICK();
+    EXPECT_TRUE(saveScreenshot(k.widget(), "printing_notenliste_klassenwahl"));
     k.oDCPSHOK().CLICK();
   });
   NOTENLISTEN(shell(), 1);

@@ -65,7 +65,7 @@ class GradeListRuns : public EngineTest {
   }
   void threeClasses() {
     std::vector<Row> rows;
-    classPupils(101, {{"Zorn", "2", "3", "4-"}, {"Abel", "1", "1", "1"}, {"Meier", "5", "", "2"}}, rows);
+    classPupils(101, {{"Zorn", "2", "3", "4-"}, {"Abel", "1", "1", "1"}, {"Meier", "5", "6", "2"}}, rows);
     classPupils(102, {{"Zweit", "2", "2", "2"}}, rows);
     classPupils(103, {{"Dritt", "3", "3", "3"}}, rows);
     pupils(rows);
@@ -266,7 +266,10 @@ TEST_F(GradeListRuns, TheStartAsksForTheDesignerWhereAllowedAndDesignsOnceForEac
   boxes().reply(BOXREPLYNO);
   choose({0, 2});
   job().clearLog();
-  shell().send("NOTENLISTESTART", Usual());
+  // The item under "Drucken" of the shell's menu sends the start.
+  const int item = shell().menu().idOf(platform::Symbol("NOTENLISTESTART"));
+  EXPECT_EQ(item, 4662);
+  EXPECT_TRUE(shell().menu().choose(item));
   EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Liste drucken?\r\nNein -> Designer | Abfrage"}));
   EXPECT_EQ(lastDefault(), BOXREPLYYES);
   EXPECT_EQ(opCount("design"), 2);
@@ -314,6 +317,9 @@ TEST_F(GradeListRuns, TheDirectListAsksForTheOrderAndAlwaysPreviews) {
     shell().send("NOTENLISTEDIREKT", Usual(int64_t(101)));
     EXPECT_EQ(boxTexts().back(), "Soll die Notenliste sortiert nach dem Durchschnitt ausgegeben werden? | Abfrage");
     EXPECT_EQ(lastDefault(), BOXREPLYNO);
+    // Meier's "6" is not in the value table: left out of the average (4.00) and named in the log.
+    EXPECT_NE(errorLog().find("Notenliste: die Note \"6\" von Meier, Kim steht nicht in der Notenwert-Tabelle"),
+              std::string::npos);
     EXPECT_EQ(callText("startPrint"),
               "startPrint(2, " + dir("001/Formulare") + "Notenliste.lst, 0x00000200, 2, null, Vorschau) = 0");
     EXPECT_EQ(variable("Sortierung.Sortierung"), reply == BOXREPLYYES ? "2" : "1");
