@@ -128,8 +128,9 @@ constexpr std::string_view userLogReport() { return "!PROTOK1.RPT"; }
 constexpr std::string_view schoolAddressSettingsFile() { return "XQSystem.ini"; }
 // The settings file of the family's pupil administration, in the school root (read only).
 constexpr std::string_view familySettingsFile() { return "VELMARK.ini"; }
-// The fixed list projects: the assessment sheet in the forms folder, the wording list in the report folder.
+// The fixed list projects: the assessment sheet and the grade list in the forms folder, the wording list in the report folder.
 constexpr std::string_view assessmentSheetProject() { return "Raster.lst"; }
+constexpr std::string_view gradeListProject() { return "Notenliste.lst"; }
 constexpr std::string_view wordingListProject() { return "MRVTexte.lst"; }
 
 // ---- saved tables and the moving folder ----

@@ -48,7 +48,11 @@ void finishRun(ReportJob& job, const PrintRun& run, PrintOutcome& outcome) {
 
 bool startRun(ReportJob& job, const PrintRun& run, const RunRecords& records, PrintOutcome& outcome) {
   if (!run.workingFolder.isEmpty()) job.setPrintDirectory(run.workingFolder);
-  if (records.count > 0 && records.declare) records.declare(job, 0);
+  if (records.count > 0 && records.declare) {
+    records.declare(job, 0);
+  } else if (records.count == 0 && records.declareNone) {
+    records.declareNone(job);
+  }
   outcome.code = job.startPrint(run.projectType, run.project, run.destination, 2, nullptr, run.title);
   outcome.started = outcome.code == report::kOk;
   return outcome.started;

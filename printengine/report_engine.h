@@ -104,6 +104,8 @@ int runDesign(platform::report::ReportJob& job, const DesignRun& run);
 struct RunRecords {
   int64_t count = 0;
   std::function<void(platform::report::ReportJob& job, int64_t index)> declare;
+  // Without records: declares the names before the start, so a list prints its head (may be empty).
+  std::function<void(platform::report::ReportJob& job)> declareNone;
 };
 
 // The records of a run over the rows a table shows from its first (its current order and filter), at

@@ -80,14 +80,6 @@ const GradeGetter kGrades[50] = {
     MV_GRADE(50)};
 #undef MV_GRADE
 
-// The trimmed grade of the pupil's grade field ("NOTE03"); "" for a name that is no grade field.
-std::string gradeOf(const DBSCHUELER_VO& pupil, std::string_view field) {
-  if (field.size() != 6) return std::string();
-  const int n = (field[4] - '0') * 10 + (field[5] - '0');
-  if (n < 1 || n > 50) return std::string();
-  return ALLTRIM((pupil.*kGrades[n - 1])());
-}
-
 bool noVisibleText(std::string_view rtf) {
   for (char c : platform::RTF2STRING(rtf)) {
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
@@ -139,16 +131,16 @@ void writeGrades(DBSERVER& print, const DBSCHUELER_VO& pupil, PrintTableKind kin
   if (kind == PrintTableKind::CommunitySchool) {
     for (const SubjectColumns* s : targets.graded) {
       if (s->gradeField.empty()) continue;
-      print.FIELDPUT(s->column, Usual(words.word(gradeOf(pupil, s->gradeField), "G")));
+      print.FIELDPUT(s->column, Usual(words.word(pupilGrade(pupil, s->gradeField), "G")));
     }
     return;
   }
   const std::string conductType = gradeType == "G" ? "V" : gradeType;
-  print.FIELDPUT("Verhalten", Usual(words.word(gradeOf(pupil, "NOTE01"), conductType)));
-  print.FIELDPUT("Mitarbeit", Usual(words.word(gradeOf(pupil, "NOTE02"), conductType)));
+  print.FIELDPUT("Verhalten", Usual(words.word(pupilGrade(pupil, "NOTE01"), conductType)));
+  print.FIELDPUT("Mitarbeit", Usual(words.word(pupilGrade(pupil, "NOTE02"), conductType)));
   for (const SubjectColumns* s : targets.graded) {
     if (s->gradeField.empty()) continue;
-    const std::string grade = gradeOf(pupil, s->gradeField);
+    const std::string grade = pupilGrade(pupil, s->gradeField);
     print.FIELDPUT(s->column, Usual(words.word(grade, gradeType)));
     print.FIELDPUT(s->level, Usual(!grade.empty() && (grade[0] == 'G' || grade[0] == 'g') ? "G" : "M"));
   }
@@ -169,7 +161,7 @@ int64_t appendPupils(DBSERVER& print, int64_t classId, const PupilCondition& con
       ok = false;
       break;
     }
-    for (const auto& [field, value] : kCopied) print.FIELDPUT(field, value(pupils));
+    copyPupilFields(print, pupils);
     writeGrades(print, pupils, kind, gradeType, targets, words);
     ++count;
   }
@@ -235,28 +227,10 @@ void writeLeb(std::string_view className) {
   iniWriteString(leb, "LEB", "Datenpfad", data);
 }
 
-// The wait window and the wait cursor for the time of a fill.
-class Waiting {
- public:
-  Waiting() {
-    SANDUHR(0);
-    window_.CAPTION(QString::fromUtf8("Noten"));
-    window_.SHOW();
-    window_.ANZEIGE("Die Datei wird zum Drucken aufbereitet!");
-  }
-  ~Waiting() {
-    window_.ENDDIALOG();
-    SANDUHR(1);
-  }
-
- private:
-  DLGANZEIGE window_;
-};
-
 FillOutcome fill(std::string_view className, int64_t classId, const std::string& path, const PrintLayout& layout,
                  const PupilCondition& condition) {
   FillOutcome outcome;
-  Waiting waiting;
+  FillWaiting waiting("Die Datei wird zum Drucken aufbereitet!");
   const std::string gradeType = layout.kind == PrintTableKind::CommunitySchool ? "G" : GETNOTENTYP(classId);
   {
     DBSERVER print(path, /*shared=*/true);
@@ -278,19 +252,48 @@ FillOutcome fill(std::string_view className, int64_t classId, const std::string&
 
 FillOutcome fillByName(std::string_view className, int64_t classId, const PupilCondition& condition,
                        PrintTableKind kind) {
+  if (std::optional<FillOutcome> refused = refusedFill(className)) return *refused;
   const std::string base = printTableBaseName(className);
-  if (std::string why = refusedBaseName(className, base); !why.empty() || base.empty()) {
-    FillOutcome refused;
-    refused.notes.push_back(why.empty() ? "Die Klasse hat keinen Namen." : why);
-    logPrintTableNotes(refused.notes);
-    return refused;
-  }
   const PrintLayout layout =
       planPrintTable(readClassCanon(GETBILDUNGSGANGFROMKLASSENID(classId), GETSTUFE(classId)), kind);
   return fill(className, classId, inDataFolder(base + ".dbf"), layout, condition);
 }
 
 }  // namespace
+
+std::optional<FillOutcome> refusedFill(std::string_view className) {
+  const std::string base = printTableBaseName(className);
+  const std::string why = refusedBaseName(className, base);
+  if (why.empty() && !base.empty()) return std::nullopt;
+  FillOutcome refused;
+  refused.notes.push_back(why.empty() ? "Die Klasse hat keinen Namen." : why);
+  logPrintTableNotes(refused.notes);
+  return refused;
+}
+
+void copyPupilFields(DBSERVER& table, const DBSCHUELER_VO& pupil) {
+  for (const auto& [field, value] : kCopied)
+    if (table.FIELDPOS(field) != 0) table.FIELDPUT(field, value(pupil));
+}
+
+std::string pupilGrade(const DBSCHUELER_VO& pupil, std::string_view field) {
+  if (field.size() != 6) return std::string();
+  const int n = (field[4] - '0') * 10 + (field[5] - '0');
+  if (n < 1 || n > 50) return std::string();
+  return ALLTRIM((pupil.*kGrades[n - 1])());
+}
+
+FillWaiting::FillWaiting(std::string_view text) : window_(std::make_unique<DLGANZEIGE>()) {
+  SANDUHR(0);
+  window_->CAPTION(QString::fromUtf8("Noten"));
+  window_->SHOW();
+  window_->ANZEIGE(text);
+}
+
+FillWaiting::~FillWaiting() {
+  window_->ENDDIALOG();
+  SANDUHR(1);
+}
 
 PupilCondition pupilsOfForm(int64_t formId) {
   return [formId](const DBSCHUELER_VO& pupil) { return pupil.ID_FORM() == formId; };

@@ -33,6 +33,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,7 @@
 namespace mv {
 
 class DBSCHUELER_VO;
+class DLGANZEIGE;
 
 // Which pupils of the class are printed: true for the pupil's current record. Empty: all of them.
 using PupilCondition = std::function<bool(const DBSCHUELER_VO& pupil)>;
@@ -62,6 +65,30 @@ FillOutcome FILLZEUGNISDBF(const PrintTable& table, const PupilCondition& condit
 // table of the data folder that is no print table.
 FillOutcome FILLZEUGNISDBF(std::string_view className, int64_t classId, const PupilCondition& condition = {});
 FillOutcome FILLZEUGNISDBF_GMS(std::string_view className, int64_t classId, const PupilCondition& condition = {});
+
+// ---- pieces the other print-table fills share ----
+
+// The outcome of a fill by class name that may not write (no name, or the base name of one of the data
+// folder's own tables), with its note logged; nothing when it may.
+std::optional<FillOutcome> refusedFill(std::string_view className);
+
+// Copies into the table's current record every fixed field of the print tables that bears the name of
+// a pupil field (Barcode ... Ethik, NIVEAU, the languages, ...) and that the table holds.
+void copyPupilFields(platform::DBSERVER& table, const DBSCHUELER_VO& pupil);
+// The trimmed grade of the pupil's grade field ("NOTE03"); "" for a name that is no grade field.
+std::string pupilGrade(const DBSCHUELER_VO& pupil, std::string_view field);
+
+// The wait window "Noten" with the text and the wait cursor for the time of a fill.
+class FillWaiting {
+ public:
+  explicit FillWaiting(std::string_view text);
+  ~FillWaiting();
+  FillWaiting(const FillWaiting&) = delete;
+  FillWaiting& operator=(const FillWaiting&) = delete;
+
+ private:
+  std::unique_ptr<DLGANZEIGE> window_;
+};
 
 // The name of the settings file of the section [LEB], in the data folder.
 inline constexpr std::string_view kLebIniFile = "GMS.ini";

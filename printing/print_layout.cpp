@@ -179,6 +179,15 @@ PrintLayout planPrintTable(const std::vector<CanonSubject>& canon, PrintTableKin
   return layout;
 }
 
+std::vector<std::string> columnNames(const std::vector<std::string>& reserved, const std::vector<std::string>& wanted,
+                                     std::vector<std::string>& notes) {
+  NameBook names(notes);
+  for (const std::string& r : reserved) names.reserve(r);
+  std::vector<std::string> out;
+  for (const std::string& w : wanted) out.push_back(names.give(withoutBlanks(w)));
+  return out;
+}
+
 int gradePositions(const DbStruct& fields) {
   int count = 0;
   for (size_t i = 11; i < fields.size(); ++i) {

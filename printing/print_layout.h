@@ -47,6 +47,8 @@ struct CanonSubject {
   std::string TYP;      // as stored
   std::string BEZEICH;  // as stored
   int64_t NOTE_NR = 0;
+  int64_t GEWICHTUNG = 0;  // weight in a grade list's average
+  bool KERNFACH = false;   // core subject
 };
 
 // The columns of one subject in the print table, with the field names as the table holds them.
@@ -92,6 +94,12 @@ std::string gradeFieldOf(int64_t noteNr);
 // A wanted field name made fit for the table as described above (spelt out, cleaned, cut to ten), not
 // yet made unique.
 std::string fieldNameFor(std::string_view wanted);
+
+// Column names for the wanted names, in order: each without its blanks, made fit as fieldNameFor
+// does, then made unique against the reserved names and the names before it by the rule above; every
+// change beyond the blank removal and the cut goes into notes.
+std::vector<std::string> columnNames(const std::vector<std::string>& reserved, const std::vector<std::string>& wanted,
+                                     std::vector<std::string>& notes);
 
 // The number of grade positions of a table with these fields by the counting rule: the C 20 fields from
 // field 12 on, less four.

@@ -150,20 +150,21 @@ std::string refusedBaseName(std::string_view className, std::string_view baseNam
 
 // ---- canon ----
 
-std::vector<CanonSubject> readClassCanon(int64_t track, int64_t level) {
+std::vector<CanonSubject> readClassCanon(int64_t track, int64_t level, std::string_view order) {
   std::vector<CanonSubject> subjects;
   DBFAECHERKANON canon;
-  if (!canon.USED() || !canon.SETORDER("FACH_NR")) return subjects;
+  if (!canon.USED() || !canon.SETORDER(order)) return subjects;
   for (bool ok = canon.GOTOP(); ok && !canon.EOF(); ok = canon.SKIP(1)) {
     if (canon.ID_BILD() != track || canon.STUFE() != level) continue;
-    subjects.push_back({canon.ID_FACH(), canon.KURZ(), canon.TYP(), canon.BEZEICH(), canon.NOTE_NR()});
+    subjects.push_back({canon.ID_FACH(), canon.KURZ(), canon.TYP(), canon.BEZEICH(), canon.NOTE_NR(),
+                        canon.GEWICHTUNG(), canon.KERNFACH()});
   }
   return subjects;
 }
 
 // ---- the build ----
 
-BuildOutcome buildPrintTable(int64_t classId, PrintTableKind kind) {
+BuildOutcome preparePrintTableBuild(int64_t classId) {
   ClassFacts facts;
   {
     DBKLASSEN classes;
@@ -199,26 +200,49 @@ BuildOutcome buildPrintTable(int64_t classId, PrintTableKind kind) {
   table.baseName = base;
   table.path = path;
   table.parameters = {facts.teacher, facts.level, facts.track, facts.centred, facts.crest};
-  writeParameters(table.parameters);
-  table.layout = planPrintTable(readClassCanon(facts.track, facts.level), kind);
+  BuildOutcome outcome;
+  outcome.result = BuildResult::Built;
+  outcome.table = std::move(table);
+  return outcome;
+}
 
-  for (const char* ext : {".dbf", ".fpt", ".cdx"}) removeIfThere(inDataFolder(base + ext));
-  if (!DBSERVER::DBCREATE(path, table.layout.fields)) return refusal(BuildResult::Failed, "", "");
-  auto server = std::make_unique<DBSERVER>(path, /*shared=*/true);
+void removePrintTableFiles(std::string_view baseName) {
+  for (const char* ext : {".dbf", ".fpt", ".cdx"}) removeIfThere(inDataFolder(std::string(baseName) + ext));
+}
+
+void holdPrintTable(PrintTable& table, std::unique_ptr<DBSERVER> server) {
+  table.hold = std::make_shared<PrintTableHold>(std::move(server));
+  ownHolds()[platform::UPPER(table.path)] = table.hold;
+}
+
+void tellBuildRefusal(const BuildOutcome& outcome) {
+  if (outcome.result == BuildResult::Built || outcome.message.empty()) return;
+  if (outcome.caption == "Info")
+    SHOWINFO(outcome.message, outcome.caption);
+  else
+    SHOWATTENTION(outcome.message, outcome.caption);
+}
+
+BuildOutcome buildPrintTable(int64_t classId, PrintTableKind kind) {
+  BuildOutcome outcome = preparePrintTableBuild(classId);
+  if (outcome.result != BuildResult::Built) return outcome;
+  PrintTable& table = *outcome.table;
+  writeParameters(table.parameters);
+  table.layout = planPrintTable(readClassCanon(table.parameters.BildungsgangID, table.parameters.Klassenstufe), kind);
+
+  const std::string& base = table.baseName;
+  removePrintTableFiles(base);
+  if (!DBSERVER::DBCREATE(table.path, table.layout.fields)) return refusal(BuildResult::Failed, "", "");
+  auto server = std::make_unique<DBSERVER>(table.path, /*shared=*/true);
   if (!server->USED() || !server->ORDCREATE("", "Bestand1", "geschlecht+zuname_s+vorname_s") ||
       !server->ORDCREATE("", "Bestand2", "zuname_s+vorname_s"))
     return refusal(BuildResult::Failed, "", "");
-  table.hold = std::make_shared<PrintTableHold>(std::move(server));
-  ownHolds()[platform::UPPER(path)] = table.hold;
+  holdPrintTable(table, std::move(server));
 
   storeLayoutKeys(table.layout);
   if (!listForDeletion({base + ".dbf", base + ".cdx", base + ".fpt"}))
     table.layout.notes.push_back("Die Dateien von " + base + " konnten nicht in die Löschliste eingetragen werden.");
   logPrintTableNotes(table.layout.notes);
-
-  BuildOutcome outcome;
-  outcome.result = BuildResult::Built;
-  outcome.table = std::move(table);
   return outcome;
 }
 
@@ -227,12 +251,7 @@ namespace {
 std::optional<PrintTable> buildAndTell(int64_t classId, PrintTableKind kind) {
   BuildOutcome outcome = buildPrintTable(classId, kind);
   if (outcome.result == BuildResult::Built) return std::move(outcome.table);
-  if (!outcome.message.empty()) {
-    if (outcome.caption == "Info")
-      SHOWINFO(outcome.message, outcome.caption);
-    else
-      SHOWATTENTION(outcome.message, outcome.caption);
-  }
+  tellBuildRefusal(outcome);
   return std::nullopt;
 }
 

@@ -111,7 +111,21 @@ std::string refusedBaseName(std::string_view className, std::string_view baseNam
 // Writes the notes of a build or fill to the program's log, one line each ("Drucktabelle: ...").
 void logPrintTableNotes(const std::vector<std::string>& notes);
 
-// The subjects of the canon for a track and level in canon order ("Fach_Nr").
-std::vector<CanonSubject> readClassCanon(int64_t track, int64_t level);
+// The subjects of the canon for a track and level in the canon's order of that name ("Fach_Nr", or
+// "Stufe": subject type, then subject number).
+std::vector<CanonSubject> readClassCanon(int64_t track, int64_t level, std::string_view order = "FACH_NR");
+
+// ---- pieces of every print-table build (the report card's and the grade list's) ----
+
+// Reads the class and makes the checks above, before anything is written: with Built the outcome's
+// table holds the class id, name, base name, path and parameters (no layout, no hold), and an earlier
+// hold of this process on that table has ended. Shows nothing.
+BuildOutcome preparePrintTableBuild(int64_t classId);
+// Deletes <base>.dbf, <base>.fpt and <base>.cdx of the data folder, each where it exists.
+void removePrintTableFiles(std::string_view baseName);
+// Keeps server (open on the created table) as the table's hold.
+void holdPrintTable(PrintTable& table, std::unique_ptr<platform::DBSERVER> server);
+// Shows the message of a refused build: "Info" boxes as information, the others as warnings.
+void tellBuildRefusal(const BuildOutcome& outcome);
 
 }  // namespace mv

@@ -76,6 +76,7 @@ popup _VERWALTEN "&Verwalten" id=4806
 end
 popup _DRUCKEN "&Drucken" id=4808
   item 4661 ZEUGNISDRUCKSTART "Zeugnisse"
+  item 4662 NOTENLISTESTART "Klassen-Notenlisten"
   item 4663 NACHDRUCK "Abschlusszeugnisse nachdrucken"
 end
 popup _IMPORTIEREN "&Importieren" id=4809

@@ -9,6 +9,7 @@
 #include "platform/runtime/strings.h"
 #include "printengine/dlgnachdruck.h"
 #include "printing/print_forms.h"
+#include "printing/runs/grade_list_runs.h"
 #include "printing/runs/report_card_command.h"
 #include "printing/runs/report_card_runs.h"
 
@@ -53,6 +54,7 @@ void registerReportPrintCommands() {
     if (WINSHELL* shell = currentShell()) ZEUGNISDRUCKVORSCHAU(*shell, form, table, parameters);
   };
   CommandRegistry::instance().registerCommand("ZEUGNISDRUCKVORSCHAU", previewCommand);
+  registerGradeListCommands();
 }
 
 }  // namespace mv

@@ -5,7 +5,8 @@
 //  - the shell command ZEUGNISDRUCKVORSCHAU {form file, print table[, font name, font size, print
 //    setting]} that the form dialogs and the setup checklist send, with the class parameters of the
 //    table's class (classParametersOfTable) and the form's values given (else the catalogue's);
-//  - the reprint window's preview (ReprintServices::preview).
+//  - the reprint window's preview (ReprintServices::preview);
+//  - the grade-list commands NOTENLISTESTART, NOTENLISTEN, NOTENLISTEDIREKT (grade_list_runs.h).
 #pragma once
 
 namespace mv {

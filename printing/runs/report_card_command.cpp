@@ -19,8 +19,6 @@ namespace mv {
 
 using platform::Usual;
 
-namespace {
-
 void showStartWindow(WINSHELL& shell) {
   if (globalLogic(key::ADMIN)) {
     shell.ZEIGESTARTFENSTERADMIN();
@@ -28,6 +26,8 @@ void showStartWindow(WINSHELL& shell) {
     shell.ZEIGESTARTFENSTER();
   }
 }
+
+namespace {
 
 // The form the class prints on: nothing when the command ends here (no form, or the choice was not
 // OK); the dialog's boxes have been shown.

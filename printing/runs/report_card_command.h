@@ -31,4 +31,8 @@ class WINSHELL;
 // The command after the print choice's "Drucken".
 void printReportCards(WINSHELL& shell, const ReportCardChoice& choice);
 
+// The start window of the mode again: ZEIGESTARTFENSTERADMIN in administrator mode, else
+// ZEIGESTARTFENSTER.
+void showStartWindow(WINSHELL& shell);
+
 }  // namespace mv

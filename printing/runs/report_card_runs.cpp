@@ -33,22 +33,6 @@ ListPreviewDeclaration& listPreviewDeclaration() {
   return installed;
 }
 
-// The project of a form file inside the forms folder; nothing (after a message) for a name with a
-// folder part or "..". An empty name is handed on, so the engine reports the missing form.
-std::optional<QString> formProject(std::string_view formFile, int projectType) {
-  const std::string name = ALLTRIM(formFile);
-  if (name.empty()) return q(formsFolder());
-  const std::optional<std::string> bare = bareFormFile(name, projectType);
-  if (!bare) {
-    SHOWATTENTION("Der Formularname \"" + name +
-                      "\" ist ungültig.\r\nErlaubt ist nur ein Dateiname im Formularverzeichnis, ohne Ordner und ohne "
-                      "\"..\".\r\n\r\nAusdruck nicht möglich.",
-                  "Hinweis");
-    return std::nullopt;
-  }
-  return q(inFormsFolder(*bare));
-}
-
 // The preview folder of the report-card runs: the system's temporary folder, else the school root.
 QString previewFolder() {
   const QString temp = QDir::tempPath();
@@ -110,6 +94,22 @@ PrintOutcome classRun(WINSHELL& shell, std::string_view className, std::string_v
 }
 
 }  // namespace
+
+// The project of a form file inside the forms folder; nothing (after a message) for a name with a
+// folder part or "..". An empty name is handed on, so the engine reports the missing form.
+std::optional<QString> formProject(std::string_view formFile, int projectType) {
+  const std::string name = ALLTRIM(formFile);
+  if (name.empty()) return q(formsFolder());
+  const std::optional<std::string> bare = bareFormFile(name, projectType);
+  if (!bare) {
+    SHOWATTENTION("Der Formularname \"" + name +
+                      "\" ist ungültig.\r\nErlaubt ist nur ein Dateiname im Formularverzeichnis, ohne Ordner und ohne "
+                      "\"..\".\r\n\r\nAusdruck nicht möglich.",
+                  "Hinweis");
+    return std::nullopt;
+  }
+  return q(inFormsFolder(*bare));
+}
 
 PrintOutcome ZEUGNISDRUCK(WINSHELL& shell, std::string_view className, std::string_view formFile,
                           const ReportParameters& parameters, const PrintRecordFilter& filter) {

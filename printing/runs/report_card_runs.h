@@ -22,7 +22,9 @@
 // All calls belong to the GUI thread.
 #pragma once
 
+#include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,10 @@ ListPreviewDeclaration setListPreviewDeclaration(ListPreviewDeclaration declarat
 // folder. ".LBL" anywhere in the name is a label (tested first), ".LST" a list, anything else a card.
 PrintOutcome ZEUGNISDRUCKVORSCHAU(WINSHELL& shell, std::string_view formFile, std::string_view tableName,
                                   const ReportParameters& parameters);
+
+// The project of a form file inside the forms folder; nothing (after a message) for a name with a
+// folder part or "..". An empty name gives the forms folder, so the engine reports the missing form.
+std::optional<QString> formProject(std::string_view formFile, int projectType);
 
 // The class parameters of a print table by its name: the class whose print-table name it is (its
 // teacher, level, track, centring and crest from "Klassen.dbf"); the defaults for the sample "Temp"
