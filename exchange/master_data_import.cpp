@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -119,6 +120,25 @@ std::string pickFolder(WINSHELL& shell) {
 
 bool hasFile(const std::string& folder, std::string_view name) { return platform::fileExists(folder + std::string(name)); }
 
+// The folder the user picks for the administration program's data; "" after the box that says why
+// when none is picked, its data are still enciphered, or it holds no pupil table (noData's text).
+std::string pickDataFolder(WINSHELL& shell, const std::function<std::string(const std::string&)>& noData) {
+  const std::string folder = pickFolder(shell);
+  if (folder.empty()) {
+    SHOWINFO(kNoPath);
+    return std::string();
+  }
+  if (hasFile(folder, "Bestand.xqa")) {
+    SHOWINFO(kEnciphered, "Info");
+    return std::string();
+  }
+  if (!hasFile(folder, "Bestand.Dbf")) {
+    SHOWINFO(noData(folder));
+    return std::string();
+  }
+  return folder;
+}
+
 // Stages the delivery and applies the count rule; false (after its message) when the import stops.
 bool stageAndCount(MasterDataRun& run, const std::string& from, bool direct) {
   const int count = run.stageFrom(from, [](const std::string& name) { SHOWATTENTION("Datei " + name + " fehlt!", "Hinweis"); });
@@ -174,21 +194,12 @@ Usual EINLESENDIREKT(WINSHELL& shell) {
   if (source.empty()) {
     SHOWINFO("Es wurden KEINE VELMARKISTE-Daten gefunden.\r\nBitte geben Sie in der folgenden Abfrage\r\nden genauen "
              "Pfad zum Datenverzeichnis an!");
-    source = pickFolder(shell);
-    if (source.empty()) {
-      SHOWINFO(kNoPath);
-      return Usual();
-    }
-    if (hasFile(source, "Bestand.xqa")) {
-      SHOWINFO(kEnciphered, "Info");
-      return Usual();
-    }
-    if (!hasFile(source, "Bestand.Dbf")) {
-      SHOWINFO("Im angegebenen Verzeichnis \r\n" + source +
-               "\r\nwurden keine VELMARKISTE-Daten gefunden!\r\nEventuell sind die Daten noch verschlüsselt!\r\n"
-               "VELMARKISTE über Updateausstieg beenden\r\noder gleichzeitig öffnen!");
-      return Usual();
-    }
+    source = pickDataFolder(shell, [](const std::string& folder) {
+      return "Im angegebenen Verzeichnis \r\n" + folder +
+             "\r\nwurden keine VELMARKISTE-Daten gefunden!\r\nEventuell sind die Daten noch verschlüsselt!\r\n"
+             "VELMARKISTE über Updateausstieg beenden\r\noder gleichzeitig öffnen!";
+    });
+    if (source.empty()) return Usual();
   }
   source = CHECKPATH(source);
   if (!ASKCHOICE("Es wurden VELMARKISTE-Daten im folgenden Verzeichnis gefunden:\r\n\r\n" + source +
@@ -198,21 +209,12 @@ Usual EINLESENDIREKT(WINSHELL& shell) {
                    "den\r\ngenauen Pfad zum VELMARKISTE-Datenverzeichnis an!\r\n\r\nWollen Sie den Pfad selbst festlegen?",
                    "Abfrage", 2))
       return Usual();
-    source = pickFolder(shell);
-    if (source.empty()) {
-      SHOWINFO(kNoPath);
-      return Usual();
-    }
-    if (hasFile(source, "Bestand.xqa")) {
-      SHOWINFO(kEnciphered, "Info");
-      return Usual();
-    }
-    if (!hasFile(source, "Bestand.Dbf")) {
-      SHOWINFO("Im ausgewählten Verzeichnis \r\n\r\n" + source +
-               "\r\n\r\nwurden keine VELMARKISTE-Daten gefunden!\r\nEventuell sind die Daten noch verschlüsselt!\r\n\r\n"
-               "TIPP:\r\nVELMARKISTE über Updateausstieg beenden\r\noder gleichzeitig öffnen!");
-      return Usual();
-    }
+    source = pickDataFolder(shell, [](const std::string& folder) {
+      return "Im ausgewählten Verzeichnis \r\n\r\n" + folder +
+             "\r\n\r\nwurden keine VELMARKISTE-Daten gefunden!\r\nEventuell sind die Daten noch verschlüsselt!\r\n\r\n"
+             "TIPP:\r\nVELMARKISTE über Updateausstieg beenden\r\noder gleichzeitig öffnen!";
+    });
+    if (source.empty()) return Usual();
   }
   if (!hasFile(source, "Bestand.dbf")) {
     SHOWATTENTION("Die Hauptdatei (Bestand.dbf) der Schülerdaten kann nicht gefunden werden!\r\n\r\nEinlesen der Daten "

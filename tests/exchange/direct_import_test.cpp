@@ -6,6 +6,7 @@
 #include "exchange/dlgimporttype.h"
 #include "exchange/master_data_merge.h"
 #include "tests/exchange/exchange_fixture.h"
+#include "platform/os/paths.h"
 #include "tests/support/registrations.h"
 
 namespace mv::testing {
@@ -33,12 +34,6 @@ void chooseType(BoxScript& script, int type, bool screenshot = false) {
   if (type == 0) script.reply(gui::BOXREPLYYES);
 }
 
-std::vector<std::string> texts(const BoxScript& script) {
-  std::vector<std::string> out;
-  for (const auto& shown : script.shown())
-    if (shown.kind == gui::ShownKind::MessageBox) out.push_back(shown.text.toStdString());
-  return out;
-}
 
 class DirectImport : public ExchangeTest {
  protected:
@@ -115,6 +110,19 @@ TEST_F(DirectImport, EachImportTypeMergesAsChosen) {
     EXPECT_TRUE(platform::fileExists(data("Schueler_alt.dbf")));
     for (const auto& e : fs::directory_iterator(data_)) EXPECT_EQ(e.path().filename().string().find(".mvimport-"), std::string::npos);
   }
+}
+
+TEST_F(DirectImport, AWindowsPathInTheSettingsFileReachesItsFolder) {
+  deliver();
+  platform::setDriveRoot('V', folder_.path() / "Velmarkiste");
+  pointSettingsAt("V:\\Daten");
+  WINSHELL shell(ShellMode::User);
+  const std::vector<std::string> shown = run(shell, 2, 2);
+  platform::setDriveRoot('V', {});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], std::string(kFound) + "V:\\Daten" + platform::kPathSeparator + "\r\n\r\nWollen Sie diese Daten einlesen?");
+  EXPECT_EQ(shown.back(), kDone);
+  EXPECT_EQ(column(data("Schueler.dbf"), "BARCODE"), (std::vector<std::string>{"1001", "1002", "3001", "2002"}));
 }
 
 TEST_F(DirectImport, RebuildKeepsADatedCopyOfTheTexts) {

@@ -28,12 +28,6 @@ constexpr const char* kTracks = "Bei 3 Klassen muss der Bildungsgang nachgetrage
 constexpr const char* kTracks2 = "Bei 2 Klassen muss der Bildungsgang nachgetragen werden.\r\nSiehe Menü Bearbeiten - Klassen - Bildungsgang";
 constexpr const char* kNotAll = "Es konnten nicht alle Dateien übernommen werden.\r\nÜbernahme muss abgebrochen werden!";
 
-std::vector<std::string> texts(const BoxScript& script) {
-  std::vector<std::string> out;
-  for (const auto& shown : script.shown())
-    if (shown.kind == gui::ShownKind::MessageBox) out.push_back(shown.text.toStdString());
-  return out;
-}
 
 class DiskImport : public ExchangeTest {
  protected:

@@ -68,6 +68,14 @@ struct AdminClass {
 // What a live table holds, field by field, for comparisons.
 using Row = std::map<std::string, std::string>;
 
+// The texts of the message boxes a script has seen, in order.
+inline std::vector<std::string> texts(const platform::gui::testing::BoxScript& script) {
+  std::vector<std::string> out;
+  for (const auto& shown : script.shown())
+    if (shown.kind == platform::gui::ShownKind::MessageBox) out.push_back(shown.text.toStdString());
+  return out;
+}
+
 class ExchangeTest : public CommandTest {
  protected:
   void SetUp() override {
