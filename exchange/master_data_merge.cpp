@@ -463,13 +463,24 @@ Status Merge::prepareWorkTable() {
   auto work = openIn(build_, masterDataWorkTable(), true);
   if (!work) return failed("Die Arbeitsdatei BestandX kann nicht geöffnet werden.");
   DBSERVER& w = *work;
+  // The look-ups open their table for every call; their answers do not change during the pass, so
+  // each class and definition is looked up once.
+  std::map<int64_t, std::string> schoolTypes, definitions;
+  auto schoolTypeOf = [&schoolTypes](int64_t id) {
+    auto it = schoolTypes.find(id);
+    return it != schoolTypes.end() ? it->second : (schoolTypes[id] = GETSCHULART(id));
+  };
+  auto definition = [&definitions](int64_t id) {
+    auto it = definitions.find(id);
+    return it != definitions.end() ? it->second : (definitions[id] = GMS_DEFINITION(id));
+  };
   for (w.GOTOP(); !w.EOF(); w.SKIP()) {
     if (w.DELETED()) continue;
     if (fieldText(w, "DATEI") != "2") {
       if (Status s = w.DELETE(); !s.isOk()) return s;
       continue;
     }
-    const std::string schoolType = GETSCHULART(fieldInt(w, "ID_KLASSE"));
+    const std::string schoolType = schoolTypeOf(fieldInt(w, "ID_KLASSE"));
     std::vector<std::pair<const char*, std::string>> texts = {{"SCHULART", schoolType}};
     if (platform::ALLTRIM(fieldText(w, "GESCHLECHT")).empty()) {
       static const char* const kSex[] = {"m", "w", "d", "x"};
@@ -484,9 +495,9 @@ Status Merge::prepareWorkTable() {
     } else if (trimmed.empty() || trimmed == "ke") {
       texts.emplace_back("RELUNTER", "---");
     }
-    texts.emplace_back("RELIGION_U", GMS_DEFINITION(fieldInt(w, "RELUNT_ID")));
-    texts.emplace_back("PROFIL", GMS_DEFINITION(fieldInt(w, "PROFGMSID")));
-    std::string elective = GMS_DEFINITION(fieldInt(w, "PROFIL_ID"));
+    texts.emplace_back("RELIGION_U", definition(fieldInt(w, "RELUNT_ID")));
+    texts.emplace_back("PROFIL", definition(fieldInt(w, "PROFGMSID")));
+    std::string elective = definition(fieldInt(w, "PROFIL_ID"));
     if (schoolType == "3" && fieldInt(w, "PROFIL_ID") == 9211)
       elective = platform::ALLTRIM(fieldText(w, "SPRACHE1")) == "Englisch" ? "Französisch" : "Englisch";
     texts.emplace_back("WAHLPF", elective);
