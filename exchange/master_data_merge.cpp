@@ -37,6 +37,7 @@ namespace {
 
 constexpr const char* kAppendFilter = ".T.=.T.";  // every record
 constexpr const char* kAppendCaption = "Daten übertragen";
+constexpr const char* kStagingPrefix = ".mvimport-";
 
 MergeStepHook& stepHook() {
   static MergeStepHook hook;
@@ -171,9 +172,15 @@ std::string_view mainFile(MasterDataSource source) { return countedFiles(source)
 MasterDataRun::MasterDataRun(MasterDataSource source) : source_(source) {
   const std::string data = dataFolder();
   if (data.empty()) return;
-  const fs::path folder = makeStagingFolder(platform::nativePath(data), ".mvimport-");
-  if (folder.empty()) return;
+  // A run that was killed leaves its staging folder behind; no other run can be going on (the
+  // imports refuse while another workstation is registered), so what is there goes first.
   std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(platform::nativePath(data), ec))
+    if (entry.path().filename().string().rfind(kStagingPrefix, 0) == 0 && entry.is_directory(ec) &&
+        !entry.is_symlink(ec))
+      fs::remove_all(entry.path(), ec);
+  const fs::path folder = makeStagingFolder(platform::nativePath(data), kStagingPrefix);
+  if (folder.empty()) return;
   fs::create_directories(folder / "Lieferung", ec);
   if (ec) {
     fs::remove_all(folder, ec);

@@ -81,6 +81,9 @@ TEST_F(DirectImport, EachImportTypeMergesAsChosen) {
     SCOPED_TRACE("type " + std::to_string(c.type));
     resetSchool();
     deliver();
+    // What a killed run left behind goes with the next run.
+    fs::create_directories(data_ + ".mvimport-Abc123/Lieferung");
+    std::ofstream(data_ + ".mvimport-Abc123/Lieferung/BESTAND.dbf") << "x";
     WINSHELL shell(ShellMode::User);
     const std::vector<std::string> shown = run(shell, c.type, 2);
     ASSERT_EQ(shown.size(), (c.type == 0 ? 4u : 3u));
@@ -339,14 +342,18 @@ TEST_F(DirectImport, AnotherRegisteredWorkstationIsRefusedFirst) {
   const auto held = holdRegistrations(root("MerovistaUser.dbf"));
   const auto before = tree(data_);
   WINSHELL shell(ShellMode::User);
-  BoxScript script;
-  script.reply(gui::BOXREPLYOKAY);
-  shell.dispatch("EINLESENDIREKT");
-  ASSERT_EQ(script.shown().size(), 1u) << "no import-type dialog";
-  EXPECT_EQ(script.shown()[0].text.toStdString(),
-            "Es sind noch andere Anwender aktiv.\r\nEinlesen von Daten im Moment nicht möglich!");
-  EXPECT_EQ(script.shown()[0].caption.toStdString(), "Hinweis");
-  EXPECT_EQ(tree(data_), before);
+  for (const char* command : {"EINLESENDIREKT", "EINLESENDISK"}) {
+    SCOPED_TRACE(command);
+    BoxScript script;
+    script.reply(gui::BOXREPLYOKAY);
+    shell.dispatch(command);
+    ASSERT_EQ(script.shown().size(), 1u) << "no question, no import-type dialog";
+    EXPECT_EQ(script.shown()[0].text.toStdString(),
+              "Es sind noch andere Anwender aktiv.\r\nEinlesen von Daten im Moment nicht möglich!");
+    EXPECT_EQ(script.shown()[0].caption.toStdString(), "Hinweis");
+    EXPECT_EQ(tree(data_), before);
+    EXPECT_FALSE(fs::exists(folder_.path() / "Import")) << "not even the import folder is made";
+  }
 }
 
 TEST_F(DirectImport, FindingTheFolder) {
