@@ -60,6 +60,10 @@ constexpr std::string_view statisticsTrackTable() { return "XQ_Bildungsgang.dbf"
 constexpr std::string_view statisticsOfficeTrackTable() { return "XQ_ZUORD_BLDGANG_DIENSTSTELLE.DBF"; }
 constexpr std::string_view statisticsTimetableTable() { return "XQ_Bsst_Bldg.dbf"; }
 constexpr std::string_view addressTable() { return "Adressen.dbf"; }
+// The master-data import's work tables and the teacher table delivered with the master data.
+constexpr std::string_view masterDataWorkTable() { return "BestandX.dbf"; }
+constexpr std::string_view classImportTable() { return "Klassen_Import.dbf"; }
+constexpr std::string_view teacherTable() { return "Lehrer.dbf"; }
 constexpr std::string_view assessmentPrintTable() { return "Beurt_Print.dbf"; }  // the assessment sheet's print table
 
 // ---- table files of the school root ----
@@ -132,6 +136,9 @@ constexpr std::string_view familySettingsFile() { return "VELMARK.ini"; }
 constexpr std::string_view assessmentSheetProject() { return "Raster.lst"; }
 constexpr std::string_view gradeListProject() { return "Notenliste.lst"; }
 constexpr std::string_view wordingListProject() { return "MRVTexte.lst"; }
+
+// The folder below the school root into which delivered archives are unpacked.
+constexpr std::string_view importFolderName() { return "Import"; }
 
 // ---- saved tables and the moving folder ----
 

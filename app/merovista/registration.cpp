@@ -6,6 +6,7 @@
 #include "datacheck/maintenance_commands.h"
 #include "datacheck/startup_steps.h"
 #include "entry/registration.h"
+#include "exchange/registration.h"
 #include "forms/registration.h"
 #include "indexcard/registration.h"
 #include "internet/registration.h"
@@ -34,6 +35,7 @@ void registerSubsystems() {
   registerAssessmentCommands();
   registerIndexCardCommands();
   registerUsersCommands();
+  registerExchangeCommands();
   registerStartWindowCommands();
   registerInternetCommands();
 }
