@@ -1,7 +1,9 @@
 // The second text-entry dialog and its wording suggestions (see dlgtexteingabe2.h).
 #include "texts/dlgtexteingabe2.h"
 
+#include <QBoxLayout>
 #include <QDialog>
+#include <QGridLayout>
 #include <QString>
 #include <algorithm>
 
@@ -43,6 +45,32 @@ void fill(gui::COMBOBOX& list, const std::vector<std::string>& entries) {
 }
 
 std::string listText(const gui::COMBOBOX& list) { return list.TEXTVALUE().toStdString(); }
+
+// Each row of several controls gets a line of its own, so that the rows of buttons, lists and the area
+// bar do not share column widths (which would cut labels short); the controls keep their order.
+void ownLinePerRow(gui::WINDOW& window) {
+  auto* outer = window.surface() ? qobject_cast<QBoxLayout*>(window.surface()->layout()) : nullptr;
+  auto* rows = outer && outer->count() > 0 ? qobject_cast<QGridLayout*>(outer->itemAt(0)->layout()) : nullptr;
+  if (!rows) return;
+  const int columns = rows->columnCount();
+  for (int r = 0; r < rows->rowCount(); ++r) {
+    std::vector<QWidget*> cells;
+    for (int c = 0; c < columns; ++c) {
+      QLayoutItem* item = rows->itemAtPosition(r, c);
+      QWidget* w = item ? item->widget() : nullptr;
+      if (w && (cells.empty() || cells.back() != w)) cells.push_back(w);
+    }
+    if (cells.size() < 2) continue;
+    auto* line = new QHBoxLayout();
+    for (QWidget* w : cells) {
+      rows->removeWidget(w);
+      line->addWidget(w);
+    }
+    line->addStretch(1);
+    rows->addLayout(line, r, 0, 1, columns);
+  }
+  for (int c = 0; c < columns; ++c) rows->setColumnStretch(c, 0);
+}
 
 // Whether the wording starts with a lower-case letter (umlauts and "ß" included).
 bool startsLowerCase(const std::string& wording) {
@@ -95,6 +123,7 @@ DLGTEXTEINGABE2::DLGTEXTEINGABE2(gui::WINDOW* owner, std::string text, std::stri
   MYRE().applyFont(font.face, font.points);
   CMBTEXTE().SELECTITEM(1);
   oDCSLEZIEL().TEXTLIMIT(5);
+  ownLinePerRow(*this);
   gui::anchorToGrow(*this, BBROWSERTEXT());
   setUpGrid();
 }

@@ -357,6 +357,7 @@ TEST_F(TextFormatTest, ExamTextsOfOneExamType) {
 
 TEST_F(TextFormatTest, CommandOpensTheDialogInAdministratorModeOnly) {
   storeFont("Arial", "12");
+  addTexts({storedTexts()[4].rtf});
   {
     WINSHELL shell(ShellMode::Admin);
     BoxScript script;
