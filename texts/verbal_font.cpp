@@ -78,7 +78,8 @@ FontRewrite rewriteTextsInFont(const std::string& path, const VerbalFont& font,
         out.lastText.clear();
       } else {
         const std::string rewritten = platform::withRtfFont(text, font.face, font.points);
-        if (t.FIELDPUT(field, platform::Usual(rewritten)) && t.COMMIT()) {
+        // Giving the lock back writes the record first; the table goes to the disk once at the end.
+        if (t.FIELDPUT(field, platform::Usual(rewritten)) && t.UNLOCK(recno)) {
           ++out.rewritten;
           out.lastText = rewritten;
         } else {
@@ -90,6 +91,7 @@ FontRewrite rewriteTextsInFont(const std::string& path, const VerbalFont& font,
     }
     if (progress) progress(out.records);
   }
+  t.COMMIT();
   t.CLOSE();
   return out;
 }

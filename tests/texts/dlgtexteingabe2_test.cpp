@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <filesystem>
 #include <string>
@@ -301,6 +302,21 @@ TEST_F(TextEntryTest, RunTextEntryGivesTheOutcome) {
   EXPECT_EQ(out.lusGrade1, "2");
   EXPECT_EQ(out.lusGrade2, "3");
   EXPECT_EQ(out.grade, "3");
+}
+
+TEST_F(TextEntryTest, OpeningSizeIsTheSmallestAndOnlyTheGridGrows) {
+  auto dlg = open(kBold);
+  whileShown(*dlg, [&] {
+    QDialog* d = dlg->dialog();
+    EXPECT_EQ(d->minimumSize(), d->size());
+    const QSize grid = dlg->BBROWSERTEXT().widget()->size();
+    const QSize text = dlg->MYRE().widget()->size();
+    d->resize(d->width() + 100, d->height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->BBROWSERTEXT().widget()->height(), grid.height() + 100);
+    EXPECT_GT(dlg->BBROWSERTEXT().widget()->width(), grid.width());
+    EXPECT_EQ(dlg->MYRE().widget()->height(), text.height());
+  });
 }
 
 // ---- the suggestions ----
