@@ -30,12 +30,14 @@ RICHTEXTAREA::RICHTEXTAREA(WINDOW& owner, const ControlResource& r)
   a->setAcceptRichText(false);
   a->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   watch(a->viewport());
-  QObject::connect(a, &QTextEdit::textChanged, a, [this] {
+  changed_ = QObject::connect(a, &QTextEdit::textChanged, a, [this] {
     if (!programmatic_) notifyOwner(Notification::EditChange);
   });
   if (!r.text.empty()) TEXTVALUE(QString::fromStdString(r.text));
   applyStyle();
 }
+
+RICHTEXTAREA::~RICHTEXTAREA() { QObject::disconnect(changed_); }
 
 RichTextArea* RICHTEXTAREA::area() const { return static_cast<RichTextArea*>(widget()); }
 

@@ -11,6 +11,7 @@
 //  - Enter starts a new paragraph; pasted content comes in as plain text in the current format.
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ namespace mv::platform::gui {
 class RICHTEXTAREA : public CONTROL {
  public:
   RICHTEXTAREA(WINDOW& owner, const ControlResource& resource);
+  // The widget goes later than the control (and may clear its text then): it tells nobody any more.
+  ~RICHTEXTAREA() override;
 
   // The whole text as rich text.
   std::string RTFVALUE() const;
@@ -51,6 +54,7 @@ class RICHTEXTAREA : public CONTROL {
 
  private:
   bool programmatic_ = false;
+  QMetaObject::Connection changed_;
 };
 
 }  // namespace mv::platform::gui
