@@ -492,6 +492,12 @@ Status OrderList::rebuild(CdxBag& file, const std::vector<std::shared_ptr<Order>
                           const OrderCondition* condition) {
   constexpr uint32_t kRecordsPerThread = 25000;
   DbfFile& dbf = *server_.dbfFile();
+  if (file.shared()) {
+    // before the table is read: a writer that changed a record without the index lock (no key of the
+    // tags it knew) then sees the file changed and brings the record's entry in afterwards
+    Status s = file.markChanging();
+    if (!s) return s;
+  }
   if (dbf.shared()) {
     Status s = dbf.refreshRecordCount();
     if (!s) return s;
@@ -662,6 +668,18 @@ void OrderList::clearScopes() {
 // Upkeep
 
 Status OrderList::change(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
+  if (unlocked_) {
+    // the record is written: unless a bag changed since its tags were read, no tag holds its key
+    bool changed = false;
+    for (auto& b : bags_) {
+      auto same = b->file->unchangedOnDisk();
+      changed = changed || !same || !*same;
+    }
+    if (!changed) return Status::ok();
+    unlocked_ = false;
+    Status s = prepareLocked(before, after);
+    if (!s) return s;
+  }
   std::string oldKey, newKey;
   for (auto& b : bags_) {
     CdxHold h;
@@ -749,6 +767,18 @@ bool OrderList::touches(Bag& bag, const ExprRecord* before, const ExprRecord* af
 Status OrderList::prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
   (void)recno;
   finishChange();
+  if (before && after && server_.isShared()) {
+    bool touched = false;
+    for (auto& b : bags_) touched = touched || !syncOrders(*b).isOk() || touches(*b, before, after);
+    if (!touched) {
+      unlocked_ = true;  // change() checks after the record write whether a tag came in meanwhile
+      return Status::ok();
+    }
+  }
+  return prepareLocked(before, after);
+}
+
+Status OrderList::prepareLocked(const ExprRecord* before, const ExprRecord* after) {
   // every process takes the bags' locks in the same order (by path), so two writers never wait on
   // each other
   std::vector<Bag*> byPath;
@@ -770,6 +800,7 @@ Status OrderList::prepareChange(uint32_t recno, const ExprRecord* before, const 
 }
 
 Status OrderList::finishChange() {
+  unlocked_ = false;
   Status first;
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
     Status s = it->hold->end();
