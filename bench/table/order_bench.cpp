@@ -197,6 +197,21 @@ void BM_OrderedSkip(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderedSkip)->ArgNames({"shared", "order"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// One read of the 28 header bytes of the index file: what a shared skip or seek over cached pages adds
+// to the exclusive one (the check that nothing changed).
+void BM_HeaderRead(benchmark::State& state) {
+  auto db = indexedTable(false, true);
+  TableFile file;
+  if (!TableFile::open(db->orders()->bagPaths().front(), TableFile::Mode::Read, file)) {
+    state.SkipWithError("index file does not open");
+    return;
+  }
+  unsigned char head[28];
+  for (auto _ : state) benchmark::DoNotOptimize(file.readExact(0, head, sizeof head));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_HeaderRead);
+
 // 1,000 lock / replace / unlock cycles on a shared table with both orders, replacing a field that is
 // in no key (a grade) or one that is (the surname, changed and changed back).
 void BM_LockReplaceUnlock(benchmark::State& state) {

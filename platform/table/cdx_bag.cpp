@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/runtime/codepage.h"
@@ -155,7 +156,27 @@ std::vector<uint32_t> sortedEntries(const CdxKeyList& keys, const unsigned char*
     }
     return keys.recno(x.i) < keys.recno(y.i);
   };
-  if (!std::is_sorted(items.begin(), items.end(), less)) std::sort(items.begin(), items.end(), less);
+  if (!std::is_sorted(items.begin(), items.end(), less)) {
+    // large lists: up to four ranges sorted at once, then merged
+    constexpr size_t kPerThread = 25000;
+    const unsigned parts = static_cast<unsigned>(
+        std::clamp<size_t>(std::min(std::thread::hardware_concurrency(), 4u), 1, std::max<size_t>(1, n / kPerThread)));
+    std::vector<size_t> bounds(parts + 1);
+    for (unsigned k = 0; k <= parts; ++k) bounds[k] = n * k / parts;
+    auto sortRange = [&](unsigned k) {
+      std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[k]),
+                items.begin() + static_cast<std::ptrdiff_t>(bounds[k + 1]), less);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned k = 1; k < parts; ++k) pool.emplace_back(sortRange, k);
+    sortRange(0);
+    for (auto& t : pool) t.join();
+    for (unsigned width = 1; width < parts; width *= 2)
+      for (unsigned k = 0; k + width < parts; k += 2 * width)
+        std::inplace_merge(items.begin() + static_cast<std::ptrdiff_t>(bounds[k]),
+                           items.begin() + static_cast<std::ptrdiff_t>(bounds[k + width]),
+                           items.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(k + 2 * width, parts)]), less);
+  }
   std::vector<uint32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = items[i].i;
   return order;
@@ -169,6 +190,21 @@ std::vector<uint32_t> sortedEntries(const CdxKeyList& keys, const unsigned char*
 void CdxKeyList::add(std::string_view key, uint32_t recno) {
   char* p = append(recno);
   std::memcpy(p, key.data(), std::min(key.size(), static_cast<size_t>(keyLen_)));
+}
+
+void CdxKeyList::dropUnplaced() {
+  const size_t len = static_cast<size_t>(keyLen_);
+  size_t kept = 0;
+  for (size_t i = 0; i < recnos_.size(); ++i) {
+    if (recnos_[i] == 0) continue;
+    if (kept != i) {
+      std::memmove(keys_.data() + kept * len, keys_.data() + i * len, len);
+      recnos_[kept] = recnos_[i];
+    }
+    ++kept;
+  }
+  keys_.resize(kept * len);
+  recnos_.resize(kept);
 }
 
 char* CdxKeyList::append(uint32_t recno) {
@@ -1287,7 +1323,7 @@ Status CdxBag::createTag(const CdxTagInfo& spec, const CdxKeyList& keys) {
     auto same = [&](uint32_t x, uint32_t y) { return keys.key(x) == keys.key(y); };
     order.erase(std::unique(order.begin(), order.end(), same), order.end());
   } else {
-    auto same = [&](uint32_t x, uint32_t y) { return keys.key(x) == keys.key(y) && keys.recno(x) == keys.recno(y); };
+    auto same = [&](uint32_t x, uint32_t y) { return keys.recno(x) == keys.recno(y) && keys.key(x) == keys.key(y); };
     order.erase(std::unique(order.begin(), order.end(), same), order.end());
   }
 

@@ -85,11 +85,19 @@ class CdxKeyList {
   void add(std::string_view key, uint32_t recno);
   // Adds an entry for recno and returns its keyLen bytes (blank-filled) for the caller to fill in.
   char* append(uint32_t recno);
-  // Adds every entry of other (same key length) after these.
-  void appendAll(const CdxKeyList& other) {
-    keys_.append(other.keys_);
-    recnos_.insert(recnos_.end(), other.recnos_.begin(), other.recnos_.end());
+  // n blank entries of record number 0, for filling in place (several threads may fill different
+  // entries at once).
+  void resize(size_t n) {
+    keys_.assign(n * static_cast<size_t>(keyLen_), ' ');
+    recnos_.assign(n, 0);
   }
+  // Entry i takes record number recno; returns its keyLen bytes to fill in.
+  char* place(size_t i, uint32_t recno) {
+    recnos_[i] = recno;
+    return keys_.data() + i * static_cast<size_t>(keyLen_);
+  }
+  // Removes the entries of record number 0, keeping the order of the others.
+  void dropUnplaced();
   // Removes the entry added last.
   void dropLast() {
     keys_.resize(keys_.size() - static_cast<size_t>(keyLen_));
