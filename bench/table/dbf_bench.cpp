@@ -3,10 +3,13 @@
 // one, with the table opened exclusively and shared.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/table/dbserver.h"
+#include "platform/table/file_io.h"
 
 using namespace mv::platform;
 
@@ -72,6 +75,46 @@ void BM_Append(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The floor of BM_Append in the same run: the same 100,000 record images (formed beforehand) written
+// with one write each (record and end marker), then the header's count once.
+void BM_AppendFloor(benchmark::State& state) {
+  DBSERVER::DBCREATE(benchFile(), pupilStruct());
+  uint16_t headerLength = 0, len = 0;
+  std::vector<char> images;
+  {
+    DBSERVER db(benchFile(), false);
+    const DbfLayout& layout = db.dbfFile()->layout();
+    headerLength = db.dbfFile()->headerLength();
+    len = layout.recordLength();
+    images.resize(size_t{kRecords} * (len + 1u));
+    for (int i = 0; i < kRecords; ++i) {
+      char* image = images.data() + size_t(i) * (len + 1u);
+      std::string blank = layout.blankRecord();
+      std::memcpy(image, blank.data(), len);
+      layout.encode(1, Usual(std::to_string(1000000 + i)), image, nullptr);
+      layout.encode(2, Usual("Mustermann"), image, nullptr);
+      layout.encode(3, Usual("Erika"), image, nullptr);
+      layout.encode(4, Usual(i % 2 ? "w" : "m"), image, nullptr);
+      layout.encode(5, Usual(i % 40), image, nullptr);
+      image[len] = 0x1A;
+    }
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    DBSERVER::DBCREATE(benchFile(), pupilStruct());
+    TableFile file;
+    TableFile::open(benchFile(), TableFile::Mode::ReadWrite, file);
+    state.ResumeTiming();
+    for (int i = 0; i < kRecords; ++i)
+      if (!file.writeAll(headerLength + uint64_t(i) * len, images.data() + size_t(i) * (len + 1u), len + 1u))
+        state.SkipWithError("write failed");
+    unsigned char count[4] = {kRecords & 0xFF, (kRecords >> 8) & 0xFF, (kRecords >> 16) & 0xFF, 0};
+    file.writeAll(4, count, 4);
+    file.sync();
+  }
+  state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_FullRead(benchmark::State& state) {
   const bool shared = state.range(0) != 0;
   makeTable();
@@ -104,5 +147,6 @@ void BM_Update(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Append)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullRead)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Update)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

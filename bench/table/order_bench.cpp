@@ -4,11 +4,15 @@
 // alone), and appends with three open orders; each exclusive and shared.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <random>
 
 #include "platform/table/dbserver.h"
+#include "platform/table/file_io.h"
+#include "platform/table/order_key.h"
 #include "platform/table/table_settings.h"
 #include "pupil_data.h"
 
@@ -60,6 +64,52 @@ BENCHMARK(BM_BuildOrder)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The floor of an order build, in the same run: the records read in 1 MB chunks, every key formed
+// (KeyRecord, as the build forms them) and the (key, record) pairs sorted in memory, on one thread;
+// nothing is written.
+void BM_BuildFloor(benchmark::State& state) {
+  const bool barcode = state.range(0) != 0;
+  const std::string table = freshPupilTable("build.dbf");
+  DBSERVER db(table, false);
+  const DbfFile& dbf = *db.dbfFile();
+  auto key = OrderKey::compile(barcode ? "BARCODE" : kKlasseKey, "", dbf.layout());
+  if (!key) {
+    state.SkipWithError("key does not compile");
+    return;
+  }
+  const unsigned char* weights = cdxWeights(keyCollation());
+  const uint16_t len = dbf.layout().recordLength();
+  const uint32_t count = dbf.recordCount(), chunk = (1u << 20) / len;
+  std::vector<char> buf(size_t{chunk} * len);
+  for (auto _ : state) {
+    CdxKeyList keys(key->length());
+    keys.reserve(count);
+    for (uint32_t at = 1; at <= count; at += chunk) {
+      const uint32_t n = std::min(chunk, count - at + 1);
+      if (!dbf.readRecords(at, n, buf.data())) state.SkipWithError("read failed");
+      for (uint32_t i = 0; i < n; ++i)
+        key->entryOf(KeyRecord(dbf.layout(), dbf.memo(), buf.data() + size_t{i} * len, at + i), keys.append(at + i));
+    }
+    std::vector<uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const size_t keyLen = static_cast<size_t>(keys.keyLen());
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+      int c = cdxCompare(weights, keys.key(x).data(), keys.key(y).data(), keyLen);
+      return c ? c < 0 : keys.recno(x) < keys.recno(y);
+    });
+    benchmark::DoNotOptimize(order.data());
+  }
+  state.SetLabel(std::string(barcode ? "BARCODE" : "klasse+name") + " floor: read, form keys, sort" +
+                 (kGermanOrder ? " German" : ""));
+}
+BENCHMARK(BM_BuildFloor)->ArgName("barcode")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// System calls per operation (file_io.h), as a counter beside the time.
+void countCalls(benchmark::State& state, uint64_t callsBefore, int64_t operations) {
+  state.counters["calls/op"] =
+      static_cast<double>(tableSystemCalls() - callsBefore) / static_cast<double>(std::max<int64_t>(operations, 1));
+}
+
 // A table with both orders, built once, opened in the mode asked for, with the order of range 0
 // controlling.
 std::unique_ptr<DBSERVER> indexedTable(bool barcode, bool shared) {
@@ -98,6 +148,7 @@ void BM_RandomSeeks(benchmark::State& state) {
   const std::vector<Usual> values = seekValues(barcode);
   OrderNavigator* order = db->controllingOrder();
   int64_t found = 0;
+  const uint64_t calls = tableSystemCalls();
   for (auto _ : state) {
     for (const Usual& v : values) {
       if (orderOnly) {
@@ -109,6 +160,7 @@ void BM_RandomSeeks(benchmark::State& state) {
       }
     }
   }
+  countCalls(state, calls, static_cast<int64_t>(state.iterations()) * kPupils);
   if (found != static_cast<int64_t>(state.iterations()) * kPupils) state.SkipWithError("seek missed");
   state.SetItemsProcessed(state.iterations() * kPupils);
   state.SetLabel(std::string(barcode ? "BARCODE " : "klasse+name ") + mode(state.range(1)) +
@@ -124,6 +176,7 @@ void BM_OrderedSkip(benchmark::State& state) {
   auto db = indexedTable(false, shared);
   OrderNavigator* order = db->controllingOrder();
   int64_t steps = 0;
+  const uint64_t calls = tableSystemCalls();
   for (auto _ : state) {
     if (orderOnly) {
       UsualRecord at;  // the navigator finds its place by the record number it handed out
@@ -137,11 +190,64 @@ void BM_OrderedSkip(benchmark::State& state) {
       for (db->GOTOP(); !db->EOF(); db->SKIP(1)) ++steps;
     }
   }
+  countCalls(state, calls, steps);
   if (steps != static_cast<int64_t>(state.iterations()) * kPupils) state.SkipWithError("skip count wrong");
   state.SetItemsProcessed(steps);
   state.SetLabel(std::string(mode(state.range(0))) + (orderOnly ? " order" : " server"));
 }
 BENCHMARK(BM_OrderedSkip)->ArgNames({"shared", "order"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// One read of the 28 header bytes of the index file: what a shared skip or seek over cached pages adds
+// to the exclusive one (the check that nothing changed).
+void BM_HeaderRead(benchmark::State& state) {
+  auto db = indexedTable(false, true);
+  TableFile file;
+  if (!TableFile::open(db->orders()->bagPaths().front(), TableFile::Mode::Read, file)) {
+    state.SkipWithError("index file does not open");
+    return;
+  }
+  unsigned char head[28];
+  for (auto _ : state) benchmark::DoNotOptimize(file.readExact(0, head, sizeof head));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_HeaderRead);
+
+// 1,000 lock / replace / unlock cycles on a shared table with both orders, replacing a field that is
+// in no key (a grade) or one that is (the surname, changed and changed back).
+void BM_LockReplaceUnlock(benchmark::State& state) {
+  const bool keyField = state.range(0) != 0;
+  static const std::string path = [] {
+    std::string p = freshPupilTable("replace.dbf");
+    DBSERVER db(p, false);
+    db.ORDCREATE("", "KLNAME", kKlasseKey);
+    db.ORDCREATE("", "BARCODE", "BARCODE");
+    return p;
+  }();
+  DBSERVER db(path, true);
+  db.SETORDER("KLNAME");
+  const int field = db.FIELDPOS(keyField ? "ZUNAME_S" : "NOTE01");
+  std::mt19937 rng(3);
+  std::vector<int64_t> records(1000);
+  for (int64_t& r : records) r = 1 + static_cast<int64_t>(rng() % kPupils);
+  int round = 0;
+  const uint64_t calls = tableSystemCalls(), locks = tableLockCalls();
+  for (auto _ : state) {
+    ++round;
+    for (int64_t r : records) {
+      db.GOTO(r);
+      if (!db.RLOCK()) state.SkipWithError("lock failed");
+      db.FIELDPUT(field, keyField ? (round % 2 ? "Zzz" : pupils()[static_cast<size_t>(r - 1)].zuname)
+                                  : std::string(round % 2 ? "1" : "2"));
+      db.UNLOCK();
+    }
+  }
+  const auto cycles = static_cast<int64_t>(state.iterations()) * 1000;
+  countCalls(state, calls, cycles);
+  state.counters["locks/op"] = static_cast<double>(tableLockCalls() - locks) / static_cast<double>(cycles);
+  state.SetItemsProcessed(cycles);
+  state.SetLabel(keyField ? "shared, key field" : "shared, field in no key");
+}
+BENCHMARK(BM_LockReplaceUnlock)->ArgName("keyfield")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_AppendThreeOrders(benchmark::State& state) {
   const bool shared = state.range(0) != 0;

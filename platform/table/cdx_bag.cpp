@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/runtime/codepage.h"
@@ -155,7 +156,27 @@ std::vector<uint32_t> sortedEntries(const CdxKeyList& keys, const unsigned char*
     }
     return keys.recno(x.i) < keys.recno(y.i);
   };
-  if (!std::is_sorted(items.begin(), items.end(), less)) std::sort(items.begin(), items.end(), less);
+  if (!std::is_sorted(items.begin(), items.end(), less)) {
+    // large lists: up to four ranges sorted at once, then merged
+    constexpr size_t kPerThread = 25000;
+    const unsigned parts = static_cast<unsigned>(
+        std::clamp<size_t>(std::min(std::thread::hardware_concurrency(), 4u), 1, std::max<size_t>(1, n / kPerThread)));
+    std::vector<size_t> bounds(parts + 1);
+    for (unsigned k = 0; k <= parts; ++k) bounds[k] = n * k / parts;
+    auto sortRange = [&](unsigned k) {
+      std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[k]),
+                items.begin() + static_cast<std::ptrdiff_t>(bounds[k + 1]), less);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned k = 1; k < parts; ++k) pool.emplace_back(sortRange, k);
+    sortRange(0);
+    for (auto& t : pool) t.join();
+    for (unsigned width = 1; width < parts; width *= 2)
+      for (unsigned k = 0; k + width < parts; k += 2 * width)
+        std::inplace_merge(items.begin() + static_cast<std::ptrdiff_t>(bounds[k]),
+                           items.begin() + static_cast<std::ptrdiff_t>(bounds[k + width]),
+                           items.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(k + 2 * width, parts)]), less);
+  }
   std::vector<uint32_t> order(n);
   for (size_t i = 0; i < n; ++i) order[i] = items[i].i;
   return order;
@@ -169,6 +190,21 @@ std::vector<uint32_t> sortedEntries(const CdxKeyList& keys, const unsigned char*
 void CdxKeyList::add(std::string_view key, uint32_t recno) {
   char* p = append(recno);
   std::memcpy(p, key.data(), std::min(key.size(), static_cast<size_t>(keyLen_)));
+}
+
+void CdxKeyList::dropUnplaced() {
+  const size_t len = static_cast<size_t>(keyLen_);
+  size_t kept = 0;
+  for (size_t i = 0; i < recnos_.size(); ++i) {
+    if (recnos_[i] == 0) continue;
+    if (kept != i) {
+      std::memmove(keys_.data() + kept * len, keys_.data() + i * len, len);
+      recnos_[kept] = recnos_[i];
+    }
+    ++kept;
+  }
+  keys_.resize(kept * len);
+  recnos_.resize(kept);
 }
 
 char* CdxKeyList::append(uint32_t recno) {
@@ -191,7 +227,7 @@ class CdxBag::Access {
   CdxLockGuard guard_;
 };
 
-Status CdxBag::beginAccess(bool write, CdxLockGuard& guard) {
+Status CdxBag::beginAccess(bool write, CdxLockGuard& guard, bool optimistic) {
   if (holdDepth_ > 0) {
     // inside a hold: the lock is held and the caches were brought up to date when it began
     if (write && !holdExclusive_) return Status::error("Indexdatei \"" + path() + "\" ist nur zum Lesen gesperrt");
@@ -200,6 +236,15 @@ Status CdxBag::beginAccess(bool write, CdxLockGuard& guard) {
   if (cache_.size() > kMaxCachedPages) dropCache();
   if (write && file_.readOnly()) return Status::error("Indexdatei ist schreibgeschützt: \"" + path() + "\"");
   if (!shared_) return stale_ ? repairNow() : Status::ok();
+  if (optimistic && !write && validated_ && !stale_) {
+    auto same = unchangedOnDisk();
+    if (same && *same) {
+      // nothing changed since the caches were last brought up to date: no lock unless a page is missing
+      unlockedRead_ = true;
+      missGuard_ = &guard;
+      return Status::ok();
+    }
+  }
   Status s = guard.lock(file_, write);
   if (s) s = refresh();
   if (!s || !stale_) return s;
@@ -217,6 +262,29 @@ Status CdxBag::beginAccess(bool write, CdxLockGuard& guard) {
   if (s) s = refresh();
   if (s && stale_) s = damaged("eine Änderung wurde nicht zu Ende geschrieben");
   return s;
+}
+
+Result<bool> CdxBag::unchangedOnDisk() const {
+  if (!shared_) return true;
+  unsigned char h[sizeof head_];
+  Status s = file_.readAt(0, h, sizeof h);
+  if (!s) return s;
+  return cdxGet32(h) == dir_.storedRoot && cdxGet32(h + 4) == storedFreeHead_ && cdxGet32(h + 8) == dir_.version &&
+         std::memcmp(h + kMarkAt, kMark, sizeof kMark) != 0;
+}
+
+template <class Body>
+auto CdxBag::reading(Body&& body) -> decltype(body()) {
+  for (int attempt = 0;; ++attempt) {
+    CdxLockGuard guard;
+    Status s = beginAccess(false, guard, attempt == 0);
+    if (!s) return s;
+    auto result = body();
+    unlockedRead_ = false;
+    missGuard_ = nullptr;
+    if (!restart_) return result;
+    restart_ = false;  // the file changed meanwhile: again, under the lock from the start
+  }
 }
 
 Status CdxBag::repairNow() {
@@ -345,6 +413,7 @@ void CdxBag::dropCache() {
 }
 
 Status CdxBag::loadDirectory() {
+  validated_ = false;  // until the directory and every tag header read cleanly
   dropCache();
   unsigned char h[kHeaderSize];
   if (fileSize_ < kHeaderSize + kCdxPageSize) return damaged("Dateikopf fehlt");
@@ -379,6 +448,7 @@ Status CdxBag::loadDirectory() {
   }
   tags_ = std::move(tags);
   ++dirGen_;
+  validated_ = true;
   return Status::ok();
 }
 
@@ -469,33 +539,30 @@ Result<CdxBag::Tag*> CdxBag::findTag(std::string_view name) {
 }
 
 Result<std::vector<std::string>> CdxBag::tags() {
-  Access a(*this);
-  Status s = a.begin(false);
-  if (!s) return s;
-  std::vector<std::string> names;
-  for (const Tag& t : tags_) names.push_back(t.info.name);
-  return names;
+  return reading([&]() -> Result<std::vector<std::string>> {
+    std::vector<std::string> names;
+    for (const Tag& t : tags_) names.push_back(t.info.name);
+    return names;
+  });
 }
 
 Result<std::vector<CdxTagInfo>> CdxBag::tagList() {
-  Access a(*this);
-  Status s = a.begin(false);
-  if (!s) return s;
-  std::vector<const Tag*> byPlace;
-  for (const Tag& t : tags_) byPlace.push_back(&t);
-  std::sort(byPlace.begin(), byPlace.end(), [](const Tag* x, const Tag* y) { return x->header < y->header; });
-  std::vector<CdxTagInfo> out;
-  for (const Tag* t : byPlace) out.push_back(t->info);
-  return out;
+  return reading([&]() -> Result<std::vector<CdxTagInfo>> {
+    std::vector<const Tag*> byPlace;
+    for (const Tag& t : tags_) byPlace.push_back(&t);
+    std::sort(byPlace.begin(), byPlace.end(), [](const Tag* x, const Tag* y) { return x->header < y->header; });
+    std::vector<CdxTagInfo> out;
+    for (const Tag* t : byPlace) out.push_back(t->info);
+    return out;
+  });
 }
 
 Result<CdxTagInfo> CdxBag::tagInfo(std::string_view name) {
-  Access a(*this);
-  Status s = a.begin(false);
-  if (!s) return s;
-  auto tag = findTag(name);
-  if (!tag) return tag.status();
-  return (*tag)->info;
+  return reading([&]() -> Result<CdxTagInfo> {
+    auto tag = findTag(name);
+    if (!tag) return tag.status();
+    return (*tag)->info;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -505,6 +572,18 @@ Result<const CdxNode*> CdxBag::node(const Tag& tag, uint32_t page) {
   if (const CdxNode* cached = cache_.find(page)) {
     if (cached->keyLen != tag.form.keyLen) return damaged("Seite " + std::to_string(page) + " doppelt belegt");
     return cached;
+  }
+  if (unlockedRead_) {
+    // a page not cached: read under the lock, and only while the file is still as the cache knows it
+    unlockedRead_ = false;
+    Status s = missGuard_->lock(file_, false);
+    if (!s) return s;
+    auto same = unchangedOnDisk();
+    if (!same) return same.status();
+    if (!*same) {
+      restart_ = true;
+      return Status::error("Indexdatei \"" + path() + "\" wurde während des Lesens geändert");
+    }
   }
   if (page % kCdxPageSize != 0 || page < kHeaderSize)
     return damaged("ungültiger Seitenverweis " + std::to_string(page));
@@ -1244,7 +1323,7 @@ Status CdxBag::createTag(const CdxTagInfo& spec, const CdxKeyList& keys) {
     auto same = [&](uint32_t x, uint32_t y) { return keys.key(x) == keys.key(y); };
     order.erase(std::unique(order.begin(), order.end(), same), order.end());
   } else {
-    auto same = [&](uint32_t x, uint32_t y) { return keys.key(x) == keys.key(y) && keys.recno(x) == keys.recno(y); };
+    auto same = [&](uint32_t x, uint32_t y) { return keys.recno(x) == keys.recno(y) && keys.key(x) == keys.key(y); };
     order.erase(std::unique(order.begin(), order.end(), same), order.end());
   }
 
@@ -1319,12 +1398,11 @@ Status CdxBag::deleteTag(std::string_view name) {
 // Cursor
 
 Result<CdxCursor> CdxBag::cursor(std::string_view tagName) {
-  Access a(*this);
-  Status s = a.begin(false);
-  if (!s) return s;
-  auto tag = findTag(tagName);
-  if (!tag) return tag.status();
-  return CdxCursor(this, (*tag)->info.name);
+  return reading([&]() -> Result<CdxCursor> {
+    auto tag = findTag(tagName);
+    if (!tag) return tag.status();
+    return CdxCursor(this, (*tag)->info.name);
+  });
 }
 
 Result<CdxBag::Tag*> CdxCursor::enter() {
@@ -1354,17 +1432,17 @@ Status CdxCursor::placeAt(const CdxBag::Tag& tag, CdxBag::Pos pos) {
 }
 
 Status CdxCursor::rewind(bool last) {
-  CdxBag::Access a(*bag_);
-  Status s = a.begin(false);
-  if (!s) return s;
-  auto tag = enter();
-  if (!tag) return tag.status();
-  auto pos = bag_->edge(**tag, last != (*tag)->info.descending);
-  if (!pos) return pos.status();
-  s = placeAt(**tag, *pos);
-  if (!s) return s;
-  if (!valid_) eof_ = bof_ = true;
-  return Status::ok();
+  return bag_->reading([&]() -> Status {
+    Status s;
+    auto tag = enter();
+    if (!tag) return tag.status();
+    auto pos = bag_->edge(**tag, last != (*tag)->info.descending);
+    if (!pos) return pos.status();
+    s = placeAt(**tag, *pos);
+    if (!s) return s;
+    if (!valid_) eof_ = bof_ = true;
+    return Status::ok();
+  });
 }
 
 Status CdxCursor::first() { return rewind(false); }
@@ -1378,86 +1456,86 @@ Status CdxCursor::move(bool forward) {
     if (!forward && eof_) return last();
     return Status::ok();
   }
-  CdxBag::Access a(*bag_);
-  Status s = a.begin(false);
-  if (!s) return s;
-  auto tag = enter();
-  if (!tag) return tag.status();
-  const CdxBag::Tag& t = **tag;
-  const bool physical = forward != t.info.descending;
-  CdxBag::Pos p = pos_;
-  if (gen_ != bag_->gen_) {
-    // the tag changed since the cursor was placed: find the place again by key and record number
-    auto found = bag_->bound(t, key_, true, recno_, false);
-    if (!found) return found.status();
-    p = *found;
-    bool same = false;
-    if (p.page != kCdxNone) {
-      auto n = bag_->node(t, p.page);
-      if (!n) return n.status();
-      same = (*n)->key(p.idx) == key_ && (*n)->recnos[static_cast<size_t>(p.idx)] == recno_;
-    }
-    if (!same) {
-      // the entry is gone; p is the first one after it
-      if (!physical) {
-        auto back = p.page == kCdxNone ? bag_->edge(t, true) : bag_->step(t, p, false);
-        if (!back) return back.status();
-        p = *back;
+  return bag_->reading([&]() -> Status {
+    Status s;
+    auto tag = enter();
+    if (!tag) return tag.status();
+    const CdxBag::Tag& t = **tag;
+    const bool physical = forward != t.info.descending;
+    CdxBag::Pos p = pos_;
+    if (gen_ != bag_->gen_) {
+      // the tag changed since the cursor was placed: find the place again by key and record number
+      auto found = bag_->bound(t, key_, true, recno_, false);
+      if (!found) return found.status();
+      p = *found;
+      bool same = false;
+      if (p.page != kCdxNone) {
+        auto n = bag_->node(t, p.page);
+        if (!n) return n.status();
+        same = (*n)->key(p.idx) == key_ && (*n)->recnos[static_cast<size_t>(p.idx)] == recno_;
       }
-      s = placeAt(t, p);
-      if (!s) return s;
-      if (!valid_) (forward ? eof_ : bof_) = true;
-      return Status::ok();
+      if (!same) {
+        // the entry is gone; p is the first one after it
+        if (!physical) {
+          auto back = p.page == kCdxNone ? bag_->edge(t, true) : bag_->step(t, p, false);
+          if (!back) return back.status();
+          p = *back;
+        }
+        s = placeAt(t, p);
+        if (!s) return s;
+        if (!valid_) (forward ? eof_ : bof_) = true;
+        return Status::ok();
+      }
     }
-  }
-  auto moved = bag_->step(t, p, physical);
-  if (!moved) return moved.status();
-  s = placeAt(t, *moved);
-  if (!s) return s;
-  if (!valid_) (forward ? eof_ : bof_) = true;
-  return Status::ok();
+    auto moved = bag_->step(t, p, physical);
+    if (!moved) return moved.status();
+    s = placeAt(t, *moved);
+    if (!s) return s;
+    if (!valid_) (forward ? eof_ : bof_) = true;
+    return Status::ok();
+  });
 }
 
 Result<bool> CdxCursor::seek(std::string_view value, bool soft, bool lastOfKey) {
-  CdxBag::Access a(*bag_);
-  Status s = a.begin(false);
-  if (!s) return s;
-  auto tag = enter();
-  if (!tag) return tag.status();
-  const CdxBag::Tag& t = **tag;
-  if (value.size() > static_cast<size_t>(t.info.keyLen)) value = value.substr(0, static_cast<size_t>(t.info.keyLen));
-  if (value.size() < static_cast<size_t>(t.info.keyLen) && t.info.keyType != CdxKeyType::Character)
-    return Status::error("Suchwert passt nicht zum Schlüssel der Ordnung " + t.info.name);
-  const bool desc = t.info.descending;
-  auto lo = bag_->bound(t, value, false, 0, false);
-  if (!lo) return lo.status();
-  bool found = false;
-  if (lo->page != kCdxNone) {
-    auto n = bag_->node(t, lo->page);
-    if (!n) return n.status();
-    found = (*n)->key(lo->idx).substr(0, value.size()) == value;
-  }
-  CdxBag::Pos p = *lo;
-  if (found ? desc != lastOfKey : desc) {
-    // the physically last entry of the key (found), or the greatest one below value (soft, descending)
-    CdxBag::Pos after = *lo;
-    if (found) {
-      auto hi = bag_->bound(t, value, false, 0, true);
-      if (!hi) return hi.status();
-      after = *hi;
+  return bag_->reading([&]() -> Result<bool> {
+    Status s;
+    auto tag = enter();
+    if (!tag) return tag.status();
+    const CdxBag::Tag& t = **tag;
+    if (value.size() > static_cast<size_t>(t.info.keyLen)) value = value.substr(0, static_cast<size_t>(t.info.keyLen));
+    if (value.size() < static_cast<size_t>(t.info.keyLen) && t.info.keyType != CdxKeyType::Character)
+      return Status::error("Suchwert passt nicht zum Schlüssel der Ordnung " + t.info.name);
+    const bool desc = t.info.descending;
+    auto lo = bag_->bound(t, value, false, 0, false);
+    if (!lo) return lo.status();
+    bool found = false;
+    if (lo->page != kCdxNone) {
+      auto n = bag_->node(t, lo->page);
+      if (!n) return n.status();
+      found = (*n)->key(lo->idx).substr(0, value.size()) == value;
     }
-    auto back = after.page == kCdxNone ? bag_->edge(t, true) : bag_->step(t, after, false);
-    if (!back) return back.status();
-    p = *back;
-  }
-  if (!found && !soft) p = CdxBag::Pos{};
-  s = placeAt(t, p);
-  if (!s) return s;
-  if (!valid_) {
-    eof_ = true;
-    bof_ = false;
-  }
-  return found;
+    CdxBag::Pos p = *lo;
+    if (found ? desc != lastOfKey : desc) {
+      // the physically last entry of the key (found), or the greatest one below value (soft, descending)
+      CdxBag::Pos after = *lo;
+      if (found) {
+        auto hi = bag_->bound(t, value, false, 0, true);
+        if (!hi) return hi.status();
+        after = *hi;
+      }
+      auto back = after.page == kCdxNone ? bag_->edge(t, true) : bag_->step(t, after, false);
+      if (!back) return back.status();
+      p = *back;
+    }
+    if (!found && !soft) p = CdxBag::Pos{};
+    s = placeAt(t, p);
+    if (!s) return s;
+    if (!valid_) {
+      eof_ = true;
+      bof_ = false;
+    }
+    return found;
+  });
 }
 
 Result<bool> CdxCursor::seekNear(std::string_view key, uint32_t recno, bool forward) {
@@ -1467,38 +1545,38 @@ Result<bool> CdxCursor::seekNear(std::string_view key, uint32_t recno, bool forw
 Result<bool> CdxCursor::seekEntry(std::string_view key, uint32_t recno) { return findEntry(key, recno, false, true); }
 
 Result<bool> CdxCursor::findEntry(std::string_view key, uint32_t recno, bool nearest, bool forward) {
-  CdxBag::Access a(*bag_);
-  Status s = a.begin(false);
-  if (!s) return s;
-  auto tag = enter();
-  if (!tag) return tag.status();
-  const CdxBag::Tag& t = **tag;
-  bool found = false;
-  CdxBag::Pos at;
-  if (key.size() == static_cast<size_t>(t.info.keyLen)) {
-    auto p = bag_->bound(t, key, true, recno, false);
-    if (!p) return p.status();
-    if (p->page != kCdxNone) {
-      auto n = bag_->node(t, p->page);
-      if (!n) return n.status();
-      found = (*n)->key(p->idx) == key && (*n)->recnos[static_cast<size_t>(p->idx)] == recno;
+  return bag_->reading([&]() -> Result<bool> {
+    Status s;
+    auto tag = enter();
+    if (!tag) return tag.status();
+    const CdxBag::Tag& t = **tag;
+    bool found = false;
+    CdxBag::Pos at;
+    if (key.size() == static_cast<size_t>(t.info.keyLen)) {
+      auto p = bag_->bound(t, key, true, recno, false);
+      if (!p) return p.status();
+      if (p->page != kCdxNone) {
+        auto n = bag_->node(t, p->page);
+        if (!n) return n.status();
+        found = (*n)->key(p->idx) == key && (*n)->recnos[static_cast<size_t>(p->idx)] == recno;
+      }
+      if (found || nearest) at = *p;  // the entry itself, or the first one physically after it
+      if (!found && nearest && forward == t.info.descending) {
+        auto back = at.page == kCdxNone ? bag_->edge(t, true) : bag_->step(t, at, false);
+        if (!back) return back.status();
+        at = *back;
+      }
+    } else if (nearest) {
+      return Status::error("Schlüssel hat nicht die Länge der Ordnung " + t.info.name);
     }
-    if (found || nearest) at = *p;  // the entry itself, or the first one physically after it
-    if (!found && nearest && forward == t.info.descending) {
-      auto back = at.page == kCdxNone ? bag_->edge(t, true) : bag_->step(t, at, false);
-      if (!back) return back.status();
-      at = *back;
+    s = placeAt(t, at);
+    if (!s) return s;
+    if (!valid_) {
+      eof_ = forward;
+      bof_ = !forward;
     }
-  } else if (nearest) {
-    return Status::error("Schlüssel hat nicht die Länge der Ordnung " + t.info.name);
-  }
-  s = placeAt(t, at);
-  if (!s) return s;
-  if (!valid_) {
-    eof_ = forward;
-    bof_ = !forward;
-  }
-  return found;
+    return found;
+  });
 }
 
 }  // namespace mv::platform

@@ -21,10 +21,16 @@
 // lock rebuilds every tag through the repair callback (holding the lock exclusively) before anything is
 // read through the tags; without a callback the file counts as damaged.
 //
-// Shared use: in shared mode every operation takes the index lock (exclusive for updates, shared for
-// reads) and compares the change counters of the file header and of the tag header with those it last
-// saw; on a difference every cached page is dropped, so a change by another process is seen at the next
-// read. Updates raise both counters. In exclusive mode pages stay cached and nothing is locked.
+// Shared use: updates take the index lock exclusively and raise the change counters of the tag header
+// and of the file header. A read (a cursor move or seek, the tag list) first reads the file header
+// without the lock: when root, free list and change counter are what this handle last saw and no change
+// is marked in progress, nothing changed since, and the read runs on the cached pages without a lock
+// (one system call); a page it does not have cached is read under the shared lock, after the header was
+// found unchanged once more under it (otherwise the read starts again under the lock). Any difference
+// reads the directory again under the shared lock and drops every cached page, so a change by another
+// process is seen at the next read. Writers change the file header only at the end of an update (and
+// the mark before it), under their exclusive lock, so a header read unchanged means the cached pages are
+// still the file's. In exclusive mode pages stay cached and nothing is locked.
 //
 // Texts (tag names, expressions) are UTF-8 in the interface and code page 1252 in the file. Keys are
 // bytes in the encodings of cdx_key.h.
@@ -79,11 +85,19 @@ class CdxKeyList {
   void add(std::string_view key, uint32_t recno);
   // Adds an entry for recno and returns its keyLen bytes (blank-filled) for the caller to fill in.
   char* append(uint32_t recno);
-  // Adds every entry of other (same key length) after these.
-  void appendAll(const CdxKeyList& other) {
-    keys_.append(other.keys_);
-    recnos_.insert(recnos_.end(), other.recnos_.begin(), other.recnos_.end());
+  // n blank entries of record number 0, for filling in place (several threads may fill different
+  // entries at once).
+  void resize(size_t n) {
+    keys_.assign(n * static_cast<size_t>(keyLen_), ' ');
+    recnos_.assign(n, 0);
   }
+  // Entry i takes record number recno; returns its keyLen bytes to fill in.
+  char* place(size_t i, uint32_t recno) {
+    recnos_[i] = recno;
+    return keys_.data() + i * static_cast<size_t>(keyLen_);
+  }
+  // Removes the entries of record number 0, keeping the order of the others.
+  void dropUnplaced();
   // Removes the entry added last.
   void dropLast() {
     keys_.resize(keys_.size() - static_cast<size_t>(keyLen_));
@@ -170,6 +184,10 @@ class CdxBag {
   Status hold(bool exclusive);
   // Marks the file as being changed (see the top of this file); only inside an exclusive hold.
   Status markChanging();
+  // Shared use: whether the file header still reads as this handle last saw it (root, free list, change
+  // counter, no change marked in progress), so nothing in the file changed since: one read, no lock.
+  // Always true in exclusive use.
+  Result<bool> unchangedOnDisk() const;
   // Rebuilds every tag from the table (through createTag); called with the index lock held exclusively.
   using Repair = std::function<Status(CdxBag& bag)>;
   void setRepair(Repair repair) { repair_ = std::move(repair); }
@@ -198,7 +216,12 @@ class CdxBag {
   };
   // Holds the index lock (shared mode) for one operation and brings the caches up to date.
   class Access;
-  Status beginAccess(bool write, CdxLockGuard& guard);
+  // optimistic: a read that may run on the cached pages without the lock (see the top of this file).
+  Status beginAccess(bool write, CdxLockGuard& guard, bool optimistic = false);
+  // Runs the read body (returning Status or Result) optimistically first, and once more under the
+  // shared lock when the file changed before a page it needed could be read.
+  template <class Body>
+  auto reading(Body&& body) -> decltype(body());
 
   CdxBag() = default;
   Status loadDirectory();
@@ -307,6 +330,11 @@ class CdxBag {
   bool markerOnDisk_ = false;    // our own mark is on disk
   Repair repair_;
   CdxLockGuard holdGuard_;
+  // the read in progress runs on cached pages without the lock; a page not cached takes missGuard_
+  bool unlockedRead_ = false;
+  CdxLockGuard* missGuard_ = nullptr;
+  bool restart_ = false;  // the file changed under an unlocked read: it runs again under the lock
+  bool validated_ = false;  // the caches were brought up to date under the lock at least once
 };
 
 // A hold (see CdxBag::hold) for one scope.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/table/cdx_lock.h"
+#include "platform/table/file_io.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -177,6 +178,7 @@ Result<CdxFile> CdxFile::create(const std::string& path) {
 Status CdxFile::readAt(uint64_t offset, void* buffer, size_t n) const {
   auto* p = static_cast<char*>(buffer);
   while (n > 0) {
+    noteTableSystemCall();
     ssize_t got = ::pread(handle_, p, n, static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -193,6 +195,7 @@ Status CdxFile::readAt(uint64_t offset, void* buffer, size_t n) const {
 Status CdxFile::writeAt(uint64_t offset, const void* buffer, size_t n) {
   const auto* p = static_cast<const char*>(buffer);
   while (n > 0) {
+    noteTableSystemCall();
     ssize_t put = ::pwrite(handle_, p, n, static_cast<off_t>(offset));
     if (put < 0) {
       if (errno == EINTR) continue;
@@ -206,6 +209,7 @@ Status CdxFile::writeAt(uint64_t offset, const void* buffer, size_t n) {
 }
 
 Result<uint64_t> CdxFile::size() const {
+  noteTableSystemCall();
   struct stat st;
   if (::fstat(handle_, &st) != 0) return ioError("Indexdatei kann nicht gelesen werden:", path_, errno);
   return static_cast<uint64_t>(st.st_size);
@@ -223,6 +227,7 @@ void CdxFile::close() {
 }
 
 static int lockOnce(int fd, short type) {
+  noteTableSystemCall(true);
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
   fl.l_type = type;

@@ -76,9 +76,14 @@ int cdxCommonPrefix(std::string_view a, std::string_view b, int limit) {
 int cdxTrailCount(std::string_view key, const CdxKeyForm& form) {
   if (!form.compressTrail) return 0;
   size_t i = key.size();
-  // eight pad bytes at a time, then byte by byte
+  // 32 pad bytes at a time (long keys end in long runs of blanks), then eight, then byte by byte
   uint64_t pad;
   std::memset(&pad, form.trail, sizeof pad);
+  for (uint64_t w[4]; i >= 32;) {
+    std::memcpy(w, key.data() + i - 32, 32);
+    if (((w[0] ^ pad) | (w[1] ^ pad) | (w[2] ^ pad) | (w[3] ^ pad)) != 0) break;
+    i -= 32;
+  }
   for (uint64_t w; i >= 8 && (std::memcpy(&w, key.data() + i - 8, 8), w == pad);) i -= 8;
   while (i > 0 && key[i - 1] == form.trail) --i;
   return static_cast<int>(key.size() - i);

@@ -170,7 +170,10 @@ Status DbfFile::readHeader() {
   return Status::ok();
 }
 
+DbfFile::~DbfFile() { settleCount(); }
+
 Status DbfFile::refreshRecordCount() {
+  if (!shared_) return Status::ok();  // nobody else writes the table
   unsigned char b[4];
   if (!file_.readExact(4, b, 4)) return ioError("gelesen");
   uint32_t count = le32(b);
@@ -223,14 +226,29 @@ Status DbfFile::appendRecord(const char* image, uint32_t* recno) {
   buf[len] = static_cast<char>(kEndOfFile);
   uint64_t offset = headerLength_ + uint64_t{count_} * len;
   if (!file_.writeAll(offset, buf.data(), buf.size())) return ioError("geschrieben");
+  changed_ = true;
+  if (!shared_) {
+    // nobody else reads an exclusive table: the count follows once for the whole run of appends
+    countOwed_ = true;
+    *recno = ++count_;
+    return Status::ok();
+  }
   Status s = writeCount(count_ + 1);
   if (!s) return s;
   *recno = ++count_;
   return Status::ok();
 }
 
+Status DbfFile::settleCount() {
+  if (!countOwed_) return Status::ok();
+  Status s = writeCount(count_);
+  if (s) countOwed_ = false;
+  return s;
+}
+
 Status DbfFile::touchHeader() {
   if (readOnly_ || !changed_) return Status::ok();
+  if (countOwed_) return settleCount();  // the date goes with the count
   unsigned char b[3];
   putToday(b);
   if (!file_.writeAll(1, b, 3)) return ioError("geschrieben");
@@ -239,6 +257,7 @@ Status DbfFile::touchHeader() {
 
 Status DbfFile::sync() {
   if (readOnly_) return Status::ok();
+  if (Status s = settleCount(); !s) return s;
   if (!file_.sync()) return ioError("geschrieben");
   if (memo_ && !memo_->file().sync()) return ioError("geschrieben");
   return Status::ok();
@@ -246,6 +265,7 @@ Status DbfFile::sync() {
 
 Status DbfFile::zap() {
   if (readOnly_) return Status::error("Die Tabelle " + path_ + " ist nur zum Lesen geöffnet.", kOsAccessDenied, kSubReadOnly);
+  countOwed_ = false;
   Status s = writeCount(0);  // the count first: a crash then leaves an empty table with spare bytes
   if (!s) return s;
   count_ = 0;
@@ -257,6 +277,8 @@ Status DbfFile::zap() {
 
 Status DbfFile::pack() {
   if (readOnly_) return Status::error("Die Tabelle " + path_ + " ist nur zum Lesen geöffnet.", kOsAccessDenied, kSubReadOnly);
+  Status settled = settleCount();  // a failed pack leaves the table with every record counted
+  if (!settled) return settled;
   std::string tempPath = path_ + ".pack~";
   removeFile(tempPath);
   TableFile temp;

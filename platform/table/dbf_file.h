@@ -7,7 +7,10 @@
 //    record count against the file's size; a damaged file does not open (sub-code corrupt).
 //  - A record is written with one write of its whole image. An append writes the record (with the end
 //    marker behind it) before the header's record count, so the count never names a record that is not
-//    on disk.
+//    on disk. On a shared table the count is written with every append (it reserves the record number
+//    for this workstation); on an exclusive one, which nobody else reads meanwhile, once for a run of
+//    appends: at touchHeader (COMMIT, CLOSE), before pack and zap and when the file closes. The count
+//    on disk is then never higher than the records on disk, so no reader takes the table for cut off.
 //  - In shared mode the record count is re-read from the header on refreshRecordCount(); nothing else
 //    is cached across calls except the layout, which no writer changes while the table is open.
 #pragma once
@@ -25,6 +28,7 @@ namespace mv::platform {
 
 class DbfFile {
  public:
+  ~DbfFile();
   // Opens the table at path (an existing file's exact name). shared false takes the table for this
   // handle alone. A failed Status carries OS code and sub-code: 2/1001 missing, 32/1001 in use,
   // 0/1012 damaged, 2/2035 memo file missing.
@@ -43,7 +47,8 @@ class DbfFile {
 
   // Record count as last read.
   uint32_t recordCount() const { return count_; }
-  // Re-reads the record count from the header (shared tables: another process may have appended).
+  // Re-reads the record count from the header (shared tables: another process may have appended);
+  // nothing to do on an exclusive table.
   Status refreshRecordCount();
 
   // Reads record recno (1 .. recordCount()) into image (recordLength bytes).
@@ -56,7 +61,8 @@ class DbfFile {
   // the header lock and has refreshed the record count under it.
   Status appendRecord(const char* image, uint32_t* recno);
   // Writes today's date into the header when this handle changed the table or its memo file since it
-  // was opened; a table only read keeps its header bytes (and other tools see no change).
+  // was opened (with the record count when appends still owe it); a table only read keeps its header
+  // bytes (and other tools see no change).
   Status touchHeader();
   // Notes a change that reached the files without a record write (a memo rewritten in place).
   void noteChange() { changed_ = true; }
@@ -88,6 +94,8 @@ class DbfFile {
   Status readHeader();
   Status ioError(const char* what) const;
   Status writeCount(uint32_t count);
+  // Writes the record count that exclusive appends still owe the header.
+  Status settleCount();
 
   TableFile file_;
   std::unique_ptr<FptFile> memo_;
@@ -96,6 +104,7 @@ class DbfFile {
   bool shared_ = true;
   bool readOnly_ = false;
   bool changed_ = false;  // this handle wrote records, the count or memo text
+  bool countOwed_ = false;  // exclusive appends since the count was last written
   uint16_t headerLength_ = 0;
   uint32_t count_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/table/file_io.h"
+#include "platform/table/lock_scheme.h"
 #include "platform/table/record_view.h"
 #include "platform/table/table_settings.h"
 
@@ -29,6 +30,7 @@ DBSERVER::OpenExtension& openExtension() {
 }
 
 constexpr int kMaxOpenRetries = 100;
+constexpr int64_t kMaxRecno = 0xFFFFFFFFll;
 constexpr uint32_t kScanChunkBytes = 1u << 20;
 
 }  // namespace
@@ -101,6 +103,7 @@ void DBSERVER::resetState() {
   dirty_.clear();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
+  appending_ = false;
   locks_.clear();
   fileLocked_ = false;
   filter_ = nullptr;
@@ -188,6 +191,15 @@ bool DBSERVER::refreshCount() {
   return true;
 }
 
+bool DBSERVER::knowsRecord(uint32_t recno) {
+  // the count only grows while the table is shared (pack and zap need it exclusively), so a record
+  // within the count last read exists; beyond it the count is read again (another workstation may
+  // have appended)
+  if (recno <= dbf_->recordCount()) return true;
+  refreshCount();
+  return recno <= dbf_->recordCount();
+}
+
 bool DBSERVER::loadRecord(uint32_t recno) {
   // Positioning only names the record; its image is read on first use (see image()), so a seek or skip
   // that nobody reads a field of costs no record read, and the read then sees what is on disk at that
@@ -213,6 +225,7 @@ bool DBSERVER::image() const {
 }
 
 void DBSERVER::goPhantom() {
+  if (dbf_->shared()) dbf_->refreshRecordCount();  // RECNO() at the end is LASTREC() + 1
   recno_ = dbf_->recordCount() + 1;
   buffer_ = dbf_->layout().blankRecord();
   pending_ = false;
@@ -238,7 +251,7 @@ Result<uint32_t> DBSERVER::stepFrom(int direction) {
 // when there is none, the server stands at the phantom record with eof_ set.
 bool DBSERVER::moveTo(uint32_t recno, int direction) {
   for (uint32_t r = recno;;) {
-    if (r == 0 || r > dbf_->recordCount()) {
+    if (r == 0 || !knowsRecord(r)) {
       goPhantom();
       return true;
     }
@@ -261,14 +274,13 @@ bool DBSERVER::moveTo(uint32_t recno, int direction) {
 bool DBSERVER::GOTOP() {
   if (!dbf_) return notOpen("GOTOP").isOk();
   bool ok = flush().isOk();
-  if (!refreshCount()) return false;
   uint32_t start = 0;
   if (order_) {
     Result<uint32_t> r = order_->first();
     if (!r) return fail(r.status(), "GOTOP").isOk();
     start = *r;
   } else {
-    start = dbf_->recordCount() > 0 ? 1 : 0;
+    start = 1;  // moveTo reads the count when the table seemed empty
   }
   ok = moveTo(start, +1) && ok;
   bof_ = eof_;
@@ -279,7 +291,7 @@ bool DBSERVER::GOTOP() {
 bool DBSERVER::GOBOTTOM() {
   if (!dbf_) return notOpen("GOBOTTOM").isOk();
   bool ok = flush().isOk();
-  if (!refreshCount()) return false;
+  if (!order_ && !refreshCount()) return false;
   uint32_t start = 0;
   if (order_) {
     Result<uint32_t> r = order_->last();
@@ -297,7 +309,6 @@ bool DBSERVER::GOBOTTOM() {
 bool DBSERVER::SKIP(int64_t n) {
   if (!dbf_) return notOpen("SKIP").isOk();
   bool ok = flush().isOk();
-  if (!refreshCount()) return false;
   if (n == 0) {
     if (!eof_) ok = loadRecord(recno_) && ok;
     notify(Notification::RecordMoved);
@@ -318,6 +329,7 @@ bool DBSERVER::SKIP(int64_t n) {
     int64_t steps = -n;
     if (eof_) {
       // From the end, the first step back lands on the last visible record.
+      if (!order_ && !refreshCount()) return false;
       uint32_t start = dbf_->recordCount();
       if (order_) {
         Result<uint32_t> r = order_->last();
@@ -358,8 +370,7 @@ bool DBSERVER::SKIP(int64_t n) {
 bool DBSERVER::GOTO(int64_t recno) {
   if (!dbf_) return notOpen("GOTO").isOk();
   bool ok = flush().isOk();
-  if (!refreshCount()) return false;
-  if (recno < 1 || recno > static_cast<int64_t>(dbf_->recordCount())) {
+  if (recno < 1 || recno > kMaxRecno || !knowsRecord(static_cast<uint32_t>(recno))) {
     goPhantom();
     bof_ = dbf_->recordCount() == 0;
   } else {
@@ -373,7 +384,7 @@ bool DBSERVER::GOTO(int64_t recno) {
 int64_t DBSERVER::RECCOUNT() {
   if (!dbf_) return 0;
   refreshCount();
-  return dbf_->recordCount();
+  return dbf_->recordCount() + (appending_ ? 1 : 0);
 }
 
 bool DBSERVER::SEEK(const Usual& key, bool soft, bool last) {
@@ -382,11 +393,10 @@ bool DBSERVER::SEEK(const Usual& key, bool soft, bool last) {
   if (!order_)
     return fail(Status::error("Keine Sortierung ausgewählt: Suchen ist nicht möglich.", 0, kSubNoField), "SEEK").isOk();
   bool ok = flush().isOk();
-  if (!refreshCount()) return false;
   Result<SeekResult> r = order_->seek(key, soft, last);
   if (!r) return fail(r.status(), "SEEK").isOk();
   bof_ = false;
-  if (r->recno == 0 || r->recno > dbf_->recordCount()) {
+  if (r->recno == 0 || !knowsRecord(r->recno)) {
     goPhantom();
   } else {
     if (!loadRecord(r->recno)) return false;
@@ -543,7 +553,42 @@ bool DBSERVER::holdsLock(uint32_t recno) const { return !dbf_->shared() || fileL
 
 Status DBSERVER::flush() {
   if (!dbf_ || !anyDirty_ || eof_) return Status::ok();
+  if (appending_) return writeAppended();
   return writeCurrent(holdsLock(recno_));
+}
+
+Status DBSERVER::writeAppended() {
+  appending_ = false;
+  const DbfLayout& layout = dbf_->layout();
+  const uint32_t recno = recno_;
+  auto lost = [&](Status s) {
+    // the record never reached the table: the server stands at its end
+    memos_.clear();
+    goPhantom();
+    bof_ = dbf_->recordCount() == 0;
+    return fail(s, "APPEND", s.subCode() == kSubLockFailed ? FailureKind::Lock : FailureKind::General);
+  };
+  for (const auto& [pos, text] : memos_) {
+    uint32_t block = 0;
+    Status s = dbf_->memo() ? dbf_->memo()->write(0, text, &block)
+                            : Status::error("Die Memodatei fehlt.", kOsFileNotFound, kSubMemoMissing);
+    if (!s) return lost(s);
+    layout.setMemoBlock(pos, buffer_.data(), block);
+    dbf_->noteChange();
+  }
+  memos_.clear();
+  std::fill(dirty_.begin(), dirty_.end(), 0);
+  deletedDirty_ = anyDirty_ = false;
+  RecordView view(layout, dbf_->memo(), buffer_.data(), recno);
+  Status s = prepareHooks(recno, nullptr, &view);
+  if (!s) return lost(s);
+  uint32_t written = 0;
+  s = dbf_->appendRecord(buffer_.data(), &written);
+  if (!s) {
+    finishHooks(Status::ok());
+    return lost(s);
+  }
+  return finishHooks(runHooks([&](IndexHook& h) { return h.onAppend(written, view); }));
 }
 
 Status DBSERVER::runHooks(const std::function<Status(IndexHook&)>& call) {
@@ -702,13 +747,19 @@ Status DBSERVER::APPEND(bool releaseLocks) {
     }
     locks_.insert(recno);
   } else {
-    s = prepare(dbf_->recordCount() + 1);
-    if (!s) return fail(s, "APPEND");
-    s = dbf_->appendRecord(blank.data(), &recno);
-    if (!s) {
-      finishHooks(Status::ok());
-      return fail(s, "APPEND");
-    }
+    // exclusive: the record is written once, with its fields, when it is left (writeAppended)
+    if (dbf_->recordCount() >= lockscheme::kMaxRecords)
+      return fail(Status::error("Die Tabelle " + alias_ + " ist voll.", 0, kSubWrite), "APPEND");
+    buffer_ = std::move(blank);
+    pending_ = false;
+    recno_ = dbf_->recordCount() + 1;
+    eof_ = bof_ = false;
+    std::fill(dirty_.begin(), dirty_.end(), 0);
+    memos_.clear();
+    deletedDirty_ = false;
+    appending_ = anyDirty_ = true;
+    notify(Notification::RecordAppended);
+    return Status::ok();
   }
   buffer_ = std::move(blank);
   pending_ = false;
@@ -780,7 +831,7 @@ Status DBSERVER::ZAP() {
   Status s = checkExclusive("ZAP");
   if (!s) return s;
   memos_.clear();
-  anyDirty_ = false;
+  anyDirty_ = appending_ = false;
   s = prepareHooks(0, nullptr, nullptr);
   if (s) {
     s = dbf_->zap();

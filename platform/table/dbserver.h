@@ -7,14 +7,18 @@
 //  - Nothing throws. A failure is raised to the error handler in force (failure.h) and returned as a
 //    failed Status; the last one is kept as STATUS(). Lock and sharing failures are raised quietly.
 //  - Field writes go into the record buffer and reach the file when the record is left (navigation,
-//    APPEND, CLOSE) or on COMMIT. The write re-reads the record under its lock and puts only the fields
+//    APPEND, CLOSE) or on COMMIT. On an exclusive table APPEND only starts the new record in the buffer:
+//    it is written once, with its fields, when it is left (or at COMMIT, CLOSE, a lock or an order
+//    operation), and the orders hear of it then; RECCOUNT counts it from the APPEND on. The write re-reads the record under its lock and puts only the fields
 //    this server changed into it, in one write of the whole record.
 //  - Shared tables: a write without an explicit lock of its record (RLOCK) or of the file (FLOCK) takes
 //    the record's lock for that single write (briefly waited for) and gives it back; a record that
 //    another workstation holds locked is not written (lock failure). APPEND takes the header lock for
 //    the append and keeps the new record locked until UNLOCK or the next APPEND.
-//  - Shared tables: the record count is re-read from the header on every navigation, RECCOUNT and
-//    LASTREC; each positioning drops the record image and the record is read from the file at its
+//  - Shared tables: the record count is re-read from the header on RECCOUNT, LASTREC, RLOCK, at the
+//    end of the table (GOBOTTOM and the way back from the end in natural order, EOF) and whenever a
+//    position lies beyond the count last read (the count only grows while others share the table, so
+//    a record within it exists); each positioning drops the record image and the record is read from the file at its
 //    first use (field access, DELETED, a write) after it, and RLOCK/FLOCK drop it the same way, so
 //    nothing read before a positioning or a lock is trusted after it.
 //  - Deleted records are skipped by GOTOP, GOBOTTOM, SKIP and SEEK while deletedHidden() is on; a filter
@@ -262,6 +266,8 @@ class DBSERVER : public UsualObject, public RowSource {
   Status fail(Status status, const char* operation, FailureKind kind = FailureKind::General) const;
   Status notOpen(const char* operation) const;
   bool refreshCount();
+  // Whether record recno exists (1 .. the count), reading the count again only beyond the one known.
+  bool knowsRecord(uint32_t recno);
   bool loadRecord(uint32_t recno);
   // Reads the current record's image when positioning left it unread; false (failure raised, blank image)
   // when it cannot be read.
@@ -273,6 +279,8 @@ class DBSERVER : public UsualObject, public RowSource {
   Status flush();
   bool holdsLock(uint32_t recno) const;
   Status writeCurrent(bool lockHeld);
+  // Writes the record an exclusive APPEND left in the buffer, as the new last record, in one write.
+  Status writeAppended();
   void notify(Notification what);
   Status runHooks(const std::function<Status(IndexHook&)>& call);
   // IndexHook::prepareChange of every hook (the prepared ones finished again on a failure) and
@@ -300,6 +308,7 @@ class DBSERVER : public UsualObject, public RowSource {
   std::map<int, std::string> memos_; // pending memo texts (code page 1252) per field
   bool deletedDirty_ = false;
   bool anyDirty_ = false;
+  bool appending_ = false;           // exclusive APPEND: recno_ is the new record, not written yet
 
   std::set<uint32_t> locks_;
   bool fileLocked_ = false;

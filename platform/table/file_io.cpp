@@ -7,6 +7,7 @@
 #include "platform/os/paths.h"
 #include "platform/os/win_errors.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::atomic<uint64_t> gCalls{0}, gLockCalls{0};
+
 fs::path toPath(const std::string& utf8) {
 #ifdef _WIN32
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -41,6 +44,13 @@ std::string fromPath(const fs::path& p) {
 }
 
 }  // namespace
+
+uint64_t tableSystemCalls() { return gCalls.load(std::memory_order_relaxed); }
+uint64_t tableLockCalls() { return gLockCalls.load(std::memory_order_relaxed); }
+void noteTableSystemCall(bool lock) {
+  gCalls.fetch_add(1, std::memory_order_relaxed);
+  if (lock) gLockCalls.fetch_add(1, std::memory_order_relaxed);
+}
 
 TableFile::~TableFile() { close(); }
 
@@ -221,6 +231,7 @@ int64_t TableFile::readSome(uint64_t offset, void* buffer, size_t n) const {
   size_t done = 0;
   auto* p = static_cast<char*>(buffer);
   while (done < n) {
+    noteTableSystemCall();
     ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -237,6 +248,7 @@ bool TableFile::writeAll(uint64_t offset, const void* buffer, size_t n) {
   size_t done = 0;
   const auto* p = static_cast<const char*>(buffer);
   while (done < n) {
+    noteTableSystemCall();
     ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -249,6 +261,7 @@ bool TableFile::writeAll(uint64_t offset, const void* buffer, size_t n) {
 }
 
 int64_t TableFile::size() const {
+  noteTableSystemCall();
   struct stat st;
   if (fstat(fd_, &st) != 0) {
     lastOsCode_ = windowsErrorFromErrno(errno);
@@ -275,6 +288,7 @@ bool TableFile::sync() {
 
 namespace {
 bool setLock(int fd, short type, uint64_t offset, uint64_t length) {
+  noteTableSystemCall(true);
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -297,6 +311,7 @@ bool TableFile::tryLock(uint64_t offset, uint64_t length, LockKind kind) {
 void TableFile::unlock(uint64_t offset, uint64_t length) { setLock(fd_, F_UNLCK, offset, length); }
 
 bool TableFile::tryWholeFileLock(LockKind kind) {
+  noteTableSystemCall(true);
   if (flock(fd_, (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
   lastOsCode_ = errno == EWOULDBLOCK ? 32 : windowsErrorFromErrno(errno);
   return false;

@@ -77,6 +77,14 @@ class TableFile {
   mutable int lastOsCode_ = 0;
 };
 
+// System calls made by the table engine's file handles in this process (table, memo and index files):
+// every read, write, size query and lock call counts, locks also in tableLockCalls. For the tests and
+// benchmarks that check what an operation costs.
+uint64_t tableSystemCalls();
+uint64_t tableLockCalls();
+// Counts one call (lock: a byte-range or whole-file lock call).
+void noteTableSystemCall(bool lock = false);
+
 // The native form of a program-form path: '\\' separators, drive letters and UNC names mapped by the
 // operating-system layer's path rules.
 std::string programToNative(std::string_view path);

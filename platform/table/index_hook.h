@@ -39,7 +39,8 @@ class IndexHook {
   virtual ~IndexHook() = default;
 
   // A record was added at recno (always the new last record); rec holds its values (a blank record for
-  // APPEND, the copied values for an append from another table).
+  // a shared APPEND, whose fields follow as an update; the record as first written for an exclusive
+  // APPEND, which reaches the file only when it is left).
   virtual Status onAppend(uint32_t recno, const ExprRecord& rec) = 0;
   // Record recno changed from before to after (at least one field differs). Deleted flag changes come
   // through onDelete/onRecall instead.

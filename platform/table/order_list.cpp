@@ -492,6 +492,12 @@ Status OrderList::rebuild(CdxBag& file, const std::vector<std::shared_ptr<Order>
                           const OrderCondition* condition) {
   constexpr uint32_t kRecordsPerThread = 25000;
   DbfFile& dbf = *server_.dbfFile();
+  if (file.shared()) {
+    // before the table is read: a writer that changed a record without the index lock (no key of the
+    // tags it knew) then sees the file changed and brings the record's entry in afterwards
+    Status s = file.markChanging();
+    if (!s) return s;
+  }
   if (dbf.shared()) {
     Status s = dbf.refreshRecordCount();
     if (!s) return s;
@@ -502,11 +508,18 @@ Status OrderList::rebuild(CdxBag& file, const std::vector<std::shared_ptr<Order>
   const unsigned threads =
       memo ? 1u : std::clamp(std::min(std::thread::hardware_concurrency(), 4u), 1u, std::max(1u, count / kRecordsPerThread));
 
+  // every thread forms the keys of its range of records straight into its places of one list per
+  // order (entry n - 1 for record n); entries the FOR condition leaves out are dropped afterwards
   struct Part {
     uint32_t first = 0, last = 0;
-    std::vector<CdxKeyList> lists;
+    bool dropped = false;
     Status status;
   };
+  std::vector<CdxKeyList> lists;
+  for (const auto& o : orders) {
+    lists.emplace_back(o->info.keyLen);
+    lists.back().resize(count);
+  }
   std::vector<Part> parts(threads);
   std::atomic<uint32_t> done{0};
   std::atomic<unsigned> running{threads};
@@ -514,17 +527,16 @@ Status OrderList::rebuild(CdxBag& file, const std::vector<std::shared_ptr<Order>
   for (unsigned t = 0; t < threads; ++t) {
     parts[t].first = static_cast<uint32_t>(uint64_t{count} * t / threads) + 1;
     parts[t].last = static_cast<uint32_t>(uint64_t{count} * (t + 1) / threads);
-    for (const auto& o : orders) {
-      parts[t].lists.emplace_back(o->info.keyLen);
-      parts[t].lists.back().reserve(parts[t].last - parts[t].first + 1);
-    }
   }
   auto work = [&](Part& part) {
     part.status = scanTable(dbf, part.first, part.last, [&](uint32_t recno, const ExprRecord& rec) -> Status {
       for (size_t i = 0; i < orders.size(); ++i) {
-        auto in = orders[i]->key->entryOf(rec, part.lists[i].append(recno));
+        auto in = orders[i]->key->entryOf(rec, lists[i].place(recno - 1, recno));
         if (!in) return in.status();
-        if (!*in) part.lists[i].dropLast();
+        if (!*in) {
+          lists[i].place(recno - 1, 0);
+          part.dropped = true;
+        }
       }
       done.fetch_add(1, std::memory_order_relaxed);
       return stop.load(std::memory_order_relaxed) ? Status::error("abgebrochen") : Status::ok();
@@ -541,24 +553,31 @@ Status OrderList::rebuild(CdxBag& file, const std::vector<std::shared_ptr<Order>
       if (!condition->eval()) cancelled = stop = true;
     }
   };
-  if (threads == 1 && !progress) {
+  if (!progress) {
+    // the calling thread takes the first range itself
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, std::ref(parts[t]));
     work(parts[0]);
+    for (auto& th : pool) th.join();
   } else {
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, std::ref(parts[t]));
     while (running.load() > 0) {
       std::this_thread::sleep_for(std::chrono::microseconds(500));
-      if (progress) report();
+      report();
     }
     for (auto& th : pool) th.join();
-    if (progress) report();
+    report();
   }
   if (cancelled) return Status::error("Anlegen der Ordnung " + orders.front()->info.name + " abgebrochen");
-  for (const Part& p : parts)
+  bool dropped = false;
+  for (const Part& p : parts) {
     if (!p.status) return p.status;
+    dropped = dropped || p.dropped;
+  }
   for (size_t i = 0; i < orders.size(); ++i) {
-    CdxKeyList all = std::move(parts[0].lists[i]);
-    for (size_t t = 1; t < parts.size(); ++t) all.appendAll(parts[t].lists[i]);
+    CdxKeyList& all = lists[i];
+    if (dropped) all.dropUnplaced();
     CdxTagInfo spec = orders[i]->info;
     spec.collation = keyCollation();  // every build takes the order of keys set now
     Status s = file.createTag(spec, all);
@@ -662,6 +681,18 @@ void OrderList::clearScopes() {
 // Upkeep
 
 Status OrderList::change(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
+  if (unlocked_) {
+    // the record is written: unless a bag changed since its tags were read, no tag holds its key
+    bool changed = false;
+    for (auto& b : bags_) {
+      auto same = b->file->unchangedOnDisk();
+      changed = changed || !same || !*same;
+    }
+    if (!changed) return Status::ok();
+    unlocked_ = false;
+    Status s = prepareLocked(before, after);
+    if (!s) return s;
+  }
   std::string oldKey, newKey;
   for (auto& b : bags_) {
     CdxHold h;
@@ -749,6 +780,18 @@ bool OrderList::touches(Bag& bag, const ExprRecord* before, const ExprRecord* af
 Status OrderList::prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
   (void)recno;
   finishChange();
+  if (before && after && server_.isShared()) {
+    bool touched = false;
+    for (auto& b : bags_) touched = touched || !syncOrders(*b).isOk() || touches(*b, before, after);
+    if (!touched) {
+      unlocked_ = true;  // change() checks after the record write whether a tag came in meanwhile
+      return Status::ok();
+    }
+  }
+  return prepareLocked(before, after);
+}
+
+Status OrderList::prepareLocked(const ExprRecord* before, const ExprRecord* after) {
   // every process takes the bags' locks in the same order (by path), so two writers never wait on
   // each other
   std::vector<Bag*> byPath;
@@ -770,6 +813,7 @@ Status OrderList::prepareChange(uint32_t recno, const ExprRecord* before, const 
 }
 
 Status OrderList::finishChange() {
+  unlocked_ = false;
   Status first;
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
     Status s = it->hold->end();

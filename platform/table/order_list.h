@@ -149,6 +149,11 @@ class OrderList : public IndexHook {
   Status onZap() override;
   // Takes every bag's index lock for the change and marks the bags whose tags it touches (all bags for
   // pack and zap) as being changed; finishChange clears the marks and gives the locks back.
+  // Shared use: a change of a record that gives no order of the open tags another entry (a field in no
+  // key or FOR condition) takes no lock. After the record is written, the upkeep call reads each bag's
+  // file header: unchanged, no other workstation added or rebuilt a tag meanwhile, and nothing is done;
+  // otherwise the change is made as above, against the tags as they are now. Builds mark the file before
+  // they read the table, so a build that could have read the record before its write is always seen.
   Status prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) override;
   Status finishChange() override;
 
@@ -180,6 +185,8 @@ class OrderList : public IndexHook {
     std::unique_ptr<CdxHold> hold;
   };
   std::vector<Pending> pending_;  // between prepareChange and finishChange
+  bool unlocked_ = false;         // the change was prepared without the index locks
+  Status prepareLocked(const ExprRecord* before, const ExprRecord* after);
 };
 
 }  // namespace mv::platform

@@ -316,7 +316,9 @@ TEST_F(Server, CloseAllClosesEveryOpenServer) {
 class RecordingHook : public IndexHook {
  public:
   std::vector<std::string> calls;
-  Status onAppend(uint32_t recno, const ExprRecord&) override { return add("append", recno); }
+  Status onAppend(uint32_t recno, const ExprRecord& rec) override {
+    return add("append " + std::to_string(rec.fieldGet(1).asInteger()), recno);
+  }
   Status onUpdate(uint32_t recno, const ExprRecord& before, const ExprRecord& after) override {
     return add("update " + std::to_string(before.fieldGet(1).asInteger()) + ">" +
                    std::to_string(after.fieldGet(1).asInteger()),
@@ -350,7 +352,7 @@ TEST_F(Server, IndexHooksHearEveryChange) {
   db.addIndexHook(hook);
   db.APPEND();
   db.FIELDPUT(1, 5);
-  db.APPEND();  // leaving the record writes it
+  db.APPEND();  // leaving the record writes it: an exclusive append is heard once, with its values
   db.FIELDPUT(1, 6);
   db.FIELDPUT(1, 6);
   db.COMMIT();
@@ -361,11 +363,22 @@ TEST_F(Server, IndexHooksHearEveryChange) {
   db.DELETE();
   db.PACK();
   db.ZAP();
-  EXPECT_EQ(hook->calls, (std::vector<std::string>{"append #1", "update 0>5 #1", "append #2", "update 0>6 #2",
-                                                   "delete #1", "recall #1", "delete #1", "pack 6 #1", "zap #0"}));
+  EXPECT_EQ(hook->calls, (std::vector<std::string>{"append 5 #1", "append 6 #2", "delete #1", "recall #1",
+                                                   "delete #1", "pack 6 #1", "zap #0"}));
   db.removeIndexHook(hook.get());
   db.APPEND();
-  EXPECT_EQ(hook->calls.size(), 9u);
+  db.COMMIT();
+  EXPECT_EQ(hook->calls.size(), 7u);
+  db.CLOSE();
+
+  // shared: the append reserves its record at once (blank), the values follow as an update
+  auto shared = std::make_shared<RecordingHook>();
+  DBSERVER sh(file("hook.dbf"), true);
+  sh.addIndexHook(shared);
+  sh.APPEND();
+  sh.FIELDPUT(1, 7);
+  sh.UNLOCK();
+  EXPECT_EQ(shared->calls, (std::vector<std::string>{"append 0 #2", "update 0>7 #2"}));
 }
 
 // An order that walks the records backwards, with a seek on the number.

@@ -1,0 +1,179 @@
+// What table operations cost in system calls (counted by the file handles, file_io.h), and that the
+// cheap paths stay right: an exclusive append writes its record once and the count once per run; a
+// shared skip or seek over pages already read makes at most one call and still sees another
+// workstation's change at the next positioning; a shared replace of a field in no key takes no index
+// lock, also when another workstation added an order on that field meanwhile.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "order_test_util.h"
+#include "platform/table/file_io.h"
+
+namespace mv::platform {
+namespace {
+
+uint32_t le32At(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+class CallCount : public tabletest::TableFolder {
+ protected:
+  DbStruct shape() const {
+    return {{"NR", 'N', 6, 0}, {"ZUNAME_S", 'C', 20, 0}, {"NOTE", 'C', 2, 0}, {"ORT", 'C', 20, 0}};
+  }
+  // n records, the order NAME on the surname in the production index; NOTE and ORT are in no key.
+  void makeIndexed(int n) {
+    ASSERT_TRUE(DBSERVER::DBCREATE(file("kosten.dbf"), shape()));
+    DBSERVER db(file("kosten.dbf"), false);
+    for (int i = 1; i <= n; ++i) {
+      ASSERT_TRUE(db.APPEND());
+      db.FIELDPUT("NR", i);
+      db.FIELDPUT("ZUNAME_S", "Name" + std::to_string(1000 + i * 37 % n));
+      db.FIELDPUT("ORT", "Ort" + std::to_string(i % 5));
+    }
+    ASSERT_TRUE(db.ORDCREATE("", "NAME", "ZUNAME_S"));
+  }
+};
+
+TEST_F(CallCount, ExclusiveAppendWritesEachRecordOnceAndTheCountPerRun) {
+  ASSERT_TRUE(DBSERVER::DBCREATE(file("neu.dbf"), shape()));
+  const size_t headerLength = 32 + 32 * 4 + 1, recordLength = 1 + 6 + 20 + 2 + 20;
+  {
+    DBSERVER db(file("neu.dbf"), false);
+    ASSERT_TRUE(db.APPEND());
+    ASSERT_TRUE(db.FIELDPUT("NR", 1));
+    ASSERT_TRUE(db.FIELDPUT("ZUNAME_S", "Erste"));
+    EXPECT_EQ(db.RECCOUNT(), 1);  // counted from the APPEND on
+    const uint64_t before = tableSystemCalls();
+    ASSERT_TRUE(db.APPEND());  // writes record 1: one write, nothing read
+    EXPECT_EQ(tableSystemCalls() - before, 1u);
+    ASSERT_TRUE(db.FIELDPUT("NR", 2));
+    ASSERT_TRUE(db.FIELDPUT("ORT", "Zweiter"));
+    EXPECT_EQ(db.RECCOUNT(), 2);
+    ASSERT_TRUE(db.GOTOP());  // writes record 2
+    // the header still counts no record: never more than are on disk
+    std::string bytes = readBytes("neu.dbf");
+    EXPECT_EQ(le32At(bytes, 4), 0u);
+    EXPECT_EQ(bytes.size(), headerLength + 2 * recordLength + 1);
+    EXPECT_EQ(static_cast<unsigned char>(bytes.back()), 0x1A);
+    ASSERT_TRUE(db.COMMIT());
+    EXPECT_EQ(le32At(readBytes("neu.dbf"), 4), 2u);
+    ASSERT_TRUE(db.APPEND());
+    ASSERT_TRUE(db.FIELDPUT("NR", 3));
+  }  // closing writes the last record and its count
+  std::string bytes = readBytes("neu.dbf");
+  EXPECT_EQ(le32At(bytes, 4), 3u);
+  EXPECT_EQ(bytes.size(), headerLength + 3 * recordLength + 1);
+  DBSERVER db(file("neu.dbf"), true);
+  ASSERT_EQ(db.RECCOUNT(), 3);
+  ASSERT_TRUE(db.GOTO(1));
+  EXPECT_EQ(db.fieldGetInt32(1), 1);
+  EXPECT_EQ(db.fieldGetString(2), "Erste               ");
+  ASSERT_TRUE(db.GOTO(2));
+  EXPECT_EQ(db.fieldGetInt32(1), 2);
+  EXPECT_EQ(db.fieldGetString(4), "Zweiter             ");
+  ASSERT_TRUE(db.GOTO(3));
+  EXPECT_EQ(db.fieldGetInt32(1), 3);
+}
+
+TEST_F(CallCount, ExclusiveAppendReachesTheOrdersWhenTheRecordIsLeft) {
+  makeIndexed(10);
+  DBSERVER db(file("kosten.dbf"), false);
+  ASSERT_TRUE(db.SETORDER("NAME"));
+  ASSERT_TRUE(db.APPEND());
+  ASSERT_TRUE(db.FIELDPUT("ZUNAME_S", "Aaron"));
+  ASSERT_TRUE(db.SEEK("Aaron"));  // the seek writes the record first
+  EXPECT_TRUE(db.FOUND());
+  EXPECT_EQ(db.RECNO(), 11);
+  ASSERT_TRUE(db.APPEND());
+  ASSERT_TRUE(db.DELETE());  // a deleted new record is indexed like any other
+  ASSERT_TRUE(db.GOTOP());
+  EXPECT_EQ(db.RECNO(), 12);  // blank surname first
+  auto check = db.checkOrder("NAME");
+  ASSERT_TRUE(check) << check.status().message();
+  EXPECT_EQ(check->keys, 12u);
+}
+
+TEST_F(CallCount, SharedSkipsAndSeeksOverReadPagesMakeOneCallAndSeeOtherWrites) {
+  makeIndexed(300);
+  DBSERVER a(file("kosten.dbf"), true), b(file("kosten.dbf"), true);
+  ASSERT_TRUE(a.SETORDER("NAME"));
+  ASSERT_EQ(ordertest::walk(a).size(), 300u);  // every page read once
+  for (bool natural : {false, true}) {
+    SCOPED_TRACE(natural ? "natural order" : "order NAME");
+    ASSERT_TRUE(natural ? a.SETORDER("") : a.SETORDER("NAME"));
+    ASSERT_TRUE(a.GOTOP());
+    const uint64_t before = tableSystemCalls();
+    int skips = 0;
+    while (skips < 299 && a.SKIP(1) && !a.EOF()) ++skips;
+    EXPECT_EQ(skips, 299);
+    EXPECT_LE(tableSystemCalls() - before, 299u);
+  }
+  ASSERT_TRUE(a.SETORDER("NAME"));
+  ASSERT_TRUE(a.SEEK("Name1005"));
+  const uint64_t before = tableSystemCalls();
+  ASSERT_TRUE(a.SEEK("Name1200"));
+  EXPECT_TRUE(a.FOUND());
+  EXPECT_LE(tableSystemCalls() - before, 1u);
+
+  // another workstation's append and change are seen at the next positioning
+  ASSERT_TRUE(b.APPEND());
+  ASSERT_TRUE(b.FIELDPUT("ZUNAME_S", "Name1200a"));
+  ASSERT_TRUE(b.UNLOCK());
+  ASSERT_TRUE(a.SKIP(1));
+  EXPECT_EQ(a.RECNO(), 301);
+  EXPECT_EQ(a.fieldGetString(2), "Name1200a           ");
+  ASSERT_TRUE(b.GOTO(301));
+  ASSERT_TRUE(b.RLOCK());
+  ASSERT_TRUE(b.FIELDPUT("ZUNAME_S", "Aaa"));
+  ASSERT_TRUE(b.UNLOCK());
+  ASSERT_TRUE(a.GOTOP());
+  EXPECT_EQ(a.RECNO(), 301);
+  ASSERT_TRUE(a.SETORDER(""));
+  ASSERT_TRUE(a.GOBOTTOM());
+  EXPECT_EQ(a.RECNO(), 301);
+  ASSERT_TRUE(a.SKIP(1));
+  EXPECT_TRUE(a.EOF());
+  EXPECT_EQ(a.RECNO(), 302);
+}
+
+TEST_F(CallCount, SharedReplaceOfAFieldInNoKeyTakesNoIndexLock) {
+  makeIndexed(50);
+  DBSERVER a(file("kosten.dbf"), true), b(file("kosten.dbf"), true);
+  ASSERT_TRUE(a.SETORDER("NAME"));
+  ASSERT_TRUE(a.GOTO(7));
+  ASSERT_TRUE(a.RLOCK());
+  ASSERT_TRUE(a.FIELDPUT("NOTE", "2"));
+  uint64_t locks = tableLockCalls();
+  ASSERT_TRUE(a.SKIP(0));  // writes the record
+  EXPECT_EQ(tableLockCalls() - locks, 0u);
+  ASSERT_TRUE(a.FIELDPUT("ZUNAME_S", "Zimmer"));  // a key field takes the index lock
+  locks = tableLockCalls();
+  ASSERT_TRUE(a.SKIP(0));
+  EXPECT_GE(tableLockCalls() - locks, 2u);
+  ASSERT_TRUE(a.UNLOCK());
+
+  // b adds an order on ORT, which a does not know yet: a's change of ORT still reaches it
+  ASSERT_TRUE(b.ORDCREATE("", "ORT", "ORT+str(NR,6)"));
+  ASSERT_TRUE(a.GOTO(9));
+  ASSERT_TRUE(a.FIELDPUT("ORT", "Aachen"));
+  ASSERT_TRUE(a.GOTO(10));
+  ASSERT_TRUE(a.FIELDPUT("NOTE", "1"));  // no order has NOTE: nothing to bring in
+  ASSERT_TRUE(a.GOTOP());
+  ASSERT_TRUE(b.SETORDER("ORT"));
+  ASSERT_TRUE(b.GOTOP());
+  EXPECT_EQ(b.RECNO(), 9);
+  EXPECT_EQ(b.fieldGetString(4), "Aachen              ");
+  for (const char* order : {"NAME", "ORT"}) {
+    auto check = b.checkOrder(order);
+    EXPECT_TRUE(check) << order << ": " << check.status().message();
+  }
+  ASSERT_TRUE(a.GOTO(7));
+  EXPECT_EQ(a.fieldGetString(3), "2 ");
+}
+
+}  // namespace
+}  // namespace mv::platform
