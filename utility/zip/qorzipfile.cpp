@@ -139,6 +139,14 @@ std::optional<QCursor> QORCURSORWAIT() {
   return former;
 }
 
+ZipWaitCursor::ZipWaitCursor() : set_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+  if (set_) QORCURSORWAIT();
+}
+
+ZipWaitCursor::~ZipWaitCursor() {
+  if (set_) QGuiApplication::restoreOverrideCursor();
+}
+
 std::string QORFILEEXTENSION(std::string_view path) {
   for (size_t i = path.size(); i > 0; --i) {
     const char c = path[i - 1];

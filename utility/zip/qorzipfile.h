@@ -145,12 +145,24 @@ class QORZIPFILE {
   bool DELETE();
   // Copies the archive file to target; does not look at the busy flags nor read the directory.
   bool COPY(const std::string& target);
+  // Self-extracting archives (qorzipfile_sfx.cpp): a logic when the conversion ran, the number -9
+  // (CONVERT2SFX) or -3/-9 (CONVERT2ZIP) when it was refused before anything was written.
+  platform::Usual CONVERT2SFX();
+  platform::Usual CONVERT2ZIP();
   bool EXTRACT();
 
   // ---- hidden operations
   // Finds the end record of INFILENAME (opening INFILE) and copies it into endRecord; raises the zip
   // errors (showErrors) or answers false.
   bool _CHECKIFLASTDISK(ZipEndRecord& endRecord, bool showErrors);
+  // Finds the stub file: SFXFULLPATH, then ZIPSFX.BIN in the Windows folder, the program's folder (the
+  // system folder here) and the current folder; a stub found there goes into SFXFULLPATH.
+  bool _SEARCHSFX();
+  // -1 when no such file exists; else 0 when it was deleted (to the trash with toTrash), or the
+  // system's error number.
+  int32_t _ERASEFILE(const std::string& file, bool toTrash);
+  // The 256-byte header behind the stub, from SFXOPTIONS.
+  std::array<unsigned char, 256> sfxHeader() const;
   // The text through the code-page rule (with the version bytes of the last entry read).
   std::string _CONVERTCODEPAGE(std::string_view text) const;
   // Copies the central directory and the end record from INFILE (at the first central header) to
@@ -189,6 +201,12 @@ class QORZIPFILE {
   platform::zip::NameRule nameRule() const;
   // The directory read of UPDATECONTENTS, inside its guarded block.
   void readDirectory(ZipEndRecord& endRecord);
+  // The conversions' copy of the archive from byte from on into out, the directory's offsets moved by
+  // shift; 0, -2 for a short copy, -3 for a raised error, else _RWCENTRALDIR's result.
+  int32_t copyArchive(QORFILEBIN& out, int64_t from, int64_t shift, int64_t& expectedSize);
+  // Gives the finished work file the target's name and forgets the old archive (result 0), else
+  // removes the work file; true on success.
+  bool finishConversion(int32_t result, const std::string& work, const std::string& target);
 
   QORZIPOWNER* owner_ = nullptr;
   std::string zipSpec_;  // the archive's full path (program form); "" for none
@@ -250,6 +268,19 @@ class QORZIPFILE {
 // QGuiApplication::restoreOverrideCursor) and answers the override cursor in force before, if any.
 // Does nothing without an application object.
 std::optional<QCursor> QORCURSORWAIT();
+
+// The hourglass for the life of a scope: QORCURSORWAIT on construction, the former cursor back on
+// destruction; nothing without an application object.
+class ZipWaitCursor {
+ public:
+  ZipWaitCursor();
+  ~ZipWaitCursor();
+  ZipWaitCursor(const ZipWaitCursor&) = delete;
+  ZipWaitCursor& operator=(const ZipWaitCursor&) = delete;
+
+ private:
+  bool set_;
+};
 
 // The extension of a path with its dot: from the last "." on, "" when a "\", "/" or ":" comes after it
 // or there is none.

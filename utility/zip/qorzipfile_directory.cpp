@@ -72,21 +72,6 @@ void applyZip64(QORZIPDIRENTRY& entry, std::string_view extra) {
   entry.setZip64(uncompressed, compressed, offset, disk);
 }
 
-// The hourglass for the life of a directory read.
-class WaitCursor {
- public:
-  WaitCursor() : set_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (set_) QORCURSORWAIT();
-  }
-  ~WaitCursor() {
-    if (set_) QGuiApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool set_;
-};
 
 }  // namespace
 
@@ -110,7 +95,7 @@ QORZIPFILE& QORZIPFILE::UPDATECONTENTS() {
   bool zipError = false;
   std::unique_ptr<QORERROR> raised;
   {
-    WaitCursor wait;
+    ZipWaitCursor wait;
     try {
       raised = QORRECOVER([&] {
         inFile_ = std::make_unique<QORFILEBIN64>(inFileName_);
