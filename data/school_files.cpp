@@ -45,6 +45,7 @@ std::string schoolRoot() {
 std::string wordingFolder() { return sub(schoolRoot(), kWordingFolderName); }
 std::string indexCardFolder() { return sub(schoolRoot(), kIndexCardFolderName); }
 std::string firstDataFolder() { return sub(schoolRoot(), kFirstDataFolderName); }
+std::string importFolder() { return sub(schoolRoot(), "Import"); }
 
 std::string installationRoot() {
   const std::string root = schoolRoot();
@@ -75,6 +76,11 @@ std::string textKindTablePath() { return inWordingFolder(textKindTable()); }
 std::string textAreaTablePath() { return inWordingFolder(textAreaTable()); }
 std::string schoolListTablePath() { return schoolListPath(installationRoot()); }
 
+std::string examTextTablePath(int examType) {
+  static const char* const tables[] = {"Verbal_PR_HS.dbf", "Verbal_PR_WRS.dbf", "Verbal_PR_RS.dbf"};
+  return examType >= 1 && examType <= 3 ? importFolder() + tables[examType - 1] : std::string();
+}
+std::string wordingImportNotesPath() { return programFolder() + "Hinweise_Import_Texte_Merovista.pdf"; }
 std::string shortcutCreatorPath() { return programFolder() + "MerovistaLink.exe"; }
 std::string clientPackagePath() { return sub(programFolder(), "XQTextControlSetup") + "XQLibZeugClient.msi"; }
 

@@ -32,6 +32,7 @@ std::string wordingFolder();    // school root + "Formulierungen"
 std::string indexCardFolder();  // school root + "NKK"
 std::string firstDataFolder();  // school root + "MRVDaten": the first data folder, the template of the periods
 std::string installationRoot(); // the parent of the school root
+std::string importFolder();     // school root + "Import": what the exam and master-data imports bring in
 // The administration program's system folder beside the given data folder: its parent + "XQSystem".
 std::string adminSystemFolderBeside(std::string_view folder);
 
@@ -176,11 +177,15 @@ std::string wordingTablePath();      // wording folder + "MRVTexte.dbf"
 std::string textKindTablePath();     // wording folder + "Def_Texte.dbf"
 std::string textAreaTablePath();     // wording folder + "Def_Bereiche.dbf"
 std::string schoolListTablePath();   // installation root + "MerovistaSchulen.dbf"
+// The verbal texts of an exam program's export in the import folder, by exam type: 1 "Verbal_PR_HS.dbf"
+// (Hauptschule), 2 "Verbal_PR_WRS.dbf" (Werkrealschule), 3 "Verbal_PR_RS.dbf" (Realschule); "" otherwise.
+std::string examTextTablePath(int examType);
 
 // ---- files of the program folder and of the school root that are no tables ----
 
 std::string shortcutCreatorPath();  // program folder + "MerovistaLink.exe": the shortcut creator
 std::string clientPackagePath();    // program folder + "XQTextControlSetup\XQLibZeugClient.msi"
+std::string wordingImportNotesPath();  // program folder + "Hinweise_Import_Texte_Merovista.pdf"
 // The hint texts that the hint viewer shows, in the school root.
 constexpr std::string_view wordingHintFile() { return "Hinweis_Formulierungen.rtf"; }
 constexpr std::string_view previewHintFile() { return "Hinweise_zur_Zeugnisvorschau.rtf"; }

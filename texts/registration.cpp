@@ -11,6 +11,7 @@
 #include "texts/dlgkopietext.h"
 #include "texts/dlgnotezuordnen.h"
 #include "texts/dlgtextbereiche.h"
+#include "texts/dlgtextformat.h"
 
 namespace mv {
 
@@ -21,6 +22,12 @@ namespace {
 // The text areas are maintained in administrator mode only; elsewhere the command does nothing.
 Usual TEXTBEREICHE(WINSHELL& shell) {
   if (globalLogic(key::ADMIN)) shell.openWindowClass("DLGTEXTBEREICHE");
+  return Usual();
+}
+
+// The verbal texts' font is set in administrator mode only; elsewhere the command does nothing.
+Usual TEXTFORMAT(WINSHELL& shell) {
+  if (globalLogic(key::ADMIN)) shell.openWindowClass("DLGTEXTFORMAT");
   return Usual();
 }
 
@@ -43,7 +50,10 @@ std::unique_ptr<platform::gui::WINDOW> makeGradeRange(WINSHELL& owner, const Usu
 void registerTextsCommands() {
   CommandRegistry& r = CommandRegistry::instance();
   r.registerCommand("TEXTBEREICHE", shellCommand(TEXTBEREICHE));
-  r.registerCommand("TEXTFORMAT", windowOpener("DLGTEXTFORMAT"));
+  r.registerCommand("TEXTFORMAT", shellCommand(TEXTFORMAT));
+  r.registerWindowClass("DLGTEXTFORMAT", [](WINSHELL& owner, const Usual&) {
+    return std::make_unique<DLGTEXTFORMAT>(&owner);
+  });
   r.registerWindowClass("DLGTEXTBEREICHE", [](WINSHELL& owner, const Usual&) {
     return std::make_unique<DLGTEXTBEREICHE>(&owner);
   });

@@ -20,6 +20,7 @@
 #include "platform/gui/dialog_broker.h"
 #include "platform/runtime/strings.h"
 #include "texts/text_areas.h"
+#include "texts/wording_grid_look.h"
 #include "wording/dlgedit.h"
 #include "wording/tabtext_pages.h"
 
@@ -56,47 +57,6 @@ std::unique_ptr<gui::WINDOW> makePage(int n, gui::WINDOW* owner) {
     default: return nullptr;
   }
 }
-
-// The brush of a grade (1 to 6) from the settings store; the start-up's colours when it holds none.
-gui::BRUSH gradeBrush(int grade) {
-  static const Symbol keys[] = {key::NOTENFARBE1, key::NOTENFARBE2, key::NOTENFARBE3,
-                                key::NOTENFARBE4, key::NOTENFARBE5, key::NOTENFARBE6};
-  static const gui::COLOR fallback[] = {gui::COLOR(0, 255, 0),   gui::COLOR(102, 255, 0), gui::COLOR(204, 255, 0),
-                                        gui::COLOR(255, 204, 0), gui::COLOR(255, 102, 0), gui::COLOR(255, 0, 0)};
-  const platform::Usual stored = GETGLOBAL(keys[grade - 1]);
-  if (stored.isObject())
-    if (auto brush = std::dynamic_pointer_cast<BrushValue>(stored.asObject())) return brush->brush();
-  return gui::BRUSH(fallback[grade - 1]);
-}
-
-// The text of a character field of the row's record, without its trailing blanks.
-std::string fieldText(const platform::ExprRecord& record, int pos) {
-  const platform::Usual v = record.fieldGet(pos);
-  return v.isString() ? platform::RTRIM(v.asString()) : std::string();
-}
-
-// The area shading: an odd area number on blue, an even one (and one that is no number, which counts
-// as 0) on yellow.
-void addAreaRules(gui::BDATACOLUMN& column, int numberPos) {
-  auto odd = [numberPos](const platform::ExprRecord& r) {
-    return platform::VAL(fieldText(r, numberPos)).asInteger() % 2 != 0;
-  };
-  column.ADDCOLORCONDITION(gui::BCOLORCONDITION(odd, gui::COLOR(gui::COLORBLACK), gui::BRUSH(gui::COLOR(gui::COLORBLUE))));
-  column.ADDCOLORCONDITION(gui::BCOLORCONDITION([odd](const platform::ExprRecord& r) { return !odd(r); },
-                                                gui::COLOR(gui::COLORBLACK), gui::BRUSH(gui::COLOR(gui::COLORYELLOW))));
-}
-
-// The grade colours: a wording with the grade "1" ... "6" on that grade's brush.
-void addGradeRules(gui::BDATACOLUMN& column, int gradePos) {
-  for (int grade = 1; grade <= 6; ++grade) {
-    const std::string wanted = std::to_string(grade);
-    column.ADDCOLORCONDITION(gui::BCOLORCONDITION(
-        [gradePos, wanted](const platform::ExprRecord& r) { return fieldText(r, gradePos) == wanted; },
-        gui::COLOR(gui::COLORBLACK), gradeBrush(grade)));
-  }
-}
-
-void centre(gui::BDATACOLUMN& column) { column.DATAVIEW().alignment = gui::ALIGNCENTER; }
 
 // "&Hilfe" keeps its place at the left of the button row; the ten others stay at the right, so that
 // growth of the window opens the room between them.
@@ -178,22 +138,12 @@ void DTAFORMULIERUNG::setUpPage(int n) {
   grid.FREEZE(graded ? 3 : 2);
   grid.EDITABLE(false);
 
-  if (gui::BDATACOLUMN* c = grid.GETOPENCOLUMN(Symbol("BEREICHNR"))) {
-    c->CAPTION("Bereich-Nr.");
-    c->WIDTH(70);
-    centre(*c);
-    addAreaRules(*c, numberPos);
-  }
-  if (gui::BDATACOLUMN* c = grid.GETOPENCOLUMN(Symbol("RANG"))) {
-    c->CAPTION("Rang");
-    c->WIDTH(50);
-    centre(*c);
-  }
+  setUpAreaAndRankColumns(grid, numberPos);
   if (gui::BDATACOLUMN* c = graded ? grid.GETOPENCOLUMN(Symbol("NOTE")) : nullptr) {
     addGradeRules(*c, gradePos);
     c->CAPTION("Note");
     c->WIDTH(50);
-    centre(*c);
+    centreCells(*c);
   }
   if (gui::BDATACOLUMN* c = grid.GETOPENCOLUMN(Symbol("TEXTE"))) {
     c->CAPTION("Texte");

@@ -13,6 +13,7 @@
 #include "platform/gui/drawing.h"
 #include "platform/gui/resource.h"
 #include "platform/runtime/strings.h"
+#include "texts/area_navigation.h"
 #include "texts/text_areas.h"
 
 namespace mv {
@@ -250,28 +251,8 @@ Status WordingPage::KILLTEXT() {
 
 void WordingPage::stepArea(int direction, gui::PUSHBUTTON* pressed) {
   if (!server_ || !server_->USED()) return;
-  DBMRVTEXTE_VO& t = *server_;
-  {
-    QuietWalk quiet(t);
-    const std::string start = GETBEREICH();
-    int64_t target = t.RECNO();
-    while (GETBEREICH() == start) {
-      t.SKIP(direction);
-      target = t.RECNO();
-      if (direction > 0 ? t.EOF() : t.BOF()) {
-        t.GOTOP();
-        target = t.RECNO();
-        break;
-      }
-    }
-    t.GOTO(target);
-  }
-  if (pressed) {
-    // The button gives up the default style it took with the click.
-    pressed->DISABLE();
-    pressed->REMOVESTYLE(gui::BS_DEFPUSHBUTTON);
-    pressed->ENABLE();
-  }
+  stepToArea(*server_, direction);
+  if (pressed) dropDefaultStyle(*pressed);
   ZEIGBEREICH();
 }
 
@@ -280,38 +261,15 @@ void WordingPage::PSHPREVIOUS() { stepArea(-1, previous_); }
 
 void WordingPage::search(const std::string& number, const std::string* rank) {
   if (!server_ || !server_->USED()) return;
-  DBMRVTEXTE_VO& t = *server_;
-  {
-    QuietWalk quiet(t);
-    const int64_t back = t.RECNO();
-    int64_t target = back;
-    for (t.GOTOP(); !t.EOF(); t.SKIP()) {
-      if (t.BEREICHNR() == number && (!rank || t.RANG() == *rank)) {
-        target = t.RECNO();
-        break;
-      }
-    }
-    t.GOTO(target);
-  }
+  jumpToWording(*server_, number, rank);
   ZEIGBEREICH();
 }
 
 void WordingPage::jumpFieldChanged() {
   if (!jump_) return;
-  const std::string entry = platform::ALLTRIM(jump_->TEXTVALUE().toStdString());
-  const size_t length = platform::LEN(entry);
-  const std::string second = length >= 2 ? platform::SUBSTR(entry, 2, 1) : std::string();
-  if (length == 2 && second != "-") {
-    // Setting the text is a change of its own: that event searches the area before this one goes on.
-    jump_->typedText(QString::fromStdString(entry + "-"), 3);
-  } else if (length == 2) {
-    jump_->typedText(QString::fromStdString(platform::LEFT(entry, 1)), 1);
-  } else if (length == 3) {
-    search(platform::LEFT(entry, 2), nullptr);
-  } else if (length == 5) {
-    const std::string rank = platform::SUBSTR(entry, 4, 2);
-    search(platform::LEFT(entry, 2), &rank);
-  }
+  const JumpRequest request = readJumpField(*jump_);
+  if (request.kind == JumpRequest::Kind::Area) search(request.number, nullptr);
+  if (request.kind == JumpRequest::Kind::AreaAndRank) search(request.number, &request.rank);
 }
 
 }  // namespace mv
