@@ -23,6 +23,7 @@
 #include "texts/wording_grid_look.h"
 #include "wording/dlgedit.h"
 #include "wording/tabtext_pages.h"
+#include "wording/wording_files.h"
 
 namespace mv {
 
@@ -85,8 +86,9 @@ DTAFORMULIERUNG::DTAFORMULIERUNG(gui::WINDOW* owner) : DTAFORMULIERUNG_VO(owner)
   handle("PSHRUNTER", &DTAFORMULIERUNG::PSHRUNTER);
   handle("PSHNOTE", &DTAFORMULIERUNG::PSHNOTE);
   handle("PSHKOPIE", &DTAFORMULIERUNG::PSHKOPIE);
-  for (const char* later : {"PSHDRUCKEN", "PSHINSERT", "PSHIMEXPORT"})
-    registerHandler(later, [this] { notBuilt(); });
+  handle("PSHIMEXPORT", &DTAFORMULIERUNG::PSHIMEXPORT);
+  handle("PSHINSERT", &DTAFORMULIERUNG::PSHINSERT);
+  handle("PSHDRUCKEN", &DTAFORMULIERUNG::PSHDRUCKEN);
 
   gui::TABCONTROL& tabs = TABTEXT();
   growWithWindow(*this, tabs);
@@ -250,14 +252,6 @@ void DTAFORMULIERUNG::report(const Status& status) {
   if (!status) SHOWATTENTION(status.message(), "Hinweis");
 }
 
-void DTAFORMULIERUNG::notBuilt() {
-  if (auto* shell = dynamic_cast<WINSHELL*>(OWNER())) {
-    shell->showNotBuiltNotice();
-  } else {
-    SHOWINFO(kNotBuiltText, kNotBuiltCaption);
-  }
-}
-
 void DTAFORMULIERUNG::PSHEDIT() {
   if (!globalLogic(key::ADMIN)) return;
   WordingPage* p = currentPage();
@@ -268,6 +262,21 @@ void DTAFORMULIERUNG::PSHEDIT() {
   dialog.SHOW();
   if (dialog.RESULT() != 1) return;
   report(p->WRITETEXT(dialog.TEXTE(), area));
+}
+
+void DTAFORMULIERUNG::PSHINSERT() {
+  if (!globalLogic(key::ADMIN)) return;
+  WordingPage* p = currentPage();
+  if (!p || !p->hasWording()) return;
+  WordingKey key = p->GETARRAY();
+  key.rank = ranksAfter(key.rank, 1).front();
+  DLGEDIT dialog(this, false, "");
+  dialog.CAPTION(QStringLiteral("Text einfügen"));
+  dialog.SHOW();
+  if (dialog.RESULT() != 1) return;
+  const std::string text = dialog.TEXTE();
+  if (text.empty()) return;
+  report(p->WRITENEUTEXT(text, key));
 }
 
 void DTAFORMULIERUNG::PSHKILL() {

@@ -72,6 +72,10 @@ class DTAFORMULIERUNG : public DTAFORMULIERUNG_VO, public platform::gui::TabChan
   void PSHCLOSE();
   void PSHEDIT();
   void PSHKILL();
+  // "&Einfügen": DLGEDIT captioned "Text einfügen"; a text that is not empty after trimming becomes a
+  // new wording in the current wording's area, ranked one after it (held at "99"); nothing is
+  // renumbered. Returns at once outside administrator mode and on a page without a wording.
+  void PSHINSERT();
   void PSHHOCH();
   void PSHRUNTER();
   // Moves the current wording of the selected page one rank up (true) or down (false): up does
@@ -84,6 +88,19 @@ class DTAFORMULIERUNG : public DTAFORMULIERUNG_VO, public platform::gui::TabChan
   // then GETABEREICH / NEUESARRAY / NOTENZUORDNEN of data/wording_grades.h); pages 1 and 4 carry no
   // grades and say so. The page's server keeps its record and filter.
   void PSHNOTE();
+
+  // ---- print (wording_print.cpp) ----
+  // "&Drucken", in every mode: the shell's "LLPRINTLIST_VERBAL" with the filter "Texte_ID=" + tab,
+  // "MRVTexte.lst", "", "VERBAL", the internal values ("GETLLARRAY", element 1 the tab's print title),
+  // false and true (preview); the wait cursor is on for the length of it.
+  void PSHDRUCKEN();
+
+  // ---- text files (wording_files.cpp) ----
+  // "Im-/Export": DLGTEXTIMEXPORT, then the import of a text file into the current wording's area
+  // after its rank, or the export of that area into "MerovistaText_<kind>_<area>.txt" of a chosen
+  // folder (wording_files.h). Returns at once outside administrator mode and on a page without a
+  // wording. Imported wordings are held at rank 99; cut lines and held ranks are said in the question.
+  void PSHIMEXPORT();
 
   // ---- copy and move (wording_edits.cpp) ----
   // Asks the target (DLGKOPIETEXT) and the question, then COPYMOVE; the window takes no input from
@@ -122,7 +139,8 @@ class DTAFORMULIERUNG : public DTAFORMULIERUNG_VO, public platform::gui::TabChan
  private:
   void setUpPage(int n);
   void report(const platform::Status& status);
-  void notBuilt();
+  void importText(WordingPage& page);
+  void exportText(WordingPage& page);
   QWidget* frame() const;
 
   std::array<std::unique_ptr<platform::gui::WINDOW>, kWordingPageCount> windows_;

@@ -10,6 +10,7 @@
 #include "core/shell/winshell.h"
 #include "platform/gui/window_kinds.h"
 #include "wording/dtaformulierung.h"
+#include "wording/wording_print.h"
 
 namespace mv {
 
@@ -40,6 +41,7 @@ Usual FORMULIERUNGEN(WINSHELL& shell) {
 void registerWordingCommands() {
   CommandRegistry& r = CommandRegistry::instance();
   r.registerCommand("FORMULIERUNGEN", shellCommand(FORMULIERUNGEN));
+  registerWordingPrintCommands();
   r.registerWindowClass("DTAFORMULIERUNG", [](WINSHELL& owner, const Usual&) {
     return std::make_unique<DTAFORMULIERUNG>(&owner);
   });

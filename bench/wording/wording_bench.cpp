@@ -1,10 +1,13 @@
 // The wording library window on a library of 5,000 wordings: opening it (twelve pages, each with a
 // table server of its own filtered to its kind, built at once) and a jump of the jump field to the
-// last area of a page, which walks the page from its first wording.
+// last area of a page, which walks the page from its first wording; and "Im-/Export" reading a text
+// file of 98 lines into one area with the window open (an append and a grid redraw per line).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTabWidget>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,9 +16,11 @@
 #include "data/order_port.h"
 #include "data/school_files.h"
 #include "data/tables.h"
+#include "platform/gui/dialog_broker.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
 #include "texts/text_areas.h"
+#include "texts/dlgtextimexport.h"
 #include "wording/dtaformulierung.h"
 #include "bench/support/headless_app.h"
 
@@ -99,5 +104,34 @@ void BM_JumpToTheLastArea(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JumpToTheLastArea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Import98Lines(benchmark::State& state) {
+  app();
+  makeLibrary();
+  const fs::path file = fs::current_path() / "bench_wording" / "import98.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 1; i <= 98; ++i) out << "Eingelesene Formulierung Nummer " << i << " f\xFCr den Bereich\r\n";
+  }
+  auto window = std::make_unique<mv::DTAFORMULIERUNG>(nullptr);
+  window->SHOW();
+  QApplication::processEvents();
+  window->TABTEXT().tabWidget()->setCurrentIndex(1);
+  mv::WordingPage& page = *window->page(2);
+  const int64_t row = page.GETRECNO();
+  auto& broker = mv::platform::gui::DialogBroker::instance();
+  broker.setTestMode([&state](const std::string& message) { state.SkipWithError(message.c_str()); });
+  for (auto _ : state) {
+    page.BROWSER().GOTO(row);
+    broker.queueDialog([](mv::platform::gui::DIALOGWINDOW& d) { dynamic_cast<mv::DLGTEXTIMEXPORT&>(d).PSHOK(); });
+    broker.queueFiles({QString::fromStdString(file.string())});
+    broker.queueReply(mv::platform::gui::BOXREPLYYES);
+    window->PSHIMEXPORT();
+  }
+  broker.clearTestMode();
+  window.reset();
+  mv::SETGLOBAL(mv::key::FORMULIERUNGSFENSTER, false);
+}
+BENCHMARK(BM_Import98Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -288,15 +288,17 @@ TEST_F(LibraryTest, HelpOpensAtItsKeyword) {
   EXPECT_TRUE(asked[0].html);
 }
 
-TEST_F(LibraryTest, ButtonsOfLaterPartsSayTheyAreNotBuilt) {
+TEST_F(LibraryTest, InsertAndImExportButtonsOpenTheirDialogs) {
   DTAFORMULIERUNG* w = open();
   ASSERT_NE(w, nullptr);
-  for (const char* name : {"PSHDRUCKEN", "PSHINSERT", "PSHIMEXPORT"}) {
+  at(*w, 2, rec(5));
+  for (const auto& [name, dialog] : std::vector<std::pair<const char*, const char*>>{
+           {"PSHINSERT", "dlgEdit_vo"}, {"PSHIMEXPORT", "DLGTEXTIMEXPORT_VO"}}) {
     BoxScript script;
-    script.reply(BOXREPLYOKAY);
+    script.dialog([](DIALOGWINDOW& d) { d.ENDDIALOG(2); });
     EXPECT_TRUE(w->runHandler(Symbol(name)));
     ASSERT_EQ(script.shown().size(), 1u) << name;
-    EXPECT_EQ(script.shown()[0].text, QString::fromUtf8(kNotBuiltText.data())) << name;
+    EXPECT_EQ(script.shown()[0].dialogName, dialog) << name;
   }
 }
 
