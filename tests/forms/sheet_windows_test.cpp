@@ -294,6 +294,27 @@ TEST_P(SheetWindows, TwoProcessesAddingAtOnceGetDifferentIds) {
   EXPECT_EQ(rows.rbegin()->first, 9 + 2 * kEach);
 }
 
+TEST_P(SheetWindows, AnEmptyCatalogueShowsNoRowAndItsFirstSheetGetsIdOne) {
+  writeDeclared(kind().tableClass, sheets(), {});
+  run([&](Window& w) {
+    EXPECT_TRUE(column(w.grid).empty());
+    // Nothing to preview, edit or delete: no box, no seam.
+    const size_t shown = boxes().shown().size();
+    for (PUSHBUTTON* b : {&w.preview, &w.edit, &w.kill}) b->CLICK();
+    EXPECT_EQ(boxes().shown().size(), shown);
+    boxes().dialog([](DIALOGWINDOW& d) {
+      Record r = recordOf(d);
+      r.description.TEXTVALUE("Erstes");
+      r.file.TEXTVALUE("Erstes");
+      r.ok();
+    });
+    w.add.CLICK();
+    EXPECT_EQ(column(w.grid), (std::vector<std::string>{"Erstes"}));
+  });
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(stored(), (std::map<int64_t, std::string>{{1, "Erstes|Erstes.crd"}}));
+}
+
 TEST_P(SheetWindows, BothCataloguesAreIndependent) {
   // The same id in the other kind's catalogue is another row.
   const SheetKindCase& other = kind().kind == SheetKind::Cover ? kSheetKinds[1] : kSheetKinds[0];
