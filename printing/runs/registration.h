@@ -5,7 +5,9 @@
 //  - the shell command ZEUGNISDRUCKVORSCHAU {form file, print table[, font name, font size, print
 //    setting]} that the form dialogs and the setup checklist send, with the class parameters of the
 //    table's class (classParametersOfTable) and the form's values given (else the catalogue's);
-//  - the reprint window's preview (ReprintServices::preview).
+//  - the reprint window's preview (ReprintServices::preview);
+//  - the sample tables of the forms and the reprint window (createSampleTable, createCoverSample,
+//    createSupplementSample; sample_table.h) and the sheet print (printSheets; sheet_print.h).
 #pragma once
 
 namespace mv {
