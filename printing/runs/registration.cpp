@@ -11,6 +11,7 @@
 #include "printing/print_forms.h"
 #include "printing/runs/report_card_command.h"
 #include "printing/runs/report_card_runs.h"
+#include "printing/runs/assessment_sheet_print.h"
 #include "printing/runs/sheet_print.h"
 #include "printing/sample_table.h"
 
@@ -63,6 +64,7 @@ void registerReportPrintCommands() {
   formServices().createCoverSample = [built] { return built(CREATEZEUGDBF_DUMMY2()); };
   formServices().createSupplementSample = [built] { return built(CREATEZEUGDBF_BEIBLATT()); };
   formServices().printSheets = printClassSheets;
+  provideAssessmentSheetCommands();
   reprintServices().createSampleTable = [](int64_t track, int64_t level) -> std::optional<PrintParameters> {
     std::optional<PrintTable> table = CREATEZEUGDBF_DUMMY(track, level);
     if (!table) return std::nullopt;

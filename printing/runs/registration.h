@@ -7,7 +7,8 @@
 //    table's class (classParametersOfTable) and the form's values given (else the catalogue's);
 //  - the reprint window's preview (ReprintServices::preview);
 //  - the sample tables of the forms and the reprint window (createSampleTable, createCoverSample,
-//    createSupplementSample; sample_table.h) and the sheet print (printSheets; sheet_print.h).
+//    createSupplementSample; sample_table.h) and the sheet print (printSheets; sheet_print.h);
+//  - the assessment grid's print road (BEURTEILUNG, BEURTEILUNG_DRUCK; assessment_sheet_print.h).
 #pragma once
 
 namespace mv {
