@@ -12,6 +12,7 @@
 #include "printing/runs/report_card_command.h"
 #include "printing/runs/report_card_runs.h"
 #include "printing/runs/assessment_sheet_print.h"
+#include "printing/runs/index_card_run.h"
 #include "printing/runs/sheet_print.h"
 #include "printing/sample_table.h"
 
@@ -65,6 +66,7 @@ void registerReportPrintCommands() {
   formServices().createSupplementSample = [built] { return built(CREATEZEUGDBF_BEIBLATT()); };
   formServices().printSheets = printClassSheets;
   provideAssessmentSheetCommands();
+  registerIndexCardCommands();
   reprintServices().createSampleTable = [](int64_t track, int64_t level) -> std::optional<PrintParameters> {
     std::optional<PrintTable> table = CREATEZEUGDBF_DUMMY(track, level);
     if (!table) return std::nullopt;
