@@ -36,13 +36,17 @@ std::map<std::string, std::weak_ptr<PrintTableHold>>& ownHolds() {
   return holds;
 }
 
-void releaseOwnHold(const std::string& path) {
+}  // namespace
+
+void releaseOwnPrintTableHold(const std::string& path) {
   auto& holds = ownHolds();
   auto it = holds.find(platform::UPPER(path));
   if (it == holds.end()) return;
   if (std::shared_ptr<PrintTableHold> hold = it->second.lock()) hold->release();
   holds.erase(it);
 }
+
+namespace {
 
 // A table of the data folder that a print-table builder made: it begins with the pupil's barcode and
 // names, as every print table does.
@@ -91,7 +95,9 @@ void writeParameters(const PrintParameters& p) {
   iniWriteString(ini, "TEMP", "Wappen", p.Wappen ? "1" : "0");
 }
 
-void storeLayoutKeys(const PrintLayout& layout) {
+}  // namespace
+
+void storePrintLayoutKeys(const PrintLayout& layout) {
   Usual positions = Usual::makeArray();
   Usual memos = Usual::makeArray();
   Usual names = Usual::makeArray();
@@ -109,7 +115,19 @@ void storeLayoutKeys(const PrintLayout& layout) {
   SETGLOBAL(key::GLAFAECHER, names);
 }
 
-}  // namespace
+std::shared_ptr<PrintTableHold> createHeldPrintTable(const std::string& baseName, const platform::DbStruct& fields) {
+  const std::string path = inDataFolder(baseName + ".dbf");
+  releaseOwnPrintTableHold(path);
+  for (const char* ext : {".dbf", ".fpt", ".cdx"}) removeIfThere(inDataFolder(baseName + ext));
+  if (!DBSERVER::DBCREATE(path, fields)) return nullptr;
+  auto server = std::make_unique<DBSERVER>(path, /*shared=*/true);
+  if (!server->USED() || !server->ORDCREATE("", "Bestand1", "geschlecht+zuname_s+vorname_s") ||
+      !server->ORDCREATE("", "Bestand2", "zuname_s+vorname_s"))
+    return nullptr;
+  auto hold = std::make_shared<PrintTableHold>(std::move(server));
+  ownHolds()[platform::UPPER(path)] = hold;
+  return hold;
+}
 
 // ---- the hold ----
 
@@ -139,6 +157,8 @@ std::string refusedBaseName(std::string_view className, std::string_view baseNam
                            ".dbf wie eine Tabelle des Datenverzeichnisses, die dabei ersetzt würde.\r\n"
                            "Bitte geben Sie der Klasse einen anderen Namen.";
   if (isDataFolderTableName(baseName)) return text;
+  // "Temp" is the sample table of the form and sheet designers, rebuilt by every preview.
+  if (platform::UPPER(baseName) == platform::UPPER(kSampleTableBase)) return text;
   const std::string path = inDataFolder(std::string(baseName) + ".dbf");
   if (!platform::fileExists(path)) return std::string();
   // A table that does not open (damaged, in use) cannot be told apart; the build then meets it itself.
@@ -187,7 +207,7 @@ BuildOutcome preparePrintTableBuild(int64_t classId) {
   if (std::string why = refusedBaseName(facts.name, base); !why.empty())
     return refusal(BuildResult::ReservedName, why, "Hinweis");
   const std::string path = inDataFolder(base + ".dbf");
-  releaseOwnHold(path);
+  releaseOwnPrintTableHold(path);
   if (tableInUseElsewhere(path))
     return refusal(BuildResult::InUse,
                    "Die Drucktabelle der Klasse " + facts.name +
@@ -239,7 +259,7 @@ BuildOutcome buildPrintTable(int64_t classId, PrintTableKind kind) {
     return refusal(BuildResult::Failed, "", "");
   holdPrintTable(table, std::move(server));
 
-  storeLayoutKeys(table.layout);
+  storePrintLayoutKeys(table.layout);
   if (!listForDeletion({base + ".dbf", base + ".cdx", base + ".fpt"}))
     table.layout.notes.push_back("Die Dateien von " + base + " konnten nicht in die Löschliste eingetragen werden.");
   logPrintTableNotes(table.layout.notes);

@@ -108,6 +108,17 @@ std::string printTableBaseName(std::string_view className);
 // or "" when it may. Tested by the builder and by a fill that opens the table by name.
 std::string refusedBaseName(std::string_view className, std::string_view baseName);
 
+// The base name of the sample tables of the designers and previews; no class prints under it.
+inline constexpr std::string_view kSampleTableBase = "Temp";
+
+// Ends this process's hold of the print table at path (data folder + base + ".dbf"), if it has one.
+void releaseOwnPrintTableHold(const std::string& path);
+// Deletes <base>.dbf, .fpt and .cdx of the data folder, creates the table from fields with the orders
+// "Bestand1" and "Bestand2" and keeps it open as this process's hold; nothing when the engine failed.
+std::shared_ptr<PrintTableHold> createHeldPrintTable(const std::string& baseName, const platform::DbStruct& fields);
+// Sets GLPOSITION, GLMEMOTEXT and GLAFAECHER of the settings store for the layout's subjects.
+void storePrintLayoutKeys(const PrintLayout& layout);
+
 // Writes the notes of a build or fill to the program's log, one line each ("Drucktabelle: ...").
 void logPrintTableNotes(const std::vector<std::string>& notes);
 

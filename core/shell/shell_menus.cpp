@@ -78,6 +78,9 @@ popup _DRUCKEN "&Drucken" id=4808
   item 4661 ZEUGNISDRUCKSTART "Zeugnisse"
   item 4662 NOTENLISTESTART "Klassen-Notenlisten"
   item 4663 NACHDRUCK "Abschlusszeugnisse nachdrucken"
+  item 4664 DECKBLATTDRUCK "Deckblätter"
+  item 4665 BEIBLATTDRUCK "Beiblätter"
+  item 4666 NOTENKKSTART "Notenkarteikarten"
 end
 popup _IMPORTIEREN "&Importieren" id=4809
   item 4641 IMPORT_EXAMORA_HS "Examora-HS-Daten"

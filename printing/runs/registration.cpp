@@ -12,6 +12,10 @@
 #include "printing/runs/grade_list_runs.h"
 #include "printing/runs/report_card_command.h"
 #include "printing/runs/report_card_runs.h"
+#include "printing/runs/assessment_sheet_print.h"
+#include "printing/runs/index_card_run.h"
+#include "printing/runs/sheet_print.h"
+#include "printing/sample_table.h"
 
 namespace mv {
 
@@ -49,6 +53,27 @@ Usual previewCommand(WINSHELL& shell, const Usual& argument) {
 
 void registerReportPrintCommands() {
   formServices().printReportCards = printReportCards;
+  // The sample tables end their hold at once: the preview or designer opens "Temp" by name, and while
+  // it has it open another workstation's build finds it in use.
+  auto built = [](std::optional<PrintTable> table) {
+    if (!table) return false;
+    table->release();
+    return true;
+  };
+  formServices().createSampleTable = [built](int64_t track, int64_t level) {
+    return built(CREATEZEUGDBF_DUMMY(track, level));
+  };
+  formServices().createCoverSample = [built] { return built(CREATEZEUGDBF_DUMMY2()); };
+  formServices().createSupplementSample = [built] { return built(CREATEZEUGDBF_BEIBLATT()); };
+  formServices().printSheets = printClassSheets;
+  provideAssessmentSheetCommands();
+  registerIndexCardCommands();
+  reprintServices().createSampleTable = [](int64_t track, int64_t level) -> std::optional<PrintParameters> {
+    std::optional<PrintTable> table = CREATEZEUGDBF_DUMMY(track, level);
+    if (!table) return std::nullopt;
+    table->release();
+    return table->parameters;
+  };
   reprintServices().preview = [](platform::gui::WINDOW&, const std::string& form, const std::string& table,
                                  const ReportParameters& parameters) {
     if (WINSHELL* shell = currentShell()) ZEUGNISDRUCKVORSCHAU(*shell, form, table, parameters);

@@ -7,6 +7,10 @@
 //    table's class (classParametersOfTable) and the form's values given (else the catalogue's);
 //  - the reprint window's preview (ReprintServices::preview);
 //  - the grade-list commands NOTENLISTESTART, NOTENLISTEN, NOTENLISTEDIREKT (grade_list_runs.h).
+//  - the sample tables of the forms and the reprint window (createSampleTable, createCoverSample,
+//    createSupplementSample; sample_table.h) and the sheet print (printSheets; sheet_print.h);
+//  - the assessment grid's print road (BEURTEILUNG, BEURTEILUNG_DRUCK; assessment_sheet_print.h);
+//  - the grade index card: NOTENKKSTART, NOTENKK and the print behind NOTENKKDRUCK (index_card_run.h).
 #pragma once
 
 namespace mv {
