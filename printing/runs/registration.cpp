@@ -1,6 +1,7 @@
 // Registration of the report printing's runs (see registration.h).
 #include "printing/runs/registration.h"
 
+#include "assessment/learning_progress.h"
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "data/lookup_tables.h"
@@ -47,6 +48,11 @@ Usual previewCommand(WINSHELL& shell, const Usual& argument) {
 }  // namespace
 
 void registerReportPrintCommands() {
+  // The preview of ".lst" forms declares the record as the learning-progress reports do.
+  setListPreviewDeclaration([](platform::report::ReportJob& job, bool listFields, const TableStructure& structure,
+                               const platform::DBSERVER& table, std::string_view) {
+    return LLDEFINEDATA_LERNSTAND(job, listFields, structure, table);
+  });
   formServices().printReportCards = printReportCards;
   reprintServices().preview = [](platform::gui::WINDOW&, const std::string& form, const std::string& table,
                                  const ReportParameters& parameters) {
