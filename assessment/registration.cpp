@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "assessment/dlgsprachniveau.h"
 #include "assessment/dtabeurteilung.h"
 #include "assessment/dtabeurteilung_text.h"
 #include "assessment/promotion_run.h"
@@ -22,6 +23,9 @@ void registerAssessmentCommands() {
   });
   r.registerWindowClass("DTABEURTEILUNG_TEXT", [](WINSHELL& owner, const Usual&) {
     return std::make_unique<DTABEURTEILUNG_TEXT>(&owner);
+  });
+  r.registerWindowClass("DLGSPRACHNIVEAU", [](WINSHELL&, platform::gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGSPRACHNIVEAU>(&owner);
   });
   providePromotionCheck();
 }

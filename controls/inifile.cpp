@@ -122,6 +122,11 @@ Status INIFILE::WRITESTRING(std::string_view section, std::string_view key, std:
   bool lossy = false;
   std::string bytes = platform::utf8ToCp1252(value, &lossy);
   if (lossy) return lossyText(key);
+  // A profile read drops blanks and tabs around a value and one pair of enclosing quotes; a value that
+  // would lose either is stored in double quotes, so it reads back exactly as written.
+  auto edge = [](char c) { return c == ' ' || c == '\t'; };
+  bool enclosed = bytes.size() >= 2 && (bytes.front() == '"' || bytes.front() == '\'') && bytes.back() == bytes.front();
+  if (!bytes.empty() && (edge(bytes.front()) || edge(bytes.back()) || enclosed)) bytes = '"' + bytes + '"';
   return writeRaw(section, key, bytes);
 }
 

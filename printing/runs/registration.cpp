@@ -1,6 +1,7 @@
 // Registration of the report printing's runs (see registration.h).
 #include "printing/runs/registration.h"
 
+#include "assessment/learning_progress.h"
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "data/lookup_tables.h"
@@ -52,6 +53,11 @@ Usual previewCommand(WINSHELL& shell, const Usual& argument) {
 }  // namespace
 
 void registerReportPrintCommands() {
+  // The preview of ".lst" forms declares the record as the learning-progress reports do.
+  setListPreviewDeclaration([](platform::report::ReportJob& job, bool listFields, const TableStructure& structure,
+                               const platform::DBSERVER& table, std::string_view) {
+    return LLDEFINEDATA_LERNSTAND(job, listFields, structure, table);
+  });
   formServices().printReportCards = printReportCards;
   // The sample tables end their hold at once: the preview or designer opens "Temp" by name, and while
   // it has it open another workstation's build finds it in use.
