@@ -1,0 +1,313 @@
+// "Text bearbeiten" over real tables: the choice of the dialog, the word-processing dialog's frame
+// (empty-text skeleton, grade fields, no spell checker), storing one text under its lock (also after
+// another workstation changed or holds it), "Text für alle" over every stored kind of text, and the
+// "Speichern" shortening and the grade fields taken from an answer.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "entry/texts/dlgtexteingabe.h"
+#include "entry/texts/spell_checker.h"
+#include "entry/texts/text_entry.h"
+#include "entry/texts/verbal_records.h"
+#include "grade_entry_fixture.h"
+#include "platform/richtext/rich_text_editor.h"
+#include "platform/richtext/rtf_text.h"
+#include "tests/support/outside_tool.h"
+
+namespace mv::testing {
+namespace {
+
+using namespace platform::gui;
+using platform::gui::testing::BoxScript;
+
+class TextEntryTest : public GradeEntryTest {
+ protected:
+  void SetUp() override {
+    GradeEntryTest::SetUp();
+    addSubjects(10, 7, {{"", 0, 3, "V", true, "Deutsch Bericht"}});
+    subject_ = subjectIds_;
+  }
+  void TearDown() override {
+    textEntryDialogs() = {};
+    spellCheckerFactory() = {};
+    GradeEntryTest::TearDown();
+  }
+  TABCONTROL1_PAGE2& showTexts(DTAZEUGNIS& w) {
+    w.TABCONTROL1().tabWidget()->setCurrentIndex(1);
+    return w.page2();
+  }
+  void editor(int value) { ASSERT_TRUE(iniWriteInt(editionIniFile(), "Setup", "Editor", value)); }
+  // The stored record of the pupil for the subject.
+  VerbalText textOf(const std::string& barcode) { return readVerbalText(barcode, subject_); }
+  void changeElsewhere(const std::string& barcode, const std::string& inhalt) {
+    DBGESAMTVERBAL_VO t(Usual(data_ + "Verbal.dbf"), Usual(true), Usual(false));
+    for (t.GOTOP(); !t.EOF(); t.SKIP())
+      if (platform::RTRIM(t.FIELDGET("BARCODE").asString()) == barcode && t.FIELDGET("ID_FACH").asInteger() == subject_) {
+        ASSERT_TRUE(t.RLOCK(t.RECNO()));
+        ASSERT_TRUE(t.FIELDPUT("INHALT", Usual(inhalt)));
+        ASSERT_TRUE(t.COMMIT());
+        t.UNLOCK();
+        return;
+      }
+    ADD_FAILURE() << "no text of " << barcode;
+  }
+  static std::string newTextRtfFor(const std::string& body) { return platform::newTextRtf("Arial", 10, body); }
+  int64_t subject_ = 0;
+};
+
+// A spell checker that answers LoadWordbook from a list and records its settings.
+class RecordingChecker : public SpellChecker {
+ public:
+  RecordingChecker(std::vector<std::string>& calls, bool word, bool own) : calls_(calls), word_(word), own_(own) {}
+  bool LoadWordbook(int source) override {
+    calls_.push_back("LoadWordbook " + std::to_string(source));
+    return source == kWordbookOfWord ? word_ : own_;
+  }
+  void WordBookPath(const std::string& p) override { calls_.push_back("WordBookPath '" + p + "'"); }
+  void WordBookName(const std::string& n) override { calls_.push_back("WordBookName " + n); }
+
+ private:
+  std::vector<std::string>& calls_;
+  bool word_, own_;
+};
+
+TEST(TextEntryShortening, TrailingEmptyParagraphsEndAsTwo) {
+  const auto pars = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\\par";
+    return "{\\rtf1 Text" + s + " }";
+  };
+  const struct {
+    int in, out;
+  } cases[] = {{1, 1}, {2, 2}, {3, 2}, {5, 2}, {12, 2}, {47, 2}, {48, 3}};
+  for (const auto& c : cases) EXPECT_EQ(shortenTrailingParagraphs(pars(c.in)), pars(c.out)) << c.in;
+  // Without the blank before the brace nothing is shortened.
+  EXPECT_EQ(shortenTrailingParagraphs("{\\rtf1 a\\par\\par\\par\\par}"), "{\\rtf1 a\\par\\par\\par\\par}");
+}
+
+TEST(TextEntryGrades, BehaviourGradesAndDashes) {
+  TextEntryAnswer a;
+  a.niveau = "G";
+  a.note = "2";
+  a.lusNote1 = " ";
+  a.lusNote2 = "";
+  const struct {
+    const char* title;
+    int modus;
+    bool wordProcessing;
+    const char* niveau;
+    const char* note;
+  } cases[] = {
+      {"Deutsch", 1, true, "G", "2"},
+      {"Lern- und Sozialverhalten", 1, true, " ", ""},
+      {"Lern- und Sozialverhalten Klasse 7", 1, true, " ", ""},
+      {"Lern- und Sozialverhalten", 1, false, "---", "---"},
+      {"Lern- und Sozialverhalten", 2, true, "---", "---"},
+      {" Lern- und Sozialverhalten", 2, true, "G", "2"},  // compared untrimmed
+  };
+  for (const auto& c : cases) {
+    a.modus = c.modus;
+    a.wordProcessing = c.wordProcessing;
+    const GradeFields g = gradeFieldsOf(a, c.title);
+    EXPECT_EQ(g.niveau, c.niveau) << c.title << " " << c.modus;
+    EXPECT_EQ(g.note, c.note) << c.title << " " << c.modus;
+  }
+}
+
+TEST_F(TextEntryTest, WordProcessingDialogStoresTheEditedTextAndGrade) {
+  editor(1);
+  addText("0000001", subject_, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\fs20 Max liest.\\par }", "3", "");
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w);
+  ASSERT_EQ(page.selectedSubject(), subject_);
+  script.reply(BOXREPLYOKAY);  // no dictionary
+  script.dialog([](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    EXPECT_EQ(dlg.CAPTION(), "Texteingabe: Deutsch Bericht");
+    EXPECT_EQ(dlg.TXTWBUCH().CAPTION(), "---");
+    EXPECT_FALSE(dlg.PSHSPELL().ISENABLED());
+    EXPECT_FALSE(dlg.spellCheckAvailable());
+    EXPECT_EQ(dlg.MODUS(), 0);
+    EXPECT_EQ(dlg.editor().SaveToMemory(platform::RichTextEditor::kPlainText), "Max liest.");
+    EXPECT_EQ(dlg.NOTE(), "3");  // hidden outside community schools, but returned
+    EXPECT_FALSE(dlg.CMBNOTE().ISVISIBLE());
+    dlg.editor().SelStart(10);
+    dlg.editor().SelText(QString::fromUtf8(" Er übt {gern} \\ viel."));
+    dlg.CMBNOTE().TEXTVALUE("2");
+    dlg.dialog()->resize(900, 640);
+    APP::pumpPendingEvents();
+    EXPECT_TRUE(dlg.dialog()->grab().toImage().save(QDir::current().absoluteFilePath("texteingabe.png")));
+    dlg.PSHSAVE();
+    EXPECT_EQ(dlg.MODUS(), 1);
+  });
+  page.oDCPSHEINGABE().CLICK();
+  ASSERT_EQ(script.shown().size(), 2u);
+  EXPECT_EQ(script.shown()[0].text, QString::fromUtf8(kNoWordbookText.data()));
+  const VerbalText t = textOf("0000001");
+  ASSERT_TRUE(t.found);
+  EXPECT_EQ(platform::RTF2STRING(t.inhalt), "Max liest. Er übt {gern} \\ viel.");
+  EXPECT_EQ(platform::RTRIM(t.note), "2");
+  EXPECT_EQ(page.TXTNOTE().CAPTION(), "2");
+  EXPECT_EQ(texts(), (std::vector<std::string>{"0000001/" + std::to_string(subject_)}));
+}
+
+TEST_F(TextEntryTest, EmptyTextOpensAsTheSkeletonAndCancelStoresNothing) {
+  editor(1);
+  ASSERT_TRUE(iniWriteString(editionIniFile(), "Setup", "Schrift", "Arial"));
+  ASSERT_TRUE(iniWriteInt(editionIniFile(), "Setup", "Schriftgroesse", 12));
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w);
+  std::vector<std::string> calls;
+  spellCheckerFactory() = [&calls](std::string_view progId) -> std::unique_ptr<SpellChecker> {
+    calls.push_back(std::string(progId));
+    return std::make_unique<RecordingChecker>(calls, false, true);
+  };
+  script.dialog([](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    EXPECT_EQ(dlg.TXTWBUCH().CAPTION(), QString::fromUtf8("Eigenes Wörterbuch"));
+    EXPECT_TRUE(dlg.PSHSPELL().ISENABLED());
+    EXPECT_EQ(dlg.NEUERTEXT(), "");
+    EXPECT_EQ(dlg.editor().textArea()->currentFont().family(), "Arial");
+    EXPECT_EQ(dlg.editor().textArea()->currentFont().pointSize(), 12);
+    dlg.PSHCANCEL();
+  });
+  page.oDCPSHEINGABE().CLICK();
+  EXPECT_TRUE(script.shown().size() == 1u);  // the dialog, no box
+  EXPECT_EQ(calls, (std::vector<std::string>{"OrtholuxAx.Ortholux", "LoadWordbook 1", "WordBookPath ''",
+                                             "WordBookName de_de20062.oxd", "LoadWordbook 0"}));
+  EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(TextEntryTest, SavingAsksBeforeOverwritingATextChangedElsewhere) {
+  editor(1);
+  addText("0000001", subject_, newTextRtfFor("Alt."), "3", "");
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w);
+  for (int reply : {BOXREPLYNO, BOXREPLYYES}) {
+    script.reply(BOXREPLYOKAY);  // no dictionary
+    const std::string theirs = "Fremd " + std::to_string(reply) + ".";
+    script.dialog([this, &theirs](DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+      dlg.editor().LoadFromMemory("Meiner.", platform::RichTextEditor::kPlainText);
+      changeElsewhere("0000001", newTextRtfFor(theirs));
+      dlg.PSHSAVE();
+    });
+    script.reply(reply);
+    page.oDCPSHEINGABE().CLICK();
+    EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextChangedElsewhere.data()));
+    EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), reply == BOXREPLYNO ? theirs : "Meiner.");
+  }
+}
+
+TEST_F(TextEntryTest, ATextHeldElsewhereIsNotOverwritten) {
+  editor(1);
+  addText("0000001", subject_, newTextRtfFor("Alt."), "3", "");
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w);
+  DBGESAMTVERBAL_VO other(Usual(data_ + "Verbal.dbf"), Usual(true), Usual(false));
+  other.GOTOP();
+  ASSERT_TRUE(other.RLOCK(other.RECNO()));
+  script.reply(BOXREPLYOKAY);
+  script.dialog([](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    dlg.editor().LoadFromMemory("Meiner.", platform::RichTextEditor::kPlainText);
+    dlg.PSHSAVE();
+  });
+  script.reply(BOXREPLYOKAY);
+  page.oDCPSHEINGABE().CLICK();
+  EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextHeldElsewhere.data()));
+  other.UNLOCK();
+  EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), "Alt.");
+}
+
+TEST_F(TextEntryTest, WithoutTheRichEditDialogTheNoticeShows) {
+  editor(0);
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  showTexts(*w).oDCPSHEINGABE().CLICK();
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text, QString::fromUtf8(kNotBuiltText.data()));
+}
+
+TEST_F(TextEntryTest, TextForAllAppendsAParagraphInEachPupilsForm) {
+  editor(0);
+  ASSERT_TRUE(iniWriteString(editionIniFile(), "Setup", "Schrift", "Arial"));
+  ASSERT_TRUE(iniWriteInt(editionIniFile(), "Setup", "Schriftgroesse", 11));
+  addPupil(1, "Dorn", "Udo");  // 0000004
+  // Every stored kind of text: our skeleton, the editor's ending, a rich-edit text with CR LF after the
+  // brace, a single blank; and Czerny (0000003) without a record.
+  addText("0000001", subject_, "{\\rtf1\\ansicpg1\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\viewkind4\\uc1\\pard\\fs20 Max arbeitet gut.\\par}", "3", "G");
+  addText("0000002", subject_, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 Erster Satz.\\par Zweiter.\\par }");
+  addText("0000004", subject_, " ");
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w);
+  w->SKIPNEXT();
+  const std::string wording = "Der Schüler arbeitet gern mit {Ä} \\ er übt.";
+  textEntryDialogs().DLGTEXTEINGABE2 = [&](WINDOW&, const TextEntryArguments& a) {
+    EXPECT_NE(a.vorname, "Max");
+    TextEntryAnswer answer;
+    answer.result = 1;
+    answer.modus = 2;
+    answer.neuerText = wording;
+    answer.note = "2";
+    answer.niveau = "M";
+    return answer;
+  };
+  script.reply(BOXREPLYYES);   // overwrite Max's grade and level
+  script.reply(BOXREPLYOKAY);  // done
+  page.oDCPSHEINGABE().CLICK();
+  ASSERT_EQ(script.shown().size(), 2u);
+  EXPECT_EQ(script.shown()[0].text, QString::fromUtf8(kGradesOverwriteQuestion.data()));
+  EXPECT_EQ(script.shown()[1].text, QString::fromUtf8(kTextForAllDone.data()));
+  EXPECT_EQ(script.shown()[1].caption, "Info");
+  const std::string girl = "Die Schülerin arbeitet gern mit {Ä} \\ sie übt.";
+  const struct {
+    const char* barcode;
+    std::string plain;
+  } expected[] = {{"0000001", "Max arbeitet gut.\r\n" + wording},
+                  {"0000002", "Erster Satz.\r\nZweiter.\r\n" + girl},
+                  {"0000003", girl},
+                  {"0000004", wording}};
+  const bool haveUnrtf = !programOnPath("unrtf").empty();
+  for (const auto& e : expected) {
+    const VerbalText t = textOf(e.barcode);
+    ASSERT_TRUE(t.found) << e.barcode;
+    EXPECT_EQ(platform::RTF2STRING(t.inhalt), e.plain) << e.barcode;
+    EXPECT_EQ(platform::RTRIM(t.note), "2") << e.barcode;
+    EXPECT_EQ(platform::RTRIM(t.niveau), "M") << e.barcode;
+    if (!haveUnrtf) continue;
+    const QString file = QDir::current().absoluteFilePath(QString("text_%1.rtf").arg(e.barcode));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(t.inhalt.data(), static_cast<qint64>(t.inhalt.size()));
+    f.close();
+    // unrtf writes Latin-1: the paragraphs after its header line.
+    const std::string raw = commandOutput("unrtf --text '" + file.toStdString() + "' 2>/dev/null");
+    QString out = QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
+    out = out.mid(out.indexOf("-----------------\n") + 18);
+    EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts), QString::fromStdString(e.plain).split("\r\n")) << e.barcode;
+  }
+  MV_REQUIRE_TOOL(haveUnrtf, "unrtf");
+  // The first pupil is current again.
+  EXPECT_EQ(platform::RTRIM(page.currentBarcode()), "0000001");
+}
+
+}  // namespace
+}  // namespace mv::testing
