@@ -8,6 +8,7 @@
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/shell/fenster.h"
+#include "data/all_declarations.h"
 #include "entry/texts/spell_checker.h"
 #include "platform/richtext/rich_text_editor.h"
 #include "platform/richtext/rtf_text.h"
@@ -98,9 +99,12 @@ DLGTEXTEINGABE::DLGTEXTEINGABE(gui::WINDOW* owner, const TextEntryArguments& arg
   const bool empty = blankText(platform::RTF2STRING(args_.text));
   editor().LoadFromMemory(empty ? platform::newTextRtf(font.name, font.points, "") : args_.text, RichTextEditor::kRtf);
   editor().textArea()->setFocus();
+  openSuggestions();
 }
 
-DLGTEXTEINGABE::~DLGTEXTEINGABE() = default;
+DLGTEXTEINGABE::~DLGTEXTEINGABE() {
+  if (BBROWSERTEXT().SOURCE()) BBROWSERTEXT().USE(nullptr);
+}
 
 RichTextEditor& DLGTEXTEINGABE::editor() const { return *OLECONTROL1().editor(); }
 
@@ -157,8 +161,6 @@ std::string DLGTEXTEINGABE::LUSNOTE2() const { return CMBLUSNOTE2().TEXTVALUE().
 TextEntryAnswer DLGTEXTEINGABE::answer() const {
   return {RESULT(), modus_, neuerText_, NOTE(), NIVEAU(), LUSNOTE1(), LUSNOTE2(), true};
 }
-
-std::string DLGTEXTEINGABE::selectedWording() const { return {}; }
 
 void DLGTEXTEINGABE::PSHSAVE() {
   modus_ = 1;

@@ -19,6 +19,18 @@
 namespace mv {
 
 class SpellChecker;
+class DBMRVTEXTE_VO;
+
+// The text kinds of the suggestions, in the order of CMBTEXTE: the position is TEXTE_ID.
+inline constexpr std::string_view kTextKinds[] = {
+    "Bemerkungen", "Verbale Beurteilungen 1", "Verbale Beurteilungen 2", "AGs / EBAs", "Verhalten 1", "Verhalten 2",
+    "Arbeiten 1",  "Arbeiten 2",              "Lernen 1",                "Lernen 2",   "Projektbeurteilung",
+    "Lernentwicklungsbericht"};
+
+// The text inserted for a wording (TEXTPARSE by sex, a blank after it): in an empty text a wording
+// beginning in lower case gets the first name in front, in any other "Sie " (sex "w") or "Er " (sex "m").
+std::string wordingToInsert(std::string_view wording, std::string_view vorname, std::string_view geschlecht,
+                            bool emptyText);
 
 inline constexpr std::string_view kTextEntryWindowKey = "TextEingabeFenster";
 inline constexpr std::string_view kNoWordbookText = "Es konnte kein Wörterbuch geladen werden.\r\nRechtschreibprüfung nicht möglich!";
@@ -29,7 +41,7 @@ inline constexpr std::string_view kTextForAllQuestion =
 // "\par" followed by " }" becomes "\par\par }", each pass scanning once from the left.
 std::string shortenTrailingParagraphs(std::string rtf);
 
-class DLGTEXTEINGABE : public DLGTEXTEINGABE_VO {
+class DLGTEXTEINGABE : public DLGTEXTEINGABE_VO, public platform::gui::GridEventReceiver {
  public:
   DLGTEXTEINGABE(platform::gui::WINDOW* owner, const TextEntryArguments& arguments);
   ~DLGTEXTEINGABE() override;
@@ -44,6 +56,13 @@ class DLGTEXTEINGABE : public DLGTEXTEINGABE_VO {
   std::string NIVEAU() const;
   std::string LUSNOTE1() const;
   std::string LUSNOTE2() const;
+  // The text kind or the grade filter chosen: the suggestions of that kind (and grade).
+  void LISTBOXSELECT(platform::gui::ControlEvent& event) override;
+  // A double click on a suggestion inserts it at the caret; the caret ends after it.
+  bool CELLDOUBLECLICK(platform::gui::CellEvent& event) override;
+  void ROWSELECT(platform::gui::CellEvent& event) override;
+  // The wording of the current suggestion into the text (what a double click does).
+  void insertSelectedWording();
   // What the caller reads once the dialog has closed.
   TextEntryAnswer answer() const;
 
@@ -58,11 +77,14 @@ class DLGTEXTEINGABE : public DLGTEXTEINGABE_VO {
   void loadWordbook();
   void restoreGeometry();
   void keepGeometry();
+  void openSuggestions();
+  void applyFilter();
 
   TextEntryArguments args_;
   std::string neuerText_;
   int modus_ = 0;
   std::unique_ptr<SpellChecker> checker_;
+  std::unique_ptr<DBMRVTEXTE_VO> wordings_;
 };
 
 }  // namespace mv

@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
+#include <filesystem>
 
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
+#include "data/order_port.h"
+#include "data/school_files.h"
+#include "data/tables.h"
 #include "entry/texts/dlgtexteingabe.h"
 #include "entry/texts/spell_checker.h"
 #include "entry/texts/text_entry.h"
@@ -58,6 +62,7 @@ class TextEntryTest : public GradeEntryTest {
   }
   static std::string newTextRtfFor(const std::string& body) { return platform::newTextRtf("Arial", 10, body); }
   int64_t subject_ = 0;
+  DTAZEUGNIS* w_ = nullptr;
 };
 
 // A spell checker that answers LoadWordbook from a list and records its settings.
@@ -75,6 +80,51 @@ class RecordingChecker : public SpellChecker {
   std::vector<std::string>& calls_;
   bool word_, own_;
 };
+
+// A small wording library: kind 2 with two areas, kind 5 with one wording.
+void addWordingLibrary() {
+  std::filesystem::create_directories(wordingFolder());
+  ASSERT_TRUE(createDeclaredTable(*findTableClass(platform::Symbol("DBMRVTEXTE"))->info, wordingTablePath()));
+  DBMRVTEXTE_VO t(Usual(wordingTablePath()), Usual(true));
+  const struct {
+    int kind;
+    const char *number, *rank, *sorter, *area, *text, *note;
+  } rows[] = {{2, "01", "01", "001", "Arbeitsverhalten", "arbeitet {sehr} \\ gern, er übt.", "1"},
+              {2, "01", "02", "001", "Arbeitsverhalten", "Der Schüler ist fleißig.", "2"},
+              {2, "02", "01", "002", "Sozialverhalten", "hilft anderen.", "1"},
+              {5, "01", "01", "001", "Verhalten", "ist freundlich.", ""}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(t.APPEND());
+    t.TEXTE_ID(r.kind);
+    t.BEREICHNR(r.number);
+    t.RANG(r.rank);
+    t.SORTER(r.sorter);
+    t.BEREICH(r.area);
+    t.TEXTE(r.text);
+    t.NOTE(r.note);
+  }
+  t.COMMIT();
+  t.CLOSE();
+}
+
+TEST(TextEntryWordings, PrefixByTextAndSex) {
+  const struct {
+    const char* wording;
+    const char* sex;
+    bool empty;
+    const char* inserted;
+  } cases[] = {
+      {"arbeitet gern, er übt.", "w", true, "Eva arbeitet gern, sie übt. "},
+      {"arbeitet gern, er übt.", "w", false, "Sie arbeitet gern, sie übt. "},
+      {"arbeitet gern.", "m", false, "Er arbeitet gern. "},
+      {"arbeitet gern.", "", false, "arbeitet gern. "},
+      {"  Der Schüler ist fleißig. ", "w", true, "Die Schülerin ist fleißig. "},
+      {"\nübt.", "m", false, "Er übt. "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wordingToInsert(c.wording, " Eva ", c.sex, c.empty), c.inserted) << c.wording;
+  }
+}
 
 TEST(TextEntryShortening, TrailingEmptyParagraphsEndAsTwo) {
   const auto pars = [](int n) {
@@ -231,6 +281,73 @@ TEST_F(TextEntryTest, ATextHeldElsewhereIsNotOverwritten) {
   EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextHeldElsewhere.data()));
   other.UNLOCK();
   EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), "Alt.");
+}
+
+TEST_F(TextEntryTest, SuggestionsOfAKindAreInsertedAtTheCaretInThePupilsForm) {
+  editor(1);
+  addWordingLibrary();
+  SETGLOBAL(key::BROWSERSCHRIFT, int64_t(10));
+  w_ = openWindow();
+  ASSERT_NE(w_, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w_);
+  w_->SKIPNEXT();  // Eva Berg, a girl, without a text
+  script.reply(BOXREPLYOKAY);
+  script.dialog([](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    EXPECT_EQ(dlg.CMBTEXTE().CURRENTITEM(), "Bemerkungen");
+    EXPECT_EQ(dlg.selectedWording(), "");  // kind 1 holds nothing
+    dlg.CMBTEXTE().SELECTITEM(2);
+    ControlEvent select{&dlg.CMBTEXTE()};
+    dlg.LISTBOXSELECT(select);
+    EXPECT_EQ(platform::RTRIM(dlg.selectedWording()), "arbeitet {sehr} \\ gern, er übt.");
+    EXPECT_EQ(dlg.BEREICH().TEXTVALUE(), "Arbeitsverhalten");
+    dlg.insertSelectedWording();
+    const std::string first = "Eva arbeitet {sehr} \\ gern, sie übt. ";
+    EXPECT_EQ(dlg.editor().SaveToMemory(platform::RichTextEditor::kPlainText), first);
+    EXPECT_EQ(dlg.editor().SelStart(), static_cast<int>(QString::fromStdString(first).size()));
+    // Only grade 2: the second wording, inserted after the first with the pronoun.
+    dlg.CBNOTE().SELECTITEM(dlg.CBNOTE().FINDITEM("2"));
+    ControlEvent grade{&dlg.CBNOTE()};
+    dlg.LISTBOXSELECT(grade);
+    EXPECT_EQ(platform::RTRIM(dlg.selectedWording()), "Der Schüler ist fleißig.");
+    dlg.insertSelectedWording();
+    EXPECT_EQ(dlg.editor().SaveToMemory(platform::RichTextEditor::kPlainText), first + "Die Schülerin ist fleißig. ");
+    dlg.CBNOTE().SELECTITEM(dlg.CBNOTE().FINDITEM(" "));
+    dlg.LISTBOXSELECT(grade);
+    dlg.dialog()->resize(900, 640);
+    APP::pumpPendingEvents();
+    EXPECT_TRUE(dlg.dialog()->grab().toImage().save(QDir::current().absoluteFilePath("texteingabe_vorschlaege.png")));
+    dlg.PSHCANCEL();
+  });
+  page.oDCPSHEINGABE().CLICK();
+  EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(TextEntryTest, TextForAllInTheDialogTakesTheSelectedWording) {
+  editor(1);
+  addWordingLibrary();
+  w_ = openWindow();
+  ASSERT_NE(w_, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w_);
+  script.reply(BOXREPLYOKAY);  // no dictionary
+  script.dialog([](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    dlg.CMBTEXTE().SELECTITEM(5);
+    ControlEvent select{&dlg.CMBTEXTE()};
+    dlg.LISTBOXSELECT(select);
+    dlg.PSHALLE();  // answered No: stays open
+    EXPECT_EQ(dlg.MODUS(), 0);
+    dlg.PSHALLE();
+    EXPECT_EQ(dlg.MODUS(), 2);
+    EXPECT_EQ(dlg.NEUERTEXT(), "ist freundlich.");
+  });
+  script.reply(BOXREPLYNO).reply(BOXREPLYYES).reply(BOXREPLYOKAY);
+  page.oDCPSHEINGABE().CLICK();
+  EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextForAllDone.data()));
+  for (const char* barcode : {"0000001", "0000002", "0000003"})
+    EXPECT_EQ(platform::RTF2STRING(textOf(barcode).inhalt), "ist freundlich.") << barcode;
 }
 
 TEST_F(TextEntryTest, WithoutTheRichEditDialogTheNoticeShows) {
