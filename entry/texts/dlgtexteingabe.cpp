@@ -75,6 +75,7 @@ DLGTEXTEINGABE::DLGTEXTEINGABE(gui::WINDOW* owner, const TextEntryArguments& arg
   handle("PSHSAVE", &DLGTEXTEINGABE::PSHSAVE);
   handle("PSHALLE", &DLGTEXTEINGABE::PSHALLE);
   handle("PSHCANCEL", &DLGTEXTEINGABE::PSHCANCEL);
+  handle("PSHSPELL", &DLGTEXTEINGABE::PSHSPELL);
   showGradeFields();
   fill(CBNOTE(), kGrades);
   CAPTION(QString::fromStdString("Texteingabe: " + args_.fach));
@@ -131,10 +132,13 @@ void DLGTEXTEINGABE::loadWordbook() {
       loaded = true;
     }
   }
-  if (loaded) return;
+  if (loaded) {
+    checker_->onChangeWord([this](const std::string& word) { OLECONTROL4CHANGEWORD(word); });
+    return;
+  }
   checker_.reset();
   TXTWBUCH().CAPTION(QStringLiteral("---"));
-  PSHSPELL().DISABLE();
+  oDCPSHSPELL().DISABLE();
   SHOWATTENTION(kNoWordbookText, "Info");
 }
 
@@ -180,6 +184,32 @@ void DLGTEXTEINGABE::PSHALLE() {
   neuerText_ = wording;
   keepGeometry();
   ENDDIALOG(1);
+}
+
+void DLGTEXTEINGABE::PSHSPELL() {
+  if (!checker_) return;
+  const int32_t host = editor().hostHandle();
+  checker_->UILanguage(kSpellUiGerman);
+  checker_->SelectionColor(kSpellMarkColour);
+  checker_->ClearAllSelections(host, kSpellHostKind);
+  checker_->SelectionMethod(kSpellMarkWavyUnderline);
+  checker_->SpellCheckDocument(host, kSpellHostKind);
+  checker_->CorrectionDialogActions(kSpellCorrectionActions);
+  checker_->SpellCheckWithDialog(host, 0, kSpellHostKind);
+  SHOWINFO(kSpellCheckDone, "Info");
+}
+
+void DLGTEXTEINGABE::OLECONTROL4CHANGEWORD(const std::string& newWord) { TEXTCHANGE(newWord); }
+
+void DLGTEXTEINGABE::TEXTCHANGE(const std::string& word) {
+  RichTextEditor& e = editor();
+  const QString trimmed = QString::fromStdString(ALLTRIM(word));
+  const bool selected = e.SelLength() > 0;
+  const int start = e.SelStart();
+  e.SelText(trimmed);
+  if (!selected) return;
+  e.SelStart(start);
+  e.SelLength(static_cast<int>(trimmed.size()));
 }
 
 void DLGTEXTEINGABE::PSHCANCEL() {

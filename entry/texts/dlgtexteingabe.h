@@ -49,6 +49,12 @@ class DLGTEXTEINGABE : public DLGTEXTEINGABE_VO, public platform::gui::GridEvent
   void PSHSAVE();
   void PSHALLE();
   void PSHCANCEL();
+  // The spell check of the shown text (see spell_checker.h); "Überprüfung beendet." at the end.
+  void PSHSPELL();
+  // The checker's ChangeWord: TEXTCHANGE with the word.
+  void OLECONTROL4CHANGEWORD(const std::string& newWord);
+  // The selection replaced by the trimmed word, which is selected again when there was a selection.
+  void TEXTCHANGE(const std::string& word);
 
   const std::string& NEUERTEXT() const { return neuerText_; }
   int MODUS() const { return modus_; }

@@ -65,7 +65,8 @@ class TextEntryTest : public GradeEntryTest {
   DTAZEUGNIS* w_ = nullptr;
 };
 
-// A spell checker that answers LoadWordbook from a list and records its settings.
+// A spell checker that answers LoadWordbook as told, records every call and, in its correction
+// dialog, runs the test's corrections.
 class RecordingChecker : public SpellChecker {
  public:
   RecordingChecker(std::vector<std::string>& calls, bool word, bool own) : calls_(calls), word_(word), own_(own) {}
@@ -75,10 +76,30 @@ class RecordingChecker : public SpellChecker {
   }
   void WordBookPath(const std::string& p) override { calls_.push_back("WordBookPath '" + p + "'"); }
   void WordBookName(const std::string& n) override { calls_.push_back("WordBookName " + n); }
+  void UILanguage(int v) override { calls_.push_back("UILanguage " + std::to_string(v)); }
+  void SelectionColor(int v) override { calls_.push_back("SelectionColor " + std::to_string(v)); }
+  void SelectionMethod(int v) override { calls_.push_back("SelectionMethod " + std::to_string(v)); }
+  void CorrectionDialogActions(int v) override { calls_.push_back("CorrectionDialogActions " + std::to_string(v)); }
+  bool ClearAllSelections(int32_t h, int kind) override { return call("ClearAllSelections", h, kind); }
+  bool SpellCheckDocument(int32_t h, int kind) override { return call("SpellCheckDocument", h, kind); }
+  bool SpellCheckWithDialog(int32_t h, int start, int kind) override {
+    call("SpellCheckWithDialog " + std::to_string(start), h, kind);
+    if (corrections) corrections(changeWord_);
+    return true;
+  }
+  void onChangeWord(ChangeWordHandler handler) override { changeWord_ = std::move(handler); }
+
+  std::function<void(const ChangeWordHandler&)> corrections;
+  int32_t host = 0;
 
  private:
+  bool call(const std::string& name, int32_t h, int kind) {
+    calls_.push_back(name + " " + (h == host ? "host" : std::to_string(h)) + " " + std::to_string(kind));
+    return true;
+  }
   std::vector<std::string>& calls_;
   bool word_, own_;
+  ChangeWordHandler changeWord_;
 };
 
 // A small wording library: kind 2 with two areas, kind 5 with one wording.
@@ -182,7 +203,7 @@ TEST_F(TextEntryTest, WordProcessingDialogStoresTheEditedTextAndGrade) {
     auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
     EXPECT_EQ(dlg.CAPTION(), "Texteingabe: Deutsch Bericht");
     EXPECT_EQ(dlg.TXTWBUCH().CAPTION(), "---");
-    EXPECT_FALSE(dlg.PSHSPELL().ISENABLED());
+    EXPECT_FALSE(dlg.oDCPSHSPELL().ISENABLED());
     EXPECT_FALSE(dlg.spellCheckAvailable());
     EXPECT_EQ(dlg.MODUS(), 0);
     EXPECT_EQ(dlg.editor().SaveToMemory(platform::RichTextEditor::kPlainText), "Max liest.");
@@ -224,7 +245,7 @@ TEST_F(TextEntryTest, EmptyTextOpensAsTheSkeletonAndCancelStoresNothing) {
   script.dialog([](DIALOGWINDOW& d) {
     auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
     EXPECT_EQ(dlg.TXTWBUCH().CAPTION(), QString::fromUtf8("Eigenes Wörterbuch"));
-    EXPECT_TRUE(dlg.PSHSPELL().ISENABLED());
+    EXPECT_TRUE(dlg.oDCPSHSPELL().ISENABLED());
     EXPECT_EQ(dlg.NEUERTEXT(), "");
     EXPECT_EQ(dlg.editor().textArea()->currentFont().family(), "Arial");
     EXPECT_EQ(dlg.editor().textArea()->currentFont().pointSize(), 12);
@@ -348,6 +369,98 @@ TEST_F(TextEntryTest, TextForAllInTheDialogTakesTheSelectedWording) {
   EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextForAllDone.data()));
   for (const char* barcode : {"0000001", "0000002", "0000003"})
     EXPECT_EQ(platform::RTF2STRING(textOf(barcode).inhalt), "ist freundlich.") << barcode;
+}
+
+TEST_F(TextEntryTest, WithoutAUsableSpellCheckerTheBoxComesAndTheButtonIsOff) {
+  editor(1);
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w);
+  std::vector<std::string> calls;
+  const std::vector<SpellCheckerFactory> factories = {
+      SpellCheckerFactory(),                                                            // none built in
+      [](std::string_view) { return std::unique_ptr<SpellChecker>(); },               // not created
+      [&calls](std::string_view) { return std::make_unique<RecordingChecker>(calls, false, false); },  // no dictionary
+  };
+  for (const SpellCheckerFactory& f : factories) {
+    spellCheckerFactory() = f;
+    script.reply(BOXREPLYOKAY);
+    script.dialog([](DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+      EXPECT_FALSE(dlg.oDCPSHSPELL().ISENABLED());
+      EXPECT_EQ(dlg.TXTWBUCH().CAPTION(), "---");
+      dlg.PSHSPELL();  // does nothing
+      dlg.PSHCANCEL();
+    });
+    const size_t before = script.shown().size();
+    page.oDCPSHEINGABE().CLICK();
+    ASSERT_EQ(script.shown().size(), before + 2);
+    EXPECT_EQ(script.shown()[before].text, QString::fromUtf8(kNoWordbookText.data()));
+    EXPECT_EQ(script.shown()[before].caption, "Info");
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"LoadWordbook 1", "WordBookPath ''", "WordBookName de_de20062.oxd",
+                                             "LoadWordbook 0"}));
+}
+
+TEST_F(TextEntryTest, SpellCheckRunsInOrderAndChangeWordReplacesAndReselects) {
+  editor(1);
+  addText("0000001", subject_, newTextRtfFor("Das ist ein Fehlr und ein Wrtt hier."));
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w);
+  std::vector<std::string> calls;
+  RecordingChecker* checker = nullptr;
+  spellCheckerFactory() = [&](std::string_view) {
+    auto c = std::make_unique<RecordingChecker>(calls, true, false);
+    checker = c.get();
+    return c;
+  };
+  script.dialog([&](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    EXPECT_EQ(dlg.TXTWBUCH().CAPTION(), QString::fromUtf8("Word-Wörterbuch"));
+    ASSERT_NE(checker, nullptr);
+    checker->host = dlg.editor().hostHandle();
+    platform::RichTextEditor& e = dlg.editor();
+    const auto plain = [&e] { return e.SaveToMemory(platform::RichTextEditor::kPlainText); };
+    checker->corrections = [&](const SpellChecker::ChangeWordHandler& change) {
+      // Longer and padded: "Fehlr" (12, 5) becomes "Fehler", selected again.
+      e.SelStart(12);
+      e.SelLength(5);
+      change("  Fehler ");
+      EXPECT_EQ(plain(), "Das ist ein Fehler und ein Wrtt hier.");
+      EXPECT_EQ(e.SelStart(), 12);
+      EXPECT_EQ(e.SelLength(), 6);
+      // Shorter: "Wrtt" (27, 4) becomes "Wo".
+      e.SelStart(27);
+      e.SelLength(4);
+      change("Wo");
+      EXPECT_EQ(plain(), "Das ist ein Fehler und ein Wo hier.");
+      EXPECT_EQ(e.SelLength(), 2);
+      // Nothing selected: the word goes in at the caret, nothing selected afterwards.
+      e.SelStart(0);
+      change(" Oh, ");
+      EXPECT_EQ(plain(), "Oh,Das ist ein Fehler und ein Wo hier.");
+      EXPECT_EQ(e.SelLength(), 0);
+    };
+    script.reply(BOXREPLYOKAY);
+    dlg.PSHSPELL();
+    checker->corrections = nullptr;
+    script.reply(BOXREPLYOKAY);
+    dlg.PSHSPELL();  // a second run clears the marks first
+    dlg.PSHSAVE();
+  });
+  page.oDCPSHEINGABE().CLICK();
+  const std::vector<std::string> run = {"UILanguage 1",        "SelectionColor 200",        "ClearAllSelections host 3",
+                                        "SelectionMethod 2",   "SpellCheckDocument host 3", "CorrectionDialogActions 37",
+                                        "SpellCheckWithDialog 0 host 3"};
+  std::vector<std::string> expected = {"LoadWordbook 1"};
+  expected.insert(expected.end(), run.begin(), run.end());
+  expected.insert(expected.end(), run.begin(), run.end());
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(script.shown()[1].text, QString::fromUtf8(kSpellCheckDone.data()));
+  EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), "Oh,Das ist ein Fehler und ein Wo hier.");
 }
 
 TEST_F(TextEntryTest, WithoutTheRichEditDialogTheNoticeShows) {
