@@ -12,6 +12,7 @@
 #include "core/shell/winshell.h"
 #include "core/startup/conventions.h"
 #include "entry/grades/grade_columns.h"
+#include "entry/texts/text_entry.h"
 #include "entry/texts/verbal_records.h"
 #include "entry/window/dtazeugnis.h"
 #include "helpers/window_bases.h"
@@ -296,7 +297,13 @@ void TABCONTROL1_PAGE2::runButton(const std::function<void(TABCONTROL1_PAGE2&)>&
   }
 }
 
-void TABCONTROL1_PAGE2::PSHEINGABE() { runButton(textPageServices().PSHEINGABE); }
+void TABCONTROL1_PAGE2::PSHEINGABE() {
+  if (const auto& seam = textPageServices().PSHEINGABE) {
+    seam(*this);
+  } else {
+    editVerbalText(*this);
+  }
+}
 void TABCONTROL1_PAGE2::PSHVERSETZT() { runButton(textPageServices().PSHVERSETZT); }
 void TABCONTROL1_PAGE2::PSHPRINT() { runButton(textPageServices().PSHPRINT); }
 

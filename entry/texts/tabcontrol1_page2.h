@@ -11,9 +11,10 @@
 //    another workstation blocks is said and the box shows the stored state again.
 //  - "Text löschen" deletes under the text's record lock: a text held elsewhere is said and stays, in
 //    the table and on the page.
-//  - The buttons whose work later parts build ("Text bearbeiten", "Alle versetzt", "Texte drucken") and
-//    the wording hint's viewer go through textPageServices(); an empty button seam shows the notice of
-//    a function not built, an empty viewer seam opens the window class "DLGHINWEIS" through the shell.
+//  - "Text bearbeiten" runs editVerbalText (entry/texts/text_entry.h) unless a test sets its seam.
+//  - The buttons whose work later parts build ("Alle versetzt", "Texte drucken") and the wording
+//    hint's viewer go through textPageServices(); an empty button seam shows the notice of a function
+//    not built, an empty viewer seam opens the window class "DLGHINWEIS" through the shell.
 // All calls belong to the GUI thread.
 #pragma once
 
@@ -33,7 +34,7 @@ class DTAZEUGNIS;
 class TABCONTROL1_PAGE2;
 
 struct TextPageServices {
-  std::function<void(TABCONTROL1_PAGE2&)> PSHEINGABE;   // "Text bearbeiten": edit the shown text
+  std::function<void(TABCONTROL1_PAGE2&)> PSHEINGABE;   // "Text bearbeiten" in place of editVerbalText
   std::function<void(TABCONTROL1_PAGE2&)> PSHVERSETZT;  // "Alle versetzt"
   std::function<void(TABCONTROL1_PAGE2&)> PSHPRINT;     // "Texte drucken"
   // DLGHINWEIS: shows the file modally over owner and returns when it has closed.

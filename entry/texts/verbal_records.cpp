@@ -4,6 +4,7 @@
 #include "data/all_declarations.h"
 #include "data/lookup_tables.h"
 #include "data/school_files.h"
+#include "platform/runtime/strings.h"
 
 namespace mv {
 
@@ -75,6 +76,48 @@ TextDeletion deleteVerbalText(std::string_view barcode, int64_t subjectId, Statu
     return TextDeletion::Failed;
   }
   return TextDeletion::Deleted;
+}
+
+TextWrite writeVerbalText(std::string_view barcode, int64_t subjectId,
+                          const std::function<std::optional<std::string>(const VerbalText& stored, bool& grades)>& compose,
+                          bool grades, std::string_view niveau, std::string_view note, Status* why) {
+  auto table = openVerbalTable();
+  if (!table) {
+    if (why) *why = Status::error("Die Tabelle der Texte ließ sich nicht öffnen.");
+    return TextWrite::Failed;
+  }
+  VerbalText stored;
+  const int64_t recno = findText(*table, barcode, subjectId);
+  if (recno > 0) {
+    if (!table->RLOCK(recno)) return TextWrite::Locked;
+    table->GOTO(recno);
+    stored = {true, recno, table->INHALT(), table->NOTE(), table->NIVEAU()};
+  }
+  const std::optional<std::string> inhalt = compose(stored, grades);
+  if (!inhalt) {
+    if (recno > 0) table->UNLOCK(recno);
+    return TextWrite::Refused;
+  }
+  Status s = recno > 0 ? Status() : table->APPEND();
+  if (s && recno == 0) {
+    table->BARCODE(verbalKey(barcode));
+    table->ID_FACH(subjectId);
+  }
+  if (s) {
+    table->INHALT(platform::ALLTRIM(*inhalt));
+    if (grades) {
+      table->NIVEAU(platform::ALLTRIM(niveau));
+      table->NOTE(platform::ALLTRIM(note));
+    }
+    s = table->COMMIT();
+  }
+  table->UNLOCK();
+  table->CLOSE();
+  if (!s) {
+    if (why) *why = s;
+    return TextWrite::Failed;
+  }
+  return TextWrite::Written;
 }
 
 }  // namespace mv

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +47,22 @@ enum class TextDeletion {
 };
 // Deletes the first text of the pupil for the subject under its record lock.
 TextDeletion deleteVerbalText(std::string_view barcode, int64_t subjectId, platform::Status* why = nullptr);
+
+enum class TextWrite {
+  Written,  // the record is written (or appended) and committed
+  Refused,  // compose answered nothing; nothing changed
+  Locked,   // another workstation holds the record; nothing changed
+  Failed,   // the table did not open or the write failed (status says why)
+};
+// Writes the pupil's text of the subject: the first such record in the order "BARCODE" under its
+// record lock, else an appended record with BARCODE and ID_FACH. compose is given the record as it is
+// stored now, read under the lock (found false when a record is to be appended), and answers the new
+// INHALT, or nothing to leave the record as it is; it may clear grades. NIVEAU and NOTE are written
+// when grades is set.
+// INHALT, NIVEAU and NOTE are written without surrounding blanks.
+TextWrite writeVerbalText(std::string_view barcode, int64_t subjectId,
+                          const std::function<std::optional<std::string>(const VerbalText& stored, bool& grades)>& compose,
+                          bool grades, std::string_view niveau, std::string_view note,
+                          platform::Status* why = nullptr);
 
 }  // namespace mv

@@ -1,0 +1,91 @@
+// "Text bearbeiten" of the text page: the current pupil's text of the selected subject in a modal
+// text-entry dialog, and what the dialog returns stored in "Verbal.dbf".
+//
+// Two dialogs serve, chosen on every press: DLGTEXTEINGABE (the word-processing editor) when [Setup]
+// "Editor" of the edition's settings file is 1 and CHECKXQTEXTCONTROL is true, else the rich-edit
+// dialog, which the verbal-texts library provides through textEntryDialogs().DLGTEXTEINGABE2 (an empty
+// seam shows the notice of a function not built and stores nothing).
+//
+// Rules it keeps:
+//  - Mode 1 ("Speichern") writes the pupil's record under its record lock, read again under the lock:
+//    when another workstation changed the text since the dialog opened, the user is asked before it is
+//    overwritten; a record held elsewhere is said and nothing is written.
+//  - Mode 2 ("Text für alle") appends the wording as a paragraph of its own to every pupil's text
+//    (appendRtfParagraph: the old text stays intact, the wording is escaped), in the pupil's form
+//    (TEXTPARSE by GESCHLECHT); a pupil without a record gets newTextRtf with the wording. When pupils
+//    already hold a grade or level other than the chosen one, the user is asked once before they are
+//    overwritten; on No the texts are still appended and the grades stay.
+//  - New texts are made by newTextRtf, so any wording gives valid RTF.
+// All calls belong to the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace mv::platform::gui {
+class WINDOW;
+}
+
+namespace mv {
+
+class TABCONTROL1_PAGE2;
+
+// What both text-entry dialogs are given, in the order of their constructors.
+struct TextEntryArguments {
+  std::string text;        // the current text as RTF ("" when the pupil has none)
+  std::string vorname;     // VORNAME_S of the pupil
+  std::string geschlecht;  // GESCHLECHT of the pupil
+  std::string fach;        // the caption of the selected text tab
+  std::string niveau;      // the shown level (or learning-behaviour grade), "---" for none
+  std::string note;        // the shown grade (or social-behaviour grade), "---" for none
+  unsigned schulArt = 0;   // the class's school type
+};
+
+// What a text-entry dialog answers once it has closed.
+struct TextEntryAnswer {
+  int result = 0;  // 1: store; anything else: store nothing
+  int modus = 0;   // 1 "Speichern", 2 "Text für alle"
+  std::string neuerText;  // mode 1: the text as RTF; mode 2: the chosen wording as plain text
+  std::string note, niveau, lusNote1, lusNote2;
+  bool wordProcessing = false;  // answered by DLGTEXTEINGABE
+};
+
+struct TextEntryDialogs {
+  // The rich-edit dialog: shown modal over owner, answers when it has closed.
+  std::function<TextEntryAnswer(platform::gui::WINDOW& owner, const TextEntryArguments&)> DLGTEXTEINGABE2;
+};
+TextEntryDialogs& textEntryDialogs();
+
+// The font of texts created from scratch: [Setup] "Schrift" and "Schriftgroesse" of the edition's
+// settings file; a blank "Schrift" gives "Trebuchet" 10.
+struct TextFont {
+  std::string name;
+  int points = 0;
+};
+TextFont newTextFont();
+
+// [Setup] "Editor" is 1 and the editor layer is usable.
+bool wordProcessingChosen();
+
+// TABCONTROL1_PAGE2:PSHEINGABE.
+void editVerbalText(TABCONTROL1_PAGE2& page);
+
+// The level and grade to store from an answer (the behaviour grades for a subject beginning with
+// "Lern- und Sozialverhalten"; blank ones become "---" except in mode 1 of the word-processing dialog).
+struct GradeFields {
+  std::string niveau;
+  std::string note;
+};
+GradeFields gradeFieldsOf(const TextEntryAnswer& answer, std::string_view subjectTitle);
+
+inline constexpr std::string_view kTextChangedElsewhere =
+    "Der Text wurde inzwischen an einem anderen Arbeitsplatz geändert.\r\nSoll er mit Ihrem Text überschrieben werden?";
+inline constexpr std::string_view kTextHeldElsewhere =
+    "Der Text wird gerade an einem anderen Arbeitsplatz bearbeitet und wurde nicht gespeichert.";
+inline constexpr std::string_view kGradesOverwriteQuestion =
+    "Bei einigen Schülern sind bereits andere Noten oder Niveaustufen eingetragen.\r\nSollen sie überschrieben werden?";
+inline constexpr std::string_view kTextForAllDone = "Der ausgewählte Text wurde bei allen Schülern der Klasse eingetragen.";
+
+}  // namespace mv
