@@ -2,6 +2,8 @@
 #include "entry/specialcases/tabcontrol1_page3.h"
 
 #include <QString>
+#include <QTabWidget>
+#include <QWidget>
 
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
@@ -9,6 +11,8 @@
 #include "entry/grades/pupil_rows.h"
 #include "entry/grades/tabcontrol1_page1.h"
 #include "entry/window/dtazeugnis.h"
+#include "helpers/window_bases.h"
+#include "platform/gui/app.h"
 #include "platform/gui/anchoring.h"
 #include "platform/runtime/strings.h"
 #include "schoolyear/class_grid.h"
@@ -27,6 +31,9 @@ const SpecialColumn kExamAverage{"SCHNITT_HS", "Abschluss-Prüfung: Durchschnitt
 const SpecialColumn kExternalExam{"SF_PAR16", "Projektprüfung", true, true, true, false};
 const SpecialColumn kPresentationGrade{"PRAESDEZ", "Präsentationsnote als Dezimale", true, true, false, false};
 const SpecialColumn kTalkDates{"GMS_DATEN", "Gesprächs-Datum/-Daten", true, false, false, true};
+
+const SpecialColumn* const kColumns[] = {&kBestSubject,  &kProjectGrade,      &kExamAverage,
+                                         &kExternalExam, &kPresentationGrade, &kTalkDates};
 
 const Symbol kInner[] = {Symbol("TABSONDER_PAGE1"), Symbol("TABSONDER_PAGE2"), Symbol("TABSONDER_PAGE3"),
                          Symbol("TABSONDER_PAGE4"), Symbol("TABSONDER_PAGE5"), Symbol("TABSONDER_PAGE6")};
@@ -149,8 +156,9 @@ void TABSONDER_PAGE1::setBest(std::string_view subject) {
 }
 
 template <class VO>
-DecimalGradePage<VO>::DecimalGradePage(gui::WINDOW* owner, const SpecialColumn& column, const TransferTarget& target)
-    : VO(owner), column_(column), target_(target) {
+DecimalGradePage<VO>::DecimalGradePage(gui::WINDOW* owner, GridOf grid, const SpecialColumn& column,
+                                       const TransferTarget& target)
+    : VO(owner), grid_(grid), column_(column), target_(target) {
   this->handle("PSHTRANSFER", &DecimalGradePage::PSHTRANSFER);
 }
 
@@ -190,13 +198,13 @@ template class DecimalGradePage<TABSONDER_PAGE2_VO>;
 template class DecimalGradePage<TABSONDER_PAGE3_VO>;
 template class DecimalGradePage<TABSONDER_PAGE5_VO>;
 
-TABSONDER_PAGE2::TABSONDER_PAGE2(gui::WINDOW* owner) : DecimalGradePage(owner, kProjectGrade, kTransferLtop) {
+TABSONDER_PAGE2::TABSONDER_PAGE2(gui::WINDOW* owner) : DecimalGradePage(owner, &TABSONDER_PAGE2_VO::BPROJEKTNOTE, kProjectGrade, kTransferLtop) {
   preparePage(*this, BROWSER());
 }
-TABSONDER_PAGE3::TABSONDER_PAGE3(gui::WINDOW* owner) : DecimalGradePage(owner, kExamAverage, kTransferGdg) {
+TABSONDER_PAGE3::TABSONDER_PAGE3(gui::WINDOW* owner) : DecimalGradePage(owner, &TABSONDER_PAGE3_VO::BHS_SCHNITT, kExamAverage, kTransferGdg) {
   preparePage(*this, BROWSER());
 }
-TABSONDER_PAGE5::TABSONDER_PAGE5(gui::WINDOW* owner) : DecimalGradePage(owner, kPresentationGrade, kTransferLpraes) {
+TABSONDER_PAGE5::TABSONDER_PAGE5(gui::WINDOW* owner) : DecimalGradePage(owner, &TABSONDER_PAGE5_VO::BPRAESNOTE, kPresentationGrade, kTransferLpraes) {
   preparePage(*this, BROWSER());
 }
 
@@ -224,9 +232,14 @@ TABCONTROL1_PAGE3::TABCONTROL1_PAGE3(gui::WINDOW* owner) : TABCONTROL1_PAGE3_VO(
   tabs.APPENDTAB(kInner[4], QString::fromUtf8("Präsentationsnote (Dez.)"), *page5_);
   tabs.APPENDTAB(kInner[5], QString::fromUtf8("GMS: Gesprächs-Datum/-Daten"), *page6_);
   tabs.SELECTTAB(kInner[0]);
+  QObject::connect(tabs.tabWidget(), &QTabWidget::currentChanged, context(),
+                   [this] { gui::APP::postAfter([this] { widenShownPage(); }, this); });
 }
 
-TABCONTROL1_PAGE3::~TABCONTROL1_PAGE3() = default;
+TABCONTROL1_PAGE3::~TABCONTROL1_PAGE3() {
+  // The inner tab control gives the pages back before they go.
+  TABCONTROL1().DELETEALLTABS();
+}
 
 void TABCONTROL1_PAGE3::SETSERVER(platform::DBSERVER* view) {
   server_ = view;
@@ -236,6 +249,14 @@ void TABCONTROL1_PAGE3::SETSERVER(platform::DBSERVER* view) {
   page4_->POSTINIT_X(view);
   page5_->POSTINIT_X(view);
   page6_->POSTINIT_X(view);
+  for (int p = 1; p <= 6; ++p) pendingWidth_[p - 1] = view && !(grid(p).widget() && grid(p).widget()->isVisible());
+}
+
+void TABCONTROL1_PAGE3::widenShownPage() {
+  const int p = TABCTRL_GETCURSEL(TABCONTROL1()) + 1;
+  if (p < 1 || p > 6 || !pendingWidth_[p - 1]) return;
+  pendingWidth_[p - 1] = false;
+  grid(p).COLUMNWIDTHAUTO(Symbol(kColumns[p - 1]->field));
 }
 
 std::optional<bool> TABCONTROL1_PAGE3::CELLEDIT(gui::CellEditEvent& event) {

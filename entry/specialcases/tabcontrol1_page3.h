@@ -20,6 +20,7 @@
 // All calls belong to the GUI thread.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -88,9 +89,10 @@ class TABSONDER_PAGE1 : public TABSONDER_PAGE1_VO {
 template <class VO>
 class DecimalGradePage : public VO, public platform::gui::GridEventReceiver {
  public:
-  DecimalGradePage(platform::gui::WINDOW* owner, const SpecialColumn& column, const TransferTarget& target);
+  using GridOf = platform::gui::BBROWSER& (VO::*)() const;
+  DecimalGradePage(platform::gui::WINDOW* owner, GridOf grid, const SpecialColumn& column, const TransferTarget& target);
   ~DecimalGradePage() override { edit_.stop(BROWSER()); }
-  virtual platform::gui::BBROWSER& BROWSER() const = 0;
+  platform::gui::BBROWSER& BROWSER() const { return (this->*grid_)(); }
   void POSTINIT_X(platform::DBSERVER* view);
   void COLUMNWIDTHAUTO(platform::Symbol field) { BROWSER().COLUMNWIDTHAUTO(field); }
   std::optional<bool> CELLEDIT(platform::gui::CellEditEvent& event) override { return edit_.stage(event); }
@@ -100,6 +102,7 @@ class DecimalGradePage : public VO, public platform::gui::GridEventReceiver {
 
  private:
   DTAZEUGNIS* window() const;
+  GridOf grid_;
   const SpecialColumn& column_;
   const TransferTarget& target_;
   DecimalGradeEdit edit_;
@@ -108,13 +111,11 @@ class DecimalGradePage : public VO, public platform::gui::GridEventReceiver {
 class TABSONDER_PAGE2 : public DecimalGradePage<TABSONDER_PAGE2_VO> {
  public:
   explicit TABSONDER_PAGE2(platform::gui::WINDOW* owner);
-  platform::gui::BBROWSER& BROWSER() const override { return BPROJEKTNOTE(); }
 };
 
 class TABSONDER_PAGE3 : public DecimalGradePage<TABSONDER_PAGE3_VO> {
  public:
   explicit TABSONDER_PAGE3(platform::gui::WINDOW* owner);
-  platform::gui::BBROWSER& BROWSER() const override { return BHS_SCHNITT(); }
 };
 
 class TABSONDER_PAGE4 : public TABSONDER_PAGE4_VO {
@@ -128,7 +129,6 @@ class TABSONDER_PAGE4 : public TABSONDER_PAGE4_VO {
 class TABSONDER_PAGE5 : public DecimalGradePage<TABSONDER_PAGE5_VO> {
  public:
   explicit TABSONDER_PAGE5(platform::gui::WINDOW* owner);
-  platform::gui::BBROWSER& BROWSER() const override { return BPRAESNOTE(); }
 };
 
 class TABSONDER_PAGE6 : public TABSONDER_PAGE6_VO {
@@ -167,7 +167,12 @@ class TABCONTROL1_PAGE3 : public TABCONTROL1_PAGE3_VO, public platform::gui::Gri
   std::unique_ptr<TABSONDER_PAGE4> page4_;
   std::unique_ptr<TABSONDER_PAGE5> page5_;
   std::unique_ptr<TABSONDER_PAGE6> page6_;
+  // A grid built while its inner page was hidden had no data area to measure: the first showing of
+  // that page after the build gives its special column the rest of the width, once.
+  void widenShownPage();
+
   platform::DBSERVER* server_ = nullptr;
+  bool pendingWidth_[6] = {};
 };
 
 }  // namespace mv

@@ -23,8 +23,17 @@ class SpecialCasesTest : public GradeEntryTest {
   // The window on the tab "Sonderfälle".
   DTAZEUGNIS* openOnSpecialCases() {
     DTAZEUGNIS* w = openWindow();
-    if (w) w->TABCONTROL1().tabWidget()->setCurrentIndex(2);
+    if (!w) return w;
+    frameOf(*w)->resize(900, 560);
+    w->TABCONTROL1().tabWidget()->setCurrentIndex(2);
+    platform::gui::APP::pumpPendingEvents();
     return w;
+  }
+  // The inner page p shown, so its grid has its room.
+  static BBROWSER& shown(DTAZEUGNIS& w, int p) {
+    w.page3().TABCONTROL1().tabWidget()->setCurrentIndex(p - 1);
+    platform::gui::APP::pumpPendingEvents();
+    return w.page3().grid(p);
   }
   void setField(int64_t recno, const std::string& field, const Usual& value) {
     DBSCHUELER_VO t(Usual(data_ + "Schueler.dbf"), Usual(true), Usual(false));
@@ -66,7 +75,7 @@ TEST_F(SpecialCasesTest, SixGridsShowTheGradeGridsPupilsWithOneCurrentRow) {
   const HVRCOLORS colours;
   for (int p = 1; p <= 6; ++p) {
     SCOPED_TRACE(p);
-    BBROWSER& g = page.grid(p);
+    BBROWSER& g = shown(*w, p);
     EXPECT_EQ(g.SERVER(), w->SCHUELERSERVER());
     EXPECT_EQ(captions(g), (std::vector<std::string>{"Zuname", "Vorname", specials[p - 1]}));
     EXPECT_EQ(surnames(g), (std::vector<std::string>{"Adler", "Berg", "Czerny"}));
@@ -85,6 +94,7 @@ TEST_F(SpecialCasesTest, SixGridsShowTheGradeGridsPupilsWithOneCurrentRow) {
   w->SKIPNEXT();
   for (int p = 1; p <= 6; ++p) EXPECT_EQ(page.grid(p).currentRow(), 1) << p;
   EXPECT_EQ(w->page1().BROWSER().currentRow(), 1);
+  shown(*w, 2);
   screenshot(*w, "sonderfaelle.png");
 }
 
@@ -92,13 +102,15 @@ TEST_F(SpecialCasesTest, ChoosingTheTabAgainRebuildsWidthsAndShowsTheCheckBoxes)
   setField(recnoOf("Berg"), "SF_PAR16", Usual(true));
   DTAZEUGNIS* w = openOnSpecialCases();
   ASSERT_NE(w, nullptr);
-  BBROWSER& g = w->page3().grid(4);
+  BBROWSER& g = shown(*w, 4);
   EXPECT_FALSE(g.cellChecked(0, 3));
   EXPECT_TRUE(g.cellChecked(1, 3));
   g.GETOPENCOLUMN(1)->WIDTH(40);  // the user drags a column
   w->TABCONTROL1().tabWidget()->setCurrentIndex(0);
   w->TABCONTROL1().tabWidget()->setCurrentIndex(2);
   EXPECT_EQ(g.GETOPENCOLUMN(1)->WIDTH(), 100);
+  // Built while shown: the special column fills the rest of the data area.
+  EXPECT_EQ(g.GETOPENCOLUMN(3)->WIDTH(), std::max(10, g.DATAAREAWIDTH() - 201));
   EXPECT_TRUE(g.cellChecked(1, 3));
 }
 
@@ -115,7 +127,7 @@ TEST_F(SpecialCasesTest, DecimalGradesAreCheckedAndCommittedAtOnce) {
                                {"1", true, 1},      {"6", true, 6},    {" 3,7 ", true, 3.7}};
   DTAZEUGNIS* w = openOnSpecialCases();
   ASSERT_NE(w, nullptr);
-  BBROWSER& g = w->page3().grid(2);
+  BBROWSER& g = shown(*w, 2);
   const int64_t adler = recnoOf("Adler");
   for (const DecimalCase& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -144,7 +156,7 @@ TEST_F(SpecialCasesTest, DecimalGradesAreCheckedAndCommittedAtOnce) {
 TEST_F(SpecialCasesTest, ADecimalEditHoldsThePupilAndAHeldPupilGetsNoEditor) {
   DTAZEUGNIS* w = openOnSpecialCases();
   ASSERT_NE(w, nullptr);
-  BBROWSER& g = w->page3().grid(3);
+  BBROWSER& g = shown(*w, 3);
   const int64_t adler = recnoOf("Adler");
   const int64_t berg = recnoOf("Berg");
   g.GOTOP();
@@ -192,13 +204,13 @@ TEST_F(SpecialCasesTest, BestSubjectButtonsWriteAndMoveOn) {
 TEST_F(SpecialCasesTest, TickAndTalkDatesReachThePupilRecord) {
   DTAZEUGNIS* w = openOnSpecialCases();
   ASSERT_NE(w, nullptr);
-  BBROWSER& talks = w->page3().grid(6);
+  BBROWSER& talks = shown(*w, 6);
   talks.GOTOP();
   talks.CURRENTCOLUMN(3);
   ASSERT_TRUE(talks.EDIT());
   EXPECT_TRUE(type(talks, "12.03.2026, mit Mutter"));
   EXPECT_EQ(stored(recnoOf("Adler"), "GMS_DATEN"), "12.03.2026, mit Mutter");
-  BBROWSER& ticks = w->page3().grid(4);
+  BBROWSER& ticks = shown(*w, 4);
   ticks.clickCell(1, 3);
   EXPECT_TRUE(logic(recnoOf("Berg"), "SF_PAR16"));
 }
