@@ -18,6 +18,7 @@
 #include "data/lookups_classes.h"
 #include "data/lookups_grades.h"
 #include "data/lookups_pupils.h"
+#include "entry/grades/pupil_rows.h"
 #include "entry/window/dlggmszeugnis.h"
 #include "entry/window/dtazeugnis.h"
 #include "platform/runtime/strings.h"
@@ -46,14 +47,17 @@ double leadingNumber(const std::string& s) { return platform::VAL(platform::ALLT
 gui::COLOR code(int c) { return gui::COLOR(c); }
 gui::BRUSH brushOf(int c) { return gui::BRUSH(gui::COLOR(c)); }
 
-// Row colours: girls and boys.
-void addRowColours(gui::BBROWSER& grid, int sexPos) {
+}  // namespace
+
+void addPupilRowColours(gui::BBROWSER& grid, int sexPos) {
   const HVRCOLORS colours;
   grid.ADDCOLORCONDITION(gui::BCOLORCONDITION(
       [sexPos](const ExprRecord& r) { return textOf(r, sexPos) == "w"; }, std::nullopt, gui::BRUSH(colours.BR_FEMALE())));
   grid.ADDCOLORCONDITION(gui::BCOLORCONDITION(
       [sexPos](const ExprRecord& r) { return textOf(r, sexPos) == "m"; }, std::nullopt, gui::BRUSH(colours.BR_MALE())));
 }
+
+namespace {
 
 // Conduct and cooperation: empty on white, above 4 white on red, 0 black on white.
 void addConductColours(gui::BDATACOLUMN& column, int pos) {
@@ -160,7 +164,7 @@ void DTAZEUGNIS::NOTENBROWSERANLEGEN(int64_t classId) {
   grid.CAPTIONVIEW(captionView);
   grid.CAPTIONHEIGHT(30);
   grid.FONT(gui::FONT(gui::FONTSWISS, fontSize, "Arial"));
-  if (oSchuelerDb_) addRowColours(grid, oSchuelerDb_->FIELDPOS("GESCHLECHT"));
+  if (oSchuelerDb_) addPupilRowColours(grid, oSchuelerDb_->FIELDPOS("GESCHLECHT"));
   grid.ALPHABLENDRATIO(0);
   for (const auto& [field, caption] : {std::pair{"ZUNAME_S", "Zuname"}, std::pair{"VORNAME_S", "Vorname"}}) {
     if (gui::BDATACOLUMN* c = grid.GETOPENCOLUMN(Symbol(field))) {

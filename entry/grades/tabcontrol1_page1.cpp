@@ -134,22 +134,6 @@ void TABCONTROL1_PAGE1::BUTTONCLICK(gui::ControlEvent& event) {
   }
 }
 
-bool TABCONTROL1_PAGE1::takeLock(platform::DBSERVER& server) {
-  const int64_t recno = server.RECNO();
-  if (lockServer_ == &server && lockedRecno_ == recno) return true;
-  releaseLock();
-  if (!server.RLOCK(recno)) return false;
-  lockServer_ = &server;
-  lockedRecno_ = recno;
-  return true;
-}
-
-void TABCONTROL1_PAGE1::releaseLock() {
-  if (lockServer_ && lockedRecno_ > 0 && lockServer_->USED()) lockServer_->UNLOCK(lockedRecno_);
-  lockServer_ = nullptr;
-  lockedRecno_ = 0;
-}
-
 std::optional<bool> TABCONTROL1_PAGE1::CELLEDIT(gui::CellEditEvent& event) {
   DTAZEUGNIS* w = window();
   gui::BBROWSER& grid = BROWSER();

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "entry/grades/record_edit_lock.h"
 #include "entry/grades/tabcontrol1_page1_vo.h"
 #include "platform/table/dbserver.h"
 
@@ -63,17 +64,16 @@ class TABCONTROL1_PAGE1 : public TABCONTROL1_PAGE1_VO, public platform::gui::Gri
   // The entry order: "1" ("nach Fach") or "2" ("nach Schüler").
   std::string MYRBGEINGABE() const;
   // The record whose lock the running edit holds; 0 when the page holds none.
-  int64_t lockedRecord() const { return lockedRecno_; }
+  int64_t lockedRecord() const { return lock_.record(); }
 
  private:
   DTAZEUGNIS* window() const;
   void switchOff();
   void switchOn();
-  bool takeLock(platform::DBSERVER& server);
-  void releaseLock();
+  bool takeLock(platform::DBSERVER& server) { return lock_.take(server); }
+  void releaseLock() { lock_.release(); }
 
-  platform::DBSERVER* lockServer_ = nullptr;
-  int64_t lockedRecno_ = 0;
+  RecordEditLock lock_;
 };
 
 }  // namespace mv

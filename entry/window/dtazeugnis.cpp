@@ -132,6 +132,7 @@ DTAZEUGNIS::DTAZEUGNIS(gui::WINDOW* owner) : DTAZEUGNIS_VO(owner) {
 
 DTAZEUGNIS::~DTAZEUGNIS() {
   if (!closed_) {
+    page3_->SETSERVER(nullptr);
     page1_->USE(nullptr);
     if (oSchuelerDb_) oSchuelerDb_->CLOSE();
     if (opened_) SETGLOBAL(key::FENSTEROFFEN, false);

@@ -33,7 +33,7 @@
 #include "entry/grades/tabcontrol1_page1.h"
 #include "entry/texts/tabcontrol1_page2.h"
 #include "entry/window/dtazeugnis_vo.h"
-#include "entry/window/entry_pages.h"
+#include "entry/specialcases/tabcontrol1_page3.h"
 #include "platform/gui/help_display.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/toolbar.h"

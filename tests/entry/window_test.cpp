@@ -203,8 +203,7 @@ TEST_F(EntryWindowTest, TheTextPageFollowsTheWayItIsReached) {
   EXPECT_EQ(w->page2().TXTZUNAME().CAPTION(), "Dorn");
   w->TABCONTROL1().tabWidget()->setCurrentIndex(2);
   EXPECT_EQ(w->NTABSEITE(), 3u);
-  EXPECT_EQ(w->page3().calls(), std::vector<std::string>{"SETSERVER"});
-  EXPECT_EQ(w->page3().server(), w->OSCHUELERDB());
+  EXPECT_EQ(w->page3().MYSERVER(), w->OSCHUELERDB());
   w->SKIPNEXT();  // not on the text tab: the page is left alone
   EXPECT_EQ(w->page2().TXTZUNAME().CAPTION(), "Dorn");
 }
