@@ -8,9 +8,11 @@
 #include "core/settings/globals.h"
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
+#include "entry/texts/text_entry.h"
 #include "texts/dlgkopietext.h"
 #include "texts/dlgnotezuordnen.h"
 #include "texts/dlgtextbereiche.h"
+#include "texts/dlgtexteingabe2.h"
 #include "texts/dlgtextformat.h"
 
 namespace mv {
@@ -18,6 +20,29 @@ namespace mv {
 using platform::Usual;
 
 namespace {
+
+// The entry window's "Text bearbeiten" opens the rich-edit dialog when the word-processing editor is
+// not chosen: the entry window's arguments go in, its answer comes back in the entry window's terms.
+TextEntryAnswer openTextEntry2(platform::gui::WINDOW& owner, const TextEntryArguments& arguments) {
+  TextEntryRequest request;
+  request.text = arguments.text;
+  request.firstName = arguments.vorname;
+  request.sex = arguments.geschlecht;
+  request.subject = arguments.fach;
+  request.level = arguments.niveau;
+  request.grade = arguments.note;
+  request.schoolType = static_cast<int>(arguments.schulArt);
+  const TextEntryOutcome outcome = runTextEntry2(&owner, request);
+  TextEntryAnswer answer;
+  answer.result = outcome.result;
+  answer.modus = outcome.mode;
+  answer.neuerText = outcome.text;
+  answer.niveau = outcome.level;
+  answer.note = outcome.grade;
+  answer.lusNote1 = outcome.lusGrade1;
+  answer.lusNote2 = outcome.lusGrade2;
+  return answer;
+}
 
 // The text areas are maintained in administrator mode only; elsewhere the command does nothing.
 Usual TEXTBEREICHE(WINSHELL& shell) {
@@ -61,6 +86,7 @@ void registerTextsCommands() {
     return std::make_unique<DLGKOPIETEXT>(&owner);
   });
   r.registerWindowClass("DLGNOTEZUORDNEN", makeGradeRange);
+  textEntryDialogs().DLGTEXTEINGABE2 = openTextEntry2;
 }
 
 }  // namespace mv
