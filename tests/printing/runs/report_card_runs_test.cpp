@@ -178,10 +178,12 @@ TEST_F(CardRuns, ThePreviewPrintsTheFirstRecordOrTheFirstTwoLabelsFromTheSchoolR
     EXPECT_EQ(call("startPrint").substr(0, 14), "startPrint(" + std::to_string(type) + ", ") << form;
     EXPECT_EQ(printedNames().size(), type == 1 ? 2u : 1u) << form;
   }
-  // A list form waits for its declaration; the failure names the table.
+  // Without its declaration (another test's registration may have provided one) a list form says so.
+  const ListPreviewDeclaration registered = setListPreviewDeclaration({});
   boxes().reply(BOXREPLYOKAY);
   ZEUGNISDRUCKVORSCHAU(shell(), "LEB.lst", "10/1", parameters());
   EXPECT_EQ(lastBox(), std::string(kNotBuiltText));
+  setListPreviewDeclaration(registered);
   job().clearLog();
   job().queueResults("startPrint", {-23});
   boxes().reply(BOXREPLYOKAY);
