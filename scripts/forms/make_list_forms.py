@@ -81,7 +81,7 @@ def index_card():
 
 
 def assessment_sheet():
-    steps = ["trifft voll zu", "trifft überwiegend zu", "trifft teilweise zu", "trifft nicht zu"]
+    steps = ["trifft zu", "trifft eher zu", "trifft eher nicht zu", "trifft nicht zu"]
     columns = [
         {"width": 36, "header": {"text": "Bereich", "font": {"bold": True}},
          "body": {"text": "{{Trim$(RUBRIK)}}", "font": {"bold": True}}},
