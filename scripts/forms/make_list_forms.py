@@ -51,11 +51,11 @@ def index_card():
         core = [{"when": "=Kernfach.Kernfach%02d = 1" % k, "fill": "#d9d9d9"}]
         columns.append(grade_cell(k + 2, 4.6, "{{Kopfzeile.Kopf%02d}}" % k, core))
     columns += [
-        {"width": 9, "header": {"text": "Schnitt", "font": {"bold": True}, "align": "right"},
+        {"width": 11, "header": {"text": "Schnitt", "font": {"bold": True}, "align": "right"},
          "body": {"text": "{{Cond(SCHNITT = 0, '', Num$(SCHNITT, 2))}}", "align": "right"}},
         {"width": 6, "header": {"text": "JZ", "font": {"bold": True}, "align": "center"},
          "body": {"text": "{{Cond(JAHRESZEUG, 'ja', '')}}", "align": "center"}},
-        {"width": 33, "header": {"text": "Bemerkung", "font": {"bold": True}}, "body": {"text": "{{Trim$(BEMERKUNG)}}"}},
+        {"width": 31, "header": {"text": "Bemerkung", "font": {"bold": True}}, "body": {"text": "{{Trim$(BEMERKUNG)}}"}},
     ]
     return {
         "format": "mrv-report",

@@ -3,7 +3,9 @@
 // of their subjects and the headings of the track; the start command's reminder and designer question;
 // the designer path: the class chooser, the first pupil's last grade row as sample with its bad-grade
 // flags, a cancelled chooser and a class the class table lacks, and the real designer opened headless
-// on the delivered card (artefacts printing_nkk_klassenwahl.png, printing_nkk_designer.png).
+// on the delivered card (artefacts printing_nkk_klassenwahl.png, printing_nkk_designer.png); the card
+// of a pupil over two periods printed on the delivered card into PDF and read back by word position,
+// every grade under its heading (artefacts printing_nkk-<page>.png).
 #include <gtest/gtest.h>
 
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include "schoolyear/dlgklassenotenliste.h"
 #include "tests/core/shell_fixture.h"
 #include "tests/printengine/engine_fixture.h"
+#include "tests/printing/runs/pdf_words.h"
 
 namespace mv::testing {
 namespace {
@@ -232,6 +235,78 @@ TEST_F(IndexCardRun, TheRealDesignerOpensTheDeliveredCardOverThePupilsRows) {
   EXPECT_TRUE(opened);
   for (const auto& b : boxes().shown())
     EXPECT_NE(b.kind, platform::gui::ShownKind::MessageBox) << b.text.toStdString();
+  EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
+}
+
+TEST_F(IndexCardRun, TheDeliveredCardShowsTwoPeriodsWithEveryGradeUnderItsHeading) {
+  MV_REQUIRE_TOOL(!programOnPath("pdftotext").empty() && !programOnPath("pdftoppm").empty(), "pdftotext/pdftoppm");
+  std::filesystem::copy_file(std::string(MEROVISTA_SOURCE_DIR) + "/forms/delivered/Formulare/NKK.lst",
+                             dir("001/Formulare") + "NKK.lst");
+  auto period = [](const char* barcode, int64_t track, const char* name, platform::Date date, Row grades) {
+    Row row{{"KLASSE", Usual("10/1")}, {"BARCODE", Usual(barcode)}, {"ID_BILD", Usual(track)},
+            {"DATUM", Usual(date)}, {"ZEITABSCHN", Usual(name)}};
+    row.insert(row.end(), grades.begin(), grades.end());
+    return row;
+  };
+  declared("DBNKK_NOTEN", dir("001/NKK") + "NKK_Noten.dbf",
+           {period("0000001 ", 590, "Sommer 2023/24", ymd(2024, 7, 24),
+                   {{"NOTE01", Usual("1")}, {"NOTE02", Usual("2")}, {"NOTE03", Usual("1")}, {"NOTE05", Usual("4")},
+                    {"SCHNITT", Usual(2.25)}, {"JAHRESZEUG", Usual(true)}, {"BEMERKUNG", Usual("versetzt")}}),
+            period("0000001 ", 591, "Fremd", ymd(2024, 3, 1), {{"NOTE03", Usual("6")}}),
+            period("0000001 ", 590, "Winter 2023/24", ymd(2024, 2, 1),
+                   {{"NOTE01", Usual("2")}, {"NOTE02", Usual("3")}, {"NOTE03", Usual("2")}, {"NOTE05", Usual("3")},
+                    {"SCHNITT", Usual(2.5)}, {"BEMERKUNG", Usual("Lob")}}),
+            period("0000002 ", 590, "Anders", ymd(2024, 2, 1), {{"NOTE03", Usual("5")}})});
+  const std::string pdf = dir("001") + "karte.pdf";
+  printToPdf(pdf);
+  DRUCKSPERREN();
+  NOTENKKDRUCK(card());
+  EXPECT_TRUE(ISDRUCKFREI());
+  for (const auto& b : boxes().shown())
+    EXPECT_NE(b.kind, platform::gui::ShownKind::MessageBox) << b.text.toStdString();
+  const std::string text = pdfText(pdf);
+  EXPECT_NE(text.find("Notenkarteikarte"), std::string::npos) << text;
+  EXPECT_NE(text.find("Muster, Kim"), std::string::npos) << text;
+  EXPECT_NE(text.find("(01.02.2014)"), std::string::npos) << text;
+  // Only the pupil's rows of the track.
+  for (const char* other : {"Fremd", "Anders"}) EXPECT_EQ(text.find(other), std::string::npos) << other;
+
+  const std::vector<PdfWord> words = pdfWords(pdf);
+  // Each heading with how its column aligns (l, c, r) and its values in the rows Winter and Sommer.
+  struct Column {
+    const char* heading;
+    char align;
+    std::vector<std::string> values;
+  };
+  const std::vector<Column> columns = {
+      {"Klasse", 'l', {"10/1", "10/1"}}, {"Datum", 'l', {"01.02.2024", "24.07.2024"}},
+      {"Verh", 'c', {"2", "1"}},         {"Mit", 'c', {"3", "2"}},
+      {"D", 'c', {"2", "1"}},            {"M", 'c', {"3", "4"}},
+      {"Schnitt", 'r', {"2,50", "2,25"}}, {"JZ", 'c', {"", "ja"}},
+      {"Bemerkung", 'l', {"Lob", "versetzt"}}};
+  const PdfWord* klasse = findWord(words, "Klasse");
+  const PdfWord* winter = findWord(words, "Winter");
+  const PdfWord* summer = findWord(words, "Sommer");
+  ASSERT_TRUE(klasse && winter && summer) << text;
+  EXPECT_LT(winter->top, summer->top) << "the periods in date order";
+  const std::vector<PdfWord> header = lineOf(words, *klasse);
+  const PdfWord* rows[] = {winter, summer};
+  for (const Column& c : columns) {
+    const PdfWord* heading = findWord(header, c.heading);
+    ASSERT_NE(heading, nullptr) << c.heading << "\n" << text;
+    for (size_t r = 0; r < 2; ++r) {
+      // The words of the row that stand where the heading stands (the grade columns are 4.6 mm wide).
+      std::string under;
+      for (const PdfWord& w : lineOf(words, *rows[r])) {
+        const double distance = c.align == 'l'   ? w.left - heading->left
+                                : c.align == 'r' ? w.right - heading->right
+                                                 : w.centreX() - heading->centreX();
+        if (distance > -2 && distance < 2) under += (under.empty() ? "" : " ") + w.text;
+      }
+      EXPECT_EQ(under, c.values[r]) << c.heading << " in row " << r;
+    }
+  }
+  EXPECT_EQ(keepPagesAsPng(pdf, "printing_nkk"), 1);
   EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
 }
 
