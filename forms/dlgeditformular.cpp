@@ -123,18 +123,6 @@ void DLGEDITFORMULAR::LISTBOXSELECT(gui::ControlEvent& event) {
   if (event.CONTROL() == &CMBKLASSE3()) classChosen(3);
 }
 
-std::optional<FormPair> DLGEDITFORMULAR::formOfClass(int64_t classId) {
-  FormServices& services = formServices();
-  const std::vector<FormPair> forms = services.pupilForms(classId);
-  if (forms.size() == 1) return forms.front();
-  if (forms.empty()) return FormPair{};
-  const FormChoice choice = services.chooseForm(*this, forms);
-  if (choice.result == 2) return std::nullopt;
-  if (choice.result == 1 && choice.position >= 1 && choice.position <= static_cast<int>(forms.size()))
-    return forms[static_cast<size_t>(choice.position - 1)];
-  return FormPair{};
-}
-
 void DLGEDITFORMULAR::classChosen(int list) {
   gui::COMBOBOX* lists[] = {nullptr, &CMBKLASSE1(), &CMBKLASSE2(), &CMBKLASSE3()};
   const int64_t classId = classIdAtPosition(lists[list]->CURRENTITEMNO());
@@ -147,7 +135,7 @@ void DLGEDITFORMULAR::classChosen(int list) {
     CHECK1();
     return;
   }
-  const std::optional<FormPair> form = formOfClass(classId);
+  const std::optional<FormPair> form = formOfClassPupils(*this, classId);
   if (!form) return;
   const std::string rest = list == 2 ? withoutExtensions(form->file, {".crd", ".lbl"}) : withoutExtensions(form->file, {".crd"});
   FormServices& services = formServices();

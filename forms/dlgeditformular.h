@@ -74,8 +74,6 @@ class DLGEDITFORMULAR : public DLGEDITFORMULAR_VO {
  private:
   void wayChosen(int way);
   void classChosen(int list);
-  // The form of the class's pupils as the user takes it; nullopt when the form choice was cancelled.
-  std::optional<FormPair> formOfClass(int64_t classId);
   // The rules that follow a change of an edit's text.
   void editsChanged();
   void enableOk(bool on);
