@@ -24,137 +24,58 @@ using platform::Status;
 using platform::Symbol;
 using platform::Usual;
 
-namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-std::string textOf(const gui::SINGLELINEEDIT& edit) { return platform::ALLTRIM(edit.TEXTVALUE().toStdString()); }
-
-void enableIf(gui::CONTROL& control, bool on) {
-  if (on) {
-    control.ENABLE();
-  } else {
-    control.DISABLE();
-  }
-}
-
-constexpr std::string_view kNoClassLayout =
-    "Der ausgewählten Klasse ist noch kein Zeugnisformular zugeordnet.\r\n"
-    "Siehe Menü Daten - Einrichten - Zeugnisformular";
-
-}  // namespace
-
 DLGEDITLSTBERICHT::DLGEDITLSTBERICHT(gui::WINDOW* owner) : DLGEDITLSTBERICHT_VO(owner) {
   handle("PSHOK", &DLGEDITLSTBERICHT::PSHOK);
   handle("PSHCANCEL", &DLGEDITLSTBERICHT::PSHCANCEL);
-  for (gui::COMBOBOX* list : {&CMBKLASSE1(), &CMBKLASSE2(), &CMBKLASSE3()}) {
-    fillClassList(*list);
-    list->SELECTITEM(0);
-  }
+  fillEditClassLists(controls());
+}
+
+EditDialogControls DLGEDITLSTBERICHT::controls() {
+  return {{&CMBKLASSE1(), &CMBKLASSE2(), &CMBKLASSE3()},
+          {&TXTVORLAGE1(), &TXTVORLAGE2(), &TXTVORLAGE3()},
+          {&CHKZUORD1(), &CHKZUORD2()},
+          &SLEBESCHREIBUNG(),
+          &TXTBESCHREIBUNG(),
+          &SLEDATEI(),
+          &TXTDATEI(),
+          &oDCPSHOK()};
 }
 
 std::vector<std::string> DLGEDITLSTBERICHT::GETKLASSEN() { return mv::GETKLASSEN(); }
 
-std::string DLGEDITLSTBERICHT::DATEINAME() const { return textOf(SLEDATEI()); }
-
-// ---- the kind ----
+std::string DLGEDITLSTBERICHT::DATEINAME() const { return trimmedText(SLEDATEI()); }
 
 void DLGEDITLSTBERICHT::BUTTONCLICK(gui::ControlEvent& event) {
   DLGEDITLSTBERICHT_VO::BUTTONCLICK(event);
   const Symbol name = event.NAMESYM();
-  if (name == Symbol("RBD1")) kindChosen(1);
-  if (name == Symbol("RBD2")) kindChosen(2);
-  if (name == Symbol("RBD3")) kindChosen(3);
+  for (int kind = 1; kind <= 3; ++kind) {
+    if (name == Symbol("RBD" + std::to_string(kind))) {
+      kind_ = kind;
+      enableKind(controls(), kind);
+    }
+  }
 }
 
-void DLGEDITLSTBERICHT::kindChosen(int kind) {
-  kind_ = kind;
-  enableIf(CMBKLASSE1(), kind == 1);
-  enableIf(TXTVORLAGE1(), kind == 1);
-  enableIf(CMBKLASSE2(), kind == 2);
-  enableIf(TXTVORLAGE2(), kind == 2);
-  enableIf(CMBKLASSE3(), kind == 3);
-  enableIf(TXTVORLAGE3(), kind == 3);
-  enableIf(CHKZUORD1(), kind == 1);
-  enableIf(CHKZUORD2(), kind == 2);
-  for (gui::CONTROL* c : std::initializer_list<gui::CONTROL*>{&SLEBESCHREIBUNG(), &TXTBESCHREIBUNG(), &SLEDATEI(), &TXTDATEI()})
-    enableIf(*c, kind != 3);
-  if (kind == 1) CHECK1();
-  if (kind == 2) CHECK2();
-}
+void DLGEDITLSTBERICHT::CHECK1() { checkOk(controls(), 1); }
 
-// ---- the OK button ----
-
-void DLGEDITLSTBERICHT::enableOk(bool on) { enableIf(oDCPSHOK(), on); }
-
-void DLGEDITLSTBERICHT::CHECK1() {
-  enableOk(!textOf(SLEDATEI()).empty() && !textOf(SLEBESCHREIBUNG()).empty() && !CMBKLASSE1().CURRENTITEM().isEmpty());
-}
-
-void DLGEDITLSTBERICHT::CHECK2() {
-  enableOk(!textOf(SLEDATEI()).empty() && !textOf(SLEBESCHREIBUNG()).empty() && !CMBKLASSE2().CURRENTITEM().isEmpty());
-}
+void DLGEDITLSTBERICHT::CHECK2() { checkOk(controls(), 2); }
 
 void DLGEDITLSTBERICHT::EDITCHANGE(gui::ControlEvent& event) {
   DLGEDITLSTBERICHT_VO::EDITCHANGE(event);
-  editsChanged();
+  editsChanged(controls(), kind_);
 }
-
-void DLGEDITLSTBERICHT::editsChanged() {
-  enableOk(!textOf(SLEDATEI()).empty() && !textOf(SLEBESCHREIBUNG()).empty());
-  if (kind_ == 1) CHECK1();
-  if (kind_ == 2) CHECK2();
-}
-
-// ---- the classes ----
 
 void DLGEDITLSTBERICHT::LISTBOXSELECT(gui::ControlEvent& event) {
   DLGEDITLSTBERICHT_VO::LISTBOXSELECT(event);
-  if (event.CONTROL() == &CMBKLASSE1()) classChosen(1);
-  if (event.CONTROL() == &CMBKLASSE2()) classChosen(2);
-  if (event.CONTROL() == &CMBKLASSE3()) classChosen(3);
-}
-
-void DLGEDITLSTBERICHT::classChosen(int list) {
-  gui::COMBOBOX* lists[] = {nullptr, &CMBKLASSE1(), &CMBKLASSE2(), &CMBKLASSE3()};
-  const int64_t classId = classIdAtPosition(lists[list]->CURRENTITEMNO());
-  listClassIds_[list] = classId;
-  classId_ = classId;
-  if (list == 1) {
-    SLEBESCHREIBUNG().TEXTVALUE(QString());
-    SLEDATEI().TEXTVALUE(QString());
-    editsChanged();
-    CHECK1();
-    return;
+  const EditDialogControls c = controls();
+  for (int list = 1; list <= 3; ++list) {
+    if (event.CONTROL() != c.lists[static_cast<size_t>(list - 1)]) continue;
+    classId_ = listClassIds_[list] = classIdAtPosition(c.lists[static_cast<size_t>(list - 1)]->CURRENTITEMNO());
+    const ClassFormChoice choice = chooseEditClass(*this, c, list, kind_, classId_);
+    if (!choice.taken) return;
+    formId_ = choice.form.id;
+    if (list == 2) template_ = choice.templ;
   }
-  const std::optional<FormPair> form = formOfClassPupils(*this, classId);
-  if (!form) return;
-  const std::string base = list == 2 ? withoutExtensions(form->file, {".crd", ".lbl"}) : withoutExtensions(form->file, {".crd"});
-  FormServices& services = formServices();
-  if (platform::ALLTRIM(base).empty()) {
-    SHOWINFO(kNoClassLayout, "Info");
-    lists[list]->SELECTITEM(0);
-    editsChanged();
-    return;
-  }
-  if (list == 2) {
-    formId_ = form->id;
-    SLEDATEI().TEXTVALUE(q(platform::ALLTRIM(base) + "_Kopie_1"));
-    SLEBESCHREIBUNG().TEXTVALUE(q("Kopie von " + services.formDescription(formId_)));
-    template_ = services.formInfos(formId_);
-    editsChanged();
-    CHECK2();
-    return;
-  }
-  if (services.formProtected(form->id)) {
-    SHOWATTENTION("Es können nur selbst erstellte Formulare DIREKT bearbeitet werden.\r\n"
-                  "Verwenden Sie bitte die Option 2, mit einem vorhanden Formular als Vorlage zu beginnen.",
-                  "Hinweis");
-    return;
-  }
-  formId_ = form->id;
-  SLEDATEI().TEXTVALUE(q(platform::ALLTRIM(base)));
-  SLEBESCHREIBUNG().TEXTVALUE(q(services.formDescription(formId_)));
-  editsChanged();
 }
 
 // ---- starting ----
@@ -174,7 +95,7 @@ void DLGEDITLSTBERICHT::PSHOK() {
 }
 
 std::optional<std::string> DLGEDITLSTBERICHT::layoutName(bool fromTemplate) {
-  const std::string typed = textOf(SLEDATEI());
+  const std::string typed = trimmedText(SLEDATEI());
   if (typed.size() > kLayoutNameLength) {
     SHOWATTENTION("Der Dateiname \"" + typed + "\" ist zu lang.\r\nErlaubt sind höchstens " +
                       std::to_string(kLayoutNameLength) + " Zeichen.",
@@ -196,7 +117,7 @@ bool DLGEDITLSTBERICHT::startNew() {
   NewFormRow row;
   row.SCHULART = GETSCHULART(classId_);
   row.ID_BILD = GETBILDUNGSGANGFROMKLASSENID(classId_);
-  row.BESCHREIB = textOf(SLEBESCHREIBUNG());
+  row.BESCHREIB = trimmedText(SLEBESCHREIBUNG());
   row.DATEINAME = *name;
   row.VON = level;
   row.BIS = level;
@@ -226,7 +147,7 @@ bool DLGEDITLSTBERICHT::startCopy() {
   NewFormRow row;
   row.SCHULART = GETSCHULART(classId_);
   row.ID_BILD = GETBILDUNGSGANGFROMKLASSENID(classId_);
-  row.BESCHREIB = textOf(SLEBESCHREIBUNG());
+  row.BESCHREIB = trimmedText(SLEBESCHREIBUNG());
   row.DATEINAME = *name;
   row.VON = template_.VON;
   row.BIS = template_.BIS;

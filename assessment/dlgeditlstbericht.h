@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "assessment/dlgeditlstbericht_vo.h"
+#include "forms/edit_dialog_rules.h"
 #include "forms/form_services.h"
 #include "platform/runtime/status.h"
 #include "platform/runtime/usual.h"
@@ -65,10 +66,7 @@ class DLGEDITLSTBERICHT : public DLGEDITLSTBERICHT_VO {
   const FormInfos& templateValues() const { return template_; }
 
  private:
-  void kindChosen(int kind);
-  void classChosen(int list);
-  void editsChanged();
-  void enableOk(bool on);
+  EditDialogControls controls();
   // The checked catalogued name of the typed file name; a refusal has been shown.
   std::optional<std::string> layoutName(bool fromTemplate);
   bool startNew();

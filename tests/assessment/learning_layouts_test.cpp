@@ -69,23 +69,6 @@ class LayoutEditing : public FormsTest {
       if (c.op == "defineField") fields_.push_back(c.args.join("|").toStdString());
     closeShellJob(shell);
   }
-  static void choose(COMBOBOX& list, int position) {
-    list.comboBox()->setCurrentIndex(position - 1);
-    emit list.comboBox()->activated(position - 1);
-  }
-  static void type(SINGLELINEEDIT& edit, const QString& text) {
-    edit.lineEdit()->clear();
-    edit.lineEdit()->setFocus();
-    QTest::keyClicks(edit.lineEdit(), text);
-  }
-  void carry(const std::map<std::string, int64_t>& forms) {
-    DBSERVER p(data("Schueler.dbf"), true);
-    for (int64_t r = 1; r <= p.LASTREC(); ++r) {
-      p.GOTO(r);
-      auto it = forms.find(platform::ALLTRIM(p.FIELDGET("BARCODE").asString()));
-      if (it != forms.end()) p.FIELDPUT("ID_FORM", Usual(it->second));
-    }
-  }
   void classForm(const char* klasse, int64_t formId) {
     DBSERVER k(data("Klassen.dbf"), true);
     for (int64_t r = 1; r <= k.LASTREC(); ++r) {
