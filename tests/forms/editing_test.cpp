@@ -33,25 +33,6 @@ class FormEditing : public FormsTest {
     });
     shell.dispatch("ZEUGNISEDIT");
   }
-  static void choose(COMBOBOX& list, int position) {
-    list.comboBox()->setCurrentIndex(position - 1);
-    emit list.comboBox()->activated(position - 1);
-  }
-  // Types into an edit as the user does (each key a change of the text).
-  static void type(SINGLELINEEDIT& edit, const QString& text) {
-    edit.lineEdit()->clear();
-    edit.lineEdit()->setFocus();
-    QTest::keyClicks(edit.lineEdit(), text);
-  }
-  // Gives the pupils (by barcode) a form id.
-  void carry(const std::map<std::string, int64_t>& forms) {
-    platform::DBSERVER p(data("Schueler.dbf"), true);
-    for (int64_t r = 1; r <= p.LASTREC(); ++r) {
-      p.GOTO(r);
-      auto it = forms.find(platform::ALLTRIM(p.FIELDGET("BARCODE").asString()));
-      if (it != forms.end()) p.FIELDPUT("ID_FORM", Usual(it->second));
-    }
-  }
   // The live catalogue row of that file name (any case) as "field=value" texts; "" when none.
   std::string rowOf(const std::string& file) const {
     for (const Values& v : readLive(forms())) {
