@@ -1,8 +1,6 @@
 // The archive object's own reading of the central directory: the end record, the directory's
 // entries, copying the directory with moved offsets, and finding a span record by name (see
 // qorzipfile.h).
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <algorithm>
 #include <filesystem>
 #include <exception>
@@ -11,6 +9,7 @@
 
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
+#include "utility/zip/qorzipdrives.h"
 #include "utility/zip/qorzipfile.h"
 
 namespace mv {
@@ -83,10 +82,11 @@ QORZIPFILE& QORZIPFILE::UPDATECONTENTS() {
   zipDataOffset_ = 0;
   zipComment_.clear();
   isSpanned_ = false;
-  inFileName_ = zipSpec_;
+  // In program form, so that the volumes of a removable drive are the files on the disk in it.
+  inFileName_ = zipProgramPath(zipSpec_);
   std::error_code ec;
-  if (inFileName_.empty() || !std::filesystem::is_regular_file(inFileName_, ec) ||
-      std::filesystem::file_size(inFileName_, ec) == 0 || ec) {
+  if (zipSpec_.empty() || !std::filesystem::is_regular_file(zipSpec_, ec) ||
+      std::filesystem::file_size(zipSpec_, ec) == 0 || ec) {
     notifyDirUpdate();
     return *this;
   }
@@ -99,7 +99,7 @@ QORZIPFILE& QORZIPFILE::UPDATECONTENTS() {
     try {
       raised = QORRECOVER([&] {
         inFile_ = std::make_unique<QORFILEBIN64>(inFileName_);
-        zipDriveRoot_ = platform::pathRoot(inFileName_) + "\\";
+        zipDriveRoot_ = zipDriveRootOf(zipSpec_) + "\\";
         if (!_ISDISKPRESENT()) raise(this, "UPDATECONTENTS", kZipDriveMissing, zipDriveRoot_);
         _CHECKIFLASTDISK(endRecord, true);
         readDirectory(endRecord);
@@ -166,6 +166,7 @@ void QORZIPFILE::readDirectory(ZipEndRecord& endRecord) {
   if (lastDisk_ != 0) isSpanned_ = true;
   int64_t position = 0;
   if (dir.thisDisk == dir.directoryDisk) {
+    currentDisk_ = lastDisk_;
     const int64_t after = dir.zip64Record >= 0 ? dir.zip64Record : endPosition_ - 22 - dir.commentLength;
     // A directory larger than what lies in front of the end record is a seek before the file.
     position = after >= 0 && dir.size <= static_cast<uint64_t>(after) ? after - static_cast<int64_t>(dir.size) : -1;
