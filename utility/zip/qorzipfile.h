@@ -250,6 +250,12 @@ class QORZIPFILE {
   // The conversions' copy of the archive from byte from on into out, the directory's offsets moved by
   // shift; 0, -2 for a short copy, -3 for a raised error, else _RWCENTRALDIR's result.
   int32_t copyArchive(QORFILEBIN& out, int64_t from, int64_t shift, int64_t& expectedSize);
+  // The archive without the data in front of it (ZIPDATAOFFSET bytes) into the file work, offsets
+  // moved back; copyArchive's results, -1 when work cannot be made, -9 for a wrong size.
+  int32_t copyWithoutPrefix(const std::string& work);
+  // For ADD to an existing self-extractor: keeps its stub and header in sfxKeptPrefix_ and writes its
+  // archive without them into work; false (nothing kept) on failure.
+  bool stripPrefix(const std::string& work);
   // Gives the finished work file the target's name and forgets the old archive (result 0), else
   // removes the work file; true on success.
   bool finishConversion(int32_t result, const std::string& work, const std::string& target);
@@ -281,6 +287,8 @@ class QORZIPFILE {
   int32_t errCode_ = 0;
   std::string message_;
   bool sfxForAdd_ = false;
+  std::string sfxAddTarget_;  // the self-extractor ADD writes
+  std::string sfxKeptPrefix_;  // the stub and header of an existing self-extractor ADD adds to
   int32_t currentDisk_ = 0;
   int32_t lastDisk_ = 0;
   bool newDiskNeeded_ = false;

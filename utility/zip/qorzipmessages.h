@@ -28,6 +28,7 @@ enum ZipMessage : int32_t {
   kZipNoArchive = 10102,
   kZipWrongPassword = 10104,
   kZipCopyingFrom = 10105,
+  kZipSfxHeaderCopy = 10140,
   kZipNoPasswordExtract = 10151,
   kZipSeekError = 10201,
   kZipListError = 10202,

@@ -325,6 +325,40 @@ TEST_F(ZipSpanParts, HeadersStayWholeAndTheJoinGivesTheSourceBack) {
   }
 }
 
+// Info-ZIP and 7-Zip name the parts of a split set .z01, .z02 ... .zip; the layout is the same.
+TEST_F(ZipSpanParts, OutsideToolsReadOurSetAndWeReadTheirs) {
+  const std::string big = randomBytes(150000, 7);
+  ZipFixture f;
+  f.entries = {zipEntry("big.bin", big), zipEntry("small.txt", "hallo")};
+  writeFile(work.path() / "source.zip", f.bytes());
+  z.MAXVOLUMESIZE(65536);
+  ASSERT_EQ(z._WRITESPAN((work.path() / "source.zip").string(), "T:\\backup.zip"), 0) << z.MESSAGE();
+  ASSERT_EQ(partSizes().size(), 3u);
+  const fs::path theirs = work.path() / "theirs";
+  fs::create_directories(theirs);
+  fs::copy_file(part(1), theirs / "set.z01");
+  fs::copy_file(part(2), theirs / "set.z02");
+  fs::copy_file(part(3), theirs / "set.zip");
+  MV_REQUIRE_TOOL(mv::testing::have7z(), "7z");
+  EXPECT_TRUE(mv::testing::sevenZipTests(theirs / "set.zip")) << "7-Zip reads our set";
+
+  // A set split by Info-ZIP, its parts renamed to our names.
+  MV_REQUIRE_TOOL(mv::testing::haveZip(), "zip");
+  const fs::path split = work.path() / "split";
+  writeFile(split / "big.bin", big);
+  writeFile(split / "small.txt", "hallo");
+  ASSERT_TRUE(mv::testing::commandSucceeds("cd " + shellQuote(split.string()) +
+                                           " && zip -q -0 -s 64k info.zip big.bin small.txt"));
+  fs::rename(split / "info.z01", drive.path() / "info001.zip");
+  fs::rename(split / "info.z02", drive.path() / "info002.zip");
+  fs::rename(split / "info.zip", drive.path() / "info003.zip");
+  std::string joined = (work.path() / "joined.zip").string();
+  ASSERT_EQ(z._READSPAN("T:\\info003.zip", joined), 0) << z.MESSAGE();
+  MV_REQUIRE_TOOL(mv::testing::haveUnzip(), "unzip");
+  EXPECT_TRUE(mv::testing::unzipTests(joined));
+  EXPECT_EQ(mv::testing::commandOutput("unzip -p " + shellQuote(joined) + " small.txt"), "hallo");
+}
+
 TEST_F(ZipSpanParts, ReadingFromAPartThatIsNotTheLastIsRefused) {
   writeFile(work.path() / "source.zip", twoEntries());
   z.MAXVOLUMESIZE(1050);
