@@ -31,6 +31,13 @@ constexpr uint16_t kFlagDescriptor = 0x0008;
   throw std::logic_error("RAISE returned");
 }
 
+[[noreturn]] void tooLarge(QORZIPFILE* zip) {
+  QORZIPFILEERROR error(zip, kZipSpanError, true, "__WRITESPAN");
+  error.DESCRIPTION += "\nArchive mit mehr als 65534 Einträgen oder Dateien ab 4 GB können nicht verteilt werden.";
+  error.RAISE();
+  throw std::logic_error("RAISE returned");
+}
+
 void putZipWord(unsigned char* p, uint16_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);
@@ -99,6 +106,10 @@ int32_t QORZIPFILE::_WRITESPAN(const std::string& source, const std::string& tar
       inFileDateTime_ = inFile_->_GETDATETIME();
       if (inFile_->GOTOP() < 0) raiseZip(this, "__WRITESPAN", kZipInputSeek);
       const uint16_t entries = zipWord(end.data() + 10);
+      // The volumes carry the classic fields only: an archive that needs zip64 ones cannot be spread.
+      if (entries == 0xFFFF || zipLong(end.data() + 12) == 0xFFFFFFFF || zipLong(end.data() + 16) == 0xFFFFFFFF) {
+        tooLarge(this);
+      }
       _ALLOCSPANMEM(entries);
       unsigned char signature[4];
       putZipLong(signature, kSpanSignature);
@@ -121,6 +132,7 @@ int32_t QORZIPFILE::_WRITESPAN(const std::string& source, const std::string& tar
         record.name = name;
         const bool descriptor = (zipWord(local + 6) & kFlagDescriptor) != 0;
         const uint32_t compressed = zipLong(local + 18);
+        if (compressed == 0xFFFFFFFF) tooLarge(this);
         sendMessage(0, copying + QORREPLACEFORWARDSLASH(name));
         sendProgress("NEW", name, 30 + nameLength + extraLength + static_cast<int64_t>(compressed) + (descriptor ? 16 : 0));
         // Header, name and extra field lie on one volume.
