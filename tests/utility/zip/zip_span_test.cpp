@@ -77,11 +77,26 @@ class ProbeZip : public QORZIPFILE {
   using QORZIPFILE::zipDriveRoot_;
 };
 
-// The number of the zip error that body raised; 0 for none.
-int32_t raisedNumber(const std::function<void()>& body) {
+// The number of the zip error that body raised (0 for none) and its text.
+int32_t raisedNumber(const std::function<void()>& body, std::string* text = nullptr) {
   std::unique_ptr<QORERROR> raised = QORRECOVER(body);
   const auto* error = dynamic_cast<const QORZIPFILEERROR*>(raised.get());
+  if (text) *text = error ? error->DESCRIPTION : std::string();
   return error ? error->NRESIDENT : 0;
+}
+
+// The progress events of one kind as "text number", without the #UPDATE ones, and the sum of those.
+std::vector<std::string> progressOf(const RecordingZipOwner& owner, int64_t* updates) {
+  std::vector<std::string> out;
+  *updates = 0;
+  for (const auto& p : owner.progress) {
+    if (p.kind == "UPDATE") {
+      *updates += p.number;
+    } else {
+      out.push_back(p.kind + " " + p.text + " " + std::to_string(p.number));
+    }
+  }
+  return out;
 }
 
 // A drive letter of removable disks: each disk is a folder of its own with a label and a capacity;
@@ -295,6 +310,8 @@ TEST_F(ZipSpanParts, HeadersStayWholeAndTheJoinGivesTheSourceBack) {
       {100000, {2198}, 0, 1039, 0, 2074},
       // Data split between volumes: a's data runs into volume 2, where b's header follows it.
       {600, {600, 600, 600, 398}, 1, 439, 3, 274},
+      // The end record does not fit behind the directory (8 bytes left) and starts the last volume.
+      {728, {728, 728, 720, 22}, 1, 311, 2, 618},
   };
   const std::string source = twoEntries();
   writeFile(work.path() / "source.zip", source);
@@ -322,6 +339,10 @@ TEST_F(ZipSpanParts, HeadersStayWholeAndTheJoinGivesTheSourceBack) {
     std::string joined = (work.path() / "joined.zip").string();
     ASSERT_EQ(z._READSPAN(part(static_cast<int>(c.sizes.size())).string(), joined), 0) << z.MESSAGE();
     EXPECT_EQ(readFile(joined), source) << "the join gives the source back byte for byte";
+    // The directory read from the last volume reaches the volume where the directory starts.
+    z.FILENAME(part(static_cast<int>(c.sizes.size())).string());
+    ASSERT_EQ(z.FILESCOUNT(), 2u) << z.MESSAGE();
+    EXPECT_EQ(z.CONTENTS()[1].FILENAME(), "b.txt");
   }
 }
 
@@ -357,6 +378,37 @@ TEST_F(ZipSpanParts, OutsideToolsReadOurSetAndWeReadTheirs) {
   MV_REQUIRE_TOOL(mv::testing::haveUnzip(), "unzip");
   EXPECT_TRUE(mv::testing::unzipTests(joined));
   EXPECT_EQ(mv::testing::commandOutput("unzip -p " + shellQuote(joined) + " small.txt"), "hallo");
+}
+
+TEST_F(ZipSpanParts, TheOwnerHearsOfEveryEntryWhileWritingAndJoining) {
+  ZipFixture f;
+  f.entries = {zipEntry("Noten/a.txt", std::string(1000, 'a')), zipEntry("b.txt", std::string(1000, 'b'))};
+  const std::string sourceName = (work.path() / "source.zip").string();
+  writeFile(sourceName, f.bytes());
+  z.VERBOSE(true);
+  ASSERT_EQ(z._WRITESPAN(sourceName, "T:\\backup.zip"), 0);
+  std::vector<std::string> texts;
+  for (const auto& m : owner.messages) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Now creating spanning chunks from " + sourceName + " to T:\\backup.zip",
+                                             "Kopiere von:Noten\\a.txt", "Kopiere von:b.txt",
+                                             "Kopiere von:Central directory"}));
+  int64_t updates = 0;
+  EXPECT_EQ(progressOf(owner, &updates),
+            (std::vector<std::string>{"TOTALFILES  2", "TOTALSIZE  2206", "NEW Noten/a.txt 1041", "NEW b.txt 1035",
+                                      "NEW Central directory 130", "END  0"}));
+  EXPECT_EQ(updates, 2206) << "every byte behind the signature";
+
+  owner.messages.clear();
+  owner.progress.clear();
+  std::string joined = (work.path() / "joined.zip").string();
+  ASSERT_EQ(z._READSPAN(part(1).string(), joined), 0);
+  texts.clear();
+  for (const auto& m : owner.messages) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Kopiere von:Noten\\a.txt", "Kopiere von:b.txt"}));
+  EXPECT_EQ(progressOf(owner, &updates),
+            (std::vector<std::string>{"TOTALFILES  2", "TOTALSIZE  2016", "NEW Noten/a.txt 1041", "NEW b.txt 1035",
+                                      "END  0"}));
+  EXPECT_EQ(updates, 2076) << "the local headers and data";
 }
 
 TEST_F(ZipSpanParts, ReadingFromAPartThatIsNotTheLastIsRefused) {
@@ -712,6 +764,60 @@ TEST_F(ZipSpanDisks, AnUnformattedDiskIsFormattedWhenErasingIsAsked) {
   ASSERT_EQ(result, 0) << z.MESSAGE();
   EXPECT_EQ(formatted, std::vector<int>{0}) << "drive A: is number 0";
   EXPECT_EQ(drive.disks[0]->label, "PKBACK# 001");
+}
+
+TEST_F(ZipSpanDisks, WhatCountsAsADiskInTheDrive) {
+  drive.addDisk(100000).formatted = false;
+  struct Case {
+    const char* root;
+    std::vector<int> schedule;
+    bool erase;
+    int32_t error;
+    std::string text;
+    bool present;
+  };
+  const Case cases[] = {
+      {"1:\\", {0}, false, 11003, "Unbekanntes Laufwerk: 1:\\", false},
+      {"Q:\\", {0}, false, 11004, "Laufwerk Q:\\ ist nicht verfügbar", false},
+      {"\\\\server\\share\\", {0}, false, 0, "", true},
+      {"A:\\", {-1}, false, 0, "", false},
+      {"A:\\", {0}, false, 0, "", false},
+      {"A:\\", {0}, true, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.root) + (c.erase ? " erase" : ""));
+    drive.schedule = c.schedule;
+    z.zipDriveRoot_ = c.root;
+    z.ADDOPTIONS.DISKSPANERASE(c.erase);
+    bool present = false;
+    std::string text;
+    EXPECT_EQ(raisedNumber([&] { present = z._ISDISKPRESENT(); }, &text), c.error);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(present, c.present);
+  }
+}
+
+TEST_F(ZipSpanDisks, ACancelledAddLeavesNeitherTheTemporaryArchiveNorAVolume) {
+  const fs::path files = work.path() / "quelle";
+  writeFile(files / "Noten.dbf", randomBytes(90000, 8));
+  const fs::path temp = work.path() / "temp";
+  fs::create_directories(temp);
+  threeDisks();
+  drive.schedule = {0};
+  drive.inDrive();
+  z.TEMPDIR(temp.string());
+  z.ROOTDIR(files.string());
+  z.ADDOPTIONS.DISKSPAN(true);
+  z.FILENAME("A:\\backup.zip");
+  (void)z.FILESARG().ADD(platform::Usual("*.dbf"));
+  BoxScript boxes;
+  boxes.reply(BOXREPLYOKAY).reply(BOXREPLYCANCEL);
+  ASSERT_TRUE(z.ADD());
+  EXPECT_FALSE(z.SUCCESS());
+  EXPECT_EQ(z.ERRCODE(), 11007);
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  EXPECT_TRUE(fs::is_empty(temp));
+  EXPECT_TRUE(fs::is_empty(drive.folderOf(0))) << "the volume in the drive is removed";
 }
 
 TEST(ZipRetryCancel, CaptionAndDefaultButton) {
