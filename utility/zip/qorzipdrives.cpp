@@ -24,13 +24,15 @@ char letterOf(const std::string& root) {
   return root.size() >= 2 && root[1] == ':' ? static_cast<char>(std::toupper(static_cast<unsigned char>(root[0]))) : 0;
 }
 
-std::optional<platform::DriveInfo> driveOf(const std::string& root) {
+// The folder behind a drive letter, when it exists. Only this drive is looked at: no other mount is
+// touched, so a share that does not answer cannot hold up the archive's drive.
+std::optional<fs::path> folderOf(const std::string& root) {
   const char letter = letterOf(root);
   if (letter == 0) return std::nullopt;
-  for (const platform::DriveInfo& d : platform::listDrives()) {
-    if (d.letter == letter) return d;
-  }
-  return std::nullopt;
+  const std::optional<fs::path> folder = platform::driveRoot(letter);
+  std::error_code ec;
+  if (!folder || folder->empty() || !fs::is_directory(*folder, ec)) return std::nullopt;
+  return folder;
 }
 
 }  // namespace
@@ -48,24 +50,29 @@ int ZipDriveLayer::driveType(const std::string& root) {
 
 std::vector<char> ZipDriveLayer::driveLetters() {
   std::vector<char> letters;
-  for (const platform::DriveInfo& d : platform::listDrives()) letters.push_back(d.letter);
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (folderOf(std::string(1, letter) + ":\\")) letters.push_back(letter);
+  }
   return letters;
 }
 
 std::optional<ZipVolumeInformation> ZipDriveLayer::volumeInformation(const std::string& root, uint32_t& lastError) {
-  const std::optional<platform::DriveInfo> drive = driveOf(root);
-  if (!drive) {
+  if (!folderOf(root)) {
     lastError = 3;  // the path was not found
     return std::nullopt;
   }
   lastError = 0;
-  return ZipVolumeInformation{drive->label, 0};
+  // No labels here (they cannot be written either), no serial numbers.
+  return ZipVolumeInformation{};
 }
 
 std::optional<uint64_t> ZipDriveLayer::totalBytes(const std::string& root) {
-  const std::optional<platform::DriveInfo> drive = driveOf(root);
-  if (!drive || drive->totalBytes == 0) return std::nullopt;
-  return drive->totalBytes;
+  const std::optional<fs::path> folder = folderOf(root);
+  if (!folder) return std::nullopt;
+  std::error_code ec;
+  const fs::space_info space = fs::space(*folder, ec);
+  if (ec || space.capacity == static_cast<uintmax_t>(-1)) return std::nullopt;
+  return space.capacity;
 }
 
 uint64_t ZipDriveLayer::freeBytes(const std::string& root) { return platform::LAUFWERKFREI(root); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/os/nocase.h"
@@ -25,12 +26,6 @@ constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint16_t kFlagDescriptor = 0x0008;
 
-[[noreturn]] void raiseZip(QORZIPFILE* zip, const char* operation, int32_t number,
-                           const platform::Usual& argument = {}) {
-  QORZIPFILEERROR(zip, number, argument, operation).RAISE();
-  throw std::logic_error("RAISE returned");
-}
-
 [[noreturn]] void tooLarge(QORZIPFILE* zip) {
   QORZIPFILEERROR error(zip, kZipSpanError, true, "__WRITESPAN");
   error.DESCRIPTION += "\nArchive mit mehr als 65534 Einträgen oder Dateien ab 4 GB können nicht verteilt werden.";
@@ -41,11 +36,6 @@ constexpr uint16_t kFlagDescriptor = 0x0008;
 void putZipWord(unsigned char* p, uint16_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-bool readExactly(QORFILEBIN& file, std::string& out, uint32_t count) {
-  out.assign(count, '\0');
-  return count == 0 || file.READBLOCK(out.data(), count) == count;
 }
 
 void removeFile(const std::string& file) {
@@ -126,7 +116,7 @@ int32_t QORZIPFILE::_WRITESPAN(const std::string& source, const std::string& tar
         if (zipLong(local) != kLocalSignature) raiseZip(this, "__WRITESPAN", kZipLocalSignature);
         const uint16_t nameLength = zipWord(local + 26);
         const uint16_t extraLength = zipWord(local + 28);
-        if (!readExactly(*inFile_, name, nameLength)) raiseZip(this, "__WRITESPAN", kZipLocalName);
+        if (!readZipBytes(*inFile_, name, nameLength)) raiseZip(this, "__WRITESPAN", kZipLocalName);
         SpanEntry& record = spanEntries_[i - 1];
         spanEntry_ = i;
         record.name = name;
@@ -157,7 +147,7 @@ int32_t QORZIPFILE::_WRITESPAN(const std::string& source, const std::string& tar
         if (inFile_->READBLOCK(central, 46) != 46) raiseZip(this, "__WRITESPAN", kZipCentralRead);
         if (zipLong(central) != kCentralSignature) raiseZip(this, "__WRITESPAN", kZipCentralSignature);
         const uint16_t nameLength = zipWord(central + 28);
-        if (!readExactly(*inFile_, name, nameLength)) raiseZip(this, "__WRITESPAN", kZipCentralName);
+        if (!readZipBytes(*inFile_, name, nameLength)) raiseZip(this, "__WRITESPAN", kZipCentralName);
         const SpanEntry& record = spanEntries_[_FINDZIPENTRY(entries, name) - 1];
         putZipWord(central + 34, static_cast<uint16_t>(record.disk));
         putZipLong(central + 42, static_cast<uint32_t>(record.offset));
@@ -285,7 +275,7 @@ int32_t QORZIPFILE::_READSPAN(const std::string& source, std::string& target) {
         readHeader(central, 46, kZipCentralRead);
         if (zipLong(central) != kCentralSignature) raiseZip(this, "__READSPAN", kZipCentralSignature);
         const uint16_t nameLength = zipWord(central + 28);
-        if (!readExactly(*inFile_, name, nameLength)) raiseZip(this, "__READSPAN", kZipCentralName);
+        if (!readZipBytes(*inFile_, name, nameLength)) raiseZip(this, "__READSPAN", kZipCentralName);
         SpanEntry& record = spanEntries_[i - 1];
         spanEntry_ = i;
         record.name = name;
@@ -309,7 +299,7 @@ int32_t QORZIPFILE::_READSPAN(const std::string& source, std::string& target) {
         if (zipLong(local) != kLocalSignature) raiseZip(this, "__READSPAN", kZipLocalSignature);
         const uint16_t nameLength = zipWord(local + 26);
         const uint16_t extraLength = zipWord(local + 28);
-        if (!readExactly(*inFile_, name, nameLength)) raiseZip(this, "__READSPAN", kZipLocalName);
+        if (!readZipBytes(*inFile_, name, nameLength)) raiseZip(this, "__READSPAN", kZipLocalName);
         SpanEntry& record = spanEntries_[_FINDZIPENTRY(entries, name) - 1];
         record.disk = 0;
         record.offset = static_cast<uint64_t>(outFile_->SEEK(0, 1));
@@ -330,7 +320,7 @@ int32_t QORZIPFILE::_READSPAN(const std::string& source, std::string& target) {
         readHeader(central, 46, kZipCentralRead);
         if (zipLong(central) != kCentralSignature) raiseZip(this, "__READSPAN", kZipCentralSignature);
         const uint16_t nameLength = zipWord(central + 28);
-        if (!readExactly(*inFile_, name, nameLength)) raiseZip(this, "__READSPAN", kZipCentralName);
+        if (!readZipBytes(*inFile_, name, nameLength)) raiseZip(this, "__READSPAN", kZipCentralName);
         if (i == 1) putZipLong(end.data() + 16, static_cast<uint32_t>(outFile_->SEEK(0, 1)));
         const SpanEntry& record = spanEntries_[_FINDZIPENTRY(entries, name) - 1];
         putZipLong(central + 42, static_cast<uint32_t>(record.offset));

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/gui/boxes.h"
@@ -26,12 +27,6 @@ constexpr int kFixed = 3;
 constexpr int kRemote = 4;
 constexpr int64_t kPiece = 8192;
 
-[[noreturn]] void raiseZip(QORZIPFILE* zip, const char* operation, int32_t number,
-                           const platform::Usual& argument = {}) {
-  QORZIPFILEERROR(zip, number, argument, operation).RAISE();
-  throw std::logic_error("RAISE returned");
-}
-
 // The Yes/No/Cancel question of the volume writer: stop icon, No the default button.
 int askYesNoCancel(const std::string& text, const std::string& caption) {
   platform::gui::TEXTBOX box(nullptr, QString::fromStdString(caption), QString::fromStdString(text),
@@ -48,6 +43,17 @@ uint32_t fileDateTime(const std::string& file) {
 }
 
 }  // namespace
+
+void raiseZip(QORZIPFILE* zip, const char* operation, int32_t number, const platform::Usual& argument) {
+  QORZIPFILEERROR(zip, number, argument, operation).RAISE();
+  // RAISE leaves by an exception; it never comes back.
+  throw std::logic_error("RAISE returned");
+}
+
+bool readZipBytes(QORFILEBIN& file, std::string& out, uint32_t count) {
+  out.assign(count, '\0');
+  return count == 0 || file.READBLOCK(out.data(), count) == count;
+}
 
 bool isPartFileDrive(int driveType) { return driveType == kFixed || driveType == kRemote; }
 

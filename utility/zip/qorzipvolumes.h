@@ -5,7 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/usual.h"
+
 namespace mv {
+
+class QORFILEBIN;
+class QORZIPFILE;
+
+// Raises the zip error number of the object's routine operation (QORZIPFILEERROR).
+[[noreturn]] void raiseZip(QORZIPFILE* zip, const char* operation, int32_t number, const platform::Usual& argument = {});
+// Reads exactly count bytes into out; false when fewer came.
+bool readZipBytes(QORFILEBIN& file, std::string& out, uint32_t count);
 
 // The label of a removable volume: this prefix (with its blank) and the volume number as three digits.
 inline const std::string kSpanLabelPrefix = "PKBACK# ";
