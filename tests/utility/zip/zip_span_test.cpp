@@ -131,6 +131,7 @@ class FakeDrive : public ZipDriveLayer {
   std::vector<std::unique_ptr<Disk>> disks;
   // Free bytes of a fixed drive, asked for once per volume.
   std::function<uint64_t()> free;
+  bool labelFails = false;
 
   int driveType(const std::string& root) override { return mine(root) ? type_ : ZipDriveLayer::driveType(root); }
   std::vector<char> driveLetters() override {
@@ -167,7 +168,7 @@ class FakeDrive : public ZipDriveLayer {
   }
   bool setVolumeLabel(const std::string& root, const std::string& label) override {
     const int disk = inDrive();
-    if (!mine(root) || disk < 0) return false;
+    if (!mine(root) || disk < 0 || labelFails) return false;
     disks[disk]->label = label;
     return true;
   }
@@ -509,6 +510,28 @@ TEST_F(ZipSpanParts, AFullDiskInTheMiddleOfTheSetLeavesNoPart) {
   EXPECT_EQ(boxes.shown()[0].text.toStdString(), "Auf dem Datenträger ist nicht genügend Speicherplatz verfügbar");
   EXPECT_EQ(boxes.shown()[0].buttons, (std::vector<int>{BOXREPLYRETRY, BOXREPLYCANCEL}));
   EXPECT_TRUE(fs::is_empty(drive.path())) << "neither the full part 1 nor the refused part 2 stays";
+
+  // Unattended, the full disk ends the run at once.
+  volumes = 0;
+  z.UNATTENDED(true);
+  EXPECT_EQ(z._WRITESPAN((work.path() / "source.zip").string(), "T:\\backup.zip"), -7);
+  EXPECT_EQ(z.ERRCODE(), 11025);
+  EXPECT_TRUE(fs::is_empty(drive.path()));
+}
+
+TEST_F(ZipSpanParts, NamesAreTakenAtTheirFullLength) {
+  ZipFixture f;
+  const std::string longName = std::string(150, 'o') + "/" + std::string(149, 'n') + ".txt";
+  f.entries = {zipEntry(longName, std::string(3000, 'l')), zipEntry("b.txt", "kurz")};
+  const std::string source = f.bytes();
+  writeFile(work.path() / "source.zip", source);
+  z.MAXVOLUMESIZE(1000);
+  ASSERT_EQ(z._WRITESPAN((work.path() / "source.zip").string(), "T:\\backup.zip"), 0) << z.MESSAGE();
+  const std::vector<uintmax_t> sizes = partSizes();
+  ASSERT_GE(sizes.size(), 4u);
+  std::string joined = (work.path() / "joined.zip").string();
+  ASSERT_EQ(z._READSPAN(part(static_cast<int>(sizes.size())).string(), joined), 0) << z.MESSAGE();
+  EXPECT_EQ(readFile(joined), source) << "a name of 304 bytes passes whole";
 }
 
 TEST_F(ZipSpanParts, ErasingADriveOfPartFilesIsRefused) {
@@ -736,6 +759,17 @@ TEST_F(ZipSpanDisks, ADiskWithTooLittleRoomIsRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(fs::is_empty(drive.folderOf(0))) << "the small disk's file was deleted again";
   EXPECT_EQ(readFile(drive.folderOf(1) / "backup.zip").size(), source.size() + 4);
   EXPECT_EQ(drive.disks[0]->label, "") << "the refused disk got no label";
+}
+
+TEST_F(ZipSpanDisks, ALabelThatCannotBeWrittenEndsTheRun) {
+  threeDisks();
+  drive.labelFails = true;
+  drive.schedule = {0};
+  BoxScript boxes;
+  boxes.reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
+  EXPECT_EQ(writeSet(), -7);
+  EXPECT_EQ(boxTexts().back(), "Das Volume Label ( Laufwerksbezeichnung ) konnte nicht geändert werden");
+  EXPECT_TRUE(fs::is_empty(drive.folderOf(0)));
 }
 
 TEST_F(ZipSpanDisks, UnattendedSpanningOverDisksIsRefused) {
