@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/gui/testing.h"
+#include "platform/os/drives.h"
 #include "platform/os/paths.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_folder.h"
@@ -791,9 +792,13 @@ TEST_F(ZipSpanDisks, AnUnformattedDiskIsFormattedWhenErasingIsAsked) {
     return 0;
   });
   z.ADDOPTIONS.DISKSPANERASE(true);
+  // The format dialog offers only removable and fixed drives: the disk folders lie on a fixed one
+  // whatever file system the temporary folder has.
+  platform::setMountTableForTesting("/dev/vda / ext4 rw 0 0\n");
   BoxScript boxes;
   boxes.reply(BOXREPLYOKAY);
   const int32_t result = writeSet();
+  platform::setMountTableForTesting("");
   setFormatDriveDialogForTesting(former);
   ASSERT_EQ(result, 0) << z.MESSAGE();
   EXPECT_EQ(formatted, std::vector<int>{0}) << "drive A: is number 0";
