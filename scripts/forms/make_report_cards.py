@@ -195,15 +195,13 @@ def conduct(y, layer="Erste Seite"):
     ]
 
 
-def grade_rows(subjects, y, layer="Erste Seite", levels=False):
-    """The subjects in two columns: name, then the grade word (and the level) in a shaded box."""
+def grade_rows(subjects, y, layer="Erste Seite"):
+    """The subjects in two columns: name, then the grade word in a shaded box."""
     objs, rows = [], (len(subjects) + 1) // 2
     for i, kurz in enumerate(subjects):
         col, row = divmod(i, rows)
         x, top = LEFT + col * 88, y + row * 7
         grade = "{{Noten.%s}}" % kurz
-        if levels:
-            grade += " ({{Noten.%s_Niveau}})" % kurz
         objs.append(text("Fach" + kurz, [x, top, 50, 6], S[kurz], layer=layer, overflow="shrink"))
         objs.append({"id": "Feld" + kurz, "type": "rect", "rect": [x + 50, top - 0.5, 32, 6], "pen": None,
                      "fill": "#ececec", "layer": layer})
@@ -242,11 +240,11 @@ def footer(title):
 
 
 def verbal_source(subjects):
-    """One plain text of every verbal subject and the remarks, each under its name, so the texts run
-    on together onto further pages."""
+    """One plain text of every verbal subject and the remarks, each a paragraph led by its name, so
+    the texts run on together onto further pages."""
     parts = []
     for kurz in subjects + [REMARKS]:
-        parts.append("'%s:\n' + RtfToText(Texte.%s)" % (S[kurz], kurz))
+        parts.append("'%s: ' + RtfToText(Texte.%s)" % (S[kurz], kurz))
     return "=" + " + '\n\n' + ".join(parts)
 
 
@@ -261,11 +259,11 @@ def document(kind, objects, label=None, page=None):
     return d
 
 
-def graded_card(title, subtitle, b, levels=False, remarks_title="Bemerkungen:"):
+def graded_card(title, subtitle, b, remarks_title="Bemerkungen:"):
     objs = head(title, subtitle) + conduct(98)
     objs.append(text("Leistungen", [LEFT, 107, WIDTH, 6], "Leistungen in den einzelnen Fächern:", layer="Erste Seite",
                      font={"bold": True}))
-    rows, y = grade_rows(b.graded(), 115, levels=levels)
+    rows, y = grade_rows(b.graded(), 115)
     objs += rows
     objs.append(text("BemerkungTitel", [LEFT, y + 3, WIDTH, 6], remarks_title, layer="Erste Seite", font={"bold": True}))
     objs.append({"id": "Bemerkung", "type": "richtext", "rect": [LEFT, y + 10, WIDTH, 226 - y - 10],
@@ -340,7 +338,7 @@ def certificate():
         text("Einleitung", [LEFT, 103, WIDTH, 12],
              PUPIL + " hat im Schuljahr {{Sonstiges.Schuljahr}} an der Projektarbeit teilgenommen.",
              layer="Erste Seite"),
-        text("Note", [LEFT, 118, WIDTH, 7], "Bewertung der Projektarbeit: {{Num$(Sonstiges.ProjektDez)}}",
+        text("Note", [LEFT, 118, WIDTH, 7], "Bewertung der Projektarbeit: {{Num$(Sonstiges.ProjektDez, 1)}}",
              layer="Erste Seite", font={"bold": True}),
         text("ThemaTitel", [LEFT, 128, WIDTH, 6], "Thema und Beurteilung:", layer="Erste Seite", font={"bold": True}),
         {"id": "Bemerkung", "type": "richtext", "rect": [LEFT, 136, WIDTH, 90], "source": "=Texte.%s" % REMARKS,
@@ -352,7 +350,8 @@ def certificate():
 # ---------------------------------------------------------------- the catalogue
 
 # The forms of the community-school special levels 9 and 10, at their fixed ids: id, description,
-# file, level, annual, group, title, kind ("leb" shows each subject with its level).
+# file, level, annual, group, title, kind ("leb": the learning-progress report, remarks on the
+# learning progress).
 SPECIAL = [
     (71504, "GMS Klasse 9 Halbjahreszeugnis HS-Abschluss", "GMS_9_HJ_HS", 9, False, "Halbjahresinformation",
      "Halbjahreszeugnis", "graded"),
@@ -451,7 +450,7 @@ def build():
     for form_id, descr, stem, level, annual, group, title, kind in SPECIAL:
         b = next(x for x in gms.bands if x.von == level)
         sub = SPECIAL_SUBTITLE.get(form_id, "der Gemeinschaftsschule – Klasse %d" % level)
-        doc = graded_card(title, sub, b, levels=(kind == "leb"),
+        doc = graded_card(title, sub, b,
                           remarks_title="Bemerkungen zur Lernentwicklung:" if kind == "leb" else "Bemerkungen:")
         add(stem + ".crd", doc, descr, gms, b, annual, group, form_id=form_id)
 
