@@ -89,6 +89,9 @@ class Band:
 
 
 class Track:
+    """A track of the track list: id, name, school-type code, the school's name as the report's second
+    line has it ("der Grundschule"), its bands, the final report and whether it has a leaving report."""
+
     def __init__(self, track_id, name, art, title_name, bands, final=None, leaving=False, external=None):
         self.id, self.name, self.art, self.title_name = track_id, name, art, title_name
         self.bands, self.final, self.leaving, self.external = bands, final, leaving, external
@@ -100,26 +103,26 @@ def band(von, bis, kind, subjects):
 
 # The tracks of GETBILDUNGSGAENGE in its order; final = (level, qualification) of the final report.
 TRACKS = [
-    Track(590, "Grundschule", "1", "Grundschule", [band(1, 2, "V", PRIMARY), band(3, 4, "N", PRIMARY)]),
-    Track(592, "Hauptschule", "2", "Hauptschule", [band(5, 9, "N", HS)], final=(9, "Hauptschulabschluss"), leaving=True),
-    Track(594, "Realschule", "3", "Realschule", [band(5, 10, "N", RS)], final=(10, "Realschulabschluss"), leaving=True),
-    Track(41, "Förderschule", "4", "Sonderpädagogisches Bildungs- und Beratungszentrum",
+    Track(590, "Grundschule", "1", "der Grundschule", [band(1, 2, "V", PRIMARY), band(3, 4, "N", PRIMARY)]),
+    Track(592, "Hauptschule", "2", "der Hauptschule", [band(5, 9, "N", HS)], final=(9, "Hauptschulabschluss"), leaving=True),
+    Track(594, "Realschule", "3", "der Realschule", [band(5, 10, "N", RS)], final=(10, "Realschulabschluss"), leaving=True),
+    Track(41, "Förderschule", "4", "des Sonderpädagogischen Bildungs- und Beratungszentrums",
           [band(1, 4, "V", FOERDER_LOW), band(5, 9, "N", FOERDER_HIGH)],
           final=(9, "Abschluss im Förderschwerpunkt Lernen"), leaving=True),
-    Track(597, "Gymnasium, 8-jährig", "5", "Gymnasium", [band(5, 10, "N", GYM), band(11, 12, "N", GYM_KURS)],
+    Track(597, "Gymnasium, 8-jährig", "5", "des Gymnasiums", [band(5, 10, "N", GYM), band(11, 12, "N", GYM_KURS)],
           final=(12, "Allgemeine Hochschulreife"), leaving=True),
-    Track(596, "Gymnasium, 9-jährig", "5", "Gymnasium", [band(5, 11, "N", GYM), band(12, 13, "N", GYM_KURS)],
+    Track(596, "Gymnasium, 9-jährig", "5", "des Gymnasiums", [band(5, 11, "N", GYM), band(12, 13, "N", GYM_KURS)],
           final=(13, "Allgemeine Hochschulreife"), leaving=True),
-    Track(36810, "Schulfremde (RS)", "0", "Realschule", [band(10, 10, "N", EXTERNAL_RS)],
+    Track(36810, "Schulfremde (RS)", "0", "der Realschule", [band(10, 10, "N", EXTERNAL_RS)],
           final=(10, "Realschulabschluss"), external="Realschulabschlussprüfung"),
-    Track(36820, "Schulfremde (HS)", "0", "Hauptschule", [band(9, 9, "N", EXTERNAL_HS)],
+    Track(36820, "Schulfremde (HS)", "0", "der Hauptschule", [band(9, 9, "N", EXTERNAL_HS)],
           final=(9, "Hauptschulabschluss"), external="Hauptschulabschlussprüfung"),
-    Track(36830, "Schulfremde (WRS)", "0", "Werkrealschule", [band(10, 10, "N", EXTERNAL_HS)],
+    Track(36830, "Schulfremde (WRS)", "0", "der Werkrealschule", [band(10, 10, "N", EXTERNAL_HS)],
           final=(10, "Werkrealschulabschluss"), external="Werkrealschulabschlussprüfung"),
-    Track(9268, "Werkrealschule", "2", "Werkrealschule", [band(5, 10, "N", HS)],
+    Track(9268, "Werkrealschule", "2", "der Werkrealschule", [band(5, 10, "N", HS)],
           final=(10, "Werkrealschulabschluss"), leaving=True),
-    Track(9290, "Gemeinschaftsschule Primarstufe", "7", "Gemeinschaftsschule", [band(1, 4, "V", PRIMARY)]),
-    Track(9291, "Gemeinschaftsschule Sekundarstufe", "7", "Gemeinschaftsschule",
+    Track(9290, "Gemeinschaftsschule Primarstufe", "7", "der Gemeinschaftsschule – Primarstufe", [band(1, 4, "V", PRIMARY)]),
+    Track(9291, "Gemeinschaftsschule Sekundarstufe", "7", "der Gemeinschaftsschule",
           [band(5, 8, "V", GMS), band(9, 9, "gms9", GMS), band(10, 10, "N", GMS)]),
 ]
 
@@ -167,8 +170,20 @@ def crest(rect, layer=None):
     return o
 
 
-def line(oid, x1, y, x2, width=0.3):
-    return {"id": oid, "type": "line", "from": [x1, y], "to": [x2, y], "pen": {"width": width}}
+def line(oid, x1, y, x2, width=0.3, layer=None):
+    o = {"id": oid, "type": "line", "from": [x1, y], "to": [x2, y], "pen": {"width": width}}
+    if layer:
+        o["layer"] = layer
+    return o
+
+
+# Where a text that runs on goes on, on the pupil's later pages: below the continuation line, above
+# the date and the signatures.
+NEXT_BOX = [LEFT, 30, WIDTH, 196]
+
+
+def flowing(oid, rect, source):
+    return {"id": oid, "type": "richtext", "rect": rect, "source": source, "overflow": "continue", "nextRect": NEXT_BOX}
 
 
 def head(title, subtitle, first="Erste Seite"):
@@ -184,7 +199,7 @@ def head(title, subtitle, first="Erste Seite"):
         text("Klasse", [105, 72, 85, 6], "Klasse {{Schuelerdaten.Klasse}}", layer=first, align="right"),
         text("Name", [LEFT, 80, WIDTH, 7], "Vor- und Zuname: " + PUPIL, layer=first, font={"bold": True}),
         text("Geburt", [LEFT, 87, WIDTH, 6], BORN, layer=first),
-        line("Kopflinie", LEFT, 95, LEFT + WIDTH),
+        line("Kopflinie", LEFT, 95, LEFT + WIDTH, layer=first),
     ]
 
 
@@ -233,8 +248,9 @@ def signatures(seal=True):
 
 def footer(title):
     return [
-        text("Fortsetzung", [LEFT, 20, WIDTH, 6], title + " für " + PUPIL + ", Klasse {{Schuelerdaten.Klasse}} (Fortsetzung)",
+        text("Fortsetzung", [LEFT, 18, WIDTH, 6], title + " für " + PUPIL + ", Klasse {{Schuelerdaten.Klasse}} (Fortsetzung)",
              layer="Folgeseiten", font={"bold": True}),
+        line("Fortsetzungslinie", LEFT, 25, LEFT + WIDTH, layer="Folgeseiten"),
         text("Seite", [LEFT, 284, WIDTH, 5], "Seite {{Page()}}", align="right", font={"size": 8}),
     ]
 
@@ -266,8 +282,7 @@ def graded_card(title, subtitle, b, remarks_title="Bemerkungen:"):
     rows, y = grade_rows(b.graded(), 115)
     objs += rows
     objs.append(text("BemerkungTitel", [LEFT, y + 3, WIDTH, 6], remarks_title, layer="Erste Seite", font={"bold": True}))
-    objs.append({"id": "Bemerkung", "type": "richtext", "rect": [LEFT, y + 10, WIDTH, 226 - y - 10],
-                 "source": "=Texte.%s" % REMARKS, "overflow": "continue"})
+    objs.append(flowing("Bemerkung", [LEFT, y + 10, WIDTH, 226 - y - 10], "=Texte.%s" % REMARKS))
     return document("card", objs + signatures() + footer(title))
 
 
@@ -275,8 +290,7 @@ def verbal_card(title, subtitle, b):
     objs = head(title, subtitle) + conduct(98)
     objs.append(text("Beurteilung", [LEFT, 107, WIDTH, 6], "Lern- und Leistungsentwicklung:", layer="Erste Seite",
                      font={"bold": True}))
-    objs.append({"id": "Texte", "type": "richtext", "rect": [LEFT, 115, WIDTH, 111], "source": verbal_source(b.verbal()),
-                 "overflow": "continue"})
+    objs.append(flowing("Texte", [LEFT, 115, WIDTH, 111], verbal_source(b.verbal())))
     return document("card", objs + signatures() + footer(title))
 
 
@@ -341,8 +355,7 @@ def certificate():
         text("Note", [LEFT, 118, WIDTH, 7], "Bewertung der Projektarbeit: {{Num$(Sonstiges.ProjektDez, 1)}}",
              layer="Erste Seite", font={"bold": True}),
         text("ThemaTitel", [LEFT, 128, WIDTH, 6], "Thema und Beurteilung:", layer="Erste Seite", font={"bold": True}),
-        {"id": "Bemerkung", "type": "richtext", "rect": [LEFT, 136, WIDTH, 90], "source": "=Texte.%s" % REMARKS,
-         "overflow": "continue"},
+        flowing("Bemerkung", [LEFT, 136, WIDTH, 90], "=Texte.%s" % REMARKS),
     ]
     return document("card", objs + signatures() + footer("Zertifikat"))
 
@@ -415,10 +428,10 @@ def build():
             if t.id == 9291 and b.von == 10:
                 continue
             stem = "%s_%s" % (FILE_PART[t.id], file_levels(b))
-            sub = "der %s – %s" % (t.title_name, levels_text(b))
+            sub = "%s – %s" % (t.title_name, levels_text(b))
             kurs = t.id in (596, 597) and b.subjects == GYM_KURS + [REMARKS]
             if kurs:
-                sub = "der %s – Kursstufe" % t.title_name
+                sub = "%s – Kursstufe" % t.title_name
             if t.external:
                 add(stem + "_Zeugnis.crd",
                     graded_card("Zeugnis", "über die %s für Schulfremde" % t.external, b),
@@ -438,7 +451,7 @@ def build():
             if t.final and b.von <= t.final[0] <= b.bis:
                 level, degree = t.final
                 add("%s_%d_Abschluss.crd" % (FILE_PART[t.id], level),
-                    graded_card("Abschlusszeugnis", "der %s – %s" % (t.title_name, degree), b),
+                    graded_card("Abschlusszeugnis", "%s – %s" % (t.title_name, degree), b),
                     "%s Abschlusszeugnis %s" % (t.name, degree), t, b, True, "Nachdruck", von=level, bis=level,
                     slot="Abschluss")
         if t.id == 9268:
