@@ -275,8 +275,17 @@ def document(kind, objects, label=None, page=None):
     return d
 
 
-def graded_card(title, subtitle, b, remarks_title="Bemerkungen:"):
-    objs = head(title, subtitle) + conduct(98)
+def focus(track):
+    """The special-needs focus of the school under the track line, on the forms of the special school."""
+    if track is None or track.id != 41:
+        return []
+    return [text("Foerderschwerpunkt", [LEFT, 67, WIDTH, 5], "Förderschwerpunkt {{Sonstiges.SBBZ_Foerderschwerpunkt}}",
+                 layer="Erste Seite", align="center", font={"size": 8},
+                 visible="=not Empty(Trim$(Sonstiges.SBBZ_Foerderschwerpunkt))")]
+
+
+def graded_card(title, subtitle, b, remarks_title="Bemerkungen:", track=None):
+    objs = head(title, subtitle) + focus(track) + conduct(98)
     objs.append(text("Leistungen", [LEFT, 107, WIDTH, 6], "Leistungen in den einzelnen Fächern:", layer="Erste Seite",
                      font={"bold": True}))
     rows, y = grade_rows(b.graded(), 115)
@@ -286,8 +295,8 @@ def graded_card(title, subtitle, b, remarks_title="Bemerkungen:"):
     return document("card", objs + signatures() + footer(title))
 
 
-def verbal_card(title, subtitle, b):
-    objs = head(title, subtitle) + conduct(98)
+def verbal_card(title, subtitle, b, track=None):
+    objs = head(title, subtitle) + focus(track) + conduct(98)
     objs.append(text("Beurteilung", [LEFT, 107, WIDTH, 6], "Lern- und Leistungsentwicklung:", layer="Erste Seite",
                      font={"bold": True}))
     objs.append(flowing("Texte", [LEFT, 115, WIDTH, 111], verbal_source(b.verbal())))
@@ -418,8 +427,8 @@ def build():
         rows.append([form_id, descr, file, track.art, "T" if annual else "F", "T", FONT, FONT_SIZE, 0, group,
                      track.id, "T", b.von if von is None else von, b.bis if bis is None else bis])
 
-    def layout(title, subtitle, b, **more):
-        return verbal_card(title, subtitle, b) if b.kind == "V" else graded_card(title, subtitle, b, **more)
+    def layout(title, subtitle, b, track):
+        return verbal_card(title, subtitle, b, track) if b.kind == "V" else graded_card(title, subtitle, b, track=track)
 
     for t in TRACKS:
         for b in t.bands:
@@ -437,21 +446,21 @@ def build():
                     graded_card("Zeugnis", "über die %s für Schulfremde" % t.external, b),
                     "%s Zeugnis %s" % (t.name, levels_text(b)), t, b, True, "Jahreszeugnis", slot="Zeugnis")
             else:
-                add(stem + "_HJ.crd", layout("Halbjahresinformation", sub, b),
+                add(stem + "_HJ.crd", layout("Halbjahresinformation", sub, b, t),
                     "%s Halbjahresinformation %s" % (t.name, levels_text(b)), t, b, False, "Halbjahresinformation", slot="HJ")
                 if t.id == 590 and b.kind == "N":
                     add(stem + "_HJ.lbl", label_card("Halbjahresinformation", sub, b),
                         "%s Halbjahresinformation %s (2 je Blatt)" % (t.name, levels_text(b)), t, b, False,
                         "Halbjahresinformation", slot="HJ2")
-                add(stem + "_Zeugnis.crd", layout("Zeugnis", sub, b), "%s Zeugnis %s" % (t.name, levels_text(b)),
+                add(stem + "_Zeugnis.crd", layout("Zeugnis", sub, b, t), "%s Zeugnis %s" % (t.name, levels_text(b)),
                     t, b, True, "Jahreszeugnis", slot="Zeugnis")
             if t.leaving and b.kind == "N":
-                add(stem + "_Abgang.crd", graded_card("Abgangszeugnis", sub, b),
+                add(stem + "_Abgang.crd", graded_card("Abgangszeugnis", sub, b, track=t),
                     "%s Abgangszeugnis %s" % (t.name, levels_text(b)), t, b, True, "Nachdruck", slot="Abgang")
             if t.final and b.von <= t.final[0] <= b.bis:
                 level, degree = t.final
                 add("%s_%d_Abschluss.crd" % (FILE_PART[t.id], level),
-                    graded_card("Abschlusszeugnis", "%s – %s" % (t.title_name, degree), b),
+                    graded_card("Abschlusszeugnis", "%s – %s" % (t.title_name, degree), b, track=t),
                     "%s Abschlusszeugnis %s" % (t.name, degree), t, b, True, "Nachdruck", von=level, bis=level,
                     slot="Abschluss")
         if t.id == 9268:

@@ -153,6 +153,7 @@ class DeliveredPdf : public DeliveredForms, public ::testing::WithParamInterface
 TEST_P(DeliveredPdf, PrintsTheClassAsGermanReportCards) {
   const Case& c = GetParam();
   furnish(c);
+  if (c.track == 41) setting("SBBZ_Foerderschwerpunkt", "Lernen");
   if (c.track == 9291 && c.level == 9) boxes().reply(BOXREPLYOKAY);  // the level-9 community-school note
   ReportCardChoice choice;
   choice.art = 1;
@@ -195,6 +196,7 @@ TEST_P(DeliveredPdf, PrintsTheClassAsGermanReportCards) {
     ASSERT_FALSE(text.empty());
     auto has = [&](const std::string& s) { EXPECT_NE(text.find(s), std::string::npos) << "\"" << s << "\" in\n" << text; };
     has("Grundschule Musterstadt");
+    EXPECT_EQ(text.find("Förderschwerpunkt Lernen") != std::string::npos, c.track == 41) << "the special school's focus";
     has(c.title);
     has("Schuljahr 2023/24");
     has("Klasse K" + std::to_string(c.level));
