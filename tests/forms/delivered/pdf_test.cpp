@@ -3,7 +3,8 @@
 // remarks: pdftotext finds on each pupil's pages the school, title, school year, class, name, birth,
 // the subjects with their grade words, conduct, the texts, the remarks, place and date and the
 // signature captions; long verbal texts run on to a second page; a two-up form puts both pupils on
-// one sheet; the crest shows only for a class that prints it. The pages are kept as PNG artefacts.
+// one sheet; the crest shows only for a class that prints it; the font is the catalogue's. The pages
+// are kept as PNG artefacts.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -150,6 +151,8 @@ class DeliveredPdf : public DeliveredForms, public ::testing::WithParamInterface
   std::string pdf_;
 };
 
+class DeliveredFontPdf : public DeliveredPdf {};
+
 TEST_P(DeliveredPdf, PrintsTheClassAsGermanReportCards) {
   const Case& c = GetParam();
   furnish(c);
@@ -247,6 +250,37 @@ TEST_P(DeliveredPdf, PrintsTheClassAsGermanReportCards) {
         darkest = std::min(darkest, first.pixelColor(x, y).lightness());
     EXPECT_EQ(darkest < 200, c.crest) << "darkest lightness at the crest's place " << darkest;
   }
+}
+
+// The catalogue's font of the form is the font of the report: "Times New Roman" prints in its
+// installed metric twin, Arial (the delivered setting) in its own.
+TEST_F(DeliveredFontPdf, TheFormsFontComesFromTheCatalogue) {
+  MV_REQUIRE_TOOL(!programOnPath("pdffonts").empty(), "pdffonts");
+  const Case c = kCases[0];
+  furnish(c);
+  auto print = [&] {
+    ReportCardChoice choice;
+    choice.art = 1;
+    choice.klasse = "K3";
+    choice.klassenId = 500;
+    printReportCards(shell(), choice);
+    return commandOutput("pdffonts '" + pdf_ + "' 2>/dev/null");
+  };
+  const std::string delivered = print();
+  EXPECT_NE(delivered.find("LiberationSans"), std::string::npos) << delivered;
+  EXPECT_EQ(delivered.find("LiberationSerif"), std::string::npos) << delivered;
+  {
+    platform::DBSERVER forms(formsTablePath(), false);
+    ASSERT_TRUE(forms.USED());
+    for (forms.GOTOP(); !forms.EOF(); forms.SKIP())
+      if (platform::ALLTRIM(forms.FIELDGET("DATEINAME").asString()) == c.file) {
+        ASSERT_TRUE(forms.FIELDPUT("FONTNAME", Usual("Times New Roman")));
+        ASSERT_TRUE(forms.FIELDPUT("FONTSIZE", Usual(12.0)));
+      }
+    ASSERT_TRUE(forms.COMMIT());
+  }
+  const std::string own = print();
+  EXPECT_NE(own.find("LiberationSerif"), std::string::npos) << own;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DeliveredPdf, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& info) {
