@@ -135,6 +135,9 @@ void DLGTEXTEINGABE::arrangeRows() {
     line->setStretchFactor(area, 1);
     line->setAlignment(GROUPBOX1().widget(), Qt::AlignTop);
   }
+  // "<" and ">" keep their designed width.
+  for (gui::CONTROL* step : {static_cast<gui::CONTROL*>(&oDCPSHPREVIOUS()), static_cast<gui::CONTROL*>(&oDCPSHNEXT())})
+    if (QWidget* w = step->widget()) w->setMaximumWidth(w->minimumWidth());
   gui::anchorToGrow(*this, BBROWSERTEXT());
   // Never smaller than its rows need: no control is drawn over another.
   if (QWidget* s = surface(); s && s->layout()) s->setMinimumSize(s->minimumSize().expandedTo(s->layout()->minimumSize()));

@@ -34,7 +34,6 @@ std::string wordingToInsert(std::string_view wording, std::string_view vorname, 
                             bool emptyText);
 
 inline constexpr std::string_view kNoGradesForKind = "Bei Bemerkungen bzw. AGs/EBAs sind keine Noten möglich";
-inline constexpr std::string_view kTextEntryWindowKey = "TextEingabeFenster";
 inline constexpr std::string_view kNoWordbookText = "Es konnte kein Wörterbuch geladen werden.\r\nRechtschreibprüfung nicht möglich!";
 inline constexpr std::string_view kTextForAllQuestion =
     "Soll der ausgewählte Text bei ALLEN Schüler der Klasse eingetragen werden?";

@@ -94,6 +94,8 @@ struct GradeFields {
 };
 GradeFields gradeFieldsOf(const TextEntryAnswer& answer, std::string_view subjectTitle);
 
+// The window key under which both text-entry dialogs keep their size and position.
+inline constexpr std::string_view kTextEntryWindowKey = "TextEingabeFenster";
 inline constexpr std::string_view kTextChangedElsewhere =
     "Der Text wurde inzwischen an einem anderen Arbeitsplatz geändert.\r\nSoll er mit Ihrem Text überschrieben werden?";
 inline constexpr std::string_view kTextHeldElsewhere =
