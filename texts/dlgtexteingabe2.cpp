@@ -9,7 +9,6 @@
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/shell/fenster.h"
-#include "data/textparse.h"
 #include "data/wording_grades.h"
 #include "platform/gui/anchoring.h"
 #include "platform/gui/row_lines.h"
@@ -44,12 +43,6 @@ void fill(gui::COMBOBOX& list, const std::vector<std::string>& entries) {
 }
 
 std::string listText(const gui::COMBOBOX& list) { return list.TEXTVALUE().toStdString(); }
-
-// Whether the wording starts with a lower-case letter (umlauts and "ß" included).
-bool startsLowerCase(const std::string& wording) {
-  const QString text = QString::fromStdString(wording);
-  return !text.isEmpty() && text.at(0).isLetter() && text.at(0).isLower();
-}
 
 }  // namespace
 
@@ -271,18 +264,7 @@ bool DLGTEXTEINGABE2::CELLDOUBLECLICK(gui::CellEvent&) {
   const VerbalFont font = textEntryFont();
   const std::string before = platform::RTF2STRING(MYRE().RTFVALUE());
   const bool empty = platform::ALLTRIM(before).empty();
-  std::string wording = platform::ALLTRIM(wordings_->TEXTE());
-  if (!wording.empty() && wording.front() == '\n') wording.erase(0, 1);
-  wording = TEXTPARSE(wording, sex_) + " ";
-  if (startsLowerCase(wording)) {
-    const std::string sex = platform::ALLTRIM(sex_);
-    if (empty)
-      wording = platform::ALLTRIM(firstName_) + " " + wording;
-    else if (sex == "w")
-      wording = "Sie " + wording;
-    else if (sex == "m")
-      wording = "Er " + wording;
-  }
+  const std::string wording = wordingToInsert(wordings_->TEXTE(), firstName_, sex_, empty);
   // A wording never sticks to the last word of a text written by hand.
   const bool needsBlank = !empty && before.back() != ' ' && before.back() != '\n';
   MYRE().TEXTVALUE(QString::fromStdString(before + (needsBlank ? " " : "") + wording));

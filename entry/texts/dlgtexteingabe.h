@@ -28,11 +28,6 @@ inline constexpr std::string_view kTextKinds[] = {
     "Arbeiten 1",  "Arbeiten 2",              "Lernen 1",                "Lernen 2",   "Projektbeurteilung",
     "Lernentwicklungsbericht"};
 
-// The text inserted for a wording (TEXTPARSE by sex, a blank after it): in an empty text a wording
-// beginning in lower case gets the first name in front, in any other "Sie " (sex "w") or "Er " (sex "m").
-std::string wordingToInsert(std::string_view wording, std::string_view vorname, std::string_view geschlecht,
-                            bool emptyText);
-
 inline constexpr std::string_view kNoGradesForKind = "Bei Bemerkungen bzw. AGs/EBAs sind keine Noten möglich";
 inline constexpr std::string_view kNoWordbookText = "Es konnte kein Wörterbuch geladen werden.\r\nRechtschreibprüfung nicht möglich!";
 inline constexpr std::string_view kTextForAllQuestion =

@@ -94,6 +94,12 @@ struct GradeFields {
 };
 GradeFields gradeFieldsOf(const TextEntryAnswer& answer, std::string_view subjectTitle);
 
+// The text both text-entry dialogs insert for a wording (trimmed, a leading line feed dropped, TEXTPARSE
+// by sex, a blank after it): in an empty text a wording beginning in lower case gets the first name in
+// front, in any other "Sie " (sex "w") or "Er " (sex "m").
+std::string wordingToInsert(std::string_view wording, std::string_view vorname, std::string_view geschlecht,
+                            bool emptyText);
+
 // The window key under which both text-entry dialogs keep their size and position.
 inline constexpr std::string_view kTextEntryWindowKey = "TextEingabeFenster";
 inline constexpr std::string_view kTextChangedElsewhere =
