@@ -177,14 +177,14 @@ TEST_F(LayoutEditing, KindOneCataloguesTheLayoutInCapitalsAssignsItAndOpensTheDe
     EXPECT_EQ(d.RESULT(), 1);
     EXPECT_EQ(d.DATEINAME(), "lernstand5a");
     EXPECT_EQ(d.PROJEKTDATEI(), "LERNSTAND5A.LST");
-    EXPECT_EQ(d.FORMID(), 80005);
+    EXPECT_EQ(d.FORMID(), 80006);
   });
   EXPECT_EQ(rowCount(), before + 1);
-  EXPECT_EQ(rowOf("LERNSTAND5A.LST"), "80005 Lernstand 5a LERNSTAND5A.LST 2 592 5-5 Trebuchet MS 10 F");
-  EXPECT_EQ(classField("ID_FORM")["5a"], "80005");
+  EXPECT_EQ(rowOf("LERNSTAND5A.LST"), "80006 Lernstand 5a LERNSTAND5A.LST 2 592 5-5 Trebuchet MS 10 F");
+  EXPECT_EQ(classField("ID_FORM")["5a"], "80006");
   EXPECT_EQ(classField("FORMULAR")["5a"], "Lernstand 5a");
   EXPECT_EQ(pupilForms(), (std::map<std::string, int64_t>{
-                              {"0000001", 80005}, {"0000002", 80005}, {"0000003", 80005}, {"0000004", 0}, {"0000005", 0}}));
+                              {"0000001", 80006}, {"0000002", 80006}, {"0000003", 80006}, {"0000004", 0}, {"0000005", 0}}));
   EXPECT_EQ(calls, (std::vector<std::string>{"create 11", "fill 5a 11 5a"}));
   EXPECT_EQ(designs_, (std::vector<std::string>{design("LERNSTAND5A.LST")}));
   EXPECT_EQ(fields_, (std::vector<std::string>{"ZUNAME_S|Muster|0x10000000", "MeinText|Text|0x10000000"}));
@@ -275,10 +275,10 @@ TEST_F(LayoutEditing, KindTwoCopiesTheTemplateFirstAndAFailedCopyLeavesNoRow) {
   });
   EXPECT_EQ(rowCount(), before + 1);
   EXPECT_EQ(contentOf(forms("LEB.LST_KOPIE_1.LST")), "Vorlage LEB");
-  EXPECT_EQ(rowOf("LEB.LST_KOPIE_1.LST"), "80005 Kopie von Lernstand 5 LEB.LST_KOPIE_1.LST 2 592 5-6 Verdana 11 F");
-  EXPECT_EQ(classField("ID_FORM")["5b"], "80005");
+  EXPECT_EQ(rowOf("LEB.LST_KOPIE_1.LST"), "80006 Kopie von Lernstand 5 LEB.LST_KOPIE_1.LST 2 592 5-6 Verdana 11 F");
+  EXPECT_EQ(classField("ID_FORM")["5b"], "80006");
   EXPECT_EQ(classField("FORMULAR")["5b"], "Kopie von Lernstand 5.lst");
-  EXPECT_EQ(pupilForms()["0000004"], 80005);
+  EXPECT_EQ(pupilForms()["0000004"], 80006);
   EXPECT_EQ(pupilForms()["0000005"], 103);
   EXPECT_EQ(designs_, (std::vector<std::string>{design("LEB.LST_KOPIE_1.LST")}));
 }
@@ -392,7 +392,7 @@ TEST_F(LayoutEditing, TwoProcessesMakingLayoutsAtOnceGetDifferentIds) {
   for (const Values& v : readLive(forms())) ids.insert(v.at("ID_FORM").asInteger());
   EXPECT_EQ(rowCount(), before + 2 * kEach);
   EXPECT_EQ(ids.size(), rowCount());
-  EXPECT_EQ(*ids.rbegin(), 80004 + 2 * kEach);
+  EXPECT_EQ(*ids.rbegin(), 80005 + 2 * kEach);
 }
 
 TEST_F(LayoutEditing, TheMenuItemUnderFormsSendsTheCommand) {
