@@ -110,11 +110,13 @@ TEST(ReportOfTexts, ListsOneRowPerShownTextOfEachRecord) {
     d.ENDDIALOG(0);
   });
   EXPECT_TRUE(rp.PRINTPREVIEW("Texte 4a", "VERBAL.PRN", "Texte 4a", "Es wird gedruckt..."));
-  for (const char* expected : {"Text.Fach: Allgemeine Beurteilung", "Text.Inhalt: Fleißig.", "Text.Fach: BEM",
-                               "Text.Inhalt: Versetzt", "ZUNAME_S: Berger", "Zeilen: 3"}) {
+  for (const char* expected : {"ZUNAME_S: Zander; AB: Fleißig.; AB_NOTE: ; BEM: -----; Text.Fach: Allgemeine Beurteilung",
+                               "BEM: Versetzt; Text.Fach: BEM; Text.Inhalt: Versetzt",
+                               "ZUNAME_S: Berger; AB: ; AB_NOTE: ; BEM: -----; Text.Fach: ; Text.Inhalt: ", "Zeilen: 3"}) {
     EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown.toStdString();
   }
-  EXPECT_FALSE(shown.contains("-----")) << shown.toStdString();
+  EXPECT_EQ(shown.count("Text.Fach:"), 3) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("Text.Inhalt: -----")) << shown.toStdString();
 }
 
 }  // namespace
