@@ -4,7 +4,6 @@
 #include <QString>
 #include <optional>
 
-#include "core/common/utilities.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/shell/winshell.h"
@@ -13,12 +12,12 @@
 #include "entry/printing/all_promoted.h"
 #include "entry/texts/tabcontrol1_page2.h"
 #include "entry/window/dtazeugnis.h"
+#include "helpers/indexedramdbf.h"
 #include "platform/os/nocase.h"
 #include "platform/report/rpreport.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "schoolyear/class_cache.h"
-#include "helpers/indexedramdbf.h"
 
 namespace mv {
 
