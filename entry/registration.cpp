@@ -11,6 +11,7 @@
 #include "data/lookups_periods.h"
 #include "data/lookups_pupils.h"
 #include "data/school_files.h"
+#include "entry/printing/entry_print.h"
 #include "entry/window/dtazeugnis.h"
 #include "platform/os/nocase.h"
 #include "schoolyear/class_cache.h"
@@ -34,6 +35,7 @@ void ZEUGNIS(WINSHELL& shell) {
 }
 
 void registerEntryCommands() {
+  provideEntryPrinting();
   CommandRegistry::instance().registerCommand("ZEUGNIS", [](WINSHELL& shell, const platform::Usual&) {
     ZEUGNIS(shell);
     return platform::Usual();

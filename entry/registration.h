@@ -1,6 +1,7 @@
 // The shell commands and window classes of the report-card entry: ZEUGNIS opens the entry window
 // DTAZEUGNIS after its checks (the data folder exists, a report period is active, the pupil table
-// holds pupils), and the window class DTAZEUGNIS (entry/window/dtazeugnis.h).
+// holds pupils), and the window class DTAZEUGNIS (entry/window/dtazeugnis.h); the window's print
+// buttons and "Alle versetzt" go to their commands (entry/printing/entry_print.h).
 #pragma once
 
 namespace mv {

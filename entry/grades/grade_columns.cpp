@@ -26,7 +26,7 @@ bool listedShortName(std::string_view kurz) {
                      [kurz](std::string_view listed) { return beginsWith(listed, kurz); });
 }
 
-bool takes(ColumnBuilder builder, const CanonSubject& s) {
+bool takes(ColumnBuilder builder, const ClassCanonEntry& s) {
   if (!s.auswahl) return false;
   switch (builder) {
     case ColumnBuilder::NEU: return s.typ == "N";
@@ -43,15 +43,15 @@ std::string gradeFieldOfSlot(int slot) {
   return "Note" + std::string(n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
 }
 
-GradeColumnPlan planGradeColumns(ColumnBuilder builder, const std::vector<CanonSubject>& canon,
+GradeColumnPlan planGradeColumns(ColumnBuilder builder, const std::vector<ClassCanonEntry>& canon,
                                  std::string_view gradeTypeLetter, int64_t level) {
   GradeColumnPlan plan;
-  std::vector<CanonSubject> taken;
-  for (const CanonSubject& s : canon)
+  std::vector<ClassCanonEntry> taken;
+  for (const ClassCanonEntry& s : canon)
     if (takes(builder, s)) taken.push_back(s);
   if (taken.empty()) return plan;
   std::stable_sort(taken.begin(), taken.end(),
-                   [](const CanonSubject& a, const CanonSubject& b) { return a.fachNr < b.fachNr; });
+                   [](const ClassCanonEntry& a, const ClassCanonEntry& b) { return a.fachNr < b.fachNr; });
 
   if (gradeTypeLetter == "G") {
     const bool shown = level >= 7;
@@ -66,7 +66,7 @@ GradeColumnPlan planGradeColumns(ColumnBuilder builder, const std::vector<CanonS
     end = taken.size() >= 2 ? taken.size() - 1 : 0;
   }
   for (size_t i = first; i < end; ++i) {
-    const CanonSubject& s = taken[i];
+    const ClassCanonEntry& s = taken[i];
     const std::string trimmed = ALLTRIM(s.kurz);
     const std::string caption = trimmed.empty() ? "?" : trimmed;
     if (s.noteNr < 1 || s.noteNr > 48) {
@@ -84,8 +84,8 @@ GradeColumnPlan planGradeColumns(ColumnBuilder builder, const std::vector<CanonS
   return plan;
 }
 
-std::vector<CanonSubject> readClassCanon(int64_t classId) {
-  std::vector<CanonSubject> out;
+std::vector<ClassCanonEntry> readClassCanon(int64_t classId) {
+  std::vector<ClassCanonEntry> out;
   auto canon = openDeclaredWithOrder<DBFAECHERKANON_VO>(canonTablePath(), "Fach_Nr", true);
   if (!canon) return out;
   const std::optional<ClassRecord> klasse = seekClass(classId);

@@ -27,7 +27,7 @@ namespace mv {
 enum class ColumnBuilder { NEU, GMS, GMS_PLUS };
 
 // One record of the class's part of the canon, as the builders read it.
-struct CanonSubject {
+struct ClassCanonEntry {
   bool auswahl = false;
   std::string typ;   // TYP as stored
   std::string kurz;  // KURZ as stored
@@ -61,11 +61,11 @@ std::string gradeFieldOfSlot(int slot);
 
 // The plan of a builder over the class's canon records (in the canon's order "Fach_Nr"), the class's
 // grade-type letter ("G", "I", "P" or "") and level.
-GradeColumnPlan planGradeColumns(ColumnBuilder builder, const std::vector<CanonSubject>& canon,
+GradeColumnPlan planGradeColumns(ColumnBuilder builder, const std::vector<ClassCanonEntry>& canon,
                                  std::string_view gradeTypeLetter, int64_t level);
 
 // The canon records of the class (its track ID_BILD and level STUFE; every record for a class id the
 // class table lacks) in order "Fach_Nr". Empty when the canon does not open.
-std::vector<CanonSubject> readClassCanon(int64_t classId);
+std::vector<ClassCanonEntry> readClassCanon(int64_t classId);
 
 }  // namespace mv

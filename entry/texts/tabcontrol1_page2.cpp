@@ -41,7 +41,7 @@ constexpr std::array<std::string_view, 6> kPrintCaptions = {"Allgemeine Beurteil
 constexpr int kHintDays = 14;
 
 bool beginsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-bool isVerbalSubject(const CanonSubject& s) { return ALLTRIM(s.typ) == "V" && s.auswahl; }
+bool isVerbalSubject(const ClassCanonEntry& s) { return ALLTRIM(s.typ) == "V" && s.auswahl; }
 std::string shown(const std::string& stored) {
   const std::string t = ALLTRIM(stored);
   return t.empty() ? "---" : t;
@@ -93,7 +93,7 @@ void TABCONTROL1_PAGE2::TABSFESTLEGEN() {
   DTAZEUGNIS* w = window();
   std::vector<int64_t> subjects;
   int running = 0;
-  for (const CanonSubject& s : readClassCanon(w ? w->KLASSENID() : 0)) {
+  for (const ClassCanonEntry& s : readClassCanon(w ? w->KLASSENID() : 0)) {
     if (!isVerbalSubject(s)) continue;
     ++running;
     const std::string name = ALLTRIM(s.bezeich);
@@ -113,12 +113,12 @@ void TABCONTROL1_PAGE2::TABSFESTLEGEN() {
 void TABCONTROL1_PAGE2::TABSFESTLEGENGMS() {
   removeTabs();
   DTAZEUGNIS* w = window();
-  const std::vector<CanonSubject> canon = readClassCanon(w ? w->KLASSENID() : 0);
+  const std::vector<ClassCanonEntry> canon = readClassCanon(w ? w->KLASSENID() : 0);
   const bool gradesReport = w && w->GMSZEUGNISKLASSE9() == 1;
   const int limit = static_cast<int>(canon.size()) - 4;
   std::vector<int64_t> subjects;
   int running = 0;
-  for (const CanonSubject& s : canon) {
+  for (const ClassCanonEntry& s : canon) {
     if (!isVerbalSubject(s)) continue;
     const std::string kurz = UPPER(ALLTRIM(s.kurz));
     if (gradesReport) {

@@ -3,6 +3,12 @@
 // record of the first table as a row of a list run on the report engine, into the preview. Rows carry
 // the table's fields under their bare names; the variables head every page.
 //
+// A report whose file says "rows": "texts" lists texts instead: each record gives one row per memo
+// field whose plain text holds a letter or a digit, in field order, with "Text.Fach" (the title given
+// for the field by SETTEXTTITLE, else the field's name) and "Text.Inhalt" (the memo as stored; a report
+// shows rich text as its plain text) beside the record's fields; a record without such a text gives
+// one row with both empty, so every record is listed.
+//
 // Rules it keeps:
 //  - ISVALID is false when the report file is missing or not a list project of our format, or when a
 //    table cannot be opened; PRINTPREVIEW then shows nothing.
@@ -10,6 +16,7 @@
 //  - Table files without a folder are taken from the data directory.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <string>
@@ -57,6 +64,10 @@ class RPREPORT {
   bool FILTEREXPRESSION(const QString& expression);
   // Sets or replaces a report variable.
   void SETVARIABLEVALUE(const QString& name, const Usual& value);
+  // The title a memo field's rows show under "Text.Fach" in a report of texts (field name in any case).
+  void SETTEXTTITLE(const QString& field, const QString& title);
+  // The report's file asks for one row per text.
+  bool rowsPerText() const { return rowsPerText_; }
   RPPRINTERDEVICE& PRINTERDEVICE() { return printer_; }
   // Prints every record of the first table into the preview and shows it with caption; docName names
   // print jobs, message is the progress box's text. False when the report is not valid, the run failed
@@ -76,6 +87,8 @@ class RPREPORT {
   Declarations variables_;
   RPPRINTERDEVICE printer_;
   ReportEngineJob job_;
+  QHash<QString, QString> textTitles_;  // upper-cased field name -> title
+  bool rowsPerText_ = false;
   bool valid_ = false;
   QString problem_;
 };

@@ -10,6 +10,7 @@
 #include "platform/runtime/strings.h"
 #include "printengine/dlgnachdruck.h"
 #include "printing/print_forms.h"
+#include "printing/runs/entry_print_services.h"
 #include "printing/runs/grade_list_runs.h"
 #include "printing/runs/report_card_command.h"
 #include "printing/runs/report_card_runs.h"
@@ -86,6 +87,7 @@ void registerReportPrintCommands() {
   };
   CommandRegistry::instance().registerCommand("ZEUGNISDRUCKVORSCHAU", previewCommand);
   registerGradeListCommands();
+  provideEntryPrintServices();
 }
 
 }  // namespace mv

@@ -10,7 +10,8 @@
 //  - the sample tables of the forms and the reprint window (createSampleTable, createCoverSample,
 //    createSupplementSample; sample_table.h) and the sheet print (printSheets; sheet_print.h);
 //  - the assessment grid's print road (BEURTEILUNG, BEURTEILUNG_DRUCK; assessment_sheet_print.h);
-//  - the grade index card: NOTENKKSTART, NOTENKK and the print behind NOTENKKDRUCK (index_card_run.h).
+//  - the grade index card: NOTENKKSTART, NOTENKK and the print behind NOTENKKDRUCK (index_card_run.h);
+//  - the print services of the report-card entry window (entry_print_services.h).
 #pragma once
 
 namespace mv {

@@ -100,9 +100,9 @@ TEST_F(GradeGridTest, PupilsComeInTheSchoolsOrderWithTheirRowColours) {
 
 TEST_F(GradeGridTest, ColumnPlansPerBuilderGradeTypeAndLevel) {
   using K = GradeColumnKind;
-  const std::vector<CanonSubject> grades = {
+  const std::vector<ClassCanonEntry> grades = {
       {true, "N", "M  ", 10, 3}, {true, "N", "D", 1, 1}, {true, "N", "", 2, 2}, {false, "N", "E", 4, 4}, {true, "V", "BEM", 5, 5}};
-  const std::vector<CanonSubject> verbal = {{true, "V", "Deu", 1, 4}, {true, "V", "BEM", 2, 1}, {true, "V", "B", 3, 2},
+  const std::vector<ClassCanonEntry> verbal = {{true, "V", "Deu", 1, 4}, {true, "V", "BEM", 2, 1}, {true, "V", "B", 3, 2},
                                             {true, "V", "", 4, 3},    {true, "V", "TPAX", 5, 6}, {true, "V", "Ma", 6, 5},
                                             {true, "N", "Sp", 7, 7}};
   const GradeColumn verh{K::Conduct, "Note01", "Verh", 60, true};
@@ -113,7 +113,7 @@ TEST_F(GradeGridTest, ColumnPlansPerBuilderGradeTypeAndLevel) {
   struct Case {
     const char* what;
     ColumnBuilder builder;
-    std::vector<CanonSubject> canon;
+    std::vector<ClassCanonEntry> canon;
     const char* type;
     int64_t level;
     std::vector<GradeColumn> columns;
@@ -151,7 +151,7 @@ TEST_F(GradeGridTest, ColumnPlansPerBuilderGradeTypeAndLevel) {
 
 TEST_F(GradeGridTest, TheSpecialSubjectsGradeFields) {
   struct Case {
-    std::vector<CanonSubject> canon;
+    std::vector<ClassCanonEntry> canon;
     const char* gltop;
     const char* ggdg;
     const char* glpraes;

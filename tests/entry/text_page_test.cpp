@@ -7,6 +7,7 @@
 
 #include "core/settings/inifiles.h"
 #include "core/startup/conventions.h"
+#include "entry/printing/entry_print.h"
 #include "entry/window/dlggmszeugnis.h"
 #include "grade_entry_fixture.h"
 #include "platform/richtext/rich_text_view.h"
@@ -251,7 +252,8 @@ TEST_F(TextPageTest, TabCaptionsShowTheirButtonsAndTheProjectTopicHint) {
   page.oDCPSHEINGABE().CLICK();
   EXPECT_EQ(asked, &page);
   script.reply(BOXREPLYOKAY);
-  page.oDCPSHVERSETZT().CLICK();
+  entryPrintServices() = {};
+  page.oDCPSHPRINT().CLICK();
   ASSERT_EQ(script.shown().size(), 2u);
   EXPECT_EQ(script.shown()[1].text, QString::fromUtf8(kNotBuiltText.data()));
 }

@@ -72,5 +72,52 @@ TEST_F(ReportObject, MissingReportOrTableIsNotValid) {
   EXPECT_FALSE(foreign.ISVALID());
 }
 
+
+// A report of texts: one row per memo that shows a text, titled as given; a record without any text
+// still gets its row; "-----" and an empty rich text show nothing.
+TEST(ReportOfTexts, ListsOneRowPerShownTextOfEachRecord) {
+  TempFolder folder;
+  const DbStruct fields = {{"ZUNAME_S", 'C', 30, 0, {}}, {"AB", 'M', 10, 0, {}}, {"AB_Note", 'C', 3, 0, {}},
+                           {"BEM", 'M', 10, 0, {}}};
+  const QString table = folder.file("4a.dbf");
+  ASSERT_TRUE(DBSERVER::DBCREATE(table.toStdString(), fields).isOk());
+  {
+    DBSERVER server;
+    ASSERT_TRUE(server.open(table.toStdString(), false).isOk());
+    const char* rows[][3] = {{"Zander", "{\\rtf1\\ansi Fleißig.\\par}", "-----"},
+                             {"Ärmel", "-----", "Versetzt"},
+                             {"Berger", "{\\rtf1\\ansi \\par}", "-----"}};
+    for (const auto& r : rows) {
+      ASSERT_TRUE(server.APPEND().isOk());
+      server.FIELDPUT("ZUNAME_S", Usual(std::string(r[0])));
+      server.FIELDPUT("AB", Usual(std::string(r[1])));
+      server.FIELDPUT("BEM", Usual(std::string(r[2])));
+    }
+  }
+  const QString report = folder.file("VERBAL.RPT");
+  ReportProject p;
+  p.type = kProjectList;
+  p.document.insert("rows", "texts");
+  ASSERT_TRUE(saveProject(report, p).isOk());
+  gui::testing::BoxScript boxes;
+  RPREPORT rp(nullptr, report, folder.dir(), {{"MRV2", "4a.DBF"}});
+  ASSERT_TRUE(rp.ISVALID()) << rp.problem().toStdString();
+  EXPECT_TRUE(rp.rowsPerText());
+  rp.SETTEXTTITLE("ab", QString::fromUtf8("Allgemeine Beurteilung"));
+  QString shown;
+  boxes.dialog([&](gui::DIALOGWINDOW& d) {
+    shown = rp.job().recording().pageText(0);
+    d.ENDDIALOG(0);
+  });
+  EXPECT_TRUE(rp.PRINTPREVIEW("Texte 4a", "VERBAL.PRN", "Texte 4a", "Es wird gedruckt..."));
+  for (const char* expected : {"ZUNAME_S: Zander; AB: Fleißig.; AB_NOTE: ; BEM: -----; Text.Fach: Allgemeine Beurteilung",
+                               "BEM: Versetzt; Text.Fach: BEM; Text.Inhalt: Versetzt",
+                               "ZUNAME_S: Berger; AB: ; AB_NOTE: ; BEM: -----; Text.Fach: ; Text.Inhalt: ", "Zeilen: 3"}) {
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown.toStdString();
+  }
+  EXPECT_EQ(shown.count("Text.Fach:"), 3) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("Text.Inhalt: -----")) << shown.toStdString();
+}
+
 }  // namespace
 }  // namespace mv::platform::report
