@@ -247,6 +247,49 @@ BENCHMARK(BM_OrderedSkip)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// A full ordered skip through the server with deleted records hidden, every second record deleted: each
+// step passes one hidden record (its image is read to see the flag), so a positioning asks the order
+// twice. range 0 as in BM_OrderedSkip (2: exclusive with one header read per skip).
+void BM_SkipPastDeleted(benchmark::State& state) {
+  const bool shared = state.range(0) == 1;
+  static const std::string path = [] {
+    std::string p = freshPupilTable("deleted.dbf");
+    DBSERVER db(p, false);
+    db.ORDCREATE("", "KLNAME", kKlasseKey);
+    for (int64_t r = 2; r <= kPupils; r += 2) {
+      db.GOTO(r);
+      db.DELETE();
+    }
+    return p;
+  }();
+  const bool hidden = deletedHidden();
+  setDeletedHidden(true);
+  DBSERVER db(path, shared);
+  db.SETORDER("KLNAME");
+  HeaderProbe probe(state.range(0) == 2, db.orders()->bagPaths().front());
+  if (!probe.ok()) return state.SkipWithError("index file does not open");
+  int64_t steps = 0;
+  auto walk = [&] {
+    probe();
+    db.GOTOP();
+    while (!db.EOF()) {
+      ++steps;
+      probe();
+      db.SKIP(1);
+    }
+  };
+  walk();  // untimed: pages and the page cache of the table file warm
+  steps = 0;
+  const uint64_t calls = tableSystemCalls();
+  for (auto _ : state) walk();
+  countCalls(state, calls, steps);
+  setDeletedHidden(hidden);
+  if (steps != static_cast<int64_t>(state.iterations()) * kPupils / 2) state.SkipWithError("skip count wrong");
+  state.SetItemsProcessed(steps);
+  state.SetLabel(std::string(mode(state.range(0))) + ", every second record deleted and hidden");
+}
+BENCHMARK(BM_SkipPastDeleted)->ArgName("shared")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // One read of the 28 header bytes of the index file: what a shared skip or seek over cached pages adds
 // to the exclusive one (the check that nothing changed).
 void BM_HeaderRead(benchmark::State& state) {
