@@ -192,8 +192,9 @@ bool DBSERVER::refreshCount() {
 }
 
 namespace {
-// One positioning through the controlling order (see OrderNavigator::beginPositioning); ends before
-// the views hear of the move, so a view that positions again starts a positioning of its own.
+// One positioning through the controlling order of a shared table (see
+// OrderNavigator::beginPositioning; an exclusive table has nobody else to look for); ends before the
+// views hear of the move, so a view that positions again starts a positioning of its own.
 class Positioning {
  public:
   explicit Positioning(OrderNavigator* order) : order_(order) {
@@ -295,7 +296,7 @@ bool DBSERVER::moveTo(uint32_t recno, int direction) {
 bool DBSERVER::GOTOP() {
   if (!dbf_) return notOpen("GOTOP").isOk();
   bool ok = flush().isOk();
-  Positioning positioning(order_.get());
+  Positioning positioning(dbf_->shared() ? order_.get() : nullptr);
   uint32_t start = 0;
   if (order_) {
     Result<uint32_t> r = order_->first();
@@ -314,7 +315,7 @@ bool DBSERVER::GOTOP() {
 bool DBSERVER::GOBOTTOM() {
   if (!dbf_) return notOpen("GOBOTTOM").isOk();
   bool ok = flush().isOk();
-  Positioning positioning(order_.get());
+  Positioning positioning(dbf_->shared() ? order_.get() : nullptr);
   if (!order_ && !refreshCount()) return false;
   uint32_t start = 0;
   if (order_) {
@@ -334,7 +335,7 @@ bool DBSERVER::GOBOTTOM() {
 bool DBSERVER::SKIP(int64_t n) {
   if (!dbf_) return notOpen("SKIP").isOk();
   bool ok = flush().isOk();
-  Positioning positioning(order_.get());
+  Positioning positioning(dbf_->shared() ? order_.get() : nullptr);
   if (n == 0) {
     if (!eof_) ok = loadRecord(recno_) && ok;
     positioning.end();
@@ -422,7 +423,7 @@ bool DBSERVER::SEEK(const Usual& key, bool soft, bool last) {
   if (!order_)
     return fail(Status::error("Keine Sortierung ausgewählt: Suchen ist nicht möglich.", 0, kSubNoField), "SEEK").isOk();
   bool ok = flush().isOk();
-  Positioning positioning(order_.get());
+  Positioning positioning(dbf_->shared() ? order_.get() : nullptr);
   Result<SeekResult> r = order_->seek(key, soft, last);
   if (!r) return fail(r.status(), "SEEK").isOk();
   bof_ = false;
