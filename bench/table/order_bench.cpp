@@ -1,7 +1,8 @@
 // Order speed on the table server with 100,000 pupil-shaped records: building the order
 // str(ID_Klasse,8,0)+zuname_s+vorname_s (158-byte keys) and the order BARCODE from the table, random
 // seeks, a full ordered skip (through the server, and through the order alone; both over pages read
-// once before the timed rounds), and appends with three open orders; each exclusive and shared.
+// once before the timed rounds; also past hidden deleted records), and appends with three open orders;
+// each exclusive and shared, seeks and skips also beside their floor (exclusive + one header read).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
