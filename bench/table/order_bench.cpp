@@ -1,7 +1,8 @@
 // Order speed on the table server with 100,000 pupil-shaped records: building the order
 // str(ID_Klasse,8,0)+zuname_s+vorname_s (158-byte keys) and the order BARCODE from the table, random
-// seeks, a full ordered skip (through the server, which reads each record, and through the order
-// alone), and appends with three open orders; each exclusive and shared.
+// seeks, a full ordered skip (through the server, and through the order alone; both over pages read
+// once before the timed rounds; also past hidden deleted records), and appends with three open orders;
+// each exclusive and shared, seeks and skips also beside their floor (exclusive + one header read).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,13 @@
 #include "platform/table/order_key.h"
 #include "platform/table/table_settings.h"
 #include "pupil_data.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace mv::platform {
 namespace {
@@ -33,7 +41,9 @@ const bool kGermanOrder = [] {
   return german;
 }();
 
-const char* mode(int64_t shared) { return shared ? "shared" : "exclusive"; }
+const char* mode(int64_t shared) {
+  return shared == 2 ? "exclusive + header read" : shared ? "shared" : "exclusive";
+}
 
 // range 2: 0 a first build (the index file deleted before, as the structure check does), 1 a build
 // that replaces the order (its old pages go to the free list and are taken again)
@@ -110,6 +120,23 @@ void countCalls(benchmark::State& state, uint64_t callsBefore, int64_t operation
       static_cast<double>(tableSystemCalls() - callsBefore) / static_cast<double>(std::max<int64_t>(operations, 1));
 }
 
+// Mode 2 of the seek and skip benchmarks: the exclusive operation with one read of the index file's
+// 28 header bytes before each (through a handle of its own): the floor of a shared operation that
+// checks the file once, measured in the same run.
+class HeaderProbe {
+ public:
+  HeaderProbe(bool on, const std::string& path) : ok_(!on || TableFile::open(path, TableFile::Mode::Read, file_)) {}
+  bool ok() const { return ok_; }
+  void operator()() {
+    if (file_.isOpen()) benchmark::DoNotOptimize(file_.readExact(0, head_, sizeof head_));
+  }
+
+ private:
+  TableFile file_;
+  bool ok_;
+  unsigned char head_[28] = {};
+};
+
 // A table with both orders, built once, opened in the mode asked for, with the order of range 0
 // controlling.
 std::unique_ptr<DBSERVER> indexedTable(bool barcode, bool shared) {
@@ -141,16 +168,19 @@ std::vector<Usual> seekValues(bool barcode) {
   return v;
 }
 
-// range 2: 0 through the server (SEEK reads the record), 1 the order alone
+// range 1: 0 exclusive, 1 shared, 2 exclusive with one header read per seek (HeaderProbe);
+// range 2: 0 through the server (SEEK positions it; the record is read at its first use), 1 the order alone
 void BM_RandomSeeks(benchmark::State& state) {
-  const bool barcode = state.range(0) != 0, shared = state.range(1) != 0, orderOnly = state.range(2) != 0;
+  const bool barcode = state.range(0) != 0, shared = state.range(1) == 1, orderOnly = state.range(2) != 0;
   auto db = indexedTable(barcode, shared);
+  HeaderProbe probe(state.range(1) == 2, db->orders()->bagPaths().front());
+  if (!probe.ok()) return state.SkipWithError("index file does not open");
   const std::vector<Usual> values = seekValues(barcode);
   OrderNavigator* order = db->controllingOrder();
   int64_t found = 0;
-  const uint64_t calls = tableSystemCalls();
-  for (auto _ : state) {
+  auto seekAll = [&] {
     for (const Usual& v : values) {
+      probe();
       if (orderOnly) {
         auto r = order->seek(v, false, false);
         found += r && r->found;
@@ -159,7 +189,11 @@ void BM_RandomSeeks(benchmark::State& state) {
         found += db->FOUND();
       }
     }
-  }
+  };
+  seekAll();  // untimed: the pages are read once, the rounds then run over pages already read
+  found = 0;
+  const uint64_t calls = tableSystemCalls();
+  for (auto _ : state) seekAll();
   countCalls(state, calls, static_cast<int64_t>(state.iterations()) * kPupils);
   if (found != static_cast<int64_t>(state.iterations()) * kPupils) state.SkipWithError("seek missed");
   state.SetItemsProcessed(state.iterations() * kPupils);
@@ -168,34 +202,94 @@ void BM_RandomSeeks(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomSeeks)
     ->ArgNames({"barcode", "shared", "order"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// range 0 as the seeks' range 1 (2: exclusive with one header read per skip)
 void BM_OrderedSkip(benchmark::State& state) {
-  const bool shared = state.range(0) != 0, orderOnly = state.range(1) != 0;
+  const bool shared = state.range(0) == 1, orderOnly = state.range(1) != 0;
   auto db = indexedTable(false, shared);
+  HeaderProbe probe(state.range(0) == 2, db->orders()->bagPaths().front());
+  if (!probe.ok()) return state.SkipWithError("index file does not open");
   OrderNavigator* order = db->controllingOrder();
   int64_t steps = 0;
-  const uint64_t calls = tableSystemCalls();
-  for (auto _ : state) {
+  auto walk = [&] {
     if (orderOnly) {
       UsualRecord at;  // the navigator finds its place by the record number it handed out
+      probe();
       auto r = order->first();
       while (r && *r) {
         ++steps;
         at.setRecNo(*r);
+        probe();
         r = order->next(at);
       }
     } else {
-      for (db->GOTOP(); !db->EOF(); db->SKIP(1)) ++steps;
+      probe();
+      db->GOTOP();
+      while (!db->EOF()) {
+        ++steps;
+        probe();
+        db->SKIP(1);
+      }
     }
-  }
+  };
+  walk();  // untimed: the pages are read once, the rounds then skip inside pages already read
+  steps = 0;
+  const uint64_t calls = tableSystemCalls();
+  for (auto _ : state) walk();
   countCalls(state, calls, steps);
   if (steps != static_cast<int64_t>(state.iterations()) * kPupils) state.SkipWithError("skip count wrong");
   state.SetItemsProcessed(steps);
   state.SetLabel(std::string(mode(state.range(0))) + (orderOnly ? " order" : " server"));
 }
-BENCHMARK(BM_OrderedSkip)->ArgNames({"shared", "order"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderedSkip)
+    ->ArgNames({"shared", "order"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// A full ordered skip through the server with deleted records hidden, every second record deleted: each
+// step passes one hidden record (its image is read to see the flag), so a positioning asks the order
+// twice. range 0 as in BM_OrderedSkip (2: exclusive with one header read per skip).
+void BM_SkipPastDeleted(benchmark::State& state) {
+  const bool shared = state.range(0) == 1;
+  static const std::string path = [] {
+    std::string p = freshPupilTable("deleted.dbf");
+    DBSERVER db(p, false);
+    db.ORDCREATE("", "KLNAME", kKlasseKey);
+    for (int64_t r = 2; r <= kPupils; r += 2) {
+      db.GOTO(r);
+      db.DELETE();
+    }
+    return p;
+  }();
+  const bool hidden = deletedHidden();
+  setDeletedHidden(true);
+  DBSERVER db(path, shared);
+  db.SETORDER("KLNAME");
+  HeaderProbe probe(state.range(0) == 2, db.orders()->bagPaths().front());
+  if (!probe.ok()) return state.SkipWithError("index file does not open");
+  int64_t steps = 0;
+  auto walk = [&] {
+    probe();
+    db.GOTOP();
+    while (!db.EOF()) {
+      ++steps;
+      probe();
+      db.SKIP(1);
+    }
+  };
+  walk();  // untimed: pages and the page cache of the table file warm
+  steps = 0;
+  const uint64_t calls = tableSystemCalls();
+  for (auto _ : state) walk();
+  countCalls(state, calls, steps);
+  setDeletedHidden(hidden);
+  if (steps != static_cast<int64_t>(state.iterations()) * kPupils / 2) state.SkipWithError("skip count wrong");
+  state.SetItemsProcessed(steps);
+  state.SetLabel(std::string(mode(state.range(0))) + ", every second record deleted and hidden");
+}
+BENCHMARK(BM_SkipPastDeleted)->ArgName("shared")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One read of the 28 header bytes of the index file: what a shared skip or seek over cached pages adds
 // to the exclusive one (the check that nothing changed).
@@ -211,6 +305,18 @@ void BM_HeaderRead(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_HeaderRead);
+
+// The cheapest system call there is (the parent's process id): what any check of the file that asks
+// the system costs on this machine at the least, whatever it reads.
+void BM_BareSystemCall(benchmark::State& state) {
+#ifdef _WIN32
+  for (auto _ : state) benchmark::DoNotOptimize(GetCurrentProcessId());
+#else
+  for (auto _ : state) benchmark::DoNotOptimize(::syscall(SYS_getppid));
+#endif
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_BareSystemCall);
 
 // 1,000 lock / replace / unlock cycles on a shared table with both orders, replacing a field that is
 // in no key (a grade) or one that is (the surname, changed and changed back).

@@ -237,7 +237,8 @@ Status CdxBag::beginAccess(bool write, CdxLockGuard& guard, bool optimistic) {
   if (write && file_.readOnly()) return Status::error("Indexdatei ist schreibgeschützt: \"" + path() + "\"");
   if (!shared_) return stale_ ? repairNow() : Status::ok();
   if (optimistic && !write && validated_ && !stale_) {
-    auto same = unchangedOnDisk();
+    // the positioning in progress looked at the header already
+    auto same = positionChecked_ ? Result<bool>(true) : unchangedOnDisk();
     if (same && *same) {
       // nothing changed since the caches were last brought up to date: no lock unless a page is missing
       unlockedRead_ = true;
@@ -279,6 +280,7 @@ auto CdxBag::reading(Body&& body) -> decltype(body()) {
     CdxLockGuard guard;
     Status s = beginAccess(false, guard, attempt == 0);
     if (!s) return s;
+    if (positioning_ > 0) positionChecked_ = true;
     auto result = body();
     unlockedRead_ = false;
     missGuard_ = nullptr;
@@ -767,8 +769,9 @@ Result<CdxBag::Pos> CdxBag::step(const Tag& tag, Pos pos, bool forward) {
   if (pos.idx < 0 || pos.idx >= cur->count()) return damaged("ungültige Position");
   if (forward && pos.idx + 1 < cur->count()) return Pos{pos.page, pos.idx + 1};
   if (!forward && pos.idx > 0) return Pos{pos.page, pos.idx - 1};
-  std::string key(cur->key(pos.idx));
-  uint32_t recno = cur->recnos[static_cast<size_t>(pos.idx)];
+  // cur stays valid while the neighbours are read (decoded pages are only dropped between operations)
+  const std::string_view key = cur->key(pos.idx);
+  const uint32_t recno = cur->recnos[static_cast<size_t>(pos.idx)];
   uint32_t next = forward ? cur->right : cur->left;
   for (uint64_t guard = fileSize_ / kCdxPageSize + 1; next != kCdxNone; --guard) {
     if (guard == 0) return damaged("Schleife in der Seitenkette");

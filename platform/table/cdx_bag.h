@@ -191,6 +191,16 @@ class CdxBag {
   // Rebuilds every tag from the table (through createTag); called with the index lock held exclusively.
   using Repair = std::function<Status(CdxBag& bag)>;
   void setRepair(Repair repair) { repair_ = std::move(repair); }
+  // Between beginPositioning and the matching endPositioning (pairs nest), shared reads look at the file
+  // header once, at the first read: the later ones run on the caches as that read (or the refresh under
+  // the lock it led to) left them, like a single read. A page not cached is still read under the
+  // shared lock after the header was found unchanged.
+  void beginPositioning() {
+    if (positioning_++ == 0) positionChecked_ = false;
+  }
+  void endPositioning() {
+    if (positioning_ > 0 && --positioning_ == 0) positionChecked_ = false;
+  }
   // Ends a hold; the outermost release writes the change counters of everything changed during the hold
   // (once) before it gives the lock back, and reports a failure to write them.
   Status release();
@@ -335,6 +345,8 @@ class CdxBag {
   CdxLockGuard* missGuard_ = nullptr;
   bool restart_ = false;  // the file changed under an unlocked read: it runs again under the lock
   bool validated_ = false;  // the caches were brought up to date under the lock at least once
+  int positioning_ = 0;           // depth of beginPositioning
+  bool positionChecked_ = false;  // the positioning in progress found the caches up to date
 };
 
 // A hold (see CdxBag::hold) for one scope.

@@ -191,6 +191,28 @@ bool DBSERVER::refreshCount() {
   return true;
 }
 
+namespace {
+// One positioning through the controlling order of a shared table (see
+// OrderNavigator::beginPositioning; an exclusive table has nobody else to look for); ends before the
+// views hear of the move, so a view that positions again starts a positioning of its own.
+class Positioning {
+ public:
+  explicit Positioning(OrderNavigator* order) : order_(order) {
+    if (order_) order_->beginPositioning();
+  }
+  ~Positioning() { end(); }
+  Positioning(const Positioning&) = delete;
+  Positioning& operator=(const Positioning&) = delete;
+  void end() {
+    if (order_) order_->endPositioning();
+    order_ = nullptr;
+  }
+
+ private:
+  OrderNavigator* order_;
+};
+}  // namespace
+
 bool DBSERVER::knowsRecord(uint32_t recno) {
   // the count only grows while the table is shared (pack and zap need it exclusively), so a record
   // within the count last read exists; beyond it the count is read again (another workstation may
@@ -274,6 +296,7 @@ bool DBSERVER::moveTo(uint32_t recno, int direction) {
 bool DBSERVER::GOTOP() {
   if (!dbf_) return notOpen("GOTOP").isOk();
   bool ok = flush().isOk();
+  Positioning positioning(dbf_->shared() ? order_.get() : nullptr);
   uint32_t start = 0;
   if (order_) {
     Result<uint32_t> r = order_->first();
@@ -284,6 +307,7 @@ bool DBSERVER::GOTOP() {
   }
   ok = moveTo(start, +1) && ok;
   bof_ = eof_;
+  positioning.end();
   notify(Notification::RecordMoved);
   return ok;
 }
@@ -291,6 +315,7 @@ bool DBSERVER::GOTOP() {
 bool DBSERVER::GOBOTTOM() {
   if (!dbf_) return notOpen("GOBOTTOM").isOk();
   bool ok = flush().isOk();
+  Positioning positioning(dbf_->shared() ? order_.get() : nullptr);
   if (!order_ && !refreshCount()) return false;
   uint32_t start = 0;
   if (order_) {
@@ -302,6 +327,7 @@ bool DBSERVER::GOBOTTOM() {
   }
   ok = moveTo(start, -1) && ok;
   bof_ = eof_;
+  positioning.end();
   notify(Notification::RecordMoved);
   return ok;
 }
@@ -309,8 +335,10 @@ bool DBSERVER::GOBOTTOM() {
 bool DBSERVER::SKIP(int64_t n) {
   if (!dbf_) return notOpen("SKIP").isOk();
   bool ok = flush().isOk();
+  Positioning positioning(dbf_->shared() ? order_.get() : nullptr);
   if (n == 0) {
     if (!eof_) ok = loadRecord(recno_) && ok;
+    positioning.end();
     notify(Notification::RecordMoved);
     return ok;
   }
@@ -343,6 +371,7 @@ bool DBSERVER::SKIP(int64_t n) {
       --steps;
       if (eof_) {  // nothing visible at all
         bof_ = true;
+        positioning.end();
         notify(Notification::RecordMoved);
         return ok;
       }
@@ -363,6 +392,7 @@ bool DBSERVER::SKIP(int64_t n) {
       }
     }
   }
+  positioning.end();
   notify(Notification::RecordMoved);
   return ok;
 }
@@ -393,6 +423,7 @@ bool DBSERVER::SEEK(const Usual& key, bool soft, bool last) {
   if (!order_)
     return fail(Status::error("Keine Sortierung ausgewählt: Suchen ist nicht möglich.", 0, kSubNoField), "SEEK").isOk();
   bool ok = flush().isOk();
+  Positioning positioning(dbf_->shared() ? order_.get() : nullptr);
   Result<SeekResult> r = order_->seek(key, soft, last);
   if (!r) return fail(r.status(), "SEEK").isOk();
   bof_ = false;
@@ -408,6 +439,7 @@ bool DBSERVER::SEEK(const Usual& key, bool soft, bool last) {
       found_ = found_ && !eof_ && order_->matchesKey(key, *this);
     }
   }
+  positioning.end();
   notify(Notification::RecordMoved);
   return ok;
 }

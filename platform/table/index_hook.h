@@ -101,6 +101,12 @@ class OrderNavigator {
     (void)record;
     return false;
   }
+  // One positioning of the server (SKIP over several records or past hidden ones, GOTOP, GOBOTTOM,
+  // SEEK) may ask several times between these two calls; an order on a shared index then looks for
+  // other workstations' changes once, at the first question, and answers the later ones from what that
+  // look found. Pairs nest.
+  virtual void beginPositioning() {}
+  virtual void endPositioning() {}
 };
 
 }  // namespace mv::platform

@@ -175,6 +175,19 @@ class OrderList::Navigator : public OrderNavigator {
     return r;
   }
 
+  void beginPositioning() override {
+    if (positioning_++ == 0 && o_->bag) {
+      scoped_ = o_->bag->file.get();
+      scoped_->beginPositioning();
+    }
+  }
+  void endPositioning() override {
+    if (positioning_ == 0 || --positioning_ > 0) return;
+    // only on the bag it began on, and only while that bag is still open
+    if (scoped_ && o_->bag && o_->bag->file.get() == scoped_) scoped_->endPositioning();
+    scoped_ = nullptr;
+  }
+
   bool matchesKey(const Usual& key, const ExprRecord& record) override {
     if (!o_->key) return false;
     auto bytes = o_->key->valueBytes(key);
@@ -236,6 +249,8 @@ class OrderList::Navigator : public OrderNavigator {
   }
 
   std::shared_ptr<Order> o_;
+  int positioning_ = 0;
+  CdxBag* scoped_ = nullptr;  // the bag the positioning in progress began on
 };
 
 // ---------------------------------------------------------------------------------------------------

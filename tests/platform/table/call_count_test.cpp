@@ -1,7 +1,8 @@
 // What table operations cost in system calls (counted by the file handles, file_io.h), and that the
 // cheap paths stay right: an exclusive append writes its record once and the count once per run; a
 // shared skip or seek over pages already read makes at most one call and still sees another
-// workstation's change at the next positioning; a shared replace of a field in no key takes no index
+// workstation's change at the next positioning, also a skip of several records or past hidden ones
+// (one look at the index per positioning); a shared replace of a field in no key takes no index
 // lock, also when another workstation added an order on that field meanwhile.
 #include <gtest/gtest.h>
 
@@ -138,6 +139,58 @@ TEST_F(CallCount, SharedSkipsAndSeeksOverReadPagesMakeOneCallAndSeeOtherWrites) 
   ASSERT_TRUE(a.SKIP(1));
   EXPECT_TRUE(a.EOF());
   EXPECT_EQ(a.RECNO(), 302);
+}
+
+// The surnames of makeIndexed(300) are Name1000 .. Name1299; Name10k belongs to record 73·k mod 300
+// (record 300 for Name1000).
+TEST_F(CallCount, SharedPositioningLooksAtTheIndexOncePastHiddenRecords) {
+  makeIndexed(300);
+  {
+    DBSERVER db(file("kosten.dbf"), false);
+    ASSERT_TRUE(db.SETORDER("NAME"));
+    for (const char* name : {"Name1001", "Name1002", "Name1003", "Name1004"}) {
+      ASSERT_TRUE(db.SEEK(name));
+      ASSERT_TRUE(db.FOUND()) << name;
+      ASSERT_TRUE(db.DELETE());
+    }
+  }
+  DBSERVER a(file("kosten.dbf"), true), b(file("kosten.dbf"), true);
+  ASSERT_TRUE(a.SETORDER("NAME"));
+  ASSERT_EQ(ordertest::walk(a).size(), 300u);  // every page read once
+  ASSERT_TRUE(a.GOTOP());
+  uint64_t before = tableSystemCalls();
+  ASSERT_TRUE(a.SKIP(5));
+  EXPECT_EQ(a.RECNO(), 65);  // Name1005
+  EXPECT_EQ(tableSystemCalls() - before, 1u);  // five steps, one look at the index
+
+  setDeletedHidden(true);
+  ASSERT_TRUE(a.GOTOP());
+  EXPECT_EQ(a.RECNO(), 300);
+  EXPECT_FALSE(a.DELETED());
+  before = tableSystemCalls();
+  ASSERT_TRUE(a.SKIP(1));
+  EXPECT_EQ(a.RECNO(), 65);
+  // one look at the index and the five records read to see which are deleted
+  EXPECT_EQ(tableSystemCalls() - before, 6u);
+  before = tableSystemCalls();
+  ASSERT_TRUE(a.SKIP(-1));
+  EXPECT_EQ(a.RECNO(), 300);
+  EXPECT_EQ(tableSystemCalls() - before, 6u);
+
+  // another workstation's change of a key is seen at the next positioning
+  ASSERT_TRUE(b.GOTO(138));  // Name1006
+  ASSERT_TRUE(b.RLOCK());
+  ASSERT_TRUE(b.FIELDPUT("ZUNAME_S", "Name1000a"));
+  ASSERT_TRUE(b.UNLOCK());
+  ASSERT_TRUE(a.SKIP(1));
+  EXPECT_EQ(a.RECNO(), 138);
+  ASSERT_TRUE(a.SKIP(1));
+  EXPECT_EQ(a.RECNO(), 65);
+  ASSERT_TRUE(a.SKIP(-1));
+  EXPECT_EQ(a.RECNO(), 138);
+  ASSERT_TRUE(a.SEEK("Name1001", true));  // soft: past the deleted ones
+  EXPECT_EQ(a.RECNO(), 65);
+  EXPECT_FALSE(a.FOUND());
 }
 
 TEST_F(CallCount, SharedReplaceOfAFieldInNoKeyTakesNoIndexLock) {
