@@ -154,16 +154,20 @@ Status furnishDemoGrades() {
   if (!pupils.USED()) return notOpened(pupilTablePath());
   std::vector<Row> texts;
   Status s;
-  const char* const pattern[] = {"2", "1", "3", "2", "1", "2", "3", "2"};
+  // The graded subjects' grades of each pupil in subject order (repeated past the eighth subject).
+  const char* const pattern[][8] = {{"2", "1", "2", "2", "1", "2", "1", "2"}, {"5", "5", "4", "3", "3", "2", "2", "3"},
+                                    {"1", "2", "2", "1", "2", "1", "1", "2"}, {"2", "2", "3", "2", "1", "2", "2", "2"},
+                                    {"3", "2", "2", "2", "2", "1", "2", "3"}, {"1", "1", "2", "1", "1", "2", "1", "1"}};
   int row = 0;
   for (pupils.GOTOP(); s && !pupils.EOF(); pupils.SKIP(), ++row) {
     const int64_t classId = pupils.FIELDGET("ID_KLASSE").asInteger();
     const int64_t level = classId == 1 ? 3 : 4;
     const std::string vorname = platform::ALLTRIM(pupils.FIELDGET("VORNAME_S").asString());
     const bool poor = row == 1;
+    const char* const* mine = pattern[row % 6];
     s = pupils.FIELDPUT("NOTE01", Usual(row % 3 == 2 ? "2" : "1"));
     if (s) s = pupils.FIELDPUT("NOTE02", Usual(poor ? "3" : "2"));
-    int k = row;
+    int k = 0;
     for (const DemoSubject& subject : subjectsOfLevel(level)) {
       if (!s) break;
       if (subject.verbal) {
@@ -178,7 +182,7 @@ Status furnishDemoGrades() {
       const std::string field = gradeFieldOf(subject.noteNr);
       if (field.empty()) continue;
       const bool core = subject.kurz == "D" || subject.kurz == "M";
-      s = pupils.FIELDPUT(field, Usual(poor && core ? "5" : poor ? "4" : pattern[k++ % 8]));
+      s = pupils.FIELDPUT(field, Usual(poor && core ? "5" : mine[k++ % 8]));
     }
   }
   if (s) s = pupils.COMMIT();

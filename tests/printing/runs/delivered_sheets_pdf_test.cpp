@@ -1,17 +1,21 @@
-// The delivered cover sheet, supplement sheets and grade list end to end: each printed through its
-// print command on the printing job into a PDF file, where pdftotext finds the pupils' values in the
+// The delivered cover sheet, supplement sheets and grade list end to end: each chosen from the
+// delivered catalogue and printed through its print command on the printing job into a PDF file, where pdftotext finds the pupils' values in the
 // fields the form shows (names, birth date and place, class, school year, school, conduct grades,
 // class teacher, subjects and grades); the pages go through pdftoppm to PNG artefacts
 // testwork/artefacts/delivered_<form>.png.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QListWidget>
 
 #include <filesystem>
+#include <tuple>
 
+#include "datacheck/delivered_files.h"
+#include "forms/dlgdruckdeckblatt.h"
+#include "forms/registration.h"
 #include "printing/runs/grade_list_runs.h"
 #include "printing/runs/registration.h"
-#include "printing/runs/sheet_print.h"
 #include "schoolyear/class_cache.h"
 #include "schoolyear/dlgklassenotenliste.h"
 #include "tests/printengine/engine_fixture.h"
@@ -40,12 +44,60 @@ class DeliveredSheetsPdf : public EngineTest {
       ASSERT_TRUE(k.FIELDPUT("WAPPEN", Usual(true)));
       ASSERT_TRUE(k.COMMIT());
     }
-    canon({{11, "D", "N", "Deutsch", 1, 590, 3}, {12, "M", "N", "Mathematik", 2, 590, 3},
-           {13, "SU", "N", "Sachunterricht", 3, 590, 3}});
+    std::vector<Row> subjects;
+    int64_t nr = 0;
+    for (const char* kurz : {"D", "M", "SU"}) {
+      ++nr;
+      subjects.push_back({{"ID_FACH", Usual(10 + nr)}, {"FACH_NR", Usual(nr)}, {"KURZ", Usual(kurz)}, {"TYP", Usual("N")},
+                          {"NOTE_NR", Usual(nr)}, {"ID_BILD", Usual(int64_t(590))}, {"STUFE", Usual(int64_t(3))},
+                          {"GEWICHTUNG", Usual(int64_t(1))}, {"KERNFACH", Usual(nr <= 2)}});
+    }
+    declared("DBFAECHERKANON", data("FaecherKanon.dbf"), subjects);
+    // Grade words with their values, for the grade list's averages.
+    std::vector<Row> words;
+    const char* const word[] = {"sehr gut", "gut", "befriedigend"};
+    for (int64_t g = 1; g <= 3; ++g)
+      words.push_back({{"NR", Usual(g)}, {"NOTE", Usual(std::to_string(g))}, {"NOTENWORT", Usual(word[g - 1])},
+                       {"NOTENTYP", Usual("G")}, {"NOTENWERT", Usual(double(g))}});
+    for (int64_t g = 1; g <= 2; ++g)
+      words.push_back({{"NR", Usual(g)}, {"NOTE", Usual(std::to_string(g))},
+                       {"NOTENWORT", Usual(g == 1 ? "vorbildlich" : "lobenswert")}, {"NOTENTYP", Usual("V")}});
+    declared("DBNOTENWORTE", data("NotenWorte.dbf"), words);
     pupils({pupil("1001", "Mustermann", "Erika", ymd(2016, 3, 7), "Musterstadt", "1", "2", "1"),
             pupil("1002", "Özdemir", "Emre", ymd(2016, 5, 21), "Ankara", "2", "3", "2")});
+    // The delivered sheet catalogues as the school's own, as a fresh school takes them.
+    const platform::Status laid = layDeliveredFiles(MEROVISTA_SOURCE_DIR "/forms/delivered", dir("001"));
+    ASSERT_TRUE(laid) << laid.message();
+    for (const char* name : {"Deckblaetter.dbf", "Beiblaetter.dbf"})
+      fs::rename(dir("001/Formulare") + "Neu_" + name, dir("001/Formulare") + name);
+    registerFormsCommands();
+    registerReportPrintCommands();
+    ASSERT_TRUE(HOLEKLASSEN());
     pdf_ = dir("001") + "bogen.pdf";
     printToPdf(pdf_);
+  }
+  // Runs the print command of a sheet kind, choosing the class and the delivered sheet of that
+  // description in its print choice. No message box comes up.
+  void printSheets(const char* command, const char* description) {
+    const size_t before = boxes().shown().size();
+    boxes().dialog([description](platform::gui::DIALOGWINDOW& d) {
+      auto& choice = dynamic_cast<DLGDRUCKDECKBLATT&>(d);
+      choose(choice.CMBKLASSE(), 1);
+      int sheet = 0;
+      for (int i = 1; i <= choice.CMBDECKBLATT().ITEMCOUNT(); ++i)
+        if (choice.CMBDECKBLATT().GETITEM(i).trimmed() == QString::fromUtf8(description)) sheet = i;
+      ASSERT_NE(sheet, 0) << description;
+      choose(choice.CMBDECKBLATT(), sheet);
+      choice.oDCPSHPRINT().CLICK();
+    });
+    shell().dispatch(command);
+    for (size_t i = before; i < boxes().shown().size(); ++i)
+      if (boxes().shown()[i].kind == platform::gui::ShownKind::MessageBox)
+        ADD_FAILURE() << boxes().shown()[i].text.toStdString();
+  }
+  static void choose(platform::gui::COMBOBOX& list, int position) {
+    list.comboBox()->setCurrentIndex(position - 1);
+    emit list.comboBox()->activated(position - 1);
   }
   static Row pupil(const char* barcode, const char* surname, const char* name, platform::Date born, const char* place,
                    const char* conduct, const char* d, const char* m) {
@@ -53,18 +105,6 @@ class DeliveredSheetsPdf : public EngineTest {
             {"GESCHLECHT", Usual("w")},  {"ID_KLASSE", Usual(int64_t(31))}, {"GEB_DATUM", Usual(born)},
             {"GEBURTSORT", Usual(place)}, {"NOTE01", Usual(conduct)},    {"NOTE02", Usual("1")},
             {"NOTE03", Usual(d)},          {"NOTE04", Usual(m)},           {"NOTE05", Usual("2")}};
-  }
-  SheetPrint sheet(SheetKind kind, const char* file) {
-    SheetPrint p;
-    p.kind = kind;
-    p.classId = 31;
-    p.className = "3a";
-    p.file = file;
-    p.values.found = true;
-    p.values.file = file;
-    p.values.fontName = "Arial";
-    p.values.fontSize = 10;
-    return p;
   }
   // The pages of a PDF's text.
   static std::vector<std::string> pages(const std::string& text) {
@@ -91,7 +131,7 @@ class DeliveredSheetsPdf : public EngineTest {
 };
 
 TEST_F(DeliveredSheetsPdf, TheCoverSheetShowsEachPupilWithSchoolClassAndYear) {
-  printClassSheets(shell(), sheet(SheetKind::Cover, "Deckblatt_Zeugnismappe.crd"));
+  printSheets("DECKBLATTDRUCK", "Deckblatt der Zeugnismappe");
   const std::vector<std::string> sheets = pages(pdfText(pdf_));
   ASSERT_EQ(sheets.size(), 2u) << errorLog();
   expectAll(sheets[0], {"Grundschule Musterstadt", "Am Markt 1", "Zeugnisse", "Erika Mustermann",
@@ -102,19 +142,19 @@ TEST_F(DeliveredSheetsPdf, TheCoverSheetShowsEachPupilWithSchoolClassAndYear) {
 }
 
 TEST_F(DeliveredSheetsPdf, TheSupplementSheetsShowConductAndSignatureCaptions) {
-  printClassSheets(shell(), sheet(SheetKind::Supplement, "Beiblatt_Zeugnis.crd"));
+  printSheets("BEIBLATTDRUCK", "Beiblatt zum Zeugnis");
   std::vector<std::string> sheets = pages(pdfText(pdf_));
   ASSERT_EQ(sheets.size(), 2u) << errorLog();
   expectAll(sheets[0], {"Grundschule Musterstadt", "Beiblatt zum Zeugnis", "Schuljahr 2023/24",
                         "für Erika Mustermann", "Klasse 3a", "geboren am 07.03.2016 in Musterstadt",
-                        "Verhalten: vorbildlich", "Mitarbeit: vorbildlich", "Datum: 20.07.2024",
+                        "Verhalten: vorbildlich", "Mitarbeit: vorbildlich", "Datum: 24.07.2024",
                         "Klassenlehrerin/Klassenlehrer", "Erziehungsberechtigte"});
   expectAll(sheets[1], {"für Emre Özdemir", "Verhalten: lobenswert"});
   artefact(pdf_, "beiblatt");
 
   // Two on one landscape page.
   fs::remove(pdf_);
-  printClassSheets(shell(), sheet(SheetKind::Supplement, "Beiblatt_2_Spalten.lbl"));
+  printSheets("BEIBLATTDRUCK", "Beiblatt zum Zeugnis, zwei auf einer Seite");
   sheets = pages(pdfText(pdf_));
   ASSERT_EQ(sheets.size(), 1u) << errorLog();
   expectAll(sheets[0], {"Erika Mustermann", "Emre Özdemir", "Verhalten: vorbildlich", "Verhalten: lobenswert"});
@@ -122,8 +162,6 @@ TEST_F(DeliveredSheetsPdf, TheSupplementSheetsShowConductAndSignatureCaptions) {
 }
 
 TEST_F(DeliveredSheetsPdf, TheGradeListShowsSubjectsGradesAndAverages) {
-  registerReportPrintCommands();
-  ASSERT_TRUE(HOLEKLASSEN());
   boxes().dialog([](platform::gui::DIALOGWINDOW& d) {
     auto& k = static_cast<DLGKLASSENOTENLISTE&>(d);
     k.LSTKLASSE().listWidget()->item(0)->setSelected(true);
@@ -135,11 +173,18 @@ TEST_F(DeliveredSheetsPdf, TheGradeListShowsSubjectsGradesAndAverages) {
   ASSERT_FALSE(text.empty()) << errorLog();
   expectAll(text, {"Notenliste der Klasse 3a", "Name", "D", "M", "SU", "Schnitt", "Mustermann, Erika", "Özdemir, Emre",
                    "Ende der Liste", "Seite 1"});
-  // Erika: D 2, M 1, SU 2 in her own row.
-  const size_t at = text.find("Mustermann, Erika");
-  const std::string row = text.substr(at, text.find('\n', at) - at);
-  EXPECT_NE(row.find("2"), std::string::npos) << row;
-  EXPECT_NE(row.find("1"), std::string::npos) << row;
+  // Each pupil's grades in the subjects' columns and the average (cut to two decimals, as the list
+  // computes it): Erika D 2, M 1, SU 2; Emre 3, 2, 2.
+  for (const auto& [name, grades, average] : {std::tuple{"Mustermann, Erika", "2 1 2", "1,66"},
+                                               std::tuple{"Özdemir, Emre", "3 2 2", "2,33"}}) {
+    const size_t at = text.find(name);
+    ASSERT_NE(at, std::string::npos) << name;
+    std::string row = text.substr(at + std::string(name).size(), text.find('\n', at) - at - std::string(name).size());
+    std::string compact;
+    for (char c : row)
+      if (c != ' ' || (!compact.empty() && compact.back() != ' ')) compact += c;
+    EXPECT_NE(compact.find(std::string(grades) + " " + average), std::string::npos) << row;
+  }
   artefact(pdf_, "notenliste");
 }
 
