@@ -18,6 +18,9 @@
 #include "datacheck/delivered_files.h"
 #include "datacheck/reorganisation.h"
 #include "printing/print_forms.h"
+#include "printing/runs/report_card_command.h"
+#include "tests/printengine/engine_fixture.h"
+#include "tests/support/outside_tool.h"
 #include "platform/gui/testing.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
@@ -54,8 +57,16 @@ class DemoSchool : public ::testing::Test {
                            "ID_FORM\tBESCHREIB\tDATEINAME\tSCHULART\tJ_ZEUGNIS\tSYSTEM\tID_BILD\tAKTUELL\tVON\tBIS\n"
                            "99990\tHalbjahresinformation Test\tTest_HJ.crd\t1\tF\tT\t590\tT\t3\t4\n"
                            "99991\tJahreszeugnis Test\tTest_JZ.crd\t1\tT\tT\t590\tT\t3\t4\n");
-        for (const char* file : {"Test_HJ.crd", "Test_JZ.crd"})
-          fs::copy_file(MEROVISTA_SOURCE_DIR "/tests/platform/report/fixtures/Zeugnis.crd", to / "Formulare" / file);
+        const std::string card =
+            "{\"format\": \"mrv-report\", \"version\": 1, \"kind\": \"card\",\n"
+            " \"page\": {\"width\": 210, \"height\": 297, \"margins\": [20, 15, 20, 15]},\n"
+            " \"objects\": [\n"
+            "  {\"type\": \"text\", \"rect\": [20, 20, 170, 8], \"text\": \"Zeugnis für {{Schuelerdaten.Vorname_s}} "
+            "{{Schuelerdaten.Zuname_s}}, Klasse {{Schuelerdaten.Klasse}}\"},\n"
+            "  {\"type\": \"text\", \"rect\": [20, 30, 170, 8], \"text\": \"Deutsch: {{Noten.D}}, Mathematik: {{Noten.M}}\"},\n"
+            "  {\"type\": \"richtext\", \"rect\": [20, 40, 170, 40], \"source\": \"=Texte.BEM\"}\n"
+            " ]}\n";
+        for (const char* file : {"Test_HJ.crd", "Test_JZ.crd"}) testing::writeFile(to / "Formulare" / file, card);
       }
     }
     return to.string();
@@ -195,6 +206,58 @@ TEST_F(DemoSchool, TheTemplateGetsTheDeliveredFilesAndTheDemoClassesTheirRows) {
   EXPECT_GT(count(school + "NKK/NKK_Faecher.dbf", all), 0);
   EXPECT_EQ(count(data + "Beurteilung.dbf", all), 3);
   EXPECT_EQ(count(data + "Beurteilung_S.dbf", all), 9);
+}
+
+
+// What "Zeugnisdruck" shows for class 3a of the demo: its three report cards, one pupil each, on the
+// delivered form the class was given. Leaves testwork/artefacts/demo_zeugnis_3a.png.
+TEST_F(DemoSchool, ClassThreeAPrintsItsThreeReportCards) {
+  MV_REQUIRE_TOOL(!testing::programOnPath("pdftotext").empty(), "pdftotext");
+  ASSERT_TRUE(layOut());
+  const std::string school = root() + "001/";
+  const std::string data = iniString(school + "Merovista.INI", "Setup", "Datenverzeichnis");
+  SETGLOBAL(key::CINIPFAD, Usual(school));
+  SETGLOBAL(key::CDATPFAD, Usual(data));
+  SETGLOBAL(key::CFORMPFAD, Usual(school + "Formulare/"));
+  SETGLOBAL(key::ADMIN, Usual(false));
+  CommandRegistry::instance().clear();
+  registerCoreCommands(CommandRegistry::instance());
+  registerPrintEngineCommands();
+  const std::string pdf = root() + "zeugnisse_3a.pdf";
+  const ReportJobFactory previous = setReportJobFactory([pdf] { return std::make_unique<testing::PdfReportJob>(QString::fromStdString(pdf)); });
+  {
+    WINSHELL shell(ShellMode::Admin);
+    ASSERT_TRUE(openShellJob(shell));
+    ReportCardChoice choice;
+    choice.art = 1;
+    choice.klasse = "3a";
+    choice.klassenId = 1;
+    platform::gui::testing::BoxScript noBox;
+    printReportCards(shell, choice);
+    for (const auto& box : noBox.shown()) ADD_FAILURE() << box.text.toStdString();
+    closeShellJob(shell);
+  }
+  setReportJobFactory(previous);
+  CommandRegistry::instance().clear();
+  const std::string text = testing::pdfText(pdf);
+  std::vector<std::string> pages(1);
+  for (char c : text) {
+    if (c == '\f') pages.emplace_back();
+    else pages.back() += c;
+  }
+  if (pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+  ASSERT_EQ(pages.size(), 3u) << text;
+  // In the order of the sort setting (boys first), each pupil on a page of her or his own.
+  const char* const names[] = {"Özdemir", "Mustermann", "Schäfer"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NE(pages[i].find(names[i]), std::string::npos) << pages[i];
+    for (size_t j = 0; j < 3; ++j)
+      if (j != i) EXPECT_EQ(pages[i].find(names[j]), std::string::npos) << pages[i];
+  }
+  const std::string folder = MEROVISTA_BINARY_DIR "/testwork/artefacts/";
+  std::filesystem::create_directories(folder);
+  testing::commandOutput("pdftoppm -r 60 -singlefile -png '" + pdf + "' '" + folder + "demo_zeugnis_3a' 2>/dev/null");
+  EXPECT_TRUE(std::filesystem::exists(folder + "demo_zeugnis_3a.png"));
 }
 
 }  // namespace
