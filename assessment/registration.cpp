@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "assessment/dlgeditlstbericht.h"
 #include "assessment/dlgsprachniveau.h"
 #include "assessment/dtabeurteilung.h"
 #include "assessment/dtabeurteilung_text.h"
@@ -18,6 +19,7 @@ void registerAssessmentCommands() {
   CommandRegistry& r = CommandRegistry::instance();
   r.registerCommand("ALLGEMEINE_BEURTEILUNG", windowOpener("DTABEURTEILUNG"));
   r.registerCommand("BEURTEILUNG_VERWALTEN", windowOpener("DTABEURTEILUNG_TEXT"));
+  r.registerCommand("LERNSTANDSBERICHT", shellCommand(LERNSTANDSBERICHT));
   r.registerWindowClass("DTABEURTEILUNG", [](WINSHELL& owner, const Usual&) {
     return std::make_unique<DTABEURTEILUNG>(&owner);
   });

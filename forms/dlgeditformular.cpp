@@ -20,22 +20,25 @@ using platform::Symbol;
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-std::string textOf(const gui::SINGLELINEEDIT& edit) { return platform::ALLTRIM(edit.TEXTVALUE().toStdString()); }
-
-constexpr std::string_view kNoClassForm =
-    "Der ausgewählten Klasse ist noch kein Zeugnisformular zugeordnet.\r\n"
-    "Siehe Menü Daten - Einrichten - Zeugnisformular";
+std::string textOf(const gui::SINGLELINEEDIT& edit) { return trimmedText(edit); }
 
 }  // namespace
 
 DLGEDITFORMULAR::DLGEDITFORMULAR(gui::WINDOW* owner) : DLGEDITFORMULAR_VO(owner) {
   handle("PSHOK", &DLGEDITFORMULAR::PSHOK);
   handle("PSHCANCEL", &DLGEDITFORMULAR::PSHCANCEL);
-  for (gui::COMBOBOX* list : {&CMBKLASSE1(), &CMBKLASSE2(), &CMBKLASSE3()}) {
-    fillClassList(*list);
-    list->SELECTITEM(0);
-  }
+  fillEditClassLists(controls());
+}
+
+EditDialogControls DLGEDITFORMULAR::controls() {
+  return {{&CMBKLASSE1(), &CMBKLASSE2(), &CMBKLASSE3()},
+          {&TXTVORLAGE1(), &TXTVORLAGE2(), &TXTVORLAGE3()},
+          {&CHKZUORD1(), &CHKZUORD2()},
+          &SLEBESCHREIBUNG(),
+          &TXTBESCHREIBUNG(),
+          &SLEDATEI(),
+          &TXTDATEI(),
+          &oDCPSHOK()};
 }
 
 std::vector<std::string> DLGEDITFORMULAR::GETKLASSEN() { return mv::GETKLASSEN(); }
@@ -50,68 +53,26 @@ std::string DLGEDITFORMULAR::DATEINAME() const {
 void DLGEDITFORMULAR::BUTTONCLICK(gui::ControlEvent& event) {
   DLGEDITFORMULAR_VO::BUTTONCLICK(event);
   const Symbol name = event.NAMESYM();
-  if (name == Symbol("RBD1")) {
-    wayChosen(1);
-  } else if (name == Symbol("RBD2")) {
-    wayChosen(2);
-  } else if (name == Symbol("RBD3")) {
-    wayChosen(3);
-  }
+  if (name == Symbol("RBD1")) wayChosen(1);
+  if (name == Symbol("RBD2")) wayChosen(2);
+  if (name == Symbol("RBD3")) wayChosen(3);
 }
 
 void DLGEDITFORMULAR::wayChosen(int way) {
   way_ = way;
-  auto enable = [](gui::CONTROL& c, bool on) {
-    if (on) {
-      c.ENABLE();
-    } else {
-      c.DISABLE();
-    }
-  };
-  enable(CMBKLASSE1(), way == 1);
-  enable(TXTVORLAGE1(), way == 1);
-  enable(CMBKLASSE2(), way == 2);
-  enable(TXTVORLAGE2(), way == 2);
-  enable(CMBKLASSE3(), way == 3);
-  enable(TXTVORLAGE3(), way == 3);
-  enable(CHKZUORD1(), way == 1);
-  enable(CHKZUORD2(), way == 2);
-  enable(SLEBESCHREIBUNG(), way != 3);
-  enable(TXTBESCHREIBUNG(), way != 3);
-  enable(SLEDATEI(), way != 3);
-  enable(TXTDATEI(), way != 3);
-  enable(CHKSPALTEN(), way == 1);
-  if (way == 1) CHECK1();
-  if (way == 2) CHECK2();
+  enableIf(CHKSPALTEN(), way == 1);
+  enableKind(controls(), way);
 }
 
 // ---- the OK button ----
 
-void DLGEDITFORMULAR::enableOk(bool on) {
-  if (on) {
-    oDCPSHOK().ENABLE();
-  } else {
-    oDCPSHOK().DISABLE();
-  }
-}
+void DLGEDITFORMULAR::CHECK1() { checkOk(controls(), 1); }
 
-void DLGEDITFORMULAR::CHECK1() {
-  enableOk(!textOf(SLEDATEI()).empty() && !textOf(SLEBESCHREIBUNG()).empty() && !CMBKLASSE1().CURRENTITEM().isEmpty());
-}
-
-void DLGEDITFORMULAR::CHECK2() {
-  enableOk(!textOf(SLEDATEI()).empty() && !textOf(SLEBESCHREIBUNG()).empty() && !CMBKLASSE2().CURRENTITEM().isEmpty());
-}
+void DLGEDITFORMULAR::CHECK2() { checkOk(controls(), 2); }
 
 void DLGEDITFORMULAR::EDITCHANGE(gui::ControlEvent& event) {
   DLGEDITFORMULAR_VO::EDITCHANGE(event);
-  editsChanged();
-}
-
-void DLGEDITFORMULAR::editsChanged() {
-  enableOk(!textOf(SLEDATEI()).empty() && !textOf(SLEBESCHREIBUNG()).empty());
-  if (way_ == 1) CHECK1();
-  if (way_ == 2) CHECK2();
+  editsChanged(controls(), way_);
 }
 
 // ---- the classes ----
@@ -123,60 +84,16 @@ void DLGEDITFORMULAR::LISTBOXSELECT(gui::ControlEvent& event) {
   if (event.CONTROL() == &CMBKLASSE3()) classChosen(3);
 }
 
-std::optional<FormPair> DLGEDITFORMULAR::formOfClass(int64_t classId) {
-  FormServices& services = formServices();
-  const std::vector<FormPair> forms = services.pupilForms(classId);
-  if (forms.size() == 1) return forms.front();
-  if (forms.empty()) return FormPair{};
-  const FormChoice choice = services.chooseForm(*this, forms);
-  if (choice.result == 2) return std::nullopt;
-  if (choice.result == 1 && choice.position >= 1 && choice.position <= static_cast<int>(forms.size()))
-    return forms[static_cast<size_t>(choice.position - 1)];
-  return FormPair{};
-}
-
 void DLGEDITFORMULAR::classChosen(int list) {
-  gui::COMBOBOX* lists[] = {nullptr, &CMBKLASSE1(), &CMBKLASSE2(), &CMBKLASSE3()};
-  const int64_t classId = classIdAtPosition(lists[list]->CURRENTITEMNO());
+  const EditDialogControls c = controls();
+  const int64_t classId = classIdAtPosition(c.lists[static_cast<size_t>(list - 1)]->CURRENTITEMNO());
   listClassIds_[list] = classId;
   classId_ = classId;
-  if (list == 1) {
-    SLEBESCHREIBUNG().TEXTVALUE(QString());
-    SLEDATEI().TEXTVALUE(QString());
-    editsChanged();
-    CHECK1();
-    return;
-  }
-  const std::optional<FormPair> form = formOfClass(classId);
-  if (!form) return;
-  const std::string rest = list == 2 ? withoutExtensions(form->file, {".crd", ".lbl"}) : withoutExtensions(form->file, {".crd"});
-  FormServices& services = formServices();
-  if (platform::ALLTRIM(rest).empty()) {
-    SHOWINFO(kNoClassForm, "Info");
-    lists[list]->SELECTITEM(0);
-    if (way_ == 2) CHECK2();
-    return;
-  }
-  if (list == 2) {
-    formId_ = form->id;
-    SLEDATEI().TEXTVALUE(q(rest + "_Kopie_1"));
-    SLEBESCHREIBUNG().TEXTVALUE(q("Kopie von " + services.formDescription(formId_)));
-    template_ = services.formInfos(formId_);
-    editsChanged();
-    CHECK2();
-    return;
-  }
-  if (services.formProtected(form->id)) {
-    SHOWATTENTION("Es können nur selbst erstellte Formulare DIREKT bearbeitet werden.\r\n"
-                  "Verwenden Sie bitte die Option 2, mit einem vorhanden Formular als Vorlage zu beginnen.",
-                  "Hinweis");
-    return;
-  }
-  formId_ = form->id;
-  directFile_ = platform::ALLTRIM(form->file);
-  SLEDATEI().TEXTVALUE(q(rest));
-  SLEBESCHREIBUNG().TEXTVALUE(q(services.formDescription(formId_)));
-  editsChanged();
+  const ClassFormChoice choice = chooseEditClass(*this, c, list, way_, classId);
+  if (!choice.taken) return;
+  formId_ = choice.form.id;
+  if (list == 2) template_ = choice.templ;
+  if (list == 3) directFile_ = platform::ALLTRIM(choice.form.file);
 }
 
 // ---- starting ----

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "forms/dlgeditformular_vo.h"
+#include "forms/edit_dialog_rules.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_services.h"
 #include "platform/runtime/status.h"
@@ -72,13 +73,9 @@ class DLGEDITFORMULAR : public DLGEDITFORMULAR_VO {
   bool hasWaitingForm() const { return waiting_.has_value(); }
 
  private:
+  EditDialogControls controls();
   void wayChosen(int way);
   void classChosen(int list);
-  // The form of the class's pupils as the user takes it; nullopt when the form choice was cancelled.
-  std::optional<FormPair> formOfClass(int64_t classId);
-  // The rules that follow a change of an edit's text.
-  void editsChanged();
-  void enableOk(bool on);
   bool startNewForm();
   bool startCopy();
 

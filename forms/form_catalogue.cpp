@@ -115,12 +115,18 @@ Status copyFormFile(std::string_view source, std::string_view target) {
   return Status::ok();
 }
 
+int64_t nextFormId(int64_t highest) {
+  const int64_t id = highest + 1;
+  return id >= kReservedFormIdFirst && id <= kReservedFormIdLast ? kReservedFormIdLast + 1 : id;
+}
+
 Result<int64_t> appendWithNewId(platform::DBSERVER& table, std::string_view catalogue,
-                                const std::function<void(platform::DBSERVER&)>& fill) {
+                                const std::function<void(platform::DBSERVER&)>& fill, bool reservedRange) {
+  auto next = [reservedRange](int64_t highest) { return reservedRange ? nextFormId(highest) : highest + 1; };
   if (!lockWithRetries(table))
     return Status::error("Der " + std::string(catalogue) + " wird gerade an einem anderen Arbeitsplatz ergänzt.\r\n"
                          "Bitte versuchen Sie es gleich noch einmal.");
-  int64_t id = highestId(table) + 1;
+  int64_t id = next(highestId(table));
   Status s = table.APPEND(/*releaseLocks=*/false);  // the file lock stays
   if (!s) {
     table.UNLOCK();
@@ -136,7 +142,7 @@ Result<int64_t> appendWithNewId(platform::DBSERVER& table, std::string_view cata
     int carrying = 0;
     const int64_t highest = highestId(table, id, &carrying);
     if (carrying <= 1) break;
-    id = highest + 1;
+    id = next(highest);
     table.GOTO(recno);
     table.FIELDPUT("ID_FORM", Usual(id));
     s = table.COMMIT();
@@ -161,7 +167,7 @@ Result<int64_t> appendForm(const NewFormRow& row) {
     if (row.J_ZEUGNIS) forms->J_ZEUGNIS(Usual(*row.J_ZEUGNIS));
     if (row.FONTNAME) forms->FONTNAME(Usual(*row.FONTNAME));
     if (row.FONTSIZE) forms->FONTSIZE(Usual(*row.FONTSIZE));
-  });
+  }, /*reservedRange=*/true);
   forms->CLOSE();
   return id;
 }

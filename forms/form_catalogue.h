@@ -78,8 +78,17 @@ platform::Result<int64_t> appendForm(const NewFormRow& row);
 // the cover or the supplement sheets) under its file lock, with an ID_FORM never given out before (the
 // rules above); fill writes the row's other fields. Returns the id; refused (nothing appended) while
 // another workstation holds the lock. catalogue names the table in the messages ("Formularkatalog").
+// With reservedRange the id skips the delivered range (nextFormId).
 platform::Result<int64_t> appendWithNewId(platform::DBSERVER& table, std::string_view catalogue,
-                                          const std::function<void(platform::DBSERVER&)>& fill);
+                                          const std::function<void(platform::DBSERVER&)>& fill,
+                                          bool reservedRange = false);
+
+// Every update of the delivered forms removes the catalogue rows 80000 to 80005 whatever their SYSTEM,
+// and one of them (80004) is delivered: a school's own form therefore never takes an id of that range.
+inline constexpr int64_t kReservedFormIdFirst = 80000;
+inline constexpr int64_t kReservedFormIdLast = 80005;
+// The id after highest for a school's own report form: highest + 1, or 80006 in place of the range.
+int64_t nextFormId(int64_t highest);
 
 // The highest ID_FORM of every record of the catalogue, deleted ones included; 0 for none.
 int64_t highestFormId();

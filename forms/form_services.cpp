@@ -181,4 +181,16 @@ std::vector<FormPair> pupilFormPairs(int64_t classId) {
   return forms;
 }
 
+std::optional<FormPair> formOfClassPupils(platform::gui::WINDOW& owner, int64_t classId) {
+  FormServices& services = formServices();
+  const std::vector<FormPair> forms = services.pupilForms(classId);
+  if (forms.size() == 1) return forms.front();
+  if (forms.empty()) return FormPair{};
+  const FormChoice choice = services.chooseForm(owner, forms);
+  if (choice.result == 2) return std::nullopt;
+  if (choice.result == 1 && choice.position >= 1 && choice.position <= static_cast<int>(forms.size()))
+    return forms[static_cast<size_t>(choice.position - 1)];
+  return FormPair{};
+}
+
 }  // namespace mv

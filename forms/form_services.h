@@ -198,5 +198,9 @@ FormPrintValues printValuesOfRow(const platform::DBSERVER& forms);
 // forms of the class's pupils with their files through the formOf seam, and the warning for pupils
 // without a form.
 std::vector<FormPair> pupilFormPairs(int64_t classId);
+// The form of the class's pupils that the editing dialogs take: the one form they carry, the entry the
+// user picks among several (form choice OK), {0, ""} when none carries one or the choice was closed
+// another way; nullopt when the choice was cancelled.
+std::optional<FormPair> formOfClassPupils(platform::gui::WINDOW& owner, int64_t classId);
 
 }  // namespace mv

@@ -1,9 +1,7 @@
 // The second text-entry dialog and its wording suggestions (see dlgtexteingabe2.h).
 #include "texts/dlgtexteingabe2.h"
 
-#include <QBoxLayout>
 #include <QDialog>
-#include <QGridLayout>
 #include <QString>
 #include <algorithm>
 
@@ -11,16 +9,16 @@
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/shell/fenster.h"
-#include "data/textparse.h"
 #include "data/wording_grades.h"
 #include "platform/gui/anchoring.h"
+#include "platform/gui/row_lines.h"
 #include "platform/richtext/rtf_text.h"
 #include "platform/runtime/strings.h"
-#include "texts/area_navigation.h"
+#include "data/wording_areas.h"
 #include "texts/dlgnotezuordnen.h"
 #include "texts/text_areas.h"
 #include "texts/verbal_font.h"
-#include "texts/wording_grid_look.h"
+#include "data/wording_grid_look.h"
 
 namespace mv {
 
@@ -45,38 +43,6 @@ void fill(gui::COMBOBOX& list, const std::vector<std::string>& entries) {
 }
 
 std::string listText(const gui::COMBOBOX& list) { return list.TEXTVALUE().toStdString(); }
-
-// Each row of several controls gets a line of its own, so that the rows of buttons, lists and the area
-// bar do not share column widths (which would cut labels short); the controls keep their order.
-void ownLinePerRow(gui::WINDOW& window) {
-  auto* outer = window.surface() ? qobject_cast<QBoxLayout*>(window.surface()->layout()) : nullptr;
-  auto* rows = outer && outer->count() > 0 ? qobject_cast<QGridLayout*>(outer->itemAt(0)->layout()) : nullptr;
-  if (!rows) return;
-  const int columns = rows->columnCount();
-  for (int r = 0; r < rows->rowCount(); ++r) {
-    std::vector<QWidget*> cells;
-    for (int c = 0; c < columns; ++c) {
-      QLayoutItem* item = rows->itemAtPosition(r, c);
-      QWidget* w = item ? item->widget() : nullptr;
-      if (w && (cells.empty() || cells.back() != w)) cells.push_back(w);
-    }
-    if (cells.size() < 2) continue;
-    auto* line = new QHBoxLayout();
-    for (QWidget* w : cells) {
-      rows->removeWidget(w);
-      line->addWidget(w);
-    }
-    line->addStretch(1);
-    rows->addLayout(line, r, 0, 1, columns);
-  }
-  for (int c = 0; c < columns; ++c) rows->setColumnStretch(c, 0);
-}
-
-// Whether the wording starts with a lower-case letter (umlauts and "ß" included).
-bool startsLowerCase(const std::string& wording) {
-  const QString text = QString::fromStdString(wording);
-  return !text.isEmpty() && text.at(0).isLetter() && text.at(0).isLower();
-}
 
 }  // namespace
 
@@ -123,7 +89,7 @@ DLGTEXTEINGABE2::DLGTEXTEINGABE2(gui::WINDOW* owner, std::string text, std::stri
   MYRE().applyFont(font.face, font.points);
   CMBTEXTE().SELECTITEM(1);
   oDCSLEZIEL().TEXTLIMIT(5);
-  ownLinePerRow(*this);
+  gui::ownLinePerRow(*this);
   gui::anchorToGrow(*this, BBROWSERTEXT());
   setUpGrid();
 }
@@ -298,18 +264,7 @@ bool DLGTEXTEINGABE2::CELLDOUBLECLICK(gui::CellEvent&) {
   const VerbalFont font = textEntryFont();
   const std::string before = platform::RTF2STRING(MYRE().RTFVALUE());
   const bool empty = platform::ALLTRIM(before).empty();
-  std::string wording = platform::ALLTRIM(wordings_->TEXTE());
-  if (!wording.empty() && wording.front() == '\n') wording.erase(0, 1);
-  wording = TEXTPARSE(wording, sex_) + " ";
-  if (startsLowerCase(wording)) {
-    const std::string sex = platform::ALLTRIM(sex_);
-    if (empty)
-      wording = platform::ALLTRIM(firstName_) + " " + wording;
-    else if (sex == "w")
-      wording = "Sie " + wording;
-    else if (sex == "m")
-      wording = "Er " + wording;
-  }
+  const std::string wording = wordingToInsert(wordings_->TEXTE(), firstName_, sex_, empty);
   // A wording never sticks to the last word of a text written by hand.
   const bool needsBlank = !empty && before.back() != ' ' && before.back() != '\n';
   MYRE().TEXTVALUE(QString::fromStdString(before + (needsBlank ? " " : "") + wording));

@@ -32,12 +32,12 @@
 #include <vector>
 
 #include "data/all_declarations.h"
+#include "entry/texts/text_entry.h"
 #include "platform/gui/bbrowser.h"
 #include "texts/dlgtexteingabe2_vo.h"
 
 namespace mv {
 
-inline constexpr std::string_view kTextEntryWindowKey = "TextEingabeFenster";
 inline constexpr std::string_view kSocialBehaviourSubject = "Lern- und Sozialverhalten";
 inline constexpr int kCommunitySchool = 7;
 

@@ -32,6 +32,7 @@ TextEntryAnswer openTextEntry2(platform::gui::WINDOW& owner, const TextEntryArgu
   request.level = arguments.niveau;
   request.grade = arguments.note;
   request.schoolType = static_cast<int>(arguments.schulArt);
+  request.checkWordingHint = arguments.checkWordingHint;
   const TextEntryOutcome outcome = runTextEntry2(&owner, request);
   TextEntryAnswer answer;
   answer.result = outcome.result;
@@ -70,6 +71,15 @@ std::unique_ptr<platform::gui::WINDOW> makeGradeRange(WINSHELL& owner, const Usu
   return std::make_unique<DLGNOTEZUORDNEN>(&owner, area, std::move(ranks));
 }
 
+// "Noten zuordnen" of the word-processing dialog: the grade-range dialog over the area's ranks.
+GradeRangeChoice chooseGradeRange(platform::gui::WINDOW& owner, const std::string& area,
+                                  const std::vector<std::string>& ranks) {
+  DLGNOTEZUORDNEN dialog(&owner, area, ranks);
+  dialog.SHOW();
+  if (dialog.RESULT() != 1) return {};
+  return {1, dialog.RANG1(), dialog.RANG2(), dialog.NOTE()};
+}
+
 }  // namespace
 
 void registerTextsCommands() {
@@ -87,6 +97,7 @@ void registerTextsCommands() {
   });
   r.registerWindowClass("DLGNOTEZUORDNEN", makeGradeRange);
   textEntryDialogs().DLGTEXTEINGABE2 = openTextEntry2;
+  textEntryDialogs().DLGNOTEZUORDNEN = chooseGradeRange;
 }
 
 }  // namespace mv

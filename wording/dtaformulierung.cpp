@@ -20,7 +20,7 @@
 #include "platform/gui/dialog_broker.h"
 #include "platform/runtime/strings.h"
 #include "texts/text_areas.h"
-#include "texts/wording_grid_look.h"
+#include "data/wording_grid_look.h"
 #include "wording/dlgedit.h"
 #include "wording/tabtext_pages.h"
 #include "wording/wording_files.h"

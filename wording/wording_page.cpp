@@ -13,7 +13,7 @@
 #include "platform/gui/drawing.h"
 #include "platform/gui/resource.h"
 #include "platform/runtime/strings.h"
-#include "texts/area_navigation.h"
+#include "data/wording_areas.h"
 #include "texts/text_areas.h"
 
 namespace mv {

@@ -44,6 +44,7 @@ popup _BEARBEITEN "&Bearbeiten" id=4802
     item 4615 ZEUGNISEDIT "Zeugnisse"
     item 4616 DECKBLATTEDIT "Deckblätter"
     item 4617 BEIBLATTEDIT "Beiblätter"
+    item 4618 LERNSTANDSBERICHT "Lernstandsberichte"
   end
   popup BEARBEITEN_KLASSEN "Klassen" id=4805
     item 4761 KLASSEN_NOTENART "Notenart"

@@ -57,6 +57,16 @@ void addPupilRowColours(gui::BBROWSER& grid, int sexPos) {
       [sexPos](const ExprRecord& r) { return textOf(r, sexPos) == "m"; }, std::nullopt, gui::BRUSH(colours.BR_MALE())));
 }
 
+void setBoldArialCaptions(gui::BBROWSER& grid, int points) {
+  gui::FONT captionFont(gui::FONTSWISS, points, "Arial");
+  captionFont.BOLD(true);
+  gui::BVIEWSTYLE captionView;
+  captionView.font = captionFont;
+  captionView.gridStyle = 4;
+  grid.CAPTIONVIEW(captionView);
+  grid.CAPTIONHEIGHT(30);
+}
+
 namespace {
 
 // Conduct and cooperation: empty on white, above 4 white on red, 0 black on white.
@@ -156,13 +166,7 @@ void DTAZEUGNIS::NOTENBROWSERANLEGEN(int64_t classId) {
   grid.ENABLECOLUMNRESIZE(false);
   grid.VIEWLOGICAS(Symbol("CHECKBOX"));
   grid.AUTOEDIT(Symbol("EXCEL"));
-  gui::FONT captionFont(gui::FONTSWISS, fontSize, "Arial");
-  captionFont.BOLD(true);
-  gui::BVIEWSTYLE captionView;
-  captionView.font = captionFont;
-  captionView.gridStyle = 4;
-  grid.CAPTIONVIEW(captionView);
-  grid.CAPTIONHEIGHT(30);
+  setBoldArialCaptions(grid, fontSize);
   grid.FONT(gui::FONT(gui::FONTSWISS, fontSize, "Arial"));
   if (oSchuelerDb_) addPupilRowColours(grid, oSchuelerDb_->FIELDPOS("GESCHLECHT"));
   grid.ALPHABLENDRATIO(0);

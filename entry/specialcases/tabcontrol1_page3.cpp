@@ -64,13 +64,7 @@ void buildSpecialGrid(gui::BBROWSER& grid, platform::DBSERVER* view, const Speci
   grid.EDITABLE(special.typing);
   if (special.alternating)
     grid.BACKGROUNDLIST({gui::BRUSH(gui::COLOR(197, 240, 255)), gui::BRUSH(gui::COLOR(255, 255, 255))});
-  gui::FONT captionFont(gui::FONTSWISS, 8, "Arial");
-  captionFont.BOLD(true);
-  gui::BVIEWSTYLE captionView;
-  captionView.font = captionFont;
-  captionView.gridStyle = 4;
-  grid.CAPTIONVIEW(captionView);
-  grid.CAPTIONHEIGHT(30);
+  setBoldArialCaptions(grid, 8);
   addPupilRowColours(grid, view->FIELDPOS("GESCHLECHT"));
   for (const auto& [field, caption] : {std::pair{"ZUNAME_S", "Zuname"}, std::pair{"VORNAME_S", "Vorname"}}) {
     if (gui::BDATACOLUMN* c = grid.GETOPENCOLUMN(Symbol(field))) {

@@ -1,6 +1,7 @@
 // The word-processing text-entry dialog (see dlgtexteingabe.h).
 #include "entry/texts/dlgtexteingabe.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <algorithm>
 #include <array>
@@ -10,6 +11,8 @@
 #include "core/shell/fenster.h"
 #include "data/all_declarations.h"
 #include "entry/texts/spell_checker.h"
+#include "platform/gui/anchoring.h"
+#include "platform/gui/row_lines.h"
 #include "platform/richtext/rich_text_editor.h"
 #include "platform/richtext/rtf_text.h"
 #include "platform/runtime/strings.h"
@@ -59,6 +62,17 @@ std::string replaceAll(const std::string& text, const std::string& from, const s
   return out;
 }
 
+// The horizontal line of the dialog's rows that holds the widget.
+QBoxLayout* lineOf(QWidget* widget) {
+  QWidget* surface = widget->parentWidget();
+  auto* outer = surface ? qobject_cast<QBoxLayout*>(surface->layout()) : nullptr;
+  auto* rows = outer && outer->count() > 0 ? outer->itemAt(0)->layout() : nullptr;
+  if (!rows) return nullptr;
+  for (int i = 0; i < rows->count(); ++i)
+    if (auto* line = qobject_cast<QBoxLayout*>(rows->itemAt(i)->layout()); line && line->indexOf(widget) >= 0) return line;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string shortenTrailingParagraphs(std::string rtf) {
@@ -76,6 +90,10 @@ DLGTEXTEINGABE::DLGTEXTEINGABE(gui::WINDOW* owner, const TextEntryArguments& arg
   handle("PSHALLE", &DLGTEXTEINGABE::PSHALLE);
   handle("PSHCANCEL", &DLGTEXTEINGABE::PSHCANCEL);
   handle("PSHSPELL", &DLGTEXTEINGABE::PSHSPELL);
+  handle("PSHPREVIOUS", &DLGTEXTEINGABE::PSHPREVIOUS);
+  handle("PSHNEXT", &DLGTEXTEINGABE::PSHNEXT);
+  handle("PSHNOTE", &DLGTEXTEINGABE::PSHNOTE);
+  arrangeRows();
   showGradeFields();
   fill(CBNOTE(), kGrades);
   CAPTION(QString::fromStdString("Texteingabe: " + args_.fach));
@@ -105,6 +123,24 @@ DLGTEXTEINGABE::DLGTEXTEINGABE(gui::WINDOW* owner, const TextEntryArguments& arg
 
 DLGTEXTEINGABE::~DLGTEXTEINGABE() {
   if (BBROWSERTEXT().SOURCE()) BBROWSERTEXT().USE(nullptr);
+}
+
+void DLGTEXTEINGABE::arrangeRows() {
+  // The rows keep their own widths; the editor takes the width its line leaves beside the button
+  // column, and the suggestion grid every growth of the dialog.
+  gui::ownLinePerRow(*this);
+  QWidget* area = OLECONTROL1().widget();
+  if (auto* line = area && area->parentWidget() ? lineOf(area) : nullptr) {
+    line->setStretch(line->count() - 1, 0);
+    line->setStretchFactor(area, 1);
+    line->setAlignment(GROUPBOX1().widget(), Qt::AlignTop);
+  }
+  // "<" and ">" keep their designed width.
+  for (gui::CONTROL* step : {static_cast<gui::CONTROL*>(&oDCPSHPREVIOUS()), static_cast<gui::CONTROL*>(&oDCPSHNEXT())})
+    if (QWidget* w = step->widget()) w->setMaximumWidth(w->minimumWidth());
+  gui::anchorToGrow(*this, BBROWSERTEXT());
+  // Never smaller than its rows need: no control is drawn over another.
+  if (QWidget* s = surface(); s && s->layout()) s->setMinimumSize(s->minimumSize().expandedTo(s->layout()->minimumSize()));
 }
 
 RichTextEditor& DLGTEXTEINGABE::editor() const { return *OLECONTROL1().editor(); }

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entry/texts/dlgtexteingabe_vo.h"
 #include "entry/texts/text_entry.h"
@@ -27,12 +28,7 @@ inline constexpr std::string_view kTextKinds[] = {
     "Arbeiten 1",  "Arbeiten 2",              "Lernen 1",                "Lernen 2",   "Projektbeurteilung",
     "Lernentwicklungsbericht"};
 
-// The text inserted for a wording (TEXTPARSE by sex, a blank after it): in an empty text a wording
-// beginning in lower case gets the first name in front, in any other "Sie " (sex "w") or "Er " (sex "m").
-std::string wordingToInsert(std::string_view wording, std::string_view vorname, std::string_view geschlecht,
-                            bool emptyText);
-
-inline constexpr std::string_view kTextEntryWindowKey = "TextEingabeFenster";
+inline constexpr std::string_view kNoGradesForKind = "Bei Bemerkungen bzw. AGs/EBAs sind keine Noten möglich";
 inline constexpr std::string_view kNoWordbookText = "Es konnte kein Wörterbuch geladen werden.\r\nRechtschreibprüfung nicht möglich!";
 inline constexpr std::string_view kTextForAllQuestion =
     "Soll der ausgewählte Text bei ALLEN Schüler der Klasse eingetragen werden?";
@@ -62,11 +58,30 @@ class DLGTEXTEINGABE : public DLGTEXTEINGABE_VO, public platform::gui::GridEvent
   std::string NIVEAU() const;
   std::string LUSNOTE1() const;
   std::string LUSNOTE2() const;
-  // The text kind or the grade filter chosen: the suggestions of that kind (and grade).
+  // The text kind or the grade filter chosen: the suggestions of that kind (and grade). A grade filter
+  // stays in force across kinds; the column "Note" shows (50 pixels, grade colours on "Note" and
+  // "Texte") for every kind but 1 and 4.
   void LISTBOXSELECT(platform::gui::ControlEvent& event) override;
   // A double click on a suggestion inserts it at the caret; the caret ends after it.
   bool CELLDOUBLECLICK(platform::gui::CellEvent& event) override;
+  bool CELLCLICK(platform::gui::CellEvent& event) override;
   void ROWSELECT(platform::gui::CellEvent& event) override;
+  // "<" / ">": to the last wording of the previous area / the first of the next (data/wording_areas.h).
+  void PSHPREVIOUS();
+  void PSHNEXT();
+  // The sentence-number field SLEZIEL: "NN" jumps to area NN, "NN-RR" to its rank RR.
+  void EDITCHANGE(platform::gui::ControlEvent& event) override;
+  // "Noten zuordnen" (teacher-input edition): the text page's wording hint, then a grade for a range of
+  // ranks of the current wording's area, through textEntryDialogs().DLGNOTEZUORDNEN.
+  void PSHNOTE();
+  // BEREICH of the current wording, trimmed; "" when the grid shows none.
+  std::string GETBEREICH() const;
+  // The text area's caret.
+  int STELLE() const;
+  // The filter parts: "Texte_ID=<kind>" and "" or ".and.NOTE='<grade>'".
+  const std::string& CTEXTEFILTER() const { return textFilter_; }
+  const std::string& CNOTENFILTER() const { return gradeFilter_; }
+  DBMRVTEXTE_VO* wordings() const { return wordings_.get(); }
   // The wording of the current suggestion into the text (what a double click does).
   void insertSelectedWording();
   // What the caller reads once the dialog has closed.
@@ -79,18 +94,29 @@ class DLGTEXTEINGABE : public DLGTEXTEINGABE_VO, public platform::gui::GridEvent
   bool spellCheckAvailable() const { return checker_ != nullptr; }
 
  private:
+  void arrangeRows();
   void showGradeFields();
   void loadWordbook();
   void restoreGeometry();
   void keepGeometry();
   void openSuggestions();
   void applyFilter();
+  void showArea();
+  int chosenKind() const;
+  bool hasWording() const;
+  // Runs work with the table let through for the whole kind (no grade filter), then puts the full
+  // filter and the current wording back; the grid hears one change.
+  template <class Work>
+  auto acrossGrades(Work work);
 
   TextEntryArguments args_;
   std::string neuerText_;
   int modus_ = 0;
   std::unique_ptr<SpellChecker> checker_;
   std::unique_ptr<DBMRVTEXTE_VO> wordings_;
+  std::string textFilter_ = "Texte_ID=1";
+  std::string gradeFilter_;
+  bool graded_ = false;
 };
 
 }  // namespace mv

@@ -121,6 +121,7 @@ void editVerbalText(TABCONTROL1_PAGE2& page) {
   args.niveau = shown(opened.niveau);
   args.note = shown(opened.note);
   args.schulArt = page.SCHULART();
+  args.checkWordingHint = [&page] { page.CHECKFORMULIERUNGEN(); };
 
   TextEntryAnswer answer;
   if (wordProcessingChosen()) {

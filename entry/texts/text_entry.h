@@ -4,7 +4,8 @@
 // Two dialogs serve, chosen on every press: DLGTEXTEINGABE (the word-processing editor) when [Setup]
 // "Editor" of the edition's settings file is 1 and CHECKXQTEXTCONTROL is true, else the rich-edit
 // dialog, which the verbal-texts library provides through textEntryDialogs().DLGTEXTEINGABE2 (an empty
-// seam shows the notice of a function not built and stores nothing).
+// seam shows the notice of a function not built and stores nothing). The same library provides the
+// grade-range dialog of "Noten zuordnen" (textEntryDialogs().DLGNOTEZUORDNEN).
 //
 // Rules it keeps:
 //  - Mode 1 ("Speichern") writes the pupil's record under its record lock, read again under the lock:
@@ -23,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mv::platform::gui {
 class WINDOW;
@@ -41,6 +43,7 @@ struct TextEntryArguments {
   std::string niveau;      // the shown level (or learning-behaviour grade), "---" for none
   std::string note;        // the shown grade (or social-behaviour grade), "---" for none
   unsigned schulArt = 0;   // the class's school type
+  std::function<void()> checkWordingHint;  // CHECKFORMULIERUNGEN of the text page; may be empty
 };
 
 // What a text-entry dialog answers once it has closed.
@@ -52,9 +55,20 @@ struct TextEntryAnswer {
   bool wordProcessing = false;  // answered by DLGTEXTEINGABE
 };
 
+// What the grade-range dialog answers: result 1 (OK) with the first and last rank and the grade
+// (" " for none), anything else for nothing chosen.
+struct GradeRangeChoice {
+  int result = 0;
+  std::string rang1, rang2, note;
+};
+
 struct TextEntryDialogs {
   // The rich-edit dialog: shown modal over owner, answers when it has closed.
   std::function<TextEntryAnswer(platform::gui::WINDOW& owner, const TextEntryArguments&)> DLGTEXTEINGABE2;
+  // The grade-range dialog "Note zuordnen" over the ranks of one area: shown modal over owner.
+  std::function<GradeRangeChoice(platform::gui::WINDOW& owner, const std::string& area,
+                                 const std::vector<std::string>& ranks)>
+      DLGNOTEZUORDNEN;
 };
 TextEntryDialogs& textEntryDialogs();
 
@@ -80,6 +94,14 @@ struct GradeFields {
 };
 GradeFields gradeFieldsOf(const TextEntryAnswer& answer, std::string_view subjectTitle);
 
+// The text both text-entry dialogs insert for a wording (trimmed, a leading line feed dropped, TEXTPARSE
+// by sex, a blank after it): in an empty text a wording beginning in lower case gets the first name in
+// front, in any other "Sie " (sex "w") or "Er " (sex "m").
+std::string wordingToInsert(std::string_view wording, std::string_view vorname, std::string_view geschlecht,
+                            bool emptyText);
+
+// The window key under which both text-entry dialogs keep their size and position.
+inline constexpr std::string_view kTextEntryWindowKey = "TextEingabeFenster";
 inline constexpr std::string_view kTextChangedElsewhere =
     "Der Text wurde inzwischen an einem anderen Arbeitsplatz geändert.\r\nSoll er mit Ihrem Text überschrieben werden?";
 inline constexpr std::string_view kTextHeldElsewhere =

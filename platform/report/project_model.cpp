@@ -417,6 +417,7 @@ class Reader {
         obj.source = std::move(*source);
         obj.font = font(o.value(QLatin1String("font")), "font");
         overflow(o, obj, true);
+        if (o.contains(QLatin1String("nextRect"))) obj.nextRect = rect(o.value(QLatin1String("nextRect")), true);
         break;
       }
       case ProjectObject::Type::Picture: {

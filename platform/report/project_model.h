@@ -13,7 +13,8 @@
 //   text:     "text" or "paragraphs": [templates], "font", "align" (left|center|right|justify or
 //             0..3), "valign" (top|middle|bottom), "wrap" (true), "overflow" (clip|shrink),
 //             "lineSpacing" (1.0)
-//   richtext: "source" (an expression giving RTF or plain text), "overflow" (clip|shrink|continue)
+//   richtext: "source" (an expression giving RTF or plain text), "overflow" (clip|shrink|continue),
+//             "nextRect" (where a continued text goes on on the record's later pages; default "rect")
 //   picture:  "file" (a name inside the forms folder, or an expression), "keepAspect" (true)
 //   line:     "from": [x, y], "to": [x, y], "pen": {"width": 0.2, "color": "#000000"}
 //   rect:     "pen", "fill" (colour)
@@ -121,6 +122,7 @@ struct ProjectObject {
   double lineSpacing = 1.0;
   // rich text
   Prop source;
+  std::optional<QRectF> nextRect;  // the box of a continued text on later pages; none: rect
   // picture
   Prop file;
   bool keepAspect = true;

@@ -135,7 +135,7 @@ int ProjectRenderer::drawObjects(const Declarations& data, Origin origin, bool c
     if (&o == table_ && project_.type == kProjectList) continue;
     if (o.type == ProjectObject::Type::RichText && flows_.count(i)) {  // a text under way goes on
       const auto& flow = flows_[i];
-      if (!flow->done()) flow->layNext(*recording_, o.rect.translated(origin.x, origin.y));
+      if (!flow->done()) flow->layNext(*recording_, o.nextRect.value_or(o.rect).translated(origin.x, origin.y));
       continue;
     }
     Result<bool> on = due(o);

@@ -2,17 +2,24 @@
 #include "printing/runs/index_card_run.h"
 
 #include "core/messages/messages.h"
+#include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
+#include "data/lookup_tables.h"
 #include "data/lookups_canon.h"
+#include "data/lookups_curriculum.h"
 #include "data/lookups_grades.h"
+#include "data/lookups_pupils.h"
 #include "data/school_files.h"
 #include "platform/os/nocase.h"
+#include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
+#include "printengine/designer_commands.h"
 #include "printengine/list_declarations.h"
 #include "printing/index_card_table.h"
+#include "schoolyear/dlgklassenotenliste.h"
 
 namespace mv {
 
@@ -29,6 +36,34 @@ bool projectThere() {
   if (platform::fileExists(projectPath())) return true;
   SHOWATTENTION(kMissingProject, "Hinweis");
   return false;
+}
+
+// The last grade row of the pupil in order "NKK_Noten": the first 35 character fields from the eighth
+// field on (NOTE01 to NOTE35 in the stored layout) and a bad-grade flag per column, 1 for a grade with
+// a numeric value other than 0 whose grade value reaches the threshold. Without rows all empty and 0.
+IndexCardSample sampleOf(std::string_view barcode, const Usual& gradeValues, double threshold) {
+  IndexCardSample sample;
+  sample.grades.assign(kCardColumns, std::string());
+  sample.badMarks.assign(kCardColumns, 0);
+  auto table = openWithOrder(inIndexCardFolder(indexCardGradeTable()), "NKK_Noten", true);
+  if (!table) return sample;
+  std::vector<int> columns;
+  for (int pos = 8; pos <= table->FCOUNT() && columns.size() < kCardColumns; ++pos) {
+    if (table->FIELDGET(pos).isString()) columns.push_back(pos);
+  }
+  const std::string wanted = platform::ALLTRIM(barcode);
+  forEachRecord(*table, [&](platform::DBSERVER& row) {
+    if (platform::ALLTRIM(fieldText(row, "BARCODE")) != wanted) return true;
+    for (size_t j = 0; j < kCardColumns; ++j) {
+      const std::string grade = j < columns.size() ? row.FIELDGET(columns[j]).asString() : std::string();
+      sample.grades[j] = grade;
+      const bool numeric = platform::VAL(grade).asFloat() != 0;
+      sample.badMarks[j] = numeric && GETNOTENWERT(grade, gradeValues) >= threshold ? 1 : 0;
+    }
+    return true;
+  });
+  table->CLOSE();
+  return sample;
 }
 
 template <class T>
@@ -98,8 +133,39 @@ void NOTENKK(WINSHELL& shell, int mode) {
     shell.send("NOTENKARTEIKARTE", Usual());
     return;
   }
-  if (!projectThere()) return;
-  shell.showNotBuiltNotice();
+  designIndexCard(shell);
+}
+
+std::optional<DesignResult> designIndexCard(WINSHELL& shell) {
+  if (!projectThere()) return std::nullopt;
+  const Usual gradeValues = GETGLOBAL(key::ANOTENWERT);
+  const double threshold = GETNOTEDEZIMAL();
+  int64_t classId = 0;
+  {
+    DLGKLASSENOTENLISTE chooser(&shell);
+    chooser.SHOW();
+    // Only OK chooses; Abbruch, the close box and Escape end the command.
+    if (chooser.RESULT() != 1) return std::nullopt;
+    classId = chooser.IDKLASSE();
+  }
+  const FirstPupil pupil = GETFIRSTONE(classId);
+  const std::optional<ClassRecord> klasse = seekClass(classId);
+  if (!klasse) {
+    SHOWATTENTION("Klasseninfo nicht vorhanden!", "Abbruch");
+    return std::nullopt;
+  }
+  const bool newCurriculum = ISTNEUERBILDUNGSPLAN(classId);
+  const IndexCardSample sample = sampleOf(pupil.barcode, gradeValues, threshold);
+  IndexCardData data;
+  data.headings = GETKOPF(klasse->ID_BILD, newCurriculum);
+  Usual grades = Usual::makeArray();
+  for (const std::string& g : sample.grades) grades.arrayAppend(Usual(g));
+  data.notRead = grades;
+  data.pupilName = pupil.text;
+  data.badMarks = sample.badMarks;
+  data.threshold = threshold;
+  for (int flag : GETKERNFAECHER(klasse->ID_BILD, newCurriculum)) data.coreMarks.push_back(flag);
+  return LLDESIGNNKK(shell, platform::ALLTRIM(klasse->KLASSE), data, pupil.barcode);
 }
 
 void registerIndexCardCommands() {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QTabWidget>
 
 #include <functional>
 
@@ -16,6 +17,12 @@
 #include "core/startup/sequencer.h"
 #include "core/settings/globals.h"
 #include "core/shell/registry.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "data/all_declarations.h"
+#include "data/school_files.h"
+#include "entry/texts/dlgtexteingabe.h"
+#include "entry/texts/tabcontrol1_page2.h"
 #include "entry/window/dtazeugnis.h"
 #include "startwindows/dlgstart.h"
 #include "platform/gui/anchoring.h"
@@ -55,6 +62,14 @@ class ProgramStart : public mv::testing::StartupTest {
     mv::testing::StartupTest::TearDown();
   }
   std::function<platform::Status()> furnish() const override { return furnishDemoSchool; }
+  // The entry window as the shell makes it, kept in entry to look at while the program runs.
+  static void keepEntryWindow(DTAZEUGNIS*& entry) {
+    CommandRegistry::instance().registerWindowClass("DTAZEUGNIS", [&entry](WINSHELL& owner, const platform::Usual&) {
+      auto w = std::make_unique<DTAZEUGNIS>(&owner);
+      entry = w.get();
+      return w;
+    });
+  }
 };
 
 TEST_F(ProgramStart, TheUserOpensOnTheStartWindow) {
@@ -108,13 +123,8 @@ TEST_F(ProgramStart, TheLastOneOutEnciphersTheDataAndTheNextOneInDeciphersThem) 
 }
 
 TEST_F(ProgramStart, TheStartWindowsFirstChoiceOpensTheEntryWindowOnTheDemoClass) {
-  // The entry window as the shell makes it, kept to look at while the program runs.
   DTAZEUGNIS* entry = nullptr;
-  CommandRegistry::instance().registerWindowClass("DTAZEUGNIS", [&entry](WINSHELL& owner, const platform::Usual&) {
-    auto w = std::make_unique<DTAZEUGNIS>(&owner);
-    entry = w.get();
-    return w;
-  });
+  keepEntryWindow(entry);
   std::vector<std::string> captions, grades;
   StepRegistry::instance().provide("EXEC", [&](StepContext& c) {
     if (!entry || !c.shell) return StepOutcome::Continue;
@@ -137,6 +147,57 @@ TEST_F(ProgramStart, TheStartWindowsFirstChoiceOpensTheEntryWindowOnTheDemoClass
   // 7), boys first; Emre's "5" in German.
   EXPECT_EQ(captions, (std::vector<std::string>{"Zuname", "Vorname", "D", "M", "SU", "E", "MU", "KU", "SP", "REL"}));
   EXPECT_EQ(grades, (std::vector<std::string>{"Özdemir 5", "Mustermann 2", "Schäfer 1"}));
+}
+
+// The demo with a verbal subject for the level of class 3a, so that the entry window's text page has a tab.
+class ProgramStartWithText : public ProgramStart {
+ protected:
+  std::function<platform::Status()> furnish() const override {
+    return [] {
+      platform::Status s = furnishDemoSchool();
+      if (!s) return s;
+      DBFAECHERKANON_VO t{platform::Usual(canonTablePath())};
+      if (!t.USED() || !t.APPEND()) return platform::Status::error("Der Fächerkanon kann nicht ergänzt werden.");
+      t.ID_FACH(99);
+      t.ID_BILD(590);
+      t.STUFE(3);
+      t.KURZ("");
+      t.BEZEICH("Deutsch Bericht");
+      t.TYP("V");
+      t.AUSWAHL(true);
+      t.AUSWAHL1(true);
+      t.AUSWAHL2(true);
+      t.FACH_NR(9);
+      return t.COMMIT();
+    };
+  }
+};
+
+TEST_F(ProgramStartWithText, TextBearbeitenOpensTheWordProcessingDialog) {
+  DTAZEUGNIS* entry = nullptr;
+  keepEntryWindow(entry);
+  BoxScript script;
+  std::string caption;
+  bool asked = false;
+  StepRegistry::instance().provide("EXEC", [&](StepContext& c) {
+    if (!entry || !c.shell || asked) return StepOutcome::Continue;
+    asked = true;
+    EXPECT_TRUE(iniWriteInt(editionIniFile(), "Setup", "Editor", 1));
+    entry->TABCONTROL1().tabWidget()->setCurrentIndex(1);
+    script.reply(BOXREPLYOKAY);  // no dictionary here
+    script.dialog([&caption](DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+      caption = dlg.CAPTION().toStdString();
+      EXPECT_TRUE(dlg.dialog()->grab().toImage().save(QDir::current().absoluteFilePath("texteingabe_demo.png")));
+      dlg.PSHCANCEL();
+    });
+    entry->page2().oDCPSHEINGABE().CLICK();
+    return StepOutcome::Continue;
+  });
+  script.dialog(logIn("lehrer")).dialog([](DIALOGWINDOW& d) { dynamic_cast<DLGSTART&>(d).PSHZEUGNISEINGABE(); });
+  EXPECT_EQ(start("merovista", {}), 0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(caption, "Texteingabe: Deutsch Bericht");
 }
 
 }  // namespace

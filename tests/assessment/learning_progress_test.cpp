@@ -4,6 +4,8 @@
 // folder, and the real designer saving a new layout that opens again.
 #include <QFile>
 
+#include <filesystem>
+
 #include "assessment/learning_progress.h"
 #include "assessment_fixture.h"
 #include "controls/inifile.h"
@@ -14,6 +16,8 @@
 #include "platform/report/report_codes.h"
 #include "platform/table/dbserver.h"
 #include "printengine/report_engine.h"
+#include "printing/print_layout.h"
+#include "tests/support/outside_tool.h"
 
 namespace mv::testing {
 namespace {
@@ -218,6 +222,69 @@ TEST_F(LearningProgressTest, RealDesignerSavesANewLayoutThatOpensAgain) {
     EXPECT_TRUE(opened);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(project))) << "pass " << pass;
   }
+}
+
+// The delivered learning-progress list "LEB.lst" printed for a class of three into a PDF file, each row
+// declared as the designer declares it: pdftotext finds the title and every pupil's name, birth date,
+// birth place and first foreign language.
+TEST_F(LearningProgressTest, TheDeliveredLayoutPrintsTheClassIntoAPdf) {
+  MV_REQUIRE_TOOL(!programOnPath("pdftotext").empty(), "pdftotext");
+  const std::string layout = forms() + "LEB.lst";
+  std::filesystem::copy_file(std::string(MEROVISTA_SOURCE_DIR) + "/forms/delivered/Formulare/LEB.lst", layout);
+  platform::DbStruct fields = printTableHead();
+  fields.push_back({"Bemerkung", 'M', 10, 0});
+  for (const platform::FieldStruct& f : printTableTail()) fields.push_back(f);
+  const std::string file = data_ + "4b.dbf";
+  ASSERT_TRUE(DBSERVER::DBCREATE(file, fields));
+  struct Pupil {
+    const char* surname;
+    const char* firstName;
+    Date born;
+    const char* place;
+    const char* language;
+  };
+  const std::vector<Pupil> pupils = {{"Albers", "Anna", Date::fromYmd(2015, 3, 9), "Ulm", "Englisch"},
+                                     {"Öztürk", "Deniz", Date::fromYmd(2014, 11, 30), "Köln", "Französisch"},
+                                     {"Berger", "Bernd", Date(), "Stuttgart", ""}};
+  {
+    DBSERVER t(file, true, false);
+    ASSERT_TRUE(t.USED());
+    for (const Pupil& p : pupils) {
+      ASSERT_TRUE(t.APPEND());
+      t.FIELDPUT("ZUNAME_S", Usual(p.surname));
+      t.FIELDPUT("VORNAME_S", Usual(p.firstName));
+      t.FIELDPUT("GEB_DATUM", Usual(p.born));
+      t.FIELDPUT("GEBURTSORT", Usual(p.place));
+      t.FIELDPUT("SPRACHE1", Usual(p.language));
+      t.FIELDPUT("BEMERKUNG", Usual("Merkt sich viel."));
+    }
+  }
+  const std::string pdf = data_ + "lernstand.pdf";
+  platform::report::ReportEngineJob job;
+  job.setExportFile(QString::fromStdString(pdf));
+  ASSERT_GT(job.open(), 0);
+  auto table = openPrintTable("4b");
+  ASSERT_TRUE(table);
+  const TableStructure structure = structureOf(*table);
+  PrintRun run;
+  run.projectType = platform::report::kProjectList;
+  run.project = QString::fromStdString(layout);
+  run.destination = platform::report::kToFile;
+  const PrintOutcome outcome = runListPrint(job, run, tableRecords(*table, [&](platform::report::ReportJob& j) {
+                                              LLDEFINEDATA_LERNSTAND(j, true, structure, *table);
+                                            }));
+  table->CLOSE();
+  job.close();
+  ASSERT_EQ(outcome.code, 0);
+  EXPECT_EQ(outcome.printed, 3);
+  const std::string text = pdfText(pdf);
+  ASSERT_FALSE(text.empty());
+  for (const char* expected : {"Lernstandsbericht", "Name", "Geboren am", "Albers, Anna", "09.03.2015", "Ulm",
+                               "Englisch", "Öztürk, Deniz", "30.11.2014", "Köln", "Französisch", "Berger, Bernd",
+                               "Stuttgart", "Seite 1"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  EXPECT_LT(text.find("Albers"), text.find("Öztürk"));
+  EXPECT_LT(text.find("Öztürk"), text.find("Berger"));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstring>
 #include <QFile>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <filesystem>
 
@@ -16,6 +18,7 @@
 #include "data/tables.h"
 #include "entry/texts/dlgtexteingabe.h"
 #include "entry/texts/spell_checker.h"
+#include "entry/texts/tabcontrol1_page2.h"
 #include "entry/texts/text_entry.h"
 #include "entry/texts/verbal_records.h"
 #include "grade_entry_fixture.h"
@@ -39,6 +42,7 @@ class TextEntryTest : public GradeEntryTest {
   void TearDown() override {
     textEntryDialogs() = {};
     spellCheckerFactory() = {};
+    textPageServices() = {};
     GradeEntryTest::TearDown();
   }
   TABCONTROL1_PAGE2& showTexts(DTAZEUGNIS& w) {
@@ -102,7 +106,7 @@ class RecordingChecker : public SpellChecker {
   ChangeWordHandler changeWord_;
 };
 
-// A small wording library: kind 2 with two areas, kind 5 with one wording.
+// A small wording library: kind 2 with three areas, kind 4 with two graded wordings, kind 5 with one.
 void addWordingLibrary() {
   std::filesystem::create_directories(wordingFolder());
   ASSERT_TRUE(createDeclaredTable(*findTableClass(platform::Symbol("DBMRVTEXTE"))->info, wordingTablePath()));
@@ -113,6 +117,11 @@ void addWordingLibrary() {
   } rows[] = {{2, "01", "01", "001", "Arbeitsverhalten", "arbeitet {sehr} \\ gern, er übt.", "1"},
               {2, "01", "02", "001", "Arbeitsverhalten", "Der Schüler ist fleißig.", "2"},
               {2, "02", "01", "002", "Sozialverhalten", "hilft anderen.", "1"},
+              {2, "03", "01", "003", "Lernen", "liest gern.", "3"},
+              {2, "03", "02", "003", "Lernen", "schreibt sauber.", "3"},
+              {2, "03", "03", "003", "Lernen", "rechnet sicher.", ""},
+              {4, "01", "01", "001", "AG", "nimmt an der Theater-AG teil.", "2"},
+              {4, "01", "02", "001", "AG", "nimmt an der Chor-AG teil.", "2"},
               {5, "01", "01", "001", "Verhalten", "ist freundlich.", ""}};
   for (const auto& r : rows) {
     ASSERT_TRUE(t.APPEND());
@@ -537,6 +546,236 @@ TEST_F(TextEntryTest, TextForAllAppendsAParagraphInEachPupilsForm) {
   MV_REQUIRE_TOOL(haveUnrtf, "unrtf");
   // The first pupil is current again.
   EXPECT_EQ(platform::RTRIM(page.currentBarcode()), "0000001");
+}
+
+// "<rank> <area>" of the dialog's current wording, "" when the grid shows none.
+std::string currentWording(const DLGTEXTEINGABE& dlg) {
+  const DBMRVTEXTE_VO* t = dlg.wordings();
+  if (!t || t->EOF()) return "";
+  return t->BEREICHNR() + "-" + t->RANG() + " " + dlg.GETBEREICH();
+}
+
+// Types the text into the sentence-number field one character at a time, as the user does.
+void typeJump(DLGTEXTEINGABE& dlg, const std::string& text) {
+  for (char c : text) {
+    const QString now = dlg.SLEZIEL().TEXTVALUE() + QChar(c);
+    dlg.SLEZIEL().typedText(now, static_cast<int>(now.size()));
+  }
+}
+
+void chooseKind(DLGTEXTEINGABE& dlg, int kind) {
+  dlg.CMBTEXTE().SELECTITEM(kind);
+  ControlEvent select{&dlg.CMBTEXTE()};
+  dlg.LISTBOXSELECT(select);
+}
+
+void chooseGrade(DLGTEXTEINGABE& dlg, const char* grade) {
+  dlg.CBNOTE().SELECTITEM(dlg.CBNOTE().FINDITEM(grade));
+  ControlEvent select{&dlg.CBNOTE()};
+  dlg.LISTBOXSELECT(select);
+}
+
+TEST_F(TextEntryTest, AreaStepsAndTheSentenceNumberMoveThroughTheSuggestions) {
+  editor(1);
+  addWordingLibrary();
+  w_ = openWindow();
+  ASSERT_NE(w_, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w_);
+  script.reply(BOXREPLYOKAY);  // no dictionary
+  script.dialog([](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    chooseKind(dlg, 2);
+    EXPECT_EQ(currentWording(dlg), "01-01 Arbeitsverhalten");
+    const struct {
+      int direction;
+      const char* lands;
+    } steps[] = {{1, "02-01 Sozialverhalten"},   {1, "03-01 Lernen"},
+                 {1, "01-01 Arbeitsverhalten"},  // after the last area: the first wording
+                 {-1, "01-01 Arbeitsverhalten"}};  // from the first area: the first wording
+    for (const auto& step : steps) {
+      step.direction > 0 ? dlg.PSHNEXT() : dlg.PSHPREVIOUS();
+      EXPECT_EQ(currentWording(dlg), step.lands) << step.direction;
+      EXPECT_EQ(dlg.BEREICH().TEXTVALUE().toStdString(), currentWording(dlg).substr(6));
+    }
+    EXPECT_TRUE(dlg.oDCPSHNEXT().ISENABLED());
+    EXPECT_EQ(dlg.SLEZIEL().TEXTLIMIT(), 5);
+    // Two digits: the dash is added and the grid goes to the area's first wording.
+    typeJump(dlg, "03");
+    EXPECT_EQ(dlg.SLEZIEL().TEXTVALUE(), "03-");
+    EXPECT_EQ(dlg.SLEZIEL().lineEdit()->cursorPosition(), 3);
+    EXPECT_EQ(currentWording(dlg), "03-01 Lernen");
+    typeJump(dlg, "03");
+    EXPECT_EQ(currentWording(dlg), "03-03 Lernen");
+    // From inside the last area "<" goes to the last wording of the area before it.
+    dlg.PSHPREVIOUS();
+    EXPECT_EQ(currentWording(dlg), "02-01 Sozialverhalten");
+    // A number no wording has leaves the grid where it was; "N-" goes back to the digit.
+    for (const char* text : {"09-", "02-44"}) {
+      dlg.SLEZIEL().typedText(QString::fromUtf8(text), static_cast<int>(std::strlen(text)));
+      EXPECT_EQ(currentWording(dlg), "02-01 Sozialverhalten") << text;
+    }
+    dlg.SLEZIEL().typedText("0-", 2);
+    EXPECT_EQ(dlg.SLEZIEL().TEXTVALUE(), "0");
+    EXPECT_EQ(currentWording(dlg), "02-01 Sozialverhalten");
+    // The search keeps to the grade filter: area 03 holds no wording of grade 1.
+    chooseGrade(dlg, "1");
+    dlg.SLEZIEL().typedText("", 0);
+    typeJump(dlg, "03");
+    EXPECT_EQ(currentWording(dlg), "01-01 Arbeitsverhalten");
+    dlg.SLEZIEL().typedText("02-", 3);
+    EXPECT_EQ(currentWording(dlg), "02-01 Sozialverhalten");
+    dlg.PSHCANCEL();
+  });
+  page.oDCPSHEINGABE().CLICK();
+  EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(TextEntryTest, TheNoteColumnAndTheGradeColoursFollowTheKind) {
+  editor(1);
+  addWordingLibrary();
+  w_ = openWindow();
+  ASSERT_NE(w_, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w_);
+  script.reply(BOXREPLYOKAY);  // no dictionary
+  script.dialog([](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    BBROWSER& grid = dlg.BBROWSERTEXT();
+    const auto noteWidth = [&grid] { return grid.GETOPENCOLUMN(platform::Symbol("NOTE"))->WIDTH(); };
+    EXPECT_EQ(noteWidth(), 0);
+    EXPECT_EQ(dlg.CTEXTEFILTER(), "Texte_ID=1");
+    EXPECT_FALSE(grid.EDITABLE());
+    const struct {
+      int kind;
+      int width;
+    } kinds[] = {{2, 50}, {4, 0}, {3, 50}, {1, 0}, {5, 50}};
+    for (const auto& k : kinds) {
+      chooseKind(dlg, k.kind);
+      EXPECT_EQ(noteWidth(), k.width) << k.kind;
+      EXPECT_EQ(dlg.CTEXTEFILTER(), "Texte_ID=" + std::to_string(k.kind));
+      EXPECT_TRUE(grid.ISVISIBLE());
+    }
+    // Kind 2: the area numbers on blue (odd) and yellow (even), the grades on their colours.
+    chooseKind(dlg, 2);
+    grid.REFRESH();
+    const QColor blue(0, 0, 255), yellow(255, 255, 0), grade1(0, 255, 0), grade2(102, 255, 0);
+    EXPECT_EQ(grid.cellText(2, 1), "02");
+    EXPECT_EQ(grid.cellBackground(1, 1), blue);
+    EXPECT_EQ(grid.cellBackground(2, 1), yellow);
+    EXPECT_EQ(grid.cellForeground(2, 1), QColor(0, 0, 0));
+    EXPECT_EQ(grid.cellBackground(1, 3), grade2);
+    EXPECT_EQ(grid.cellBackground(1, 4), grade2);
+    EXPECT_EQ(grid.cellBackground(2, 4), grade1);
+    // Kind 4 holds graded wordings too, but shows no grade colours.
+    chooseKind(dlg, 4);
+    grid.REFRESH();
+    EXPECT_EQ(grid.cellText(1, 4), "nimmt an der Chor-AG teil.");
+    EXPECT_NE(grid.cellBackground(1, 4), grade2);
+    // A grade filter stays in force across kinds.
+    chooseGrade(dlg, "3");
+    EXPECT_EQ(dlg.CNOTENFILTER(), ".and.NOTE='3'");
+    EXPECT_EQ(dlg.selectedWording(), "");
+    EXPECT_EQ(dlg.BEREICH().TEXTVALUE(), "");
+    chooseKind(dlg, 2);
+    EXPECT_EQ(dlg.wordings()->DBFILTER(), "Texte_ID=2.and.NOTE='3'");
+    EXPECT_EQ(currentWording(dlg), "03-01 Lernen");
+    EXPECT_EQ(grid.shownRecords().size(), 2u);
+    chooseGrade(dlg, " ");
+    EXPECT_EQ(dlg.CNOTENFILTER(), "");
+    EXPECT_EQ(grid.shownRecords().size(), 6u);
+    dlg.PSHCANCEL();
+  });
+  page.oDCPSHEINGABE().CLICK();
+}
+
+TEST_F(TextEntryTest, GradesAreAssignedToARangeOfTheCurrentArea) {
+  SETGLOBAL(key::LTESSARON, true);  // the teacher-input edition, whose settings file says "Editor"
+  editor(1);
+  addWordingLibrary();
+  int hints = 0;
+  textPageServices().showHint = [&hints](WINDOW&, const std::string&) { ++hints; };
+  struct Asked {
+    std::string area;
+    std::vector<std::string> ranks;
+  };
+  std::vector<Asked> asked;
+  std::vector<GradeRangeChoice> answers = {{1, "02", "03", "2"}, {2, "01", "03", "5"}, {1, "1", "1", " "}};
+  textEntryDialogs().DLGNOTEZUORDNEN = [&](WINDOW&, const std::string& area, const std::vector<std::string>& ranks) {
+    asked.push_back({area, ranks});
+    GradeRangeChoice c = answers.front();
+    answers.erase(answers.begin());
+    return c;
+  };
+  w_ = openWindow();
+  ASSERT_NE(w_, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w_);
+  script.reply(BOXREPLYOKAY);  // no dictionary
+  std::vector<std::string> notes;
+  script.dialog([&notes](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    EXPECT_TRUE(dlg.oDCPSHNOTE().ISVISIBLE());
+    dlg.PSHNOTE();  // kind 1: the box, nothing asked
+    chooseKind(dlg, 2);
+    chooseGrade(dlg, "3");  // the range covers the whole area, whatever the filter shows
+    EXPECT_EQ(currentWording(dlg), "03-01 Lernen");
+    dlg.PSHNOTE();  // ranks 02 to 03 get grade 2
+    dlg.PSHNOTE();  // cancelled: nothing changes
+    chooseGrade(dlg, " ");
+    dlg.SLEZIEL().typedText("03-", 3);
+    dlg.PSHNOTE();  // rank 1 with no grade: cleared
+    EXPECT_EQ(dlg.CNOTENFILTER(), "");
+    DBMRVTEXTE_VO& t = *dlg.wordings();
+    for (t.GOTOP(); !t.EOF(); t.SKIP()) notes.push_back(t.BEREICHNR() + "-" + t.RANG() + ":" + t.NOTE());
+    dlg.PSHCANCEL();
+  });
+  script.reply(BOXREPLYOKAY);  // no grades for kind 1
+  page.oDCPSHEINGABE().CLICK();
+  ASSERT_EQ(script.shown().size(), 3u);
+  EXPECT_EQ(script.shown()[2].text, QString::fromUtf8(kNoGradesForKind.data()));
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].area, "Lernen");
+  EXPECT_EQ(asked[0].ranks, (std::vector<std::string>{"01", "02", "03"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"01-01:1", "01-02:2", "02-01:1", "03-01: ", "03-02:2", "03-03:2"}));
+  EXPECT_EQ(hints, 1);  // the wording hint is due once a day
+}
+
+TEST_F(TextEntryTest, TheButtonColumnStandsBesideTheEditor) {
+  editor(1);
+  addWordingLibrary();
+  w_ = openWindow();
+  ASSERT_NE(w_, nullptr);
+  BoxScript script;
+  TABCONTROL1_PAGE2& page = showTexts(*w_);
+  script.reply(BOXREPLYOKAY);  // no dictionary
+  script.dialog([](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    QWidget* surface = dlg.surface();
+    const auto frame = [surface](CONTROL& c) { return QRect(c.widget()->mapTo(surface, QPoint(0, 0)), c.widget()->size()); };
+    for (QSize size : {dlg.dialog()->minimumSize(), QSize(1100, 760)}) {
+      dlg.dialog()->resize(size);
+      APP::pumpPendingEvents();
+      const QRect editor = frame(dlg.OLECONTROL1());
+      const QRect column = frame(dlg.GROUPBOX1());
+      EXPECT_LT(editor.right(), column.left()) << size.width();
+      EXPECT_LT(column.top(), editor.bottom());
+      for (CONTROL* button : std::initializer_list<CONTROL*>{&dlg.oDCPSHSAVE(), &dlg.oDCPSHCANCEL(), &dlg.oDCPSHALLE(),
+                                                             &dlg.oDCPSHSPELL(), &dlg.CBNOTE()}) {
+        EXPECT_FALSE(editor.intersects(frame(*button))) << button->NAMESYM().name();
+        EXPECT_TRUE(column.contains(frame(*button))) << button->NAMESYM().name();
+      }
+      // The suggestions lie below the editor and the column; the grid takes the growth.
+      EXPECT_GT(frame(dlg.CMBTEXTE()).top(), std::max(editor.bottom(), column.bottom()));
+      EXPECT_GT(frame(dlg.BBROWSERTEXT()).top(), frame(dlg.CMBTEXTE()).bottom());
+    }
+    EXPECT_GT(dlg.BBROWSERTEXT().widget()->height(), 300);
+    dlg.dialog()->resize(dlg.dialog()->minimumSize());
+    APP::pumpPendingEvents();
+    EXPECT_TRUE(dlg.dialog()->grab().toImage().save(QDir::current().absoluteFilePath("texteingabe_aufbau.png")));
+    dlg.PSHCANCEL();
+  });
+  page.oDCPSHEINGABE().CLICK();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "data/lookup_tables.h"
 #include "forms/dlgaddformular.h"
@@ -232,6 +234,26 @@ TEST_F(CatalogueWindow, AddingChecksTheRecordAndDrawsANewIdThatIsNeverReused) {
   ASSERT_TRUE(next);
   EXPECT_EQ(*next, 17);
   EXPECT_EQ(stored()[16], "Neues Formular|Neu.lbl|deleted");
+}
+
+// The update of the delivered forms removes ids 80000 to 80005 whatever their SYSTEM; the delivered
+// 80004 must not hand a school's own form 80005.
+TEST_F(CatalogueWindow, OwnFormsSkipTheIdsTheUpdateRemoves) {
+  for (const auto& [highest, expected] : std::vector<std::pair<int64_t, int64_t>>{
+           {79998, 79999}, {79999, 80006}, {80004, 80006}, {80005, 80006}, {80006, 80007}}) {
+    {
+      platform::DBSERVER t(forms(), true);
+      t.GOTO(t.LASTREC());
+      ASSERT_TRUE(t.FIELDPUT("ID_FORM", Usual(highest)));
+      ASSERT_TRUE(t.COMMIT());
+    }
+    NewFormRow row;
+    row.BESCHREIB = "Eigenes";
+    row.DATEINAME = "Eigenes.crd";
+    const platform::Result<int64_t> id = appendForm(row);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(*id, expected) << "highest " << highest;
+  }
 }
 
 TEST_F(CatalogueWindow, TwoProcessesAddingAtOnceGetDifferentIds) {

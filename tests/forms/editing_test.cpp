@@ -33,25 +33,6 @@ class FormEditing : public FormsTest {
     });
     shell.dispatch("ZEUGNISEDIT");
   }
-  static void choose(COMBOBOX& list, int position) {
-    list.comboBox()->setCurrentIndex(position - 1);
-    emit list.comboBox()->activated(position - 1);
-  }
-  // Types into an edit as the user does (each key a change of the text).
-  static void type(SINGLELINEEDIT& edit, const QString& text) {
-    edit.lineEdit()->clear();
-    edit.lineEdit()->setFocus();
-    QTest::keyClicks(edit.lineEdit(), text);
-  }
-  // Gives the pupils (by barcode) a form id.
-  void carry(const std::map<std::string, int64_t>& forms) {
-    platform::DBSERVER p(data("Schueler.dbf"), true);
-    for (int64_t r = 1; r <= p.LASTREC(); ++r) {
-      p.GOTO(r);
-      auto it = forms.find(platform::ALLTRIM(p.FIELDGET("BARCODE").asString()));
-      if (it != forms.end()) p.FIELDPUT("ID_FORM", Usual(it->second));
-    }
-  }
   // The live catalogue row of that file name (any case) as "field=value" texts; "" when none.
   std::string rowOf(const std::string& file) const {
     for (const Values& v : readLive(forms())) {
@@ -127,10 +108,10 @@ TEST_F(FormEditing, WayOneStoresItsRowAndAssignmentOnlyWhenTheDesignerSaved) {
     EXPECT_EQ(rowCount(), before);  // nothing yet: the designer comes first
   });
   EXPECT_EQ(calls, (std::vector<std::string>{"create 11", "fill 5a 11 5a", "design 5a F 0 ABC.LBL T 1 Trebuchet MS 10"}));
-  EXPECT_EQ(rowOf("ABC.LBL"), "80005 Neu ABC.LBL 2 592 5-5 Trebuchet MS 10");
-  EXPECT_EQ(classField("ID_FORM")["5a"], "80005");
+  EXPECT_EQ(rowOf("ABC.LBL"), "80006 Neu ABC.LBL 2 592 5-5 Trebuchet MS 10");
+  EXPECT_EQ(classField("ID_FORM")["5a"], "80006");
   EXPECT_EQ(classField("FORMULAR")["5a"], "Neu");
-  EXPECT_EQ(pupilForms()["0000002"], 80005);
+  EXPECT_EQ(pupilForms()["0000002"], 80006);
   EXPECT_EQ(pupilForms()["0000004"], 0);
 }
 
@@ -189,7 +170,7 @@ TEST_F(FormEditing, TypedExtensionsGoAndOnlyBareNewNamesAreTaken) {
     EXPECT_EQ(d.DATEINAME(), "abc");
   });
   EXPECT_EQ(rowCount(), before + 1);
-  EXPECT_EQ(rowOf("ABC.CRD"), "80005 Neu ABC.CRD 2 592 5-5 Trebuchet MS 10");
+  EXPECT_EQ(rowOf("ABC.CRD"), "80006 Neu ABC.CRD 2 592 5-5 Trebuchet MS 10");
   EXPECT_EQ(rowOf("ABC.CRD.CRD"), "");
 }
 
@@ -213,9 +194,9 @@ TEST_F(FormEditing, WayTwoCopiesTheTemplateFirstAndWritesTheRowWithItsValues) {
     EXPECT_FALSE(d.SPALTEN());
   });
   EXPECT_EQ(contentOf(forms("A_KOPIE_1.CRD")), "Vorlage A");
-  EXPECT_EQ(rowOf("A_KOPIE_1.CRD"), "80005 Kopie von A Jahreszeugnis A_KOPIE_1.CRD 2 592 5-10 Arial 10.5");
-  EXPECT_EQ(classField("ID_FORM")["5b"], "80005");
-  EXPECT_EQ(pupilForms()["0000004"], 80005);
+  EXPECT_EQ(rowOf("A_KOPIE_1.CRD"), "80006 Kopie von A Jahreszeugnis A_KOPIE_1.CRD 2 592 5-10 Arial 10.5");
+  EXPECT_EQ(classField("ID_FORM")["5b"], "80006");
+  EXPECT_EQ(pupilForms()["0000004"], 80006);
   EXPECT_EQ(calls.back(), "design 5b T 12 A_KOPIE_1.CRD F 2 Arial 10.5");
 }
 
@@ -242,7 +223,7 @@ TEST_F(FormEditing, AFailedCopyLeavesNoRowAndALabelTemplateMakesALabelForm) {
     EXPECT_TRUE(d.SPALTEN());
   });
   EXPECT_EQ(rowCount(), before + 1);
-  EXPECT_EQ(rowOf("ZWEI_KOPIE_1.LBL"), "80005 Kopie von Zwei auf einem Blatt ZWEI_KOPIE_1.LBL 2 9268 1-4  0");
+  EXPECT_EQ(rowOf("ZWEI_KOPIE_1.LBL"), "80006 Kopie von Zwei auf einem Blatt ZWEI_KOPIE_1.LBL 2 9268 1-4  0");
   EXPECT_EQ(contentOf(forms("ZWEI_KOPIE_1.LBL")), "Zwei");
   EXPECT_EQ(calls.back(), "design 5c T 13 ZWEI_KOPIE_1.LBL T 2  0");
 }

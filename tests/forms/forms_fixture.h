@@ -8,9 +8,12 @@
 // D (592, 11-13), E (9268), G (9291), and the fixed forms of the community-school levels.
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QtTest/QTest>
 
 #include <fstream>
 #include <functional>
@@ -137,6 +140,27 @@ class FormsTest : public DeclaredTablesTest {
                          {"VORNAME_S", Usual(p.firstName)}, {"GESCHLECHT", Usual(p.sex)},
                          {"GMS_ELT_N", Usual(p.qualification)}}});
     writeDeclared("DBSCHUELER", data("Schueler.dbf"), pupils);
+  }
+
+  // Chooses the entry at position (from 1) as the user does.
+  static void choose(platform::gui::COMBOBOX& list, int position) {
+    list.comboBox()->setCurrentIndex(position - 1);
+    emit list.comboBox()->activated(position - 1);
+  }
+  // Types into an edit as the user does (each key a change of the text).
+  static void type(platform::gui::SINGLELINEEDIT& edit, const QString& text) {
+    edit.lineEdit()->clear();
+    edit.lineEdit()->setFocus();
+    QTest::keyClicks(edit.lineEdit(), text);
+  }
+  // Gives the pupils (by barcode) a form id.
+  void carry(const std::map<std::string, int64_t>& forms) {
+    platform::DBSERVER p(data("Schueler.dbf"), true);
+    for (int64_t r = 1; r <= p.LASTREC(); ++r) {
+      p.GOTO(r);
+      auto it = forms.find(platform::ALLTRIM(p.FIELDGET("BARCODE").asString()));
+      if (it != forms.end()) p.FIELDPUT("ID_FORM", Usual(it->second));
+    }
   }
 
   // A field of every class (by name) and every pupil (by barcode) as it is stored.

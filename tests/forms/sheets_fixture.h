@@ -85,18 +85,6 @@ class SheetsTest : public FormsTest, public ::testing::WithParamInterface<SheetK
   }
   std::map<int64_t, std::string> stored() const { return stored(kind()); }
 
-  // Chooses the entry at position (from 1) as the user does.
-  static void choose(platform::gui::COMBOBOX& list, int position) {
-    list.comboBox()->setCurrentIndex(position - 1);
-    emit list.comboBox()->activated(position - 1);
-  }
-  // Types into an edit as the user does (each key a change of the text).
-  static void type(platform::gui::SINGLELINEEDIT& edit, const QString& text) {
-    edit.lineEdit()->clear();
-    edit.lineEdit()->setFocus();
-    QTest::keyClicks(edit.lineEdit(), text);
-  }
-
   QString lastText() { return boxes().shown().back().text; }
   QString lastCaption() { return boxes().shown().back().caption; }
 };

@@ -25,9 +25,9 @@
 // changes the current folder, and writes nothing when an entry is unsafe (10505), a password is wrong
 // (10104) or missing (10151), or anything else fails (10501 with the engine's reason).
 //
-// Multi-volume archives and their drives go through the volume methods (_ISDISKPRESENT, _GETNEWDISK,
-// _READSPAN, _WRITESPAN in qorzipfile_volumes.cpp): here the archive is one volume that is always
-// present, and a span is refused with message 11024.
+// Multi-volume archives: ADD with DISKSPAN spreads the engine's archive over volumes (_WRITESPAN);
+// EXTRACT of a set joins it into a temporary archive first (_READSPAN). The drives are reached through
+// the drive layer of qorzipdrives.h.
 //
 // Names with two leading underscores in the old interface (__RWCENTRALDIR ...) have one here.
 #pragma once
@@ -177,13 +177,53 @@ class QORZIPFILE {
   QORZIPFILE& _SETZIPPARAMS(platform::zip::ZipParams& record, const std::string& archive);
   QORZIPFILE& _SETUNZIPPARAMS(platform::zip::UnzipParams& record, const std::string& archive);
 
-  // Volumes (qorzipfile_volumes.cpp): one volume, always present, until multi-volume archives come.
+  // ---- multi-volume archives
+  // Volumes (qorzipfile_volumes.cpp). A volume is a removable disk holding a file of the archive's own
+  // name and labelled "PKBACK# 001" ..., or, on fixed and network drives, a part file beside the
+  // archive (base001.zip, base002.zip ...). The drives are those of zipDriveLayer() (qorzipdrives.h).
+  // Prompts until a disk is present and no new one is wanted (none on fixed and network drives);
+  // answers the drive type. Cancel raises 11007 without display.
+  int32_t _CHECKFORDISK();
+  // Refreshes VOLUMELABEL, VOLUMESERIAL, DISKSIZE and DISKFREE of ZIPDRIVEROOT.
   virtual bool _ISDISKPRESENT();
+  // Makes volume (from 0) the open INFILE, asking for disks until the right one is in the drive.
   virtual QORZIPFILE& _GETNEWDISK(int32_t volume);
+  // Fixed and network drives: INFILENAME becomes the part file of CURRENTDISK (true). Removable: true
+  // when the label is that of CURRENTDISK.
+  bool _ISRIGHTDISK(int32_t driveType);
+  // Bit 0: DISKFREE, bit 1: DISKSIZE from the drive.
+  QORZIPFILE& _DISKFREEANDSIZE(uint16_t what);
+  // The format dialog for the drive ZIPDRIVENUMBER; its return code.
+  int32_t _ZIPFORMAT();
+  // Writes length bytes across the volumes; a minimum above 0 keeps that many bytes on one volume.
+  QORZIPFILE& _WRITESPLIT(const void* data, int64_t length, int64_t minimum);
+  // Copies length bytes from INFILE onto the volumes; a short read raises error.
+  QORZIPFILE& _RWSPLITDATA(std::vector<unsigned char>& buffer, int64_t length, int32_t error);
+  // Writes length bytes to OUTFILE; a short write raises error.
+  QORZIPFILE& _WRITEJOIN(const void* data, int64_t length, int32_t error);
+  // Copies length bytes from INFILE, moving on to the next volume at the end of one, to OUTFILE.
+  QORZIPFILE& _RWJOINDATA(std::vector<unsigned char>& buffer, int64_t length, int32_t error);
+  // The span writer and reader (qorzipfile_span.cpp): 0 when done, -7 after a zip error, -9 after any
+  // other error (both shown). A failed or cancelled run leaves no volume file of its own behind
+  // (_WRITESPAN) and no joined file (_READSPAN: target is emptied then).
   virtual int32_t _READSPAN(const std::string& source, std::string& target);
   virtual int32_t _WRITESPAN(const std::string& source, const std::string& target);
+  QORZIPFILE& _ALLOCSPANMEM(int32_t count);
+  QORZIPFILE& _DELETESPANMEM();
 
-  // A span entry record as the multi-volume code keeps it: the entry's name, then what it adds.
+  // What the volume code last found or did.
+  int32_t CURRENTDISK() const { return currentDisk_; }
+  const std::string& VOLUMELABEL() const { return volumeLabel_; }
+  uint32_t VOLUMESERIAL() const { return volumeSerial_; }
+  int64_t DISKSIZE() const { return diskSize_; }
+  int64_t DISKFREE() const { return diskFree_; }
+  const std::string& ZIPDRIVEROOT() const { return zipDriveRoot_; }
+  const std::string& INFILENAME() const { return inFileName_; }
+  bool ABORTFLAG() const { return abortFlag_; }
+  bool ABORTFLAG(bool on) { return abortFlag_ = on; }
+
+  // A span entry record as the multi-volume code keeps it: the entry's name (sized from its header),
+  // then where its local header lies and its compressed size.
   struct SpanEntry {
     std::string name;
     uint64_t compressedSize = 0;
@@ -199,11 +239,23 @@ class QORZIPFILE {
   // The engine's outcome as the object's message (none for a cancel or a normal end).
   void reportOutcome(const platform::zip::ExecResult& result, bool extracting);
   platform::zip::NameRule nameRule() const;
+  void sendProgress(const char* kind, const std::string& text, int64_t number);
+  // The volume writer's next volume: prompts, names, checks and creates its file; false when the
+  // volume was refused and another is to be tried.
+  bool openNextVolume();
+  // Gives the open volume file the source's date and time and closes it.
+  void closeVolume();
   // The directory read of UPDATECONTENTS, inside its guarded block.
   void readDirectory(ZipEndRecord& endRecord);
   // The conversions' copy of the archive from byte from on into out, the directory's offsets moved by
   // shift; 0, -2 for a short copy, -3 for a raised error, else _RWCENTRALDIR's result.
   int32_t copyArchive(QORFILEBIN& out, int64_t from, int64_t shift, int64_t& expectedSize);
+  // The archive without the data in front of it (ZIPDATAOFFSET bytes) into the file work, offsets
+  // moved back; copyArchive's results, -1 when work cannot be made, -9 for a wrong size.
+  int32_t copyWithoutPrefix(const std::string& work);
+  // For ADD to an existing self-extractor: keeps its stub and header in sfxKeptPrefix_ and writes its
+  // archive without them into work; false (nothing kept) on failure.
+  bool stripPrefix(const std::string& work);
   // Gives the finished work file the target's name and forgets the old archive (result 0), else
   // removes the work file; true on success.
   bool finishConversion(int32_t result, const std::string& work, const std::string& target);
@@ -235,6 +287,8 @@ class QORZIPFILE {
   int32_t errCode_ = 0;
   std::string message_;
   bool sfxForAdd_ = false;
+  std::string sfxAddTarget_;  // the self-extractor ADD writes
+  std::string sfxKeptPrefix_;  // the stub and header of an existing self-extractor ADD adds to
   int32_t currentDisk_ = 0;
   int32_t lastDisk_ = 0;
   bool newDiskNeeded_ = false;
@@ -260,6 +314,7 @@ class QORZIPFILE {
   int64_t centralDirPos_ = 0;
   std::string zipComment_;  // the stored bytes
   std::vector<SpanEntry> spanEntries_;
+  std::vector<std::string> spanVolumeFiles_;  // the volume files the running span writer created
   size_t spanEntry_ = 0;  // index (from 1) of the record last looked at
   std::string messageCaption_ = "QorZipFile";
 };

@@ -1,8 +1,6 @@
 // The archive object's own reading of the central directory: the end record, the directory's
 // entries, copying the directory with moved offsets, and finding a span record by name (see
 // qorzipfile.h).
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <algorithm>
 #include <filesystem>
 #include <exception>
@@ -11,7 +9,9 @@
 
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
+#include "utility/zip/qorzipdrives.h"
 #include "utility/zip/qorzipfile.h"
+#include "utility/zip/qorzipvolumes.h"
 
 namespace mv {
 
@@ -21,20 +21,8 @@ constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kEndSignature = 0x06054B50;
 constexpr uint32_t kZip64EndSignature = 0x06064B50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
-constexpr uint32_t kSpanSignature = 0x08074B50;
 constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr int64_t kSearchLength = 65557;  // the longest archive comment and the end record
-
-// Raises a zip error of the object's routine operation.
-void raise(QORZIPFILE* zip, const char* operation, int32_t number, const platform::Usual& argument = {}) {
-  QORZIPFILEERROR(zip, number, argument, operation).RAISE();
-}
-
-// Reads exactly count bytes into out; false when fewer came.
-bool readExactly(QORFILEBIN& file, std::string& out, uint32_t count) {
-  out.assign(count, '\0');
-  return count == 0 || file.READBLOCK(out.data(), count) == count;
-}
 
 // What the end records say: the classic one, with the zip64 one's values where that exists.
 struct Directory {
@@ -83,10 +71,11 @@ QORZIPFILE& QORZIPFILE::UPDATECONTENTS() {
   zipDataOffset_ = 0;
   zipComment_.clear();
   isSpanned_ = false;
-  inFileName_ = zipSpec_;
+  // In program form, so that the volumes of a removable drive are the files on the disk in it.
+  inFileName_ = zipProgramPath(zipSpec_);
   std::error_code ec;
-  if (inFileName_.empty() || !std::filesystem::is_regular_file(inFileName_, ec) ||
-      std::filesystem::file_size(inFileName_, ec) == 0 || ec) {
+  if (zipSpec_.empty() || !std::filesystem::is_regular_file(zipSpec_, ec) ||
+      std::filesystem::file_size(zipSpec_, ec) == 0 || ec) {
     notifyDirUpdate();
     return *this;
   }
@@ -99,8 +88,8 @@ QORZIPFILE& QORZIPFILE::UPDATECONTENTS() {
     try {
       raised = QORRECOVER([&] {
         inFile_ = std::make_unique<QORFILEBIN64>(inFileName_);
-        zipDriveRoot_ = platform::pathRoot(inFileName_) + "\\";
-        if (!_ISDISKPRESENT()) raise(this, "UPDATECONTENTS", kZipDriveMissing, zipDriveRoot_);
+        zipDriveRoot_ = zipDriveRootOf(zipSpec_) + "\\";
+        if (!_ISDISKPRESENT()) raiseZip(this, "UPDATECONTENTS", kZipDriveMissing, zipDriveRoot_);
         _CHECKIFLASTDISK(endRecord, true);
         readDirectory(endRecord);
       });
@@ -140,19 +129,19 @@ void QORZIPFILE::readDirectory(ZipEndRecord& endRecord) {
   // values that do not fit the classic one. It is looked for where it lies (the locator's offset may
   // not count data in front of the archive), then where the locator says.
   std::string block;
-  if (endRecordPos_ >= 20 && inFile_->SEEK(endRecordPos_ - 20, 0) >= 0 && readExactly(*inFile_, block, 20) &&
+  if (endRecordPos_ >= 20 && inFile_->SEEK(endRecordPos_ - 20, 0) >= 0 && readZipBytes(*inFile_, block, 20) &&
       zipLong(reinterpret_cast<const unsigned char*>(block.data())) == kZip64LocatorSignature) {
     const uint64_t recorded = zipLong64(reinterpret_cast<const unsigned char*>(block.data()) + 8);
     std::string record;
     int64_t found = -1;
     for (const int64_t at : {endRecordPos_ - 20 - 56, static_cast<int64_t>(std::min<uint64_t>(recorded, INT64_MAX))}) {
-      if (at >= 0 && at <= endRecordPos_ - 56 && inFile_->SEEK(at, 0) >= 0 && readExactly(*inFile_, record, 56) &&
+      if (at >= 0 && at <= endRecordPos_ - 56 && inFile_->SEEK(at, 0) >= 0 && readZipBytes(*inFile_, record, 56) &&
           zipLong(reinterpret_cast<const unsigned char*>(record.data())) == kZip64EndSignature) {
         found = at;
         break;
       }
     }
-    if (found < 0) raise(this, "UPDATECONTENTS", kZipEndRecordRead);
+    if (found < 0) raiseZip(this, "UPDATECONTENTS", kZipEndRecordRead);
     const auto* r = reinterpret_cast<const unsigned char*>(record.data());
     dir.thisDisk = zipLong(r + 16);
     dir.directoryDisk = zipLong(r + 20);
@@ -166,6 +155,7 @@ void QORZIPFILE::readDirectory(ZipEndRecord& endRecord) {
   if (lastDisk_ != 0) isSpanned_ = true;
   int64_t position = 0;
   if (dir.thisDisk == dir.directoryDisk) {
+    currentDisk_ = lastDisk_;
     const int64_t after = dir.zip64Record >= 0 ? dir.zip64Record : endPosition_ - 22 - dir.commentLength;
     // A directory larger than what lies in front of the end record is a seek before the file.
     position = after >= 0 && dir.size <= static_cast<uint64_t>(after) ? after - static_cast<int64_t>(dir.size) : -1;
@@ -174,29 +164,29 @@ void QORZIPFILE::readDirectory(ZipEndRecord& endRecord) {
     endPosition_ = inFile_->SEEK(0, 2);
     position = static_cast<int64_t>(std::min<uint64_t>(dir.offset, INT64_MAX));
   }
-  if (position < 0) raise(this, "UPDATECONTENTS", kZipSeekError);
+  if (position < 0) raiseZip(this, "UPDATECONTENTS", kZipSeekError);
   centralDirPos_ = position;
   int64_t dataOffset = endPosition_;
   dirMisplaced_ = static_cast<uint64_t>(position) != dir.offset;
   if (dirMisplaced_) _SHOWZIPMESSAGE(kZipStructureWarning);
-  if (inFile_->SEEK(position, 0) < 0) raise(this, "UPDATECONTENTS", kZipSeekError);
+  if (inFile_->SEEK(position, 0) < 0) raiseZip(this, "UPDATECONTENTS", kZipSeekError);
 
   // Never more entries than central headers fit into the file.
   contents_.reserve(static_cast<size_t>(std::min<uint64_t>(dir.entries, static_cast<uint64_t>(inFile_->SIZE()) / 46)));
   std::string header, name, extra, comment;
   const platform::zip::NameRule rule = nameRule();
   for (uint64_t i = 0; i < dir.entries; ++i) {
-    while (!readExactly(*inFile_, header, 46)) {
-      if (currentDisk_ >= lastDisk_) raise(this, "UPDATECONTENTS", kZipCentralRead);
+    while (!readZipBytes(*inFile_, header, 46)) {
+      if (currentDisk_ >= lastDisk_) raiseZip(this, "UPDATECONTENTS", kZipCentralRead);
       _GETNEWDISK(currentDisk_ + 1);
     }
     const auto* h = reinterpret_cast<const unsigned char*>(header.data());
-    if (zipLong(h) != kCentralSignature) raise(this, "UPDATECONTENTS", kZipCentralSignature);
-    if (!readExactly(*inFile_, name, zipWord(h + 28))) raise(this, "UPDATECONTENTS", kZipCentralName);
+    if (zipLong(h) != kCentralSignature) raiseZip(this, "UPDATECONTENTS", kZipCentralSignature);
+    if (!readZipBytes(*inFile_, name, zipWord(h + 28))) raiseZip(this, "UPDATECONTENTS", kZipCentralName);
     madeByVersion_ = h[4];
     hostVersionNo_ = h[5];
-    if (!readExactly(*inFile_, extra, zipWord(h + 30))) raise(this, "UPDATECONTENTS", kZipCentralExtra);
-    if (!readExactly(*inFile_, comment, zipWord(h + 32))) raise(this, "UPDATECONTENTS", kZipFileComment);
+    if (!readZipBytes(*inFile_, extra, zipWord(h + 30))) raiseZip(this, "UPDATECONTENTS", kZipCentralExtra);
+    if (!readZipBytes(*inFile_, comment, zipWord(h + 32))) raiseZip(this, "UPDATECONTENTS", kZipFileComment);
     const bool utf8 = (zipWord(h + 8) & platform::zip::kFlagUtf8) != 0;
     std::string text;
     if (std::optional<std::string> unicode = platform::zip::unicodePathField(extra, name)) {
@@ -225,7 +215,7 @@ bool QORZIPFILE::_CHECKIFLASTDISK(ZipEndRecord& endRecord, bool showErrors) {
   inFile_ = std::make_unique<QORFILEBIN64>(inFileName_);
   if (inFile_->OPEN(0) < 0) {
     if (showErrors) {
-      raise(this, "__CHECKIFLASTDISK", kZipFileNotFound, true);
+      raiseZip(this, "__CHECKIFLASTDISK", kZipFileNotFound, true);
     } else {
       _SHOWZIPMESSAGE(kZipCannotOpen);
     }
@@ -233,8 +223,8 @@ bool QORZIPFILE::_CHECKIFLASTDISK(ZipEndRecord& endRecord, bool showErrors) {
   }
   if (volumeLabel_.starts_with("PKBACK# ")) labelNumber = static_cast<int32_t>(platform::VAL(volumeLabel_.substr(8, 3)).asInteger());
   std::string head;
-  if (readExactly(*inFile_, head, 4) && zipLong(reinterpret_cast<const unsigned char*>(head.data())) == kSpanSignature &&
-      readExactly(*inFile_, head, 4) && zipLong(reinterpret_cast<const unsigned char*>(head.data())) == kLocalSignature) {
+  if (readZipBytes(*inFile_, head, 4) && zipLong(reinterpret_cast<const unsigned char*>(head.data())) == kSpanSignature &&
+      readZipBytes(*inFile_, head, 4) && zipLong(reinterpret_cast<const unsigned char*>(head.data())) == kLocalSignature) {
     firstVolume = true;
     isSpanned_ = true;
   }
@@ -256,9 +246,9 @@ bool QORZIPFILE::_CHECKIFLASTDISK(ZipEndRecord& endRecord, bool showErrors) {
     std::unique_ptr<QORERROR> raised = QORRECOVER([&] {
       const int64_t length = std::min<int64_t>(kSearchLength, endPosition_);
       std::vector<unsigned char> buffer(static_cast<size_t>(length) + 1);
-      if (inFile_->SEEK(endPosition_ - length, 0) < 0) raise(this, "__CHECKIFLASTDISK", kZipInputSeek);
+      if (inFile_->SEEK(endPosition_ - length, 0) < 0) raiseZip(this, "__CHECKIFLASTDISK", kZipInputSeek);
       if (inFile_->READBLOCK(buffer.data(), static_cast<uint32_t>(length)) != static_cast<uint32_t>(length)) {
-        raise(this, "__CHECKIFLASTDISK", kZipEndRecordRead);
+        raiseZip(this, "__CHECKIFLASTDISK", kZipEndRecordRead);
       }
       for (int64_t i = length - 23; i >= 0; --i) {
         const unsigned char* p = buffer.data() + i;
@@ -296,11 +286,11 @@ bool QORZIPFILE::_CHECKIFLASTDISK(ZipEndRecord& endRecord, bool showErrors) {
 
   if (showErrors) {
     if (!firstVolume && labelNumber != 0) {
-      raise(this, "__CHECKIFLASTDISK", kZipDiskNumber, labelNumber);
+      raiseZip(this, "__CHECKIFLASTDISK", kZipDiskNumber, labelNumber);
     } else if (firstVolume) {
-      raise(this, "__CHECKIFLASTDISK", labelNumber == 1 ? kZipFirstDisk : kZipFirstFile, true);
+      raiseZip(this, "__CHECKIFLASTDISK", labelNumber == 1 ? kZipFirstDisk : kZipFirstFile, true);
     } else {
-      raise(this, "__CHECKIFLASTDISK", kZipNotAnArchive, true);
+      raiseZip(this, "__CHECKIFLASTDISK", kZipNotAnArchive, true);
     }
   }
   return false;
@@ -311,18 +301,18 @@ int32_t QORZIPFILE::_RWCENTRALDIR(QORFILEBIN& target, ZipEndRecord& endRecord, i
     const uint16_t entries = zipWord(endRecord.data() + 10);
     unsigned char header[46];
     for (uint16_t i = 0; i < entries; ++i) {
-      if (inFile_->READBLOCK(header, 46) != 46) raise(this, "__RWCENTRALDIR", kZipCentralRead);
-      if (zipLong(header) != kCentralSignature) raise(this, "__RWCENTRALDIR", kZipCentralSignature);
+      if (inFile_->READBLOCK(header, 46) != 46) raiseZip(this, "__RWCENTRALDIR", kZipCentralRead);
+      if (zipLong(header) != kCentralSignature) raiseZip(this, "__RWCENTRALDIR", kZipCentralSignature);
       putZipLong(header + 42, static_cast<uint32_t>(static_cast<int64_t>(zipLong(header + 42)) + shift));
-      if (target.WRITEBLOCK(header, 46) != 46) raise(this, "__RWCENTRALDIR", kZipWriteCentral);
+      if (target.WRITEBLOCK(header, 46) != 46) raiseZip(this, "__RWCENTRALDIR", kZipWriteCentral);
       const uint32_t rest = zipWord(header + 28) + zipWord(header + 30) + zipWord(header + 32);
-      if (target.COPYFROM(*inFile_, rest) != rest) raise(this, "__RWCENTRALDIR", kZipCopyName);
+      if (target.COPYFROM(*inFile_, rest) != rest) raiseZip(this, "__RWCENTRALDIR", kZipCopyName);
     }
-    if (inFile_->SEEK(22, 1) < 0) raise(this, "__RWCENTRALDIR", kZipSkipEnd);
+    if (inFile_->SEEK(22, 1) < 0) raiseZip(this, "__RWCENTRALDIR", kZipSkipEnd);
     putZipLong(endRecord.data() + 16, static_cast<uint32_t>(static_cast<int64_t>(zipLong(endRecord.data() + 16)) + shift));
-    if (target.WRITEBLOCK(endRecord.data(), 22) != 22) raise(this, "__RWCENTRALDIR", kZipWriteEnd);
+    if (target.WRITEBLOCK(endRecord.data(), 22) != 22) raiseZip(this, "__RWCENTRALDIR", kZipWriteEnd);
     const uint32_t comment = zipWord(endRecord.data() + 20);
-    if (target.COPYFROM(*inFile_, comment) != comment) raise(this, "__RWCENTRALDIR", kZipCopyComment);
+    if (target.COPYFROM(*inFile_, comment) != comment) raiseZip(this, "__RWCENTRALDIR", kZipCopyComment);
   });
   return raised ? -2 : 0;
 }
@@ -334,7 +324,7 @@ size_t QORZIPFILE::_FINDZIPENTRY(size_t count, const std::string& name) {
     spanEntry_ = i + 1;
     if (platform::UPPER(spanEntries_[i].name) == wanted) return i + 1;
   }
-  raise(this, "__FINDZIPENTRY", kZipLocalHeaderMissing);
+  raiseZip(this, "__FINDZIPENTRY", kZipLocalHeaderMissing);
   return 0;
 }
 

@@ -174,6 +174,40 @@ bool QORZIPFILE::ADD() {
     _SHOWZIPMESSAGE(kZipNoTempFile, onNewLine(workFolder(tempDir_, target)));
     return false;
   }
+  // A new self-extractor: the engine writes a plain archive under a temporary name, which then goes
+  // behind the stub and its header (the engine rewrites whole files, so a stub written first would be
+  // dropped). Without a stub the archive is written as it is, under the .EXE name.
+  bool newSfx = false;
+  sfxKeptPrefix_.clear();
+  if (!spanning && platform::UPPER(QORFILEEXTENSION(zipSpec_)) == ".EXE" && zipDataOffset_ >= 256 &&
+      !dirMisplaced_ && platform::fileExists(zipSpec_)) {
+    // An existing self-extractor: the engine works on its archive without the stub and header, which
+    // are put in front again afterwards (the engine would drop them).
+    std::string temporary;
+    if (!MAKETEMPFILENAME(temporary, "zip", workFolder(tempDir_, zipSpec_))) {
+      _SHOWZIPMESSAGE(kZipNoTempFile);
+      return false;
+    }
+    if (!stripPrefix(temporary)) {
+      removeFile(temporary);
+      _SHOWZIPMESSAGE(kZipSfxHeaderCopy);
+      return false;
+    }
+    target = temporary;
+    newSfx = true;
+  } else if (!spanning && platform::UPPER(QORFILEEXTENSION(zipSpec_)) == ".EXE" && zipDataOffset_ == 0 &&
+      !platform::fileExists(zipSpec_)) {
+    if (!_SEARCHSFX()) {
+      _SHOWZIPMESSAGE(kZipSfxStubMissing);
+    } else if (std::string temporary; MAKETEMPFILENAME(temporary, "zip", workFolder(tempDir_, zipSpec_))) {
+      removeFile(temporary);
+      target = temporary.substr(0, temporary.size() - QORFILEEXTENSION(temporary).size()) + ".zip";
+      newSfx = true;
+    } else {
+      _SHOWZIPMESSAGE(kZipNoTempFile);
+      return false;
+    }
+  }
   {
     EngineRun run(zipBusy_, abortFlag_, filesArg_);
     platform::zip::ExecResult result;
@@ -195,6 +229,27 @@ bool QORZIPFILE::ADD() {
     } else {
       reportOutcome(result, false);
     }
+  }
+  if (newSfx && filesOperated_ > 0) {
+    const std::string exe = zipSpec_;
+    const bool undo = deleteCanUndo_;
+    zipSpec_ = target;
+    sfxAddTarget_ = exe;
+    sfxForAdd_ = true;
+    deleteCanUndo_ = false;  // the engine's temporary archive goes for good
+    const platform::Usual made = CONVERT2SFX();
+    sfxForAdd_ = false;
+    deleteCanUndo_ = undo;
+    sfxKeptPrefix_.clear();
+    if (!(made.isLogic() && made.asLogic())) {
+      filesOperated_ = 0;
+      zipSpec_ = exe;
+      _SHOWZIPMESSAGE(kZipSfxHeaderCopy);
+    }
+    removeFile(target);
+  } else if (newSfx) {
+    sfxKeptPrefix_.clear();
+    removeFile(target);
   }
   if (filesOperated_ > 0) UPDATECONTENTS();
   return true;

@@ -46,15 +46,6 @@ void removeQuietly(const std::string& name) {
   if (!name.empty()) fs::remove(name, ec);
 }
 
-
-// The 22-byte end record of an archive without entries whose directory starts at offset.
-ZipEndRecord emptyEndRecord(uint32_t offset) {
-  ZipEndRecord record{};
-  putZipLong(record.data(), 0x06054B50);
-  putZipLong(record.data() + 16, offset);
-  return record;
-}
-
 }  // namespace
 
 std::array<unsigned char, 256> QORZIPFILE::sfxHeader() const {
@@ -150,19 +141,24 @@ platform::Usual QORZIPFILE::CONVERT2SFX() {
     _SHOWZIPMESSAGE(kZipNoArchive);
     return platform::Usual(-9);
   }
-  const size_t textLength = SFXOPTIONS.CAPTION().size() + SFXOPTIONS.DEFAULTDIR().size() + SFXOPTIONS.COMMANDLINE().size();
-  // The limit is 248 bytes (the header's room), though the message names 245.
-  if (textLength >= 249) {
-    _SHOWZIPMESSAGE(kZipSfxTexts, "\r\nSFXCaption + SFXDefaultDir + SFXCommandLine = " + std::to_string(textLength));
-    return platform::Usual(-9);
-  }
-  if (!_SEARCHSFX()) {
-    _SHOWZIPMESSAGE(kZipSfxStubMissing);
-    return platform::Usual(-9);
+  // ADD keeps the leading data of an existing self-extractor as it was.
+  const bool keptPrefix = sfxForAdd_ && sfxKeptPrefix_.size() >= kHeaderSize;
+  if (!keptPrefix) {
+    const size_t textLength = SFXOPTIONS.CAPTION().size() + SFXOPTIONS.DEFAULTDIR().size() + SFXOPTIONS.COMMANDLINE().size();
+    // The limit is 248 bytes (the header's room), though the message names 245.
+    if (textLength >= 249) {
+      _SHOWZIPMESSAGE(kZipSfxTexts, "\r\nSFXCaption + SFXDefaultDir + SFXCommandLine = " + std::to_string(textLength));
+      return platform::Usual(-9);
+    }
+    if (!_SEARCHSFX()) {
+      _SHOWZIPMESSAGE(kZipSfxStubMissing);
+      return platform::Usual(-9);
+    }
   }
   ZipWaitCursor cursor;
   const std::array<unsigned char, 256> header = sfxHeader();
-  std::string target = zipSpec_;
+  // For ADD the engine's new archive (zipSpec_ for the while) goes behind the stub under sfxAddTarget_.
+  std::string target = sfxForAdd_ ? sfxAddTarget_ : zipSpec_;
   if (!sfxForAdd_) {
     if (platform::UPPER(QORFILEEXTENSION(zipSpec_)) != ".ZIP") {
       _SHOWZIPMESSAGE(kZipSfxNotZip);
@@ -175,7 +171,11 @@ platform::Usual QORZIPFILE::CONVERT2SFX() {
   QORFILEBIN out(work);
   if (!work.empty() && out.CREATE() >= 0 && out.ISOPEN()) {
     QORFILEBIN stub(sfxFullPath_);
-    if (stub.OPEN(0x20) >= 0 && stub.ISOPEN()) {
+    if (keptPrefix) {
+      const auto size = static_cast<uint32_t>(sfxKeptPrefix_.size());
+      result = out.WRITEBLOCK(sfxKeptPrefix_.data(), size) == size ? 0 : -2;
+      stubSize = static_cast<int64_t>(size) - kHeaderSize;
+    } else if (stub.OPEN(0x20) >= 0 && stub.ISOPEN()) {
       const uint32_t copied = out.COPYFROM(stub, static_cast<uint32_t>(stub.SIZE()));
       stubSize = stub.SEEK(0, 2);
       stub.CLOSE();
@@ -183,25 +183,10 @@ platform::Usual QORZIPFILE::CONVERT2SFX() {
     } else {
       result = -3;
     }
-    if (result == 0 && out.WRITEBLOCK(header.data(), 256) != 256) result = -2;
-    if (result == 0 && sfxForAdd_) {
-      const ZipEndRecord end = emptyEndRecord(static_cast<uint32_t>(stubSize + kHeaderSize));
-      if (out.WRITEBLOCK(end.data(), 22) != 22) result = -2;
-    }
-    if (result == 0 && !sfxForAdd_) {
-      result = copyArchive(out, 0, stubSize + kHeaderSize, expectedSize);
-    }
+    if (result == 0 && !keptPrefix && out.WRITEBLOCK(header.data(), 256) != 256) result = -2;
+    if (result == 0) result = copyArchive(out, 0, stubSize + kHeaderSize, expectedSize);
     writtenSize = out.SIZE();
     out.CLOSE();
-  }
-  if (result == 0 && sfxForAdd_) {
-    std::error_code ec;
-    fs::rename(work, platform::nativePath(target), ec);
-    if (ec) {
-      removeQuietly(work);
-      return false;
-    }
-    return true;
   }
   if (result == 0 && (stubSize < 0 || expectedSize < 0 || writtenSize < 0 || stubSize + expectedSize + kHeaderSize != writtenSize)) {
     result = -9;
@@ -210,8 +195,6 @@ platform::Usual QORZIPFILE::CONVERT2SFX() {
 }
 
 platform::Usual QORZIPFILE::CONVERT2ZIP() {
-  int64_t expectedSize = -1;
-  int64_t writtenSize = -1;
   if (zipSpec_.empty() || !platform::fileExists(zipSpec_)) {
     _SHOWZIPMESSAGE(kZipSfxNoExe);
     return platform::Usual(-3);
@@ -226,20 +209,36 @@ platform::Usual QORZIPFILE::CONVERT2ZIP() {
     return platform::Usual(-9);
   }
   ZipWaitCursor cursor;
-  int32_t result = -2;
   const std::string target = platform::nativePath(withExtension(zipSpec_, ".ZIP")).string();
   const std::string work = tempBeside(target);
+  const int32_t result = copyWithoutPrefix(work);
+  return finishConversion(result, work, target);
+}
+
+int32_t QORZIPFILE::copyWithoutPrefix(const std::string& work) {
+  int64_t expectedSize = -1;
+  int64_t writtenSize = -1;
   const int64_t offset = zipDataOffset_;
   QORFILEBIN out(work);
-  if (work.empty() || out.CREATE() < 0 || !out.ISOPEN()) {
-    result = -1;
-  } else {
-    result = copyArchive(out, offset, -offset, expectedSize);
-    writtenSize = out.SIZE();
-    out.CLOSE();
-  }
+  if (work.empty() || out.CREATE() < 0 || !out.ISOPEN()) return -1;
+  int32_t result = copyArchive(out, offset, -offset, expectedSize);
+  writtenSize = out.SIZE();
+  out.CLOSE();
   if (result == 0 && (expectedSize < 0 || writtenSize < 0 || expectedSize - offset != writtenSize)) result = -9;
-  return finishConversion(result, work, target);
+  return result;
+}
+
+bool QORZIPFILE::stripPrefix(const std::string& work) {
+  QORFILEBIN exe(zipSpec_);
+  if (exe.OPEN(0x20) < 0 || !exe.ISOPEN()) return false;
+  sfxKeptPrefix_.assign(static_cast<size_t>(zipDataOffset_), '\0');
+  const bool read = exe.READBLOCK(sfxKeptPrefix_.data(), static_cast<uint32_t>(zipDataOffset_)) == static_cast<uint32_t>(zipDataOffset_);
+  exe.CLOSE();
+  if (!read || copyWithoutPrefix(platform::nativePath(work).string()) != 0) {
+    sfxKeptPrefix_.clear();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mv

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <functional>
 #include <unistd.h>
@@ -199,6 +202,53 @@ TEST(Render, RemarkContinuesOverPagesWithItsFormatting) {
   }
   EXPECT_TRUE(boldFirst);
   EXPECT_FALSE(rasterise(run.pdf, 2, "render_memo_page2").isNull());
+}
+
+// A continued text with "nextRect" goes on in that box on the later pages: the first page's box holds
+// the text's start, the later pages use the taller box near the top of the sheet.
+TEST(Render, AContinuedTextGoesOnInItsNextBox) {
+  TempFolder folder;
+  copyFixtures(folder);
+  QFile f(folder.file("Beiblatt.crd"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QJsonObject doc = QJsonDocument::fromJson(f.readAll()).object();
+  f.close();
+  QJsonArray objects = doc.value(QStringLiteral("objects")).toArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    QJsonObject o = objects[i].toObject();
+    if (o.value(QStringLiteral("id")).toString() != QStringLiteral("Text")) continue;
+    o.insert(QStringLiteral("nextRect"), QJsonArray{20, 40, 170, 230});
+    objects[i] = o;
+  }
+  doc.insert(QStringLiteral("objects"), objects);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QJsonDocument(doc).toJson());
+  f.close();
+
+  PdfJob run(folder.file("weiter.pdf"));
+  const std::vector<Record> records = {pupil("Clara", "Weiß", 0, memo("Satz", 700))};
+  const testing::RunOutcome out = testing::runCard(run.job, folder.file("Beiblatt.crd"), kToFile, folder.dir(), records);
+  ASSERT_EQ(out.start, kOk) << run.job.lastError().toStdString();
+  const PageRecording& rec = run.job.recording();
+  ASSERT_GE(rec.pageCount(), 2);
+  for (int pg = 0; pg < rec.pageCount(); ++pg) {
+    double top = 1e9, bottom = 0;
+    for (const RecordedItem& item : rec.page(pg).items) {
+      if (!item.text.startsWith(QStringLiteral("Satz"))) continue;
+      top = std::min(top, item.box.top());
+      bottom = std::max(bottom, item.box.bottom());
+    }
+    SCOPED_TRACE(pg + 1);
+    if (pg == 0) {
+      EXPECT_GE(top, 26 - 1e-6);
+      EXPECT_LE(bottom, 126 + 1e-6);
+    } else {
+      EXPECT_GE(top, 40 - 1e-6);
+      EXPECT_LT(top, 50);
+      EXPECT_LE(bottom, 270 + 1e-6);
+      if (pg + 1 < rec.pageCount()) EXPECT_GT(bottom, 200) << "a full later page uses the taller box";
+    }
+  }
 }
 
 TEST(Render, TwoReportsOnASheet) {

@@ -187,10 +187,11 @@ TEST_F(ZipOperations, ASpannedAddWritesItsTemporaryArchiveAndRemovesIt) {
   ASSERT_FALSE(owner.messages.empty());
   EXPECT_EQ(owner.messages[0].number, 0);
   EXPECT_TRUE(owner.messages[0].text.starts_with("Temporary ZipFile: " + work.string() + "/zip")) << owner.messages[0].text;
-  EXPECT_EQ(z.ERRCODE(), 11024) << "spreading over volumes is not built yet";
-  EXPECT_FALSE(z.SUCCESS());
+  EXPECT_TRUE(z.SUCCESS());
   EXPECT_TRUE(fs::is_empty(work)) << "the temporary archive is gone";
-  EXPECT_FALSE(fs::exists(dir.path() / "a.zip"));
+  EXPECT_FALSE(fs::exists(dir.path() / "a.zip")) << "a fixed drive holds part files";
+  ASSERT_TRUE(fs::exists(dir.path() / "a001.zip"));
+  EXPECT_EQ(mv::testing::readFile(dir.path() / "a001.zip").substr(0, 8), std::string("PK\x07\x08PK\x03\x04", 8));
 }
 
 TEST_F(ZipOperations, EngineRecordsCarryTheOptions) {

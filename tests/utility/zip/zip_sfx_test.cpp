@@ -229,6 +229,51 @@ TEST_F(ZipSfx, FailedConversionKeepsTheOldFiles) {
   EXPECT_TRUE(fs::exists(trash.path() / "files" / "gut.zip")) << "the old archive goes to the trash";
 }
 
+TEST_F(ZipSfx, AddingToANewExeWritesTheStubInFront) {
+  z.SFXFULLPATH(kStub);
+  z.DELETECANUNDO(true);
+  const int64_t stubSize = static_cast<int64_t>(fs::file_size(kStub));
+  z.FILENAME(dir.file("neu.EXE"));
+  (void)z.FILESARG().ADD(platform::Usual("*.dbf"));
+  ASSERT_TRUE(z.ADD());
+  EXPECT_EQ(z.FILESOPERATED(), 2u) << z.MESSAGE();
+  EXPECT_EQ(z.FILENAME(), dir.file("neu.EXE"));
+  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"neu.EXE", "quelle"})) << "no temporary archive stays";
+  EXPECT_FALSE(fs::exists(trash.path() / "files")) << "the engine's archive is not sent to the trash";
+  const std::string sfx = readFile(dir.file("neu.EXE"));
+  EXPECT_EQ(sfx.substr(0, static_cast<size_t>(stubSize)), readFile(kStub));
+  EXPECT_EQ(sfx.substr(static_cast<size_t>(stubSize), 3), "MPU");
+  EXPECT_EQ(le32(sfx, static_cast<size_t>(stubSize) + 256), 0x04034B50u) << "the first entry behind the header";
+  ASSERT_EQ(z.FILESCOUNT(), 2u) << "the result lists its entries";
+  EXPECT_EQ(z.ZIPDATAOFFSET(), stubSize + 256);
+  EXPECT_FALSE(z.DIRMISPLACED());
+  MV_REQUIRE_TOOL(mv::testing::haveUnzip(), "unzip");
+  EXPECT_TRUE(mv::testing::unzipTests(dir.file("neu.EXE")));
+
+  // Adding to it again keeps the stub and the header in front.
+  const std::string front = sfx.substr(0, static_cast<size_t>(stubSize) + 256);
+  writeFile(source / "Extra.txt", "x");
+  (void)z.FILESARG().ADD(platform::Usual("Extra.txt"));
+  ASSERT_TRUE(z.ADD());
+  EXPECT_EQ(z.FILESCOUNT(), 3u);
+  EXPECT_EQ(z.ZIPDATAOFFSET(), stubSize + 256);
+  EXPECT_EQ(readFile(dir.file("neu.EXE")).substr(0, front.size()), front);
+  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"neu.EXE", "quelle"}));
+  EXPECT_TRUE(mv::testing::unzipTests(dir.file("neu.EXE")));
+
+  // Without a stub the archive is written as it is, after message 10802.
+  QORZIPFILE plain{"", &owner};
+  plain.UNATTENDED(true);
+  plain.ROOTDIR(source.string());
+  plain.FILENAME(dir.file("ohne.EXE"));
+  (void)plain.FILESARG().ADD(platform::Usual("*.dbf"));
+  ASSERT_TRUE(plain.ADD());
+  EXPECT_EQ(plain.FILESOPERATED(), 2u);
+  ASSERT_FALSE(owner.messages.empty());
+  EXPECT_EQ(owner.messages.back().text, "Fehler - ZIPSFX.BIN nicht gefunden !");
+  EXPECT_EQ(le32(readFile(dir.file("ohne.EXE")), 0), 0x04034B50u);
+}
+
 TEST_F(ZipSfx, EraseFile) {
   EXPECT_EQ(z._ERASEFILE(dir.file("nichts.da"), false), -1);
   writeFile(dir.path() / "weg.txt", "x");

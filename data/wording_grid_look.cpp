@@ -1,5 +1,5 @@
 // The look of a grid of wordings (see wording_grid_look.h).
-#include "texts/wording_grid_look.h"
+#include "data/wording_grid_look.h"
 
 #include <string>
 
@@ -42,11 +42,13 @@ void addAreaRules(gui::BDATACOLUMN& column, int numberPos) {
                                                 gui::COLOR(gui::COLORBLACK), gui::BRUSH(gui::COLOR(gui::COLORYELLOW))));
 }
 
-void addGradeRules(gui::BDATACOLUMN& column, int gradePos) {
+void addGradeRules(gui::BDATACOLUMN& column, int gradePos, std::function<bool()> active) {
   for (int grade = 1; grade <= 6; ++grade) {
     const std::string wanted = std::to_string(grade);
     column.ADDCOLORCONDITION(gui::BCOLORCONDITION(
-        [gradePos, wanted](const platform::ExprRecord& r) { return fieldText(r, gradePos) == wanted; },
+        [gradePos, wanted, active](const platform::ExprRecord& r) {
+          return (!active || active()) && fieldText(r, gradePos) == wanted;
+        },
         gui::COLOR(gui::COLORBLACK), gradeBrush(grade)));
   }
 }

@@ -1,5 +1,5 @@
 // The area steps and the jump field over a grid of wordings, one implementation for the pages of the
-// wording library window and the suggestions of the second text-entry dialog. The server is the
+// wording library window and the suggestions of both text-entry dialogs. The server is the
 // grid's: its current record is the current wording, its filter and order ("Rang") are the grid's.
 //
 // Guarantees:

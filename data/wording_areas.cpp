@@ -1,5 +1,5 @@
-// Area steps and the jump field (see area_navigation.h).
-#include "texts/area_navigation.h"
+// Area steps and the jump field (see wording_areas.h).
+#include "data/wording_areas.h"
 
 #include <QString>
 
