@@ -182,7 +182,8 @@ Status furnishDemoGrades() {
       const std::string field = gradeFieldOf(subject.noteNr);
       if (field.empty()) continue;
       const bool core = subject.kurz == "D" || subject.kurz == "M";
-      s = pupils.FIELDPUT(field, Usual(poor && core ? "5" : mine[k++ % 8]));
+      const char* grade = mine[k++ % 8];
+      s = pupils.FIELDPUT(field, Usual(poor && core ? "5" : grade));
     }
   }
   if (s) s = pupils.COMMIT();
