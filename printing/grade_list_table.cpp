@@ -100,11 +100,11 @@ GradeListKind gradeListKindOf(int64_t classId) {
                                                                       : GradeListKind::Plain;
 }
 
-GradeListPlan planGradeList(const std::vector<CanonSubject>& canon, GradeListKind kind) {
+GradeListPlan planGradeList(const std::vector<PrintCanonSubject>& canon, GradeListKind kind) {
   GradeListPlan plan;
   plan.kind = kind;
   std::vector<std::string> wanted;
-  for (const CanonSubject& s : canon) {
+  for (const PrintCanonSubject& s : canon) {
     const std::string typ = ALLTRIM(s.TYP);
     const std::string heading = ALLTRIM(s.KURZ);
     const bool listed = kind == GradeListKind::Plain ? typ != "V" : typ == "V" && !isCommunitySpecialKind(heading);

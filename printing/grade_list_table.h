@@ -81,7 +81,7 @@ const platform::DbStruct& gradeListHead();
 // ISTGMSSONDERFALLNOTEN holds for it.
 GradeListKind gradeListKindOf(int64_t classId);
 // The plan for these canon subjects (in the canon's order "Stufe").
-GradeListPlan planGradeList(const std::vector<CanonSubject>& canon, GradeListKind kind);
+GradeListPlan planGradeList(const std::vector<PrintCanonSubject>& canon, GradeListKind kind);
 // The plan of a class from its canon.
 GradeListPlan planGradeListOf(int64_t track, int64_t level, GradeListKind kind);
 

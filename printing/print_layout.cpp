@@ -122,11 +122,11 @@ std::string fieldNameFor(std::string_view wanted) {
   return out.substr(0, kFieldNameLength);
 }
 
-PrintLayout planPrintTable(const std::vector<CanonSubject>& canon, PrintTableKind kind) {
+PrintLayout planPrintTable(const std::vector<PrintCanonSubject>& canon, PrintTableKind kind) {
   PrintLayout layout;
   layout.kind = kind;
   const bool community = kind == PrintTableKind::CommunitySchool;
-  for (const CanonSubject& s : canon) {
+  for (const PrintCanonSubject& s : canon) {
     const std::string typ = ALLTRIM(s.TYP);
     const std::string kurz = withoutBlanks(s.KURZ);
     SubjectColumns columns;

@@ -41,7 +41,7 @@ enum class PrintTableKind {
 };
 
 // One canon subject as the layout reads it.
-struct CanonSubject {
+struct PrintCanonSubject {
   int64_t ID_FACH = 0;
   std::string KURZ;     // as stored
   std::string TYP;      // as stored
@@ -85,7 +85,7 @@ const platform::DbStruct& printTableTail();
 bool isCommunitySpecialKind(std::string_view kurz);
 
 // The layout for these canon subjects (in canon order) and this kind of table.
-PrintLayout planPrintTable(const std::vector<CanonSubject>& canon, PrintTableKind kind);
+PrintLayout planPrintTable(const std::vector<PrintCanonSubject>& canon, PrintTableKind kind);
 
 // The pupil-table grade field of a subject's NOTE_NR: "NOTE" + (NOTE_NR + 2), two digits; "" for a
 // NOTE_NR outside 1 to 48.

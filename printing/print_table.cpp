@@ -170,8 +170,8 @@ std::string refusedBaseName(std::string_view className, std::string_view baseNam
 
 // ---- canon ----
 
-std::vector<CanonSubject> readClassCanon(int64_t track, int64_t level, std::string_view order) {
-  std::vector<CanonSubject> subjects;
+std::vector<PrintCanonSubject> readClassCanon(int64_t track, int64_t level, std::string_view order) {
+  std::vector<PrintCanonSubject> subjects;
   DBFAECHERKANON canon;
   if (!canon.USED() || !canon.SETORDER(order)) return subjects;
   for (bool ok = canon.GOTOP(); ok && !canon.EOF(); ok = canon.SKIP(1)) {

@@ -124,7 +124,7 @@ void logPrintTableNotes(const std::vector<std::string>& notes);
 
 // The subjects of the canon for a track and level in the canon's order of that name ("Fach_Nr", or
 // "Stufe": subject type, then subject number).
-std::vector<CanonSubject> readClassCanon(int64_t track, int64_t level, std::string_view order = "FACH_NR");
+std::vector<PrintCanonSubject> readClassCanon(int64_t track, int64_t level, std::string_view order = "FACH_NR");
 
 // ---- pieces of every print-table build (the report card's and the grade list's) ----
 

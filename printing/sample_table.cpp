@@ -73,7 +73,7 @@ void makeSampleLayout(PrintLayout& layout) {
   layout.fields = std::move(fields);
 }
 
-std::optional<PrintTable> buildFromCanon(int64_t track, int64_t level, const std::vector<CanonSubject>& canon) {
+std::optional<PrintTable> buildFromCanon(int64_t track, int64_t level, const std::vector<PrintCanonSubject>& canon) {
   if (!sampleFree()) return std::nullopt;
   PrintTable table = sampleTable(track, level);
   table.layout = planPrintTable(canon, PrintTableKind::ReportCard);

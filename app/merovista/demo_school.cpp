@@ -11,14 +11,18 @@
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
 #include "core/startup/directories.h"
+#include "data/lookup_tables.h"
 #include "data/lookups_pupils.h"
 #include "data/school_files.h"
+#include "forms/class_forms.h"
+#include "printing/print_layout.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/structure_check.h"
 #include "users/user_log.h"
 #include "core/common/utilities.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 
 namespace mv {
@@ -32,7 +36,7 @@ using platform::DBSERVER;
 using platform::Status;
 using platform::Usual;
 
-using Row = std::vector<std::pair<const char*, Usual>>;
+using Row = std::vector<std::pair<std::string, Usual>>;
 
 Status notOpened(const std::string& path) { return Status::error("Die Tabelle " + path + " kann nicht geöffnet werden."); }
 
@@ -84,45 +88,202 @@ Status appendPupils(const std::string& path, const std::vector<Pupil>& pupils) {
   return Status::ok();
 }
 
-// The subjects of the demo's primary classes (track 590, levels 3 and 4), chosen for the half-year
-// and graded, and the whole grades with their words, so that the report-card entry shows its grade
-// columns; a few grades of the first class, one of them poor.
-Status furnishDemoGrades() {
+// The demo's classes: id, level, period kind of its forms.
+constexpr int64_t kDemoTrack = 590;
+constexpr int64_t kDemoClasses[][2] = {{1, 3}, {2, 4}};
+
+// The subject canon of the demo's primary classes (track 590, levels 3 and 4), chosen for the
+// half-year: the delivered canon of the first data folder where the template brought one, else a
+// small canon of its own with a verbal subject for the remarks.
+Status furnishDemoCanon() {
+  const std::string delivered = firstDataFolder() + updateTableFor(canonTableMerged());
+  Status s;
+  if (platform::fileExists(delivered)) {
+    DBSERVER canon(canonTablePath(), false);
+    if (!canon.USED()) return notOpened(canonTablePath());
+    s = canon.APPENDFROM(delivered);
+    for (canon.GOTOP(); s && !canon.EOF(); canon.SKIP())
+      if (canon.FIELDGET("ID_BILD").asInteger() == kDemoTrack)
+        for (const char* f : {"AUSWAHL", "AUSWAHL1", "AUSWAHL2"}) s = canon.FIELDPUT(f, Usual(true));
+    return s ? canon.COMMIT() : s;
+  }
   std::vector<Row> subjects;
-  const std::pair<const char*, const char*> canon[] = {{"D", "Deutsch"}, {"M", "Mathematik"}, {"SU", "Sachunterricht"},
-                                                       {"E", "Englisch"}, {"MU", "Musik"},     {"KU", "Kunst"},
-                                                       {"SP", "Sport"},  {"REL", "Religion"}};
+  struct Subject { const char* kurz; const char* name; const char* typ; };
+  const Subject canon[] = {{"D", "Deutsch", "N"}, {"M", "Mathematik", "N"}, {"SU", "Sachunterricht", "N"},
+                           {"E", "Englisch", "N"}, {"MU", "Musik", "N"},     {"KU", "Kunst", "N"},
+                           {"SP", "Sport", "N"},  {"REL", "Religion", "N"}, {"BEM", "Bemerkungen", "V"}};
   int64_t id = 0;
-  for (int64_t stufe : {3, 4}) {
+  for (const auto& [classId, stufe] : kDemoClasses) {
+    (void)classId;
     int64_t n = 0;
-    for (const auto& [kurz, name] : canon) {
+    for (const Subject& subject : canon) {
       ++n;
-      subjects.push_back({{"ID_FACH", Usual(++id)}, {"FACH_NR", Usual(n)}, {"NOTE_NR", Usual(n)}, {"TYP", Usual("N")},
-                          {"KURZ", Usual(kurz)}, {"BEZEICH", Usual(name)}, {"AUSWAHL", Usual(true)},
-                          {"AUSWAHL1", Usual(true)}, {"AUSWAHL2", Usual(true)}, {"ID_BILD", Usual(int64_t(590))},
+      subjects.push_back({{"ID_FACH", Usual(++id)}, {"FACH_NR", Usual(n)}, {"NOTE_NR", Usual(n)}, {"TYP", Usual(subject.typ)},
+                          {"KURZ", Usual(subject.kurz)}, {"BEZEICH", Usual(subject.name)}, {"AUSWAHL", Usual(true)},
+                          {"AUSWAHL1", Usual(true)}, {"AUSWAHL2", Usual(true)}, {"ID_BILD", Usual(kDemoTrack)},
                           {"STUFE", Usual(stufe)}, {"KERNFACH", Usual(n <= 2)}});
     }
   }
-  Status s = appendRows(canonTablePath(), subjects);
-  std::vector<Row> words;
-  const char* const wordOf[] = {"sehr gut", "gut", "befriedigend", "ausreichend", "mangelhaft", "ungenügend"};
-  for (int64_t g = 1; g <= 6; ++g)
-    words.push_back({{"NR", Usual(g)}, {"NOTE", Usual(std::to_string(g))}, {"NOTENTYP", Usual("G")},
-                     {"NOTENWERT", Usual(static_cast<double>(g))}, {"NOTENWORT", Usual(wordOf[g - 1])}});
-  if (s) s = appendRows(gradeWordsTablePath(), words);
-  if (!s) return s;
+  return appendRows(canonTablePath(), subjects);
+}
+
+// One subject of a class's canon as the demo fills it.
+struct DemoSubject {
+  int64_t id = 0, noteNr = 0;
+  std::string kurz, name;
+  bool verbal = false;
+};
+
+std::vector<DemoSubject> subjectsOfLevel(int64_t level) {
+  std::vector<DemoSubject> out;
+  DBSERVER canon(canonTablePath(), true, true);
+  for (canon.GOTOP(); canon.USED() && !canon.EOF(); canon.SKIP()) {
+    if (canon.FIELDGET("ID_BILD").asInteger() != kDemoTrack || canon.FIELDGET("STUFE").asInteger() != level) continue;
+    out.push_back({canon.FIELDGET("ID_FACH").asInteger(), canon.FIELDGET("NOTE_NR").asInteger(),
+                   platform::ALLTRIM(canon.FIELDGET("KURZ").asString()), platform::ALLTRIM(canon.FIELDGET("BEZEICH").asString()),
+                   platform::ALLTRIM(canon.FIELDGET("TYP").asString()) == "V"});
+  }
+  return out;
+}
+
+// Grades, conduct and participation of every pupil, a verbal text for every verbal subject (the
+// remarks among them). The second pupil of 3a has poor grades in German and mathematics, so the
+// promotion check of 3a lists the pupil.
+Status furnishDemoGrades() {
   DBSERVER pupils(pupilTablePath(), false);
   if (!pupils.USED()) return notOpened(pupilTablePath());
-  // D, M and SU (NOTE03 to NOTE05) of the pupils of class 3a in record order; D and M are the core
-  // subjects, so the promotion check of 3a lists the second pupil.
-  const char* const grades[][3] = {{"2", "1", "2"}, {"5", "5", "4"}, {"1", "2", "2"}};
+  std::vector<Row> texts;
+  Status s;
+  // The graded subjects' grades of each pupil in subject order (repeated past the eighth subject).
+  const char* const pattern[][8] = {{"2", "1", "2", "2", "1", "2", "1", "2"}, {"5", "5", "4", "3", "3", "2", "2", "3"},
+                                    {"1", "2", "2", "1", "2", "1", "1", "2"}, {"2", "2", "3", "2", "1", "2", "2", "2"},
+                                    {"3", "2", "2", "2", "2", "1", "2", "3"}, {"1", "1", "2", "1", "1", "2", "1", "1"}};
   int row = 0;
-  for (pupils.GOTOP(); s && !pupils.EOF() && row < 3; pupils.SKIP()) {
-    if (pupils.FIELDGET("ID_KLASSE").asInteger() != 1) continue;
-    for (int k = 0; k < 3 && s; ++k) s = pupils.FIELDPUT("NOTE0" + std::to_string(k + 3), Usual(grades[row][k]));
-    ++row;
+  for (pupils.GOTOP(); s && !pupils.EOF(); pupils.SKIP(), ++row) {
+    const int64_t classId = pupils.FIELDGET("ID_KLASSE").asInteger();
+    const int64_t level = classId == 1 ? 3 : 4;
+    const std::string vorname = platform::ALLTRIM(pupils.FIELDGET("VORNAME_S").asString());
+    const bool poor = row == 1;
+    const char* const* mine = pattern[row % 6];
+    s = pupils.FIELDPUT("NOTE01", Usual(row % 3 == 2 ? "2" : "1"));
+    if (s) s = pupils.FIELDPUT("NOTE02", Usual(poor ? "3" : "2"));
+    int k = 0;
+    for (const DemoSubject& subject : subjectsOfLevel(level)) {
+      if (!s) break;
+      if (subject.verbal) {
+        const std::string text =
+            subject.kurz == "BEM" || platform::UPPER(subject.name).find("BEMERK") != std::string::npos
+                ? vorname + " hat regelmäßig und mit Freude am Unterricht teilgenommen."
+                : vorname + " arbeitet im Fach " + subject.name + " aufmerksam mit und bringt eigene Ideen ein.";
+        texts.push_back({{"BARCODE", pupils.FIELDGET("BARCODE")}, {"ID_FACH", Usual(subject.id)},
+                         {"FACH_NR", Usual(subject.noteNr)}, {"INHALT", Usual(text)}});
+        continue;
+      }
+      const std::string field = gradeFieldOf(subject.noteNr);
+      if (field.empty()) continue;
+      const bool core = subject.kurz == "D" || subject.kurz == "M";
+      const char* grade = mine[k++ % 8];
+      s = pupils.FIELDPUT(field, Usual(poor && core ? "5" : grade));
+    }
   }
   if (s) s = pupils.COMMIT();
+  if (s) s = appendRows(verbalTablePath(), texts);
+  return s;
+}
+
+// A fresh school takes the delivered catalogues of its forms folder as they are, as the start-up
+// merge would: the school has no catalogue of its own yet.
+Status takeDeliveredCatalogues() {
+  for (std::string_view live : {formsTable(), coverSheetTable(), supplementSheetTable()}) {
+    const std::string update = inFormsFolder(updateTableFor(live));
+    const std::string target = inFormsFolder(live);
+    if (!platform::fileExists(update) || platform::fileExists(target)) continue;
+    std::error_code ec;
+    std::filesystem::rename(platform::nativePath(update), platform::nativePath(target), ec);
+    if (ec) return Status::error("Der Katalog " + target + " kann nicht angelegt werden.", ec.value());
+  }
+  return Status::ok();
+}
+
+// Each demo class gets the delivered annual report form of its track and level, found in the
+// catalogue as the class form assignment filters it, for the class and all its pupils.
+Status assignDemoForms() {
+  for (const auto& [classId, level] : kDemoClasses) {
+    int64_t formId = 0;
+    std::string description;
+    {
+      DBSERVER forms(formsTablePath(), true, true);
+      if (!forms.USED()) return notOpened(formsTablePath());
+      setFormsFilter(forms, kDemoTrack, level, FormPeriod::Annual,
+                     formsFilterText(kDemoTrack, level, FilterWay::ClassRow, FormPeriod::Annual));
+      for (forms.GOTOP(); !forms.EOF() && formId == 0; forms.SKIP()) {
+        if (!platform::UPPER(platform::ALLTRIM(forms.FIELDGET("DATEINAME").asString())).ends_with(".CRD")) continue;
+        formId = forms.FIELDGET("ID_FORM").asInteger();
+        description = platform::ALLTRIM(forms.FIELDGET("BESCHREIB").asString());
+      }
+    }
+    if (formId == 0) continue;  // no delivered form for the level: the class is assigned by hand
+    DBSERVER classes(classTablePath(), false);
+    if (!classes.USED()) return notOpened(classTablePath());
+    Status s;
+    for (classes.GOTOP(); s && !classes.EOF(); classes.SKIP())
+      if (classes.FIELDGET("ID_KLASSE").asInteger() == classId) {
+        s = classes.FIELDPUT("ID_FORM", Usual(formId));
+        if (s) s = classes.FIELDPUT("FORMULAR", Usual(description));
+      }
+    if (s) s = classes.COMMIT();
+    classes.CLOSE();
+    if (s) s = SCHUELERFORMULAREINTRAGEN(classId, formId);
+    if (!s) return s;
+  }
+  return Status::ok();
+}
+
+// The grade index cards of the pupils (their data and last half-year's grades) and the assessment
+// sheet's criteria of the track with a few ticks for the pupils of 3a.
+Status furnishDemoCardsAndAssessments() {
+  std::vector<Row> cardPupils, cardGrades, cardSubjects, criteria, ticks;
+  {
+    DBSERVER pupils(pupilTablePath(), true, true);
+    if (!pupils.USED()) return notOpened(pupilTablePath());
+    DBSERVER classes(classTablePath(), true, true);
+    for (pupils.GOTOP(); !pupils.EOF(); pupils.SKIP()) {
+      const Usual barcode = pupils.FIELDGET("BARCODE");
+      const int64_t classId = pupils.FIELDGET("ID_KLASSE").asInteger();
+      cardPupils.push_back({{"BARCODE", barcode}, {"ZUNAME_S", pupils.FIELDGET("ZUNAME_S")},
+                            {"VORNAME_S", pupils.FIELDGET("VORNAME_S")}, {"GESCHLECHT", pupils.FIELDGET("GESCHLECHT")},
+                            {"GEB_DATUM", pupils.FIELDGET("GEB_DATUM")}, {"GEBURTSORT", pupils.FIELDGET("GEBURTSORT")}});
+      Row grades = {{"KLASSE", Usual(classId == 1 ? "3a" : "4b")}, {"ID_BILD", Usual(kDemoTrack)}, {"BARCODE", barcode},
+                    {"ZEITABSCHN", Usual("2025_26 1. Halbjahr")}, {"DATUM", Usual(Date::fromYmd(2026, 1, 30))},
+                    {"JAHRESZEUG", Usual(false)}};
+      for (int n = 1; n <= 8; ++n)
+        grades.push_back({"NOTE0" + std::to_string(n), Usual(std::to_string(1 + (n + static_cast<int>(classId)) % 3))});
+      cardGrades.push_back(std::move(grades));
+      if (classId == 1)
+        for (int r = 1; r <= 3; ++r)
+          ticks.push_back({{"BARCODE", barcode}, {"ZUNAME_S", pupils.FIELDGET("ZUNAME_S")},
+                           {"VORNAME_S", pupils.FIELDGET("VORNAME_S")}, {"KLASSE", Usual("3a")}, {"R_ID", Usual("01")},
+                           {"RANG", Usual("0" + std::to_string(r))}, {"CHECK" + std::string(1, static_cast<char>('0' + 1 + (r % 4))), Usual(true)}});
+    }
+  }
+  for (const auto& [classId, level] : kDemoClasses) {
+    (void)classId;
+    for (const DemoSubject& subject : subjectsOfLevel(level))
+      if (!subject.verbal)
+        cardSubjects.push_back({{"ID_BILD", Usual(kDemoTrack)}, {"ID_FACH", Usual(subject.id)}, {"KURZ", Usual(subject.kurz)},
+                                {"BEZEICH", Usual(subject.name)}, {"FACH_NR", Usual(subject.noteNr)}, {"STUFE", Usual(level)},
+                                {"NOTE_NR", Usual(subject.noteNr)}, {"SYSTEM", Usual(false)}});
+  }
+  const char* const rubric[] = {"arbeitet konzentriert und ausdauernd", "hält Absprachen und Regeln ein",
+                                "hilft anderen und arbeitet gut im Team"};
+  for (int r = 1; r <= 3; ++r)
+    criteria.push_back({{"BGANG_ID", Usual(kDemoTrack)}, {"R_ID", Usual("01")}, {"RUBRIK", Usual("Arbeits- und Sozialverhalten")},
+                        {"RANG", Usual("0" + std::to_string(r))}, {"RTEXT", Usual(rubric[r - 1])}});
+  Status s = appendRows(inIndexCardFolder(indexCardPupilTable()), cardPupils);
+  if (s) s = appendRows(inIndexCardFolder(indexCardGradeTable()), cardGrades);
+  if (s) s = appendRows(inIndexCardFolder(indexCardSubjectTable()), cardSubjects);
+  if (s) s = appendRows(inDataFolder(assessmentTable()), criteria);
+  if (s) s = appendRows(inDataFolder(assessmentSheetTable()), ticks);
   return s;
 }
 
@@ -148,6 +309,17 @@ Status furnishDemoSchool() {
   s = INIDATEI();
   if (!s) return s;
 
+  // The period starts with the grade words the template brought and the delivered catalogues.
+  for (const char* ext : {".dbf", ".cdx"}) {
+    const std::string base(gradeWordsTable().substr(0, gradeWordsTable().size() - 4));
+    const std::string from = firstDataFolder() + base + ext;
+    if (!platform::fileExists(from)) continue;
+    std::filesystem::copy_file(platform::nativePath(from), platform::nativePath(data + base + ext),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return Status::error("Die Notenworte können nicht nach " + data + " kopiert werden.", ec.value());
+  }
+  s = takeDeliveredCatalogues();
+  if (!s) return s;
   for (const CheckedTable& table : checkedTables()) {
     if (DBCHECK(checkedPath(table), table.tableClass).failed)
       return Status::error("Die Tabelle " + checkedPath(table) + " kann nicht angelegt werden.");
@@ -160,7 +332,7 @@ Status furnishDemoSchool() {
   auto klasse = [&](int64_t id, const char* name, int64_t stufe, const char* lehrer) {
     return Row{{"KLASSE", Usual(name)}, {"ES_KLASSE", Usual(name)}, {"STUFE", Usual(stufe)}, {"ART", Usual("1")},
                {"ID_KLASSE", Usual(id)}, {"ID_BILD", Usual(590)}, {"BILDGANG", Usual("Grundschule")},
-               {"KUERZEL1", Usual(lehrer)}, {"NOTENTYP", Usual("Ganze Noten")}, {"Z_DATUM", Usual(reportDate)}};
+               {"KUERZEL1", Usual(lehrer)}, {"WAPPEN", Usual(true)}, {"NOTENTYP", Usual("Ganze Noten")}, {"Z_DATUM", Usual(reportDate)}};
   };
   if (s) s = appendRows(classTablePath(), {klasse(1, "3a", 3, "Frau Lämpel"), klasse(2, "4b", 4, "Herr Bolte")});
   if (s)
@@ -171,7 +343,19 @@ Status furnishDemoSchool() {
                       {"Weiß", "Jonas", "m", Date::fromYmd(2015, 8, 30), 2},
                       {"Krüger", "Sophie", "w", Date::fromYmd(2015, 1, 14), 2},
                       {"Nguyen", "Minh", "m", Date::fromYmd(2015, 6, 9), 2}});
+  // Without a template that brought grade words the demo has the whole grades.
+  if (s && recordCount(gradeWordsTablePath()) == 0) {
+    std::vector<Row> words;
+    const char* const wordOf[] = {"sehr gut", "gut", "befriedigend", "ausreichend", "mangelhaft", "ungenügend"};
+    for (int64_t g = 1; g <= 6; ++g)
+      words.push_back({{"NR", Usual(g)}, {"NOTE", Usual(std::to_string(g))}, {"NOTENTYP", Usual("G")},
+                       {"NOTENWERT", Usual(static_cast<double>(g))}, {"NOTENWORT", Usual(wordOf[g - 1])}});
+    s = appendRows(gradeWordsTablePath(), words);
+  }
+  if (s) s = furnishDemoCanon();
   if (s) s = furnishDemoGrades();
+  if (s) s = assignDemoForms();
+  if (s) s = furnishDemoCardsAndAssessments();
   // The user log's report, for this school and for the schools made from the template later.
   if (s) s = writeUserLogReport(root + std::string(kReportFolderName));
   if (s) s = writeUserLogReport(GETROOT(root) + std::string(kTemplateSchool) + kPathSeparator + std::string(kReportFolderName));

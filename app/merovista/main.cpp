@@ -16,6 +16,7 @@
 #include "core/startup/demo_installation.h"
 #include "core/common/fileutils.h"
 #include "core/startup/myapp.h"
+#include "datacheck/delivered_files.h"
 
 int main(int argc, char** argv) {
   std::vector<char*> args;
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
       if (s) std::filesystem::current_path(demo, ec);
       if (ec) s = mv::platform::Status::error("Der Ordner kann nicht geöffnet werden.", ec.value());
     } else {
-      s = mv::layOutDemoInstallation(demo, mv::furnishDemoSchool);
+      s = mv::layOutDemoInstallation(demo, mv::furnishDemoSchool, [](const std::string& templ) {
+        return mv::layDeliveredFiles(mv::deliveredFolderOfProgram(), templ);
+      });
       if (s) s = mv::pointProgramAt(mv::SYSINFO_GETEXEPATH(), demo);
       if (s) s = mv::writeDemoInstallationSettings(mv::SYSINFO_GETEXEPATH());
     }

@@ -8,6 +8,7 @@
 #include "platform/os/nocase.h"
 
 #include "app/merovista/demo_school.h"
+#include "datacheck/delivered_files.h"
 #include "core/settings/globals.h"
 #include "core/settings/settingsfiles.h"
 #include "core/startup/demo_installation.h"
@@ -56,6 +57,10 @@ Status layOutTeacherDemo(std::string_view folderText) {
     schoolRoot = globalString(key::CINIPFAD);
     userFile = fs::path(userIniFile()).filename();
     return f;
+  }, [](const std::string& templ) {
+    // The delivered forms where the program has them beside it; without them the demo still works.
+    const std::string delivered = deliveredFolderOfProgram();
+    return delivered.empty() ? Status::ok() : layDeliveredFiles(delivered, templ);
   });
   if (s && (schoolData.empty() || schoolRoot.empty() || userFile.empty())) s = Status::error("Die Demoschule wurde nicht angelegt.");
   if (s) s = copyTree(schoolData, data);

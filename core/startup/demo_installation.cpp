@@ -48,7 +48,8 @@ platform::Status makeFolder(const std::string& folder) {
 
 }  // namespace
 
-platform::Status layOutDemoInstallation(std::string_view rootText, const std::function<platform::Status()>& furnish) {
+platform::Status layOutDemoInstallation(std::string_view rootText, const std::function<platform::Status()>& furnish,
+                                        const std::function<platform::Status(const std::string&)>& furnishTemplate) {
   const std::string root = CHECKPATH(rootText);
   if (DIREXISTS(root + "001")) return platform::Status::ok();
   const std::string templ = root + std::string(kTemplateSchool) + kPathSeparator;
@@ -62,6 +63,7 @@ platform::Status layOutDemoInstallation(std::string_view rootText, const std::fu
                                           templ + std::string(kFirstDataFolderName) + kPathSeparator);
     return w ? INIDATEI() : w;
   });
+  if (s && furnishTemplate) s = furnishTemplate(templ);
   if (!s) return s;
   const std::string list = schoolListPath(root);
   if (!platform::fileExists(list)) {

@@ -13,11 +13,14 @@
 namespace mv {
 
 // Lays the installation out below root (made when missing) unless its school "001" exists; an
-// existing installation is left as it is. A new school "001" is then handed to furnish (when given)
+// existing installation is left as it is. The new template school "000" is handed to furnishTemplate
+// (when given) with its folder, before a school is made from it, so the delivered forms and tables
+// it receives reach school "001" as they reach every school made later. A new school "001" is then handed to furnish (when given)
 // with CINIPFAD, CDATPFAD and CFORMPFAD pointing at it, so the program's upper layers can give it its
 // tables and sample data as a delivered installation has them. The settings store's path keys are as
 // before afterwards.
-platform::Status layOutDemoInstallation(std::string_view root, const std::function<platform::Status()>& furnish = {});
+platform::Status layOutDemoInstallation(std::string_view root, const std::function<platform::Status()>& furnish = {},
+                                        const std::function<platform::Status(const std::string&)>& furnishTemplate = {});
 // Writes "MerovistaStart.ini" in the program folder so that the program finds its schools below root
 // ([Setup] "IniPfad").
 platform::Status pointProgramAt(std::string_view programFolder, std::string_view root);

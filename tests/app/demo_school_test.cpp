@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <set>
 
 #include "assessment/promotion_tables.h"
@@ -14,7 +15,12 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "data/lookups_periods.h"
+#include "datacheck/delivered_files.h"
 #include "datacheck/reorganisation.h"
+#include "printing/print_forms.h"
+#include "printing/runs/report_card_command.h"
+#include "tests/printengine/engine_fixture.h"
+#include "tests/support/outside_tool.h"
 #include "platform/gui/testing.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
@@ -39,15 +45,48 @@ class DemoSchool : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
   std::string root() const { return (root_ / "").string(); }
+  // The delivered folder of the repository; with a report form for the demo's levels where the
+  // repository delivers none yet, so the demo's form assignment has a row to find.
+  std::string delivered() const {
+    namespace fs = std::filesystem;
+    const fs::path to = root_ / "delivered";
+    if (!fs::exists(to)) {
+      fs::copy(MEROVISTA_SOURCE_DIR "/forms/delivered", to, fs::copy_options::recursive);
+      if (!fs::exists(to / "tables/Formulare/Neu_Formulare.tsv")) {
+        testing::writeFile(to / "tables/Formulare/Neu_Formulare.tsv",
+                           "ID_FORM\tBESCHREIB\tDATEINAME\tSCHULART\tJ_ZEUGNIS\tSYSTEM\tID_BILD\tAKTUELL\tVON\tBIS\n"
+                           "99990\tHalbjahresinformation Test\tTest_HJ.crd\t1\tF\tT\t590\tT\t3\t4\n"
+                           "99991\tJahreszeugnis Test\tTest_JZ.crd\t1\tT\tT\t590\tT\t3\t4\n");
+        const std::string card =
+            "{\"format\": \"mrv-report\", \"version\": 1, \"kind\": \"card\",\n"
+            " \"page\": {\"width\": 210, \"height\": 297, \"margins\": [20, 15, 20, 15]},\n"
+            " \"objects\": [\n"
+            "  {\"type\": \"text\", \"rect\": [20, 20, 170, 8], \"text\": \"Zeugnis für {{Schuelerdaten.Vorname_s}} "
+            "{{Schuelerdaten.Zuname_s}}, Klasse {{Schuelerdaten.Klasse}}\"},\n"
+            "  {\"type\": \"text\", \"rect\": [20, 30, 170, 8], \"text\": \"Deutsch: {{Noten.D}}, Mathematik: {{Noten.M}}\"},\n"
+            "  {\"type\": \"richtext\", \"rect\": [20, 40, 170, 40], \"source\": \"=Texte.BEM\"}\n"
+            " ]}\n";
+        for (const char* file : {"Test_HJ.crd", "Test_JZ.crd"}) testing::writeFile(to / "Formulare" / file, card);
+      }
+    }
+    return to.string();
+  }
+  platform::Status layOut(int* furnished = nullptr) {
+    return layOutDemoInstallation(
+        root(),
+        [furnished] {
+          if (furnished) ++*furnished;
+          return furnishDemoSchool();
+        },
+        [this](const std::string& templ) { return layDeliveredFiles(delivered(), templ); });
+  }
   std::filesystem::path root_;
 };
 
 TEST_F(DemoSchool, FirstStartFindsEveryTableAndTheSampleData) {
   int furnished = 0;
-  ASSERT_TRUE(layOutDemoInstallation(root(), [&] {
-    ++furnished;
-    return furnishDemoSchool();
-  }));
+  const platform::Status laid = layOut(&furnished);
+  ASSERT_TRUE(laid) << laid.message();
   EXPECT_EQ(furnished, 1);
   EXPECT_TRUE(GETGLOBAL(key::CINIPFAD).isNil());  // the keys are as before
 
@@ -89,11 +128,136 @@ TEST_F(DemoSchool, FirstStartFindsEveryTableAndTheSampleData) {
   }
 
   // A second lay-out leaves the school as it is.
-  ASSERT_TRUE(layOutDemoInstallation(root(), [&] {
-    ++furnished;
-    return furnishDemoSchool();
-  }));
+  ASSERT_TRUE(layOut(&furnished));
   EXPECT_EQ(furnished, 1);
+}
+
+
+TEST_F(DemoSchool, TheTemplateGetsTheDeliveredFilesAndTheDemoClassesTheirRows) {
+  const platform::Status laid = layOut();
+  ASSERT_TRUE(laid) << laid.message();
+  const std::string templ = root() + "000/";
+  const std::string school = root() + "001/";
+  // The template holds the delivered projects and tables; the school got its forms folder.
+  for (const std::string& file : {templ + "Formulare/WappenCL3.jpg", templ + "Formulare/Notenliste.lst",
+                                  templ + "Formulare/Neu_Deckblaetter.dbf", templ + "Formulare/Neu_Beiblaetter.dbf",
+                                  templ + "Formulare/Neu_Formulare.dbf", templ + "MRVDaten/NotenWorte.dbf",
+                                  templ + "Formulierungen/Def_Texte.dbf", templ + "Formulierungen/Def_Bereiche.dbf",
+                                  school + "Formulare/WappenCL3.jpg", school + "Formulare/Deckblatt_Zeugnismappe.crd",
+                                  school + "Formulierungen/Def_Bereiche.dbf"})
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  // The fresh school took the delivered catalogues as they are: no merge (and no box) left for the start.
+  for (const char* name : {"Formulare", "Deckblaetter", "Beiblaetter"}) {
+    EXPECT_FALSE(std::filesystem::exists(school + "Formulare/Neu_" + std::string(name) + ".dbf")) << name;
+    platform::DBSERVER catalogue(school + "Formulare/" + name + ".dbf", true, true);
+    EXPECT_GT(catalogue.RECCOUNT(), 0) << name;
+  }
+
+  const std::string data = iniString(school + "Merovista.INI", "Setup", "Datenverzeichnis");
+  SETGLOBAL(key::CINIPFAD, Usual(school));
+  SETGLOBAL(key::CDATPFAD, Usual(data));
+  SETGLOBAL(key::CFORMPFAD, Usual(school + "Formulare/"));
+  auto count = [](const std::string& path, const std::function<bool(platform::DBSERVER&)>& where) {
+    platform::DBSERVER t(path, true, true);
+    EXPECT_TRUE(t.USED()) << path;
+    int n = 0;
+    for (t.GOTOP(); t.USED() && !t.EOF(); t.SKIP(1)) n += where(t) ? 1 : 0;
+    return n;
+  };
+  auto all = [](platform::DBSERVER&) { return true; };
+  // Grade words of every grade type in the period's data folder: the grade-words command opens.
+  for (const char* type : {"G", "I", "V", "P"})
+    EXPECT_GT(count(data + "NotenWorte.dbf", [&](platform::DBSERVER& t) { return platform::ALLTRIM(t.FIELDGET("NOTENTYP").asString()) == type; }), 0) << type;
+
+  // Each class carries the annual form of its track and level, and so does every pupil.
+  for (int64_t classId : {1, 2}) {
+    SCOPED_TRACE(classId);
+    int64_t formId = 0, level = 0;
+    {
+      platform::DBSERVER classes(data + "Klassen.dbf", true, true);
+      for (classes.GOTOP(); !classes.EOF(); classes.SKIP(1))
+        if (classes.FIELDGET("ID_KLASSE").asInteger() == classId) {
+          formId = classes.FIELDGET("ID_FORM").asInteger();
+          level = classes.FIELDGET("STUFE").asInteger();
+        }
+    }
+    ASSERT_NE(formId, 0);
+    EXPECT_EQ(count(school + "Formulare/Formulare.dbf", [&](platform::DBSERVER& t) {
+                return t.FIELDGET("ID_FORM").asInteger() == formId && t.FIELDGET("ID_BILD").asInteger() == 590 &&
+                       t.FIELDGET("J_ZEUGNIS").asLogic() && t.FIELDGET("VON").asInteger() <= level &&
+                       t.FIELDGET("BIS").asInteger() >= level;
+              }),
+              1);
+    const PupilForms forms = HOLEFORMULARVONSCHUELER(classId);
+    ASSERT_EQ(forms.forms.size(), 1u);
+    EXPECT_EQ(forms.forms[0].id, formId);
+    EXPECT_EQ(forms.withoutForm, 0);
+    EXPECT_EQ(forms.pupils, 3);
+  }
+  // Class 3a prints three report cards: three pupils, each with grades and a verbal text.
+  EXPECT_EQ(count(data + "Schueler.dbf", [](platform::DBSERVER& t) {
+              return t.FIELDGET("ID_KLASSE").asInteger() == 1 && !platform::ALLTRIM(t.FIELDGET("NOTE03").asString()).empty() &&
+                     !platform::ALLTRIM(t.FIELDGET("NOTE01").asString()).empty();
+            }),
+            3);
+  EXPECT_GE(count(data + "Verbal.dbf", all), 6);
+  EXPECT_EQ(count(school + "NKK/NKK_Schueler.dbf", all), 6);
+  EXPECT_EQ(count(school + "NKK/NKK_Noten.dbf", all), 6);
+  EXPECT_GT(count(school + "NKK/NKK_Faecher.dbf", all), 0);
+  EXPECT_EQ(count(data + "Beurteilung.dbf", all), 3);
+  EXPECT_EQ(count(data + "Beurteilung_S.dbf", all), 9);
+}
+
+
+// What "Zeugnisdruck" shows for class 3a of the demo: its three report cards, one pupil each, on the
+// delivered form the class was given. Leaves testwork/artefacts/demo_zeugnis_3a.png.
+TEST_F(DemoSchool, ClassThreeAPrintsItsThreeReportCards) {
+  MV_REQUIRE_TOOL(!testing::programOnPath("pdftotext").empty(), "pdftotext");
+  ASSERT_TRUE(layOut());
+  const std::string school = root() + "001/";
+  const std::string data = iniString(school + "Merovista.INI", "Setup", "Datenverzeichnis");
+  SETGLOBAL(key::CINIPFAD, Usual(school));
+  SETGLOBAL(key::CDATPFAD, Usual(data));
+  SETGLOBAL(key::CFORMPFAD, Usual(school + "Formulare/"));
+  SETGLOBAL(key::ADMIN, Usual(false));
+  CommandRegistry::instance().clear();
+  registerCoreCommands(CommandRegistry::instance());
+  registerPrintEngineCommands();
+  const std::string pdf = root() + "zeugnisse_3a.pdf";
+  const ReportJobFactory previous = setReportJobFactory([pdf] { return std::make_unique<testing::PdfReportJob>(QString::fromStdString(pdf)); });
+  {
+    WINSHELL shell(ShellMode::Admin);
+    ASSERT_TRUE(openShellJob(shell));
+    ReportCardChoice choice;
+    choice.art = 1;
+    choice.klasse = "3a";
+    choice.klassenId = 1;
+    platform::gui::testing::BoxScript noBox;
+    printReportCards(shell, choice);
+    for (const auto& box : noBox.shown()) ADD_FAILURE() << box.text.toStdString();
+    closeShellJob(shell);
+  }
+  setReportJobFactory(previous);
+  CommandRegistry::instance().clear();
+  const std::string text = testing::pdfText(pdf);
+  std::vector<std::string> pages(1);
+  for (char c : text) {
+    if (c == '\f') pages.emplace_back();
+    else pages.back() += c;
+  }
+  if (pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+  ASSERT_EQ(pages.size(), 3u) << text;
+  // In the order of the sort setting (boys first), each pupil on a page of her or his own.
+  const char* const names[] = {"Özdemir", "Mustermann", "Schäfer"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NE(pages[i].find(names[i]), std::string::npos) << pages[i];
+    for (size_t j = 0; j < 3; ++j)
+      if (j != i) EXPECT_EQ(pages[i].find(names[j]), std::string::npos) << pages[i];
+  }
+  const std::string folder = MEROVISTA_BINARY_DIR "/testwork/artefacts/";
+  std::filesystem::create_directories(folder);
+  testing::commandOutput("pdftoppm -r 60 -singlefile -png '" + pdf + "' '" + folder + "demo_zeugnis_3a' 2>/dev/null");
+  EXPECT_TRUE(std::filesystem::exists(folder + "demo_zeugnis_3a.png"));
 }
 
 }  // namespace

@@ -149,29 +149,8 @@ TEST_F(ProgramStart, TheStartWindowsFirstChoiceOpensTheEntryWindowOnTheDemoClass
   EXPECT_EQ(grades, (std::vector<std::string>{"Özdemir 5", "Mustermann 2", "Schäfer 1"}));
 }
 
-// The demo with a verbal subject for the level of class 3a, so that the entry window's text page has a tab.
-class ProgramStartWithText : public ProgramStart {
- protected:
-  std::function<platform::Status()> furnish() const override {
-    return [] {
-      platform::Status s = furnishDemoSchool();
-      if (!s) return s;
-      DBFAECHERKANON_VO t{platform::Usual(canonTablePath())};
-      if (!t.USED() || !t.APPEND()) return platform::Status::error("Der Fächerkanon kann nicht ergänzt werden.");
-      t.ID_FACH(99);
-      t.ID_BILD(590);
-      t.STUFE(3);
-      t.KURZ("");
-      t.BEZEICH("Deutsch Bericht");
-      t.TYP("V");
-      t.AUSWAHL(true);
-      t.AUSWAHL1(true);
-      t.AUSWAHL2(true);
-      t.FACH_NR(9);
-      return t.COMMIT();
-    };
-  }
-};
+// The demo's classes have the verbal subject "Bemerkungen", so the entry window's text page has a tab.
+using ProgramStartWithText = ProgramStart;
 
 TEST_F(ProgramStartWithText, TextBearbeitenOpensTheWordProcessingDialog) {
   DTAZEUGNIS* entry = nullptr;
@@ -197,7 +176,7 @@ TEST_F(ProgramStartWithText, TextBearbeitenOpensTheWordProcessingDialog) {
   script.dialog(logIn("lehrer")).dialog([](DIALOGWINDOW& d) { dynamic_cast<DLGSTART&>(d).PSHZEUGNISEINGABE(); });
   EXPECT_EQ(start("merovista", {}), 0);
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(caption, "Texteingabe: Deutsch Bericht");
+  EXPECT_EQ(caption, "Texteingabe: Bemerkungen");
 }
 
 }  // namespace
