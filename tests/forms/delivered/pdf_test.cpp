@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "printing/runs/report_card_command.h"
@@ -28,22 +29,65 @@ struct Case {
   bool longTexts = false;
 };
 
+// Every catalogued form, at a level of its range, with the title it prints.
 const Case kCases[] = {
-    {590, 3, "GS_3_4_Zeugnis.crd", "Zeugnis", true},
+    {590, 1, "GS_1_2_HJ.crd", "Halbjahresinformation"},
+    {590, 2, "GS_1_2_Zeugnis.crd", "Zeugnis"},
+    {590, 3, "GS_3_4_HJ.crd", "Halbjahresinformation"},
     {590, 4, "GS_3_4_HJ.lbl", "Halbjahresinformation"},
+    {590, 3, "GS_3_4_Zeugnis.crd", "Zeugnis", true},
     {592, 7, "HS_5_9_HJ.crd", "Halbjahresinformation"},
+    {592, 5, "HS_5_9_Zeugnis.crd", "Zeugnis"},
+    {592, 8, "HS_5_9_Abgang.crd", "Abgangszeugnis"},
+    {592, 9, "HS_9_Abschluss.crd", "Abschlusszeugnis"},
+    {594, 5, "RS_5_10_HJ.crd", "Halbjahresinformation"},
+    {594, 9, "RS_5_10_Zeugnis.crd", "Zeugnis"},
+    {594, 6, "RS_5_10_Abgang.crd", "Abgangszeugnis"},
     {594, 10, "RS_10_Abschluss.crd", "Abschlusszeugnis"},
+    {41, 1, "FS_1_4_HJ.crd", "Halbjahresinformation"},
     {41, 2, "FS_1_4_Zeugnis.crd", "Zeugnis", false, true},
+    {41, 5, "FS_5_9_HJ.crd", "Halbjahresinformation"},
+    {41, 7, "FS_5_9_Zeugnis.crd", "Zeugnis"},
+    {41, 8, "FS_5_9_Abgang.crd", "Abgangszeugnis"},
+    {41, 9, "FS_9_Abschluss.crd", "Abschlusszeugnis"},
+    {597, 5, "G8_5_10_HJ.crd", "Halbjahresinformation"},
+    {597, 7, "G8_5_10_Zeugnis.crd", "Zeugnis"},
+    {597, 10, "G8_5_10_Abgang.crd", "Abgangszeugnis"},
     {597, 11, "G8_11_12_HJ.crd", "Halbjahresinformation"},
+    {597, 12, "G8_11_12_Zeugnis.crd", "Zeugnis"},
+    {597, 11, "G8_11_12_Abgang.crd", "Abgangszeugnis"},
+    {597, 12, "G8_12_Abschluss.crd", "Abschlusszeugnis"},
+    {596, 6, "G9_5_11_HJ.crd", "Halbjahresinformation"},
+    {596, 11, "G9_5_11_Zeugnis.crd", "Zeugnis"},
     {596, 8, "G9_5_11_Abgang.crd", "Abgangszeugnis"},
+    {596, 12, "G9_12_13_HJ.crd", "Halbjahresinformation"},
+    {596, 13, "G9_12_13_Zeugnis.crd", "Zeugnis"},
+    {596, 12, "G9_12_13_Abgang.crd", "Abgangszeugnis"},
+    {596, 13, "G9_13_Abschluss.crd", "Abschlusszeugnis"},
     {36810, 10, "SF_RS_10_Zeugnis.crd", "Zeugnis"},
+    {36810, 10, "SF_RS_10_Abschluss.crd", "Abschlusszeugnis"},
+    {36820, 9, "SF_HS_9_Zeugnis.crd", "Zeugnis"},
     {36820, 9, "SF_HS_9_Abschluss.crd", "Abschlusszeugnis"},
     {36830, 10, "SF_WRS_10_Zeugnis.crd", "Zeugnis"},
+    {36830, 10, "SF_WRS_10_Abschluss.crd", "Abschlusszeugnis"},
+    {9268, 5, "WRS_5_10_HJ.crd", "Halbjahresinformation"},
     {9268, 6, "WRS_5_10_Zeugnis.crd", "Zeugnis"},
+    {9268, 7, "WRS_5_10_Abgang.crd", "Abgangszeugnis"},
+    {9268, 10, "WRS_10_Abschluss.crd", "Abschlusszeugnis"},
     {9268, 9, "Zertifikat_ProjektArbeit_BP2016.crd", "Zertifikat"},
     {9290, 1, "GMS_P_1_4_HJ.crd", "Halbjahresinformation"},
+    {9290, 4, "GMS_P_1_4_Zeugnis.crd", "Zeugnis"},
+    {9291, 5, "GMS_5_8_HJ.crd", "Halbjahresinformation"},
+    {9291, 8, "GMS_5_8_Zeugnis.crd", "Zeugnis"},
+    {9291, 9, "GMS_9_HJ_HS.crd", "Halbjahreszeugnis"},
     {9291, 9, "GMS_9_LEB_1.crd", "Lernentwicklungsbericht"},
+    {9291, 9, "GMS_9_Abschluss_HS.crd", "Abschlusszeugnis"},
+    {9291, 9, "GMS_9_LEB_2.crd", "Lernentwicklungsbericht"},
+    {9291, 10, "GMS_10_HJ_Abschluss.crd", "Halbjahreszeugnis"},
+    {9291, 10, "GMS_10_HJ.crd", "Halbjahresinformation"},
+    {9291, 10, "GMS_10_Abschluss_HS.crd", "Abschlusszeugnis"},
     {9291, 10, "GMS_10_Abschluss_RS.crd", "Abschlusszeugnis"},
+    {9291, 10, "GMS_10_Zeugnis.crd", "Zeugnis"},
 };
 
 std::string artefactName(const Case& c) {
@@ -252,11 +296,26 @@ TEST_P(DeliveredPdf, PrintsTheClassAsGermanReportCards) {
   }
 }
 
+// A form added to the catalogue without a case above fails here, so every delivered form prints.
+TEST(DeliveredPdfCases, EveryCataloguedFormHasACase) {
+  for (const TsvRow& r : deliveredCatalogue()) {
+    const std::string& file = r.at("DATEINAME");
+    const Case* found = nullptr;
+    for (const Case& c : kCases)
+      if (file == c.file) found = &c;
+    ASSERT_NE(found, nullptr) << file << " has no print case";
+    EXPECT_EQ(found->track, num(r, "ID_BILD")) << file;
+    EXPECT_GE(found->level, num(r, "VON")) << file;
+    EXPECT_LE(found->level, num(r, "BIS")) << file;
+  }
+}
+
 // The catalogue's font of the form is the font of the report: "Times New Roman" prints in its
 // installed metric twin, Arial (the delivered setting) in its own.
 TEST_F(DeliveredFontPdf, TheFormsFontComesFromTheCatalogue) {
   MV_REQUIRE_TOOL(!programOnPath("pdffonts").empty(), "pdffonts");
-  const Case c = kCases[0];
+  const Case c = *std::find_if(std::begin(kCases), std::end(kCases),
+                               [](const Case& k) { return std::string(k.file) == "GS_3_4_Zeugnis.crd"; });
   furnish(c);
   auto print = [&] {
     ReportCardChoice choice;
