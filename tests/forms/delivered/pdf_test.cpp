@@ -27,6 +27,9 @@ struct Case {
   const char* title;
   bool crest = false;
   bool longTexts = false;
+  // Pages of one pupil with the short texts: the secondary community-school card's fourteen verbal
+  // subjects leave no room for the remarks on the first page.
+  size_t pagesPerPupil = 1;
 };
 
 // Every catalogued form, at a level of its range, with the title it prints.
@@ -77,8 +80,8 @@ const Case kCases[] = {
     {9268, 9, "Zertifikat_ProjektArbeit_BP2016.crd", "Zertifikat"},
     {9290, 1, "GMS_P_1_4_HJ.crd", "Halbjahresinformation"},
     {9290, 4, "GMS_P_1_4_Zeugnis.crd", "Zeugnis"},
-    {9291, 5, "GMS_5_8_HJ.crd", "Halbjahresinformation"},
-    {9291, 8, "GMS_5_8_Zeugnis.crd", "Zeugnis"},
+    {9291, 5, "GMS_5_8_HJ.crd", "Halbjahresinformation", false, false, 2},
+    {9291, 8, "GMS_5_8_Zeugnis.crd", "Zeugnis", false, false, 2},
     {9291, 9, "GMS_9_HJ_HS.crd", "Halbjahreszeugnis"},
     {9291, 9, "GMS_9_LEB_1.crd", "Lernentwicklungsbericht"},
     {9291, 9, "GMS_9_Abschluss_HS.crd", "Abschlusszeugnis"},
@@ -218,7 +221,7 @@ TEST_P(DeliveredPdf, PrintsTheClassAsGermanReportCards) {
   } else if (c.longTexts) {
     EXPECT_GE(pages.size(), 4u) << "the texts run on to a second page for each pupil";
   } else {
-    EXPECT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages.size(), 2 * c.pagesPerPupil);
   }
 
   // Each pupil's pages: from the page that names the pupil up to the next pupil's first page.
