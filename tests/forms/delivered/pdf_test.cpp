@@ -1,4 +1,4 @@
-// One delivered form of every track printed through the report-card print command into a PDF file,
+// Every delivered form printed through the report-card print command into a PDF file,
 // for a test class of the form's track and level with two pupils, their grades, verbal texts and
 // remarks: pdftotext finds on each pupil's pages the school, title, school year, class, name, birth,
 // the subjects with their grade words, conduct, the texts, the remarks, place and date and the
