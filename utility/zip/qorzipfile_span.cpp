@@ -49,6 +49,23 @@ uint64_t centralTail(const unsigned char* header) {
   return static_cast<uint64_t>(zipWord(header + 30)) + zipWord(header + 32);
 }
 
+// The outcome of a span run that raised or failed: a zip error is shown as raised (-7), any other
+// failure with the span message (-9); result as it stands when nothing went wrong.
+int32_t spanFailure(QORZIPFILE& zip, const QORERROR* raised, bool otherError, int32_t result) {
+  if (raised) {
+    if (const auto* error = dynamic_cast<const QORZIPFILEERROR*>(raised)) {
+      zip._SHOWEXCEPTIONERROR(*error);
+      return -7;
+    }
+    otherError = true;
+  }
+  if (otherError) {
+    zip._SHOWZIPMESSAGE(kZipSpanError);
+    return -9;
+  }
+  return result;
+}
+
 }  // namespace
 
 void QORZIPFILE::sendProgress(const char* kind, const std::string& text, int64_t number) {
@@ -174,18 +191,7 @@ int32_t QORZIPFILE::_WRITESPAN(const std::string& source, const std::string& tar
   } catch (const std::exception&) {
     otherError = true;
   }
-  if (raised) {
-    if (const auto* error = dynamic_cast<const QORZIPFILEERROR*>(raised.get())) {
-      _SHOWEXCEPTIONERROR(*error);
-      result = -7;
-    } else {
-      otherError = true;
-    }
-  }
-  if (otherError) {
-    _SHOWZIPMESSAGE(kZipSpanError);
-    result = -9;
-  }
+  result = spanFailure(*this, raised.get(), otherError, result);
   spanWriting_ = false;
   sendProgress("END", {}, 0);
   _DELETESPANMEM();
@@ -341,18 +347,7 @@ int32_t QORZIPFILE::_READSPAN(const std::string& source, std::string& target) {
   } catch (const std::exception&) {
     otherError = true;
   }
-  if (raised) {
-    if (const auto* error = dynamic_cast<const QORZIPFILEERROR*>(raised.get())) {
-      _SHOWEXCEPTIONERROR(*error);
-      result = -7;
-    } else {
-      otherError = true;
-    }
-  }
-  if (otherError) {
-    _SHOWZIPMESSAGE(kZipSpanError);
-    result = -9;
-  }
+  result = spanFailure(*this, raised.get(), otherError, result);
   spanWriting_ = false;
   sendProgress("END", {}, 0);
   _DELETESPANMEM();
