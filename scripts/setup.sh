@@ -21,11 +21,13 @@ packages=(
   qt6-translations-l10n
   xdg-utils dbus-bin
 )
-# The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives).
+# The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives,
+# affix expansion).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-dbfread libdbd-xbase-perl poppler-utils unrtf libreoffice-writer-nogui
   unzip zip p7zip-full
+  hunspell-tools
 )
 
 case "$kind" in
