@@ -51,6 +51,8 @@ class Coder {
     add(main, alt);
     cur_ += advance;
   }
+  // A letter coded once whether it stands single or doubled.
+  void takeDoubled(char16_t letter, std::u16string_view code) { take(code, at(cur_ + 1) == letter ? 2 : 1); }
   // An empty or blank code adds nothing to its side.
   void add(std::u16string_view main, std::u16string_view alt) {
     if (!main.empty() && main[0] != u' ') primary += main;
@@ -84,10 +86,7 @@ void Coder::run() {
         if (cur_ == 0) add(u"A");
         cur_ += 1;
         break;
-      case u'B':
-        add(u"P");
-        cur_ += at(cur_ + 1) == u'B' ? 2 : 1;
-        break;
+      case u'B': takeDoubled(u'B', u"P"); break;
       case u'\u00C7':  // Ç
         take(u"S", 1);
         break;
@@ -105,10 +104,7 @@ void Coder::run() {
           take(u"T", 1);
         }
         break;
-      case u'F':
-        cur_ += at(cur_ + 1) == u'F' ? 2 : 1;
-        add(u"F");
-        break;
+      case u'F': takeDoubled(u'F', u"F"); break;
       case u'G': codeG(); break;
       case u'H':
         if ((cur_ == 0 || vowel(cur_ - 1)) && vowel(cur_ + 1)) {
@@ -118,10 +114,7 @@ void Coder::run() {
         }
         break;
       case u'J': codeJ(); break;
-      case u'K':
-        cur_ += at(cur_ + 1) == u'K' ? 2 : 1;
-        add(u"K");
-        break;
+      case u'K': takeDoubled(u'K', u"K"); break;
       case u'L': codeL(); break;
       case u'M':
         if ((stringAt(cur_ - 1, {u"UMB"}) && (cur_ + 1 == last_ || stringAt(cur_ + 2, {u"ER"}))) ||
@@ -132,10 +125,7 @@ void Coder::run() {
         }
         add(u"M");
         break;
-      case u'N':
-        cur_ += at(cur_ + 1) == u'N' ? 2 : 1;
-        add(u"N");
-        break;
+      case u'N': takeDoubled(u'N', u"N"); break;
       case u'\u00D1':  // Ñ
         cur_ += 1;
         add(u"N");
@@ -148,10 +138,7 @@ void Coder::run() {
         cur_ += stringAt(cur_ + 1, {u"P", u"B"}) ? 2 : 1;
         add(u"P");
         break;
-      case u'Q':
-        cur_ += at(cur_ + 1) == u'Q' ? 2 : 1;
-        add(u"K");
-        break;
+      case u'Q': takeDoubled(u'Q', u"K"); break;
       case u'R':
         if (cur_ == last_ && !slavoGermanic_ && stringAt(cur_ - 2, {u"IE"}) && !stringAt(cur_ - 4, {u"ME", u"MA"})) {
           add(u"", u"R");
@@ -162,10 +149,7 @@ void Coder::run() {
         break;
       case u'S': codeS(); break;
       case u'T': codeT(); break;
-      case u'V':
-        cur_ += at(cur_ + 1) == u'V' ? 2 : 1;
-        add(u"F");
-        break;
+      case u'V': takeDoubled(u'V', u"F"); break;
       case u'W': codeW(); break;
       case u'X':
         if (!(cur_ == last_ && (stringAt(cur_ - 3, {u"IAU", u"EAU"}) || stringAt(cur_ - 2, {u"AU", u"OU"})))) {

@@ -110,6 +110,13 @@ TEST(HiveTest, PositionsOutOfRangeAreRecordedOrRaised) {
     h.Add(u"y", Variant(u"b"));
     EXPECT_TRUE(h.Item(k.key).isNull()) << k.name;
     expectFaults(h, {kInvalidIndexGetIndex}, k.name);
+    try {
+      h.Errors()->HelpContext();
+      ADD_FAILURE() << "the recorded help context is empty, so it is no number";
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+    EXPECT_EQ(h.Errors()->HelpFile(), u"");
 
     h.setRaiseError(true);
     try {
