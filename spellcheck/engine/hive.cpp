@@ -196,11 +196,13 @@ Variant OrderedCollection::Add(const std::u16string& Item, const Variant& Key, c
   static const std::u16string kNoText;
   const std::u16string& search = Key.isText() ? Key.text() : kNoText;
   int32_t parent = 0;
+  int side = 0;  // the side of parent the new node goes to: 0 left (less), 1 right
   for (int32_t x = root_; x != 0;) {
     const int c = compareKey(search, x);
     if (c == 0 && !equalKeys_) return Variant();
     parent = x;
-    x = c < 0 ? node(x).child[0] : node(x).child[1];
+    side = c < 0 ? 0 : 1;
+    x = node(x).child[side];
   }
   const int32_t slot = pool_->Alloc();
   if (slot > nodeTableUpperBound()) growTables(slot);
@@ -217,10 +219,8 @@ Variant OrderedCollection::Add(const std::u16string& Item, const Variant& Key, c
   positions_[static_cast<size_t>(count_)] = slot;
   if (parent == 0) {
     root_ = slot;
-  } else if (compareKey(search, parent) < 0) {
-    node(parent).child[0] = slot;
   } else {
-    node(parent).child[1] = slot;
+    node(parent).child[side] = slot;
   }
   insertRepair(slot);
   return Variant();
