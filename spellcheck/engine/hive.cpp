@@ -43,6 +43,14 @@ bool isPosition(const Variant& v) {
 
 bool emptyValue(const Variant& v) { return v.isEmpty() || (v.isText() && v.text().empty()); }
 
+// The first four code units of a key, the first in the high bits, shorter keys filled with 0: two
+// different prefixes order as their keys do, so most steps down the tree need not read the key itself.
+uint64_t prefixOf(const std::u16string& text) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < text.size() ? text[i] : 0);
+  return prefix;
+}
+
 }  // namespace
 
 // ---- CNode -------------------------------------------------------------------------------------------
@@ -137,7 +145,16 @@ int32_t OrderedCollection::Clear() {
   return 0;
 }
 
-int OrderedCollection::compareKey(const std::u16string& text, int32_t slot) const {
+void OrderedCollection::storeKey(int32_t slot, const Variant& key) {
+  Node& n = node(slot);
+  n.key = key;
+  std::u16string scratch;
+  n.prefix = prefixOf(textOrEmpty(key, scratch));
+}
+
+int OrderedCollection::compareKey(const std::u16string& text, uint64_t prefix, int32_t slot) const {
+  const uint64_t theirs = node(slot).prefix;
+  if (prefix != theirs) return prefix < theirs ? -1 : 1;
   const Variant& key = node(slot).key;
   if (key.isText()) return text.compare(key.text());
   std::u16string scratch;
@@ -145,9 +162,10 @@ int OrderedCollection::compareKey(const std::u16string& text, int32_t slot) cons
 }
 
 int32_t OrderedCollection::findNode(const std::u16string& text) const {
+  const uint64_t prefix = prefixOf(text);
   int32_t x = root_;
   while (x != 0) {
-    const int c = compareKey(text, x);
+    const int c = compareKey(text, prefix, x);
     if (c == 0) return x;
     x = c < 0 ? node(x).child[0] : node(x).child[1];
   }
@@ -195,10 +213,11 @@ Variant OrderedCollection::Add(const std::u16string& Item, const Variant& Key, c
   if (!pool_) Init(initialAlloc_, static_cast<float>(growth_));
   static const std::u16string kNoText;
   const std::u16string& search = Key.isText() ? Key.text() : kNoText;
+  const uint64_t prefix = prefixOf(search);
   int32_t parent = 0;
   int side = 0;  // the side of parent the new node goes to: 0 left (less), 1 right
   for (int32_t x = root_; x != 0;) {
-    const int c = compareKey(search, x);
+    const int c = compareKey(search, prefix, x);
     if (c == 0 && !equalKeys_) return Variant();
     parent = x;
     side = c < 0 ? 0 : 1;
@@ -212,7 +231,7 @@ Variant OrderedCollection::Add(const std::u16string& Item, const Variant& Key, c
   n.child[1] = 0;
   n.colour = 1;
   n.metaph = Variant(metaph);
-  n.key = Key;
+  storeKey(slot, Key);
   n.item = Variant(Item);
   ++count_;
   if (static_cast<size_t>(count_) >= positions_.size()) growTo(positions_, static_cast<size_t>(count_) + 2);
@@ -332,6 +351,7 @@ int32_t OrderedCollection::Remove(const Variant& KeyVal) {
     // The successor's entry moves into slot z and keeps its position; the removed entry's position
     // now names slot y, which goes back to the pool.
     node(z).key = node(y).key;
+    node(z).prefix = node(y).prefix;
     node(z).item = node(y).item;
     node(z).metaph = node(y).metaph;
     const int32_t pz = positionOf(z);
@@ -345,6 +365,7 @@ int32_t OrderedCollection::Remove(const Variant& KeyVal) {
   if (!red(y)) deleteRepair(x);
   Node& gone = node(y);
   gone.key = Variant();
+  gone.prefix = 0;
   gone.item = Variant();
   gone.metaph = Variant();
   gone.child[0] = gone.child[1] = gone.parent = 0;
@@ -436,7 +457,7 @@ Variant OrderedCollection::mItem(const Variant& vKey) const {
 
 void OrderedCollection::setmItem(const Variant& vKey, const Variant& value) {
   const int32_t s = GetIndex(vKey);
-  if (s != 0 && !value.isObject()) node(s).key = value;
+  if (s != 0 && !value.isObject()) storeKey(s, value);
 }
 
 Variant OrderedCollection::xmItem(const Variant& vKey) const {
@@ -463,7 +484,7 @@ void OrderedCollection::setKey(int32_t Index, const Variant& value) {
     report(8, u"Key[Assign]");
     return;
   }
-  node(positions_[static_cast<size_t>(Index)]).key = value;
+  storeKey(positions_[static_cast<size_t>(Index)], value);
 }
 
 int32_t OrderedCollection::slotAt(int32_t position) const {
@@ -501,6 +522,7 @@ bool OrderedCollection::checkInvariants(std::string* why) const {
       inTree[static_cast<size_t>(cur)] = 1;
       const Node& n = node(cur);
       if (n.colour == 1 && (red(n.child[0]) || red(n.child[1]))) return fail("red node with a red child");
+      if (n.prefix != prefixOf(textOrEmpty(n.key, scratchA))) return fail("key prefix out of date");
       if (n.child[0] != 0 && node(n.child[0]).parent != cur) return fail("left child's parent link");
       if (n.child[1] != 0 && node(n.child[1]).parent != cur) return fail("right child's parent link");
       const int below = blackAbove + (n.colour == 0 ? 1 : 0);

@@ -118,6 +118,7 @@ class OrderedCollection : public AutomationObject {
     int32_t child[2] = {0, 0};  // left, right
     int32_t parent = 0;
     uint8_t colour = 0;  // 1 red, 0 black
+    uint64_t prefix = 0;  // the key's first four code units (see prefixOf)
     Variant key;
     Variant item;
     Variant metaph;
@@ -132,7 +133,8 @@ class OrderedCollection : public AutomationObject {
   void insertRepair(int32_t x);
   void deleteRepair(int32_t x);
   void growTables(int32_t slot);
-  int compareKey(const std::u16string& text, int32_t slot) const;
+  int compareKey(const std::u16string& text, uint64_t prefix, int32_t slot) const;
+  void storeKey(int32_t slot, const Variant& key);
   bool red(int32_t slot) const { return nodes_[static_cast<size_t>(slot)].colour == 1; }
   Node& node(int32_t slot) { return nodes_[static_cast<size_t>(slot)]; }
   const Node& node(int32_t slot) const { return nodes_[static_cast<size_t>(slot)]; }
