@@ -1,6 +1,7 @@
 // CHive against std::map and Affix against std::multimap over 100,000 mixed additions, removals and
-// look-ups from a fixed seed. After every step the operation's answer, Count, and the entry at a
-// position are compared with the model (cheap); every 2,500 steps and at the end the whole tree is
+// look-ups from a fixed seed. After every step the operation's answer (a removal's former position, a
+// look-up's item, the key at a position) and Count are compared with the model (cheap); every 2,500
+// steps and at the end the whole tree is
 // checked (colours, black heights, parent links, key order, positions) and walked in key order against
 // the model. A walk over 100,000 entries yields each key once, ascending.
 #include "spellcheck/engine/hive.h"
