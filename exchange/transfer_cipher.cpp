@@ -331,6 +331,7 @@ Status transfer(const std::string& folder, const std::string& file, int directio
   const std::string name = lastComponent(file);
   if ((direction != 1 && direction != 2) || platform::LEN(file) < 5)
     return Status::error("Die Datei " + name + " kann nicht umgewandelt werden.");
+  if (platform::ALLTRIM(folder).empty()) return Status::error("Für die Datei " + name + " ist kein Ordner angegeben.");
   const Secret pw(password);
   addSecret(pw.text());
   if (pw.text().empty())

@@ -346,6 +346,12 @@ TEST_F(TransferCipher, SealingAMissingOrEmptySourceFailsAndLeavesTheOlderTarget)
   EXPECT_EQ(listing(data_.path()), (std::set<std::string>{"Schueler.EX1", "Schueler.dbf"}));
   EXPECT_EQ(ZUMACH_EXPORT("Schueler.dbf", 3, ".DBF", kPassword).message(),
             "Die Datei Schueler.dbf kann nicht umgewandelt werden.");
+  // Without a data folder nothing is looked for, least of all in the file system's root.
+  SETGLOBAL(key::CDATPFAD, std::string());
+  EXPECT_EQ(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kPassword).message(),
+            "Für die Datei Schueler.dbf ist kein Ordner angegeben.");
+  EXPECT_EQ(ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kPassword, "").message(),
+            "Für die Datei Schueler.ex1 ist kein Ordner angegeben.");
 }
 
 TEST_F(TransferCipher, ATargetInAnotherSpellingIsReplacedUnderItsSpelling) {
