@@ -51,6 +51,8 @@ constexpr std::string_view gradeTable() { return "Noten.dbf"; }
 constexpr std::string_view gradeWordsTable() { return "NotenWorte.dbf"; }
 constexpr std::string_view gradeWordsIndex() { return "NotenWorte.cdx"; }
 constexpr std::string_view verbalTable() { return "Verbal.dbf"; }
+// The texts of a return set from the teacher edition (with its memo file "Verbal_Trans.fpt").
+constexpr std::string_view transferTextTable() { return "Verbal_Trans.dbf"; }
 constexpr std::string_view assessmentTable() { return "Beurteilung.dbf"; }
 constexpr std::string_view assessmentSheetTable() { return "Beurteilung_S.dbf"; }
 constexpr std::string_view teacherMailTable() { return "Lehrer_Mail.dbf"; }

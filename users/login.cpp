@@ -1,8 +1,6 @@
 // The login (see login.h).
 #include "users/login.h"
 
-#include <sodium.h>
-
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -18,10 +16,6 @@ namespace {
 
 PasswordKind currentKind() { return globalLogic(key::ADMIN) ? PasswordKind::Administrator : PasswordKind::Teacher; }
 
-bool sameInConstantTime(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 StepOutcome refuse(const std::string& why) {
   SHOWATTENTION(why + "\r\n\r\n" + globalString(key::XQPRGNAME) + " wird beendet.", "Passwort-Eingabe");
   return StepOutcome::End;
@@ -30,10 +24,7 @@ StepOutcome refuse(const std::string& why) {
 }  // namespace
 
 bool CHECKPASSWORT(const std::string&, const std::string& password) {
-  if (globalLogic(key::LTESSARON)) {
-    const std::string stored = globalString(key::CWP);
-    return !platform::ALLTRIM(stored).empty() && sameInConstantTime(padPassword(password), stored);
-  }
+  if (globalLogic(key::LTESSARON)) return matchesPasswordVerifier(GETPW(), password);
   return verifyPassword(currentKind(), password);
 }
 
@@ -55,9 +46,15 @@ StepOutcome loginStep(StepContext&) {
   SETGLOBAL(key::CNS, iniString(ini, "Setup", "Schulname_Zeile1"));
   SETGLOBAL(key::CSO, iniString(ini, "Setup", "Schulname_Zeile2"));
   const bool teacherEdition = globalLogic(key::LTESSARON);
-  if (teacherEdition && platform::ALLTRIM(globalString(key::CWP)).empty())
-    return refuse("Für die Lehrkräfte-Ausgabe ist kein Passwort eingerichtet.\r\nDas Standardpasswort gehört in die "
-                  "Datei \"Installation.ini\" beim Programm, Abschnitt [Installation], Schlüssel \"Standardpasswort\".");
+  if (teacherEdition) {
+    const std::string verifier = GETPW();
+    if (verifier.empty())
+      return refuse("Für die Lehrkräfte-Ausgabe ist kein Passwort eingerichtet.\r\nDas Standardpasswort gehört in die "
+                    "Datei \"Installation.ini\" beim Programm, Abschnitt [Installation], Schlüssel \"Standardpasswort\".");
+    if (!isPasswordVerifier(verifier))
+      return refuse("Das Passwort in der Datei \"Tessaron.ini\" ist beschädigt.\r\nBitte lassen Sie Tessaron in der "
+                    "Schule neu erstellen.");
+  }
 
   DLGPASSWORT dialog(nullptr);
   dialog.BENUTZER(platform::ALLTRIM(globalString(key::CUSERNAME)));
@@ -71,7 +68,8 @@ StepOutcome loginStep(StepContext&) {
   }
   dialog.SHOW();
   if (dialog.RESULT() != 1) return StepOutcome::LoginFailed;
-  if (!teacherEdition) SETGLOBAL(key::CWP, padPassword(dialog.PASSWORT()));
+  // The accepted password: the teacher edition seals its return set and backups under it.
+  SETGLOBAL(key::CWP, padPassword(dialog.PASSWORT()));
   return StepOutcome::Continue;
 }
 

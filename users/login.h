@@ -5,9 +5,11 @@
 //    the accepted entry, padded to 10 characters, for the password change. A school whose store lacks
 //    the mode's password and whose installation gives no first one cannot be entered: the start-up says
 //    so and ends, there is no built-in password.
-//  - Teacher edition: CWP holds its password (GETPW, "Tessaron.ini", set by the core before the login);
-//    the entry, padded, is compared with it in constant time. A blank CWP (no password stored and no
-//    default password in the installation's settings) refuses the login the same way.
+//  - Teacher edition: the entry, blanks at both ends removed, is verified against the verifier of
+//    GETPW ("Tessaron.ini"); after the login CWP holds the accepted entry, padded to 10, the package
+//    password that opens and seals the transfer files. No verifier (none stored and no default
+//    password in the installation's settings) refuses the login the same way; a stored value that is
+//    no verifier refuses it as damaged.
 // CNS and CSO are the school's name and place: [Setup] "Schulname_Zeile1" and "Schulname_Zeile2" of the
 // edition's settings file, set by the LOGIN step before the dialog opens.
 #pragma once
@@ -18,8 +20,9 @@
 
 namespace mv {
 
-// True exactly when password, padded on the right with blanks to 10 characters, is the password of
-// the current mode; the user name is not used.
+// True exactly when password is the password of the current mode: padded on the right with blanks to
+// 10 characters against the store (school edition), with blanks at both ends removed against the
+// verifier of GETPW (teacher edition). The user name is not used.
 bool CHECKPASSWORT(const std::string& user, const std::string& password);
 
 StepOutcome passwortStep(StepContext& context);

@@ -1,7 +1,8 @@
 // Settings files of a school: defaults, grid font, print lock, start-up decisions, titles.
 #include "core/settings/settingsfiles.h"
 
-#include "controls/inifile.h"
+#include <sodium.h>
+
 #include "core/settings/globals.h"
 #include "core/settings/installation.h"
 #include "core/settings/inifiles.h"
@@ -57,10 +58,33 @@ int GETBROWSERSCHRIFT() {
 }
 
 std::string GETPW() {
-  INIFILE ini(globalString(key::CINIPFAD) + std::string(kTessaronIni));
-  std::string stored = ini.GETSTRINGCRYPT("Setup", "Passwort");
-  if (platform::ALLTRIM(stored).empty()) return installationSettings().defaultPassword;
-  return stored;
+  const std::string stored =
+      platform::ALLTRIM(iniString(globalString(key::CINIPFAD) + std::string(kTessaronIni), "Setup", "Passwort"));
+  if (!stored.empty()) return stored;
+  const std::string fallback = installationSettings().defaultPassword;
+  return platform::ALLTRIM(fallback).empty() ? std::string() : makePasswordVerifier(fallback);
+}
+
+std::string makePasswordVerifier(std::string_view password) {
+  std::string trimmed = platform::ALLTRIM(password);
+  char verifier[crypto_pwhash_STRBYTES];
+  const int made = crypto_pwhash_str(verifier, trimmed.data(), trimmed.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                     crypto_pwhash_MEMLIMIT_INTERACTIVE);
+  sodium_memzero(trimmed.data(), trimmed.size());
+  return made == 0 ? std::string(verifier) : std::string();
+}
+
+bool matchesPasswordVerifier(std::string_view verifier, std::string_view password) {
+  if (!isPasswordVerifier(verifier)) return false;
+  const std::string v(verifier);
+  std::string trimmed = platform::ALLTRIM(password);
+  const bool ok = crypto_pwhash_str_verify(v.c_str(), trimmed.data(), trimmed.size()) == 0;
+  sodium_memzero(trimmed.data(), trimmed.size());
+  return ok;
+}
+
+bool isPasswordVerifier(std::string_view text) {
+  return text.size() < crypto_pwhash_STRBYTES && text.substr(0, 10) == "$argon2id$";
 }
 
 namespace {

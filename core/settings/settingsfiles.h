@@ -32,10 +32,20 @@ platform::Status writeMainDefaults(std::string_view file);
 // key or a size no grid can show (outside 1..72), stores it under BROWSERSCHRIFT and returns it.
 int GETBROWSERSCHRIFT();
 
-// The teacher edition's program password: [Setup] "Passwort" of "Tessaron.ini" in CINIPFAD, stored
-// scrambled (INIFILE::GETSTRINGCRYPT); when blank, the installation's default password
-// (installation.h). Start-up keeps it under CWP, padded with blanks to 10 characters.
+// The teacher edition's password verifier: [Setup] "Passwort" of "Tessaron.ini" in CINIPFAD holds a
+// crypto_pwhash_str verifier (Argon2id) of the package password with blanks at both ends removed,
+// written when the package is built; the stick carries no readable password. When the key is blank,
+// a verifier of the installation's default password (installation.h); "" when that is blank too.
+// The value is returned as stored: one that is not a verifier matches no password.
 std::string GETPW();
+// A verifier of password, blanks at both ends removed (crypto_pwhash_str, interactive limits, its own
+// random salt); "" when it cannot be made.
+std::string makePasswordVerifier(std::string_view password);
+// True when password, blanks at both ends removed, is the one of verifier (a malformed or empty
+// verifier matches nothing).
+bool matchesPasswordVerifier(std::string_view verifier, std::string_view password);
+// Whether the text has the form of a verifier.
+bool isPasswordVerifier(std::string_view text);
 
 // The print lock in [Ausdruck] "ImDruck" of the school's "Merovista.ini", shared by all workstations.
 platform::Status DRUCKSPERREN();  // "1"

@@ -92,10 +92,8 @@ void setFixedKeys() {
 }
 
 void setTeacherPassword() {
-  // Padded, never cut: a longer password keeps all its characters.
-  std::string pw = GETPW();
-  if (platform::LEN(pw) < 10) pw = platform::PADR(pw, 10);
-  SETGLOBAL(key::CWP, pw);
+  // The settings file holds only a verifier; the log-in puts the accepted password here.
+  SETGLOBAL(key::CWP, std::string());
 }
 
 namespace {

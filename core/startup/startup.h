@@ -37,7 +37,8 @@ platform::gui::FONT globalFont(platform::Symbol key);
 // false, EDITFONT ("Courier New" 9 pt), BRUSHFOCUS (158,211,253), BRUSHNOTFOCUS (white), NOTENFARBE1-6,
 // and BROWSERSCHRIFT (GETBROWSERSCHRIFT).
 void setFixedKeys();
-// The teacher edition: CWP := GETPW() padded with blanks to 10 characters (a longer one is kept whole).
+// The teacher edition: CWP is emptied; the log-in fills it with the accepted password (GETPW holds only
+// its verifier).
 void setTeacherPassword();
 
 // A waiting update found in CUPDATEPFAD.

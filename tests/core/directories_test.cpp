@@ -3,6 +3,7 @@
 #include "core/startup/directories.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <filesystem>
 
@@ -211,17 +212,39 @@ TEST_F(SettingsFilesTest, TitleAndCaption) {
 namespace mv {
 namespace {
 
-TEST_F(SettingsFilesTest, TeacherPasswordFromFileOrInstallation) {
+TEST_F(SettingsFilesTest, TeacherPasswordVerifierFromFileOrInstallation) {
   const std::string prog = dir("prog");
   writeFile(prog + "Installation.ini", "[Installation]\r\nStandardpasswort=Vorgabe#10\r\n");
   readInstallationSettings(prog);
-  // Nothing stored yet, or a blank value: the installation's default.
-  EXPECT_EQ(GETPW(), "Vorgabe#10");
-  writeFile(root_ + "Tessaron.ini", "[Setup]\r\nPasswort=\r\n");
-  EXPECT_EQ(GETPW(), "Vorgabe#10");
-  // "abc" is stored scrambled as "bdf".
+  // Nothing stored yet, or a blank value: a verifier of the installation's default.
+  for (const char* ini : {"", "[Setup]\r\nPasswort=\r\n"}) {
+    SCOPED_TRACE(ini);
+    if (*ini) writeFile(root_ + "Tessaron.ini", ini);
+    const std::string v = GETPW();
+    EXPECT_TRUE(isPasswordVerifier(v)) << v;
+    EXPECT_TRUE(matchesPasswordVerifier(v, "Vorgabe#10"));
+    EXPECT_FALSE(matchesPasswordVerifier(v, "vorgabe#10"));
+    EXPECT_EQ(v.find("Vorgabe"), std::string::npos);
+  }
+  // A stored verifier is taken as it stands; it knows the trimmed password only.
+  const std::string stored = makePasswordVerifier("  abcd  ");
+  writeFile(root_ + "Tessaron.ini", "[Setup]\r\nPasswort=" + stored + "\r\n");
+  EXPECT_EQ(GETPW(), stored);
+  EXPECT_EQ(crypto_pwhash_str_verify(stored.c_str(), "abcd", 4), 0);
+  EXPECT_NE(crypto_pwhash_str_verify(stored.c_str(), "  abcd  ", 8), 0);
+  EXPECT_NE(crypto_pwhash_str_verify(stored.c_str(), "abcd      ", 10), 0);
+  struct Case {
+    const char* entry;
+    bool match;
+  } cases[] = {{"abcd", true}, {" abcd ", true}, {"abcd      ", true}, {"Abcd", false}, {"abc", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(matchesPasswordVerifier(GETPW(), c.entry), c.match) << c.entry;
+  EXPECT_EQ(readFile(root_ + "Tessaron.ini").find("abcd"), std::string::npos);
+  // An old scrambled value ("abc" as "bdf") is no verifier and matches nothing.
   writeFile(root_ + "Tessaron.ini", "[Setup]\r\nPasswort=bdf\r\n");
-  EXPECT_EQ(GETPW(), "abc");
+  EXPECT_EQ(GETPW(), "bdf");
+  EXPECT_FALSE(isPasswordVerifier(GETPW()));
+  EXPECT_FALSE(matchesPasswordVerifier(GETPW(), "abc"));
+  EXPECT_FALSE(matchesPasswordVerifier(GETPW(), "bdf"));
   // The default is a secret: masked in texts that leave the program.
   EXPECT_EQ(maskSecrets("pw Vorgabe#10"), "pw ********");
   clearAddedSecrets();

@@ -11,6 +11,7 @@
 #include "core/settings/globals.h"
 #include "core/settings/installation.h"
 #include "core/settings/secrets.h"
+#include "core/settings/settingsfiles.h"
 #include "core/common/utilities.h"
 #include "controls/display_settings.h"
 #include "platform/table/table_settings.h"
@@ -140,18 +141,14 @@ TEST_F(StartupTest, FixedKeysAndTeacherPassword) {
   // The archive passwords are secrets.
   EXPECT_EQ(maskSecrets("Abcde12"), std::string(kSecretMask));
 
+  // The teacher edition's CWP is the log-in's: the settings file, which holds only a verifier, never
+  // fills it, and neither does the default password.
+  SETGLOBAL(key::CWP, std::string("alt       "));
   setTeacherPassword();
-  EXPECT_EQ(globalString(key::CWP), "Start#2024");
-  writeFile(folder_.withSep() + "Tessaron.ini", "[Setup]\r\nPasswort=bdf\r\n");
+  EXPECT_EQ(globalString(key::CWP), "");
+  writeFile(folder_.withSep() + "Tessaron.ini", "[Setup]\r\nPasswort=" + makePasswordVerifier("abc") + "\r\n");
   setTeacherPassword();
-  EXPECT_EQ(globalString(key::CWP), "abc       ");
-  // A password longer than ten characters is not cut ("abcdefghijkl" stored scrambled).
-  std::string stored;
-  const std::string plain = "abcdefghijkl";
-  for (size_t i = 0; i < plain.size(); ++i) stored += static_cast<char>(plain[i] + i + 1);
-  writeFile(folder_.withSep() + "Tessaron.ini", "[Setup]\r\nPasswort=" + stored + "\r\n");
-  setTeacherPassword();
-  EXPECT_EQ(globalString(key::CWP), plain);
+  EXPECT_EQ(globalString(key::CWP), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "core/settings/settingsfiles.h"
 #include "data/all_declarations.h"
 #include "data/user_count.h"
 #include "platform/gui/drawing.h"
@@ -182,10 +183,20 @@ TEST_F(Login, AdministratorModeIsRedAndWantsTheAdministratorsPassword) {
   EXPECT_EQ(globalString(key::CWP), "Chef#2024 ");
 }
 
-TEST_F(Login, TheTeacherEditionComparesWithItsOwnPassword) {
+TEST_F(Login, TheTeacherEditionVerifiesAgainstTheVerifierOfItsSettingsFile) {
   SETGLOBAL(key::LTESSARON, true);
   SETGLOBAL(key::XQPRGNAME, std::string("Tessaron"));
-  SETGLOBAL(key::CWP, std::string("tsr123    "));
+  SETGLOBAL(key::CWP, std::string());
+  // "Tessaron.ini" holds only the verifier of the package password.
+  const std::string ini = root_ + "Tessaron.ini";
+  testing::writeFile(ini, "[Setup]\r\nPasswort=" + makePasswordVerifier("tsr123") + "\r\n");
+  EXPECT_EQ(testing::readFile(ini).find("tsr123"), std::string::npos);
+  struct Case {
+    const char* entry;
+    bool accepted;
+  } cases[] = {{"tsr123", true}, {" tsr123 ", true}, {"Tsr123", false}, {"tsr12", false}, {"abc", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(CHECKPASSWORT("Lehrer1", c.entry), c.accepted) << c.entry;
+
   BoxScript script;
   script.dialog([&](DIALOGWINDOW& d) {
     EXPECT_EQ(d.CAPTION(), "Tessaron starten");
@@ -199,11 +210,21 @@ TEST_F(Login, TheTeacherEditionComparesWithItsOwnPassword) {
   script.reply(BOXREPLYOKAY);
   StepContext c;
   EXPECT_EQ(loginStep(c), StepOutcome::Continue);
-  EXPECT_EQ(globalString(key::CWP), "tsr123    ");
+  EXPECT_EQ(globalString(key::CWP), "tsr123    ") << "the package password from the log-in";
   EXPECT_EQ(texts(script).size(), 1u);
 
+  // An old scrambled password is no verifier: refused as damaged.
+  testing::writeFile(ini, "[Setup]\r\nPasswort=bdf\r\n");
+  BoxScript damaged;
+  damaged.reply(BOXREPLYOKAY);
+  EXPECT_EQ(loginStep(c), StepOutcome::End);
+  ASSERT_EQ(damaged.shown().size(), 1u);
+  EXPECT_NE(damaged.shown()[0].text.toStdString().find("Das Passwort in der Datei \"Tessaron.ini\" ist beschädigt."),
+            std::string::npos);
+  EXPECT_FALSE(CHECKPASSWORT("Lehrer1", "abc"));
+
   // No password at all (nothing stored, no default in the installation): no login.
-  SETGLOBAL(key::CWP, std::string(10, ' '));
+  std::filesystem::remove(ini);
   BoxScript refused;
   refused.reply(BOXREPLYOKAY);
   EXPECT_EQ(loginStep(c), StepOutcome::End);
