@@ -68,6 +68,11 @@ constexpr std::string_view masterDataWorkTable() { return "BestandX.dbf"; }
 constexpr std::string_view classImportTable() { return "Klassen_Import.dbf"; }
 constexpr std::string_view teacherTable() { return "Lehrer.dbf"; }
 constexpr std::string_view assessmentPrintTable() { return "Beurt_Print.dbf"; }  // the assessment sheet's print table
+// The pupil tables of a master-data delivery: the administration program's own table (with its memo
+// file) and the export table of the pupil data; each comes with its compound index (base name + ".cdx").
+constexpr std::string_view adminPupilTable() { return "BESTAND.dbf"; }
+constexpr std::string_view adminPupilMemo() { return "Bestand.fpt"; }
+constexpr std::string_view adminExportTable() { return "XQTRANS.dbf"; }
 
 // ---- table files of the school root ----
 
@@ -101,6 +106,10 @@ constexpr std::string_view supplementSheetTable() { return "Beiblaetter.dbf"; }
 constexpr std::string_view wordingTable() { return "MRVTexte.dbf"; }
 constexpr std::string_view wordingIndex() { return "MRVTexte.cdx"; }  // its compound index (order "Rang")
 constexpr std::string_view wordingWorkTable() { return "MRVTEXTE_X.dbf"; }  // the converted library being built
+// The template's copies of the delivered wordings that the full data update takes: every wording with
+// its grade (with its index, order "Rang") and the community-school wordings (text kind 12).
+constexpr std::string_view wordingsWithGradesTable() { return "MRVTexte_mit_Noten.dbf"; }
+constexpr std::string_view communitySchoolWordingsTable() { return "MRVTexte_GMS.dbf"; }
 constexpr std::string_view textKindTable() { return "Def_Texte.dbf"; }
 constexpr std::string_view textAreaTable() { return "Def_Bereiche.dbf"; }
 constexpr std::string_view textAreaIndex() { return "Def_Bereiche.cdx"; }  // orders "Bereich_ID", "TEXTE_ID", "SORTER"

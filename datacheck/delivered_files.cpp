@@ -12,6 +12,7 @@
 #include "core/common/utilities.h"
 #include "core/startup/directories.h"
 #include "data/declaration.h"
+#include "data/school_files.h"
 #include "data/tables.h"
 #include "datacheck/structure_check.h"
 #include "platform/os/nocase.h"
@@ -30,6 +31,20 @@ using platform::Usual;
 namespace {
 
 constexpr std::string_view kUpdatePrefix = "Neu_";
+
+// A copy of a delivered update table that the template holds under another name as well, written from
+// the same rows through the live table's declaration: the full data update takes these copies.
+struct DeliveredCopy {
+  std::string_view folder;  // of the update table and the copy
+  std::string_view live;    // the live table: the rows come from its update table ("Neu_" + live)
+  std::string_view file;    // the copy
+  int64_t kind;             // only the rows whose TEXTE_ID is this; 0: every row
+  bool indexed;             // the copy gets the declared orders
+};
+constexpr DeliveredCopy kDeliveredCopies[] = {
+    {kWordingFolderName, wordingTable(), wordingsWithGradesTable(), 0, true},
+    {kWordingFolderName, wordingTable(), communitySchoolWordingsTable(), 12, false},
+};
 
 // The folders of a school tree a delivered table may go into.
 bool isSchoolFolder(const std::string& folder) {
@@ -162,9 +177,9 @@ void removeTableFiles(const std::string& folder, const std::string& file) {
     if (platform::fileExists(folder + base + ext)) fs::remove(platform::nativePath(folder + base + ext), ec);
 }
 
-// Writes the table: a new file of the declared structure with the rows; a live table gets its
-// declared orders, an update table none (the merge takes the rows by field name).
-Status writeTable(const DeliveredTable& table, const DeclarationInfo& info, const std::string& folder) {
+// Writes the table: a new file of the declared structure with the rows, with the declared orders when
+// indexed (a live table; an update table gets none, the merge takes its rows by field name).
+Status writeTable(const DeliveredTable& table, const DeclarationInfo& info, const std::string& folder, bool indexed) {
   const std::string path = folder + table.file;
   const FieldDesc desc = info.fieldDesc();
   removeTableFiles(folder, table.file);
@@ -177,11 +192,25 @@ Status writeTable(const DeliveredTable& table, const DeclarationInfo& info, cons
     for (size_t i = 0; s && i < row.size(); ++i) s = server.FIELDPUT(table.fields[i], row[i]);
     if (!s) return s;
   }
-  if (!startsWithNoCase(table.file, kUpdatePrefix) && !CREATEINDEX(server, info.indexList(), nullptr))
+  if (indexed && !CREATEINDEX(server, info.indexList(), nullptr))
     return Status::error("Die Ordnungen von " + path + " können nicht angelegt werden.");
   s = server.COMMIT();
   if (s) s = server.CLOSE();
   return s;
+}
+
+// The rows of the copy, taken from the delivered update table.
+DeliveredTable copyOf(const DeliveredTable& table, const DeliveredCopy& copy) {
+  DeliveredTable out = table;
+  out.file = std::string(copy.file);
+  if (copy.kind == 0) return out;
+  const auto kind = std::find(table.fields.begin(), table.fields.end(), "TEXTE_ID");
+  out.rows.clear();
+  if (kind == table.fields.end()) return out;
+  const size_t at = static_cast<size_t>(kind - table.fields.begin());
+  for (const auto& row : table.rows)
+    if (row[at].asInteger() == copy.kind) out.rows.push_back(row);
+  return out;
 }
 
 }  // namespace
@@ -298,7 +327,12 @@ Status layDeliveredFiles(std::string_view deliveredRoot, std::string_view templa
         if (present.USED() && present.RECCOUNT() > 0) continue;
       }
     }
-    s = writeTable(table, *declarationOf(live), folder);
+    const DeclarationInfo& info = *declarationOf(live);
+    s = writeTable(table, info, folder, !update);
+    for (const DeliveredCopy& copy : kDeliveredCopies) {
+      if (!s || table.folder != copy.folder || !platform::sameFileName(table.file, updateTableFor(copy.live))) continue;
+      s = writeTable(copyOf(table, copy), info, folder, copy.indexed);
+    }
   }
   return s;
 }

@@ -5,6 +5,9 @@
 //   Report/<file>                  copied verbatim into "000\Report\"
 //   tables/<folder>/<Name>.tsv     written as the table "<Name>.dbf" into "000\<folder>\" through the
 //                                  declaration of the live table ("Neu_" dropped to find it)
+// The delivered wordings ("Formulierungen/Neu_MRVTexte") are also written as the two copies the full
+// data update takes: "MRVTexte_mit_Noten.dbf" (every wording, with the declared orders) and
+// "MRVTexte_GMS.dbf" (the community-school wordings, text kind 12).
 // A table text is UTF-8: the first line names the fields (tab-separated, spelt as declared), every
 // further line is one row with one value per field; logical "T"/"F", dates "YYYYMMDD", numbers with
 // "." as decimal point, empty for an empty field, the two characters "\n" for a line break in a memo.
@@ -12,7 +15,8 @@
 // Invariants:
 //  - Every table text is read and checked before anything is written: one bad file or row gives a
 //    German message naming file, line and field, and leaves the template as it was.
-//  - An update table ("Neu_" + name) is always written anew, so the start-up merge brings its rows in;
+//  - An update table ("Neu_" + name) and its copies are always written anew, so the start-up merge
+//    brings its rows in;
 //    a live table is written only where the template has none or an empty one, so a template that
 //    the school has kept up keeps its rows.
 //  - Nothing is written outside the template school's own folders.

@@ -44,12 +44,23 @@ MergeStepHook& stepHook() {
   return hook;
 }
 
-const std::vector<std::string> kAdministrationFiles = {"BESTAND.dbf", "BESTAND.cdx", "Klassen.dbf", "Klassen.cdx",
-                                                       "Lehrer.dbf",  "Lehrer.cdx",  "Adressen.dbf", "Adressen.cdx"};
-const std::vector<std::string> kExportFiles = {"XQTRANS.dbf", "XQTRANS.cdx", "Klassen.dbf",  "Klassen.cdx",
-                                               "Lehrer.dbf",  "Lehrer.cdx",  "Adressen.dbf", "Adressen.cdx"};
+std::string base(std::string_view file);
+
+// Each table followed by its compound index (the base name + ".cdx").
+std::vector<std::string> withIndexes(std::initializer_list<std::string_view> tables) {
+  std::vector<std::string> files;
+  for (std::string_view t : tables) {
+    files.emplace_back(t);
+    files.push_back(base(t) + ".cdx");
+  }
+  return files;
+}
+
+const std::vector<std::string> kAdministrationFiles =
+    withIndexes({adminPupilTable(), classTable(), teacherTable(), addressTable()});
+const std::vector<std::string> kExportFiles = withIndexes({adminExportTable(), classTable(), teacherTable(), addressTable()});
 // Memo files the administration program keeps beside its pupil and teacher tables (not counted).
-const std::vector<std::string> kAdministrationMemos = {"Bestand.fpt", "Lehrer.fpt"};
+const std::vector<std::string> kAdministrationMemos = {std::string(adminPupilMemo()), base(teacherTable()) + ".fpt"};
 
 // The fields each delivered table must have: those the import reads by name.
 struct RequiredFields {
@@ -235,9 +246,9 @@ Status MasterDataRun::checkDelivery() const {
   }
   const std::vector<RequiredFields> required = {
       {main, {"BARCODE", "ID_KLASSE", "DATEI"}},
-      {"Klassen.dbf", {"ID_KLASSE", "KLASSE", "ART", "LEHRER1_ID"}},
-      {"Lehrer.dbf", {"LEHRER_ID", "VORNAME", "ZUNAME"}},
-      {"Adressen.dbf", {"ADRESSE_ID", "EMAIL"}}};
+      {std::string(classTable()), {"ID_KLASSE", "KLASSE", "ART", "LEHRER1_ID"}},
+      {std::string(teacherTable()), {"LEHRER_ID", "VORNAME", "ZUNAME"}},
+      {std::string(addressTable()), {"ADRESSE_ID", "EMAIL"}}};
   FailureRecorder quiet;
   for (const RequiredFields& r : required) {
     if (!delivered(r.table)) continue;
@@ -259,7 +270,7 @@ Status MasterDataRun::checkDelivery() const {
 
 Status CREATE_BESTANDX() {
   const std::string folder = dataFolder();
-  for (const char* ext : {".dbf", ".fpt", ".cdx"}) removeFile(fileIn(folder, "BESTANDX" + std::string(ext)));
+  for (const char* ext : {".dbf", ".fpt", ".cdx"}) removeFile(fileIn(folder, base(masterDataWorkTable()) + ext));
   const std::string path = folder + std::string(masterDataWorkTable());
   Status s = DBSERVER::DBCREATE(path, kWorkTableLayout, "DBFCDX");
   if (!s.isOk()) return s;
@@ -338,7 +349,7 @@ Status CREATEKLASSENEU() {
 }
 
 Status NACHTRAGENRU(std::string_view dataFolderPath, std::string_view sourceFolder) {
-  auto t = openIn(std::string(dataFolderPath), "Bestand.DBF", false);
+  auto t = openIn(std::string(dataFolderPath), adminPupilTable(), false);
   if (!t) return failed("Bestand.dbf kann nicht geöffnet werden.");
   if (t->FIELDPOS("RELUNTER") == 0 || t->FIELDPOS("RELUNT_ID") == 0) return t->CLOSE();
   t->SUSPENDNOTIFICATION();
@@ -639,7 +650,7 @@ Status Merge::teacherMail() {
   if (CheckReport r = DBCHECK(path, platform::Symbol("DBLEHRER_MAIL")); r.failed || !r.created)
     return failed("Lehrer_Mail.dbf kann nicht angelegt werden.");
   if (!run_.delivered(teacherTable())) return Status::ok();
-  const bool addresses = run_.delivered("Adressen.dbf") && run_.delivered("Adressen.cdx");
+  const bool addresses = run_.delivered(addressTable()) && run_.delivered(base(addressTable()) + ".cdx");
   auto mail = openDeclaredTable<DBLEHRER_MAIL>(path, true);
   if (!mail) return failed("Lehrer_Mail.dbf kann nicht geöffnet werden.");
   {

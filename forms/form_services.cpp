@@ -14,6 +14,7 @@
 #include "data/lookup_tables.h"
 #include "data/lookups_classes.h"
 #include "data/school_files.h"
+#include "entry/window/dlggmszeugnis.h"
 #include "platform/runtime/strings.h"
 #include "printengine/choice_dialogs.h"
 #include "printengine/designer_commands.h"
@@ -84,8 +85,12 @@ FormServices defaults() {
   s.formInfos = GETFORMULARINFOS;
   s.formProtected = GETFORMULARSTATUS;
   s.communitySchoolKind = [](WINSHELL& shell) {
+    // The answer is the option pressed, not the dialog's result: "OK" always ends it with 1.
     auto window = shell.createWindowClass(platform::Symbol("DLGGMSZEUGNIS"));
-    return window ? shell.showOwned(std::move(window)) : 2;
+    auto* question = dynamic_cast<DLGGMSZEUGNIS*>(window.get());
+    if (!question) return 2;
+    question->SHOW();
+    return question->WAHL();
   };
   s.designCard = [](WINSHELL& shell, const CardDesign& d) {
     FormEntry font;

@@ -27,7 +27,9 @@
 //  - formInfos (GETFORMULARINFOS): VON, BIS, FONTNAME untrimmed, FONTSIZE of the row; {0, 0, "", 0};
 //  - formProtected (GETFORMULARSTATUS): a delivered row while [Setup] "FreeDesigner" is 0;
 //  - communitySchoolKind (DLGGMSZEUGNIS, the report kind of a community-school class of level 9): the
-//    window class of that name when one is registered, else 2 (the community-school print table);
+//    window class of that name (registered by this folder) shown modally over the shell, its answer
+//    WAHL (1 the first option, 2 the second); 2 (the community-school print table) when no such window
+//    class is registered;
 //  - designCard (LLDESIGNCARD of the print engine layer): true when the designer was opened.
 // The cover and supplement sheets add:
 //  - createCoverSample (CREATEZEUGDBF_DUMMY2): deletes "Temp" (.dbf, .fpt, .cdx) of the data folder and

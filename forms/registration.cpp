@@ -14,6 +14,7 @@
 #include "forms/dlgdruckdeckblatt.h"
 #include "forms/sheet_commands.h"
 #include "forms/sheet_windows.h"
+#include "entry/window/dlggmszeugnis.h"
 #include "platform/os/nocase.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/failure.h"
@@ -77,6 +78,10 @@ void registerFormsCommands() {
   });
   r.registerWindowClass("DLGBEIBLAETTER", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
     return std::make_unique<DLGBEIBLAETTER>(&owner);
+  });
+  // The report kind of a community-school class of level 9, asked before its form is edited.
+  r.registerWindowClass("DLGGMSZEUGNIS", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGGMSZEUGNIS>(&owner);
   });
   r.registerWindowClass("DLGDRUCKDECKBLATT", [](WINSHELL&, gui::WINDOW& owner, const Usual& kind) {
     return std::make_unique<DLGDRUCKDECKBLATT>(&owner, kind.isNumber() ? kind.asInteger() : 1);

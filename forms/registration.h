@@ -11,7 +11,8 @@
 //    (the sheet print choice DLGDRUCKDECKBLATT, also a window class with the kind as argument, then
 //    the print): sheet_commands.h;
 //  - ZEUGNISEDIT (report form editing, then the designer) and ZEUGNISNEU (the class for a new form,
-//    then the designer): editing_commands.h.
+//    then the designer): editing_commands.h; ZEUGNISEDIT asks for a community-school class of level 9
+//    through the window class DLGGMSZEUGNIS ("Zeugniswahl"), registered here.
 #pragma once
 
 namespace mv {

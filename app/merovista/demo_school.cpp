@@ -304,6 +304,9 @@ Status furnishDemoSchool() {
   if (s) s = iniWriteString(ini, "Setup", "Zeitabschnitt", periodFolder);
   if (s) s = iniWriteString(ini, "Setup", "Schuljahr", "2025/26");
   if (s) s = iniWriteString(ini, "Setup", "Zeugnisdatum", platform::DTOC(reportDate));
+  // The signature line and the place of issue of every report card.
+  if (s) s = iniWriteString(ini, "Setup", "Schulleiter", "Frau Sommer");
+  if (s) s = iniWriteString(ini, "Setup", "OrtDatum_LEB", "Musterstadt, den");
   if (!s) return s;
   SETGLOBAL(key::CDATPFAD, Usual(data));
   s = INIDATEI();

@@ -10,8 +10,12 @@
 #include "app/merovista/demo_school.h"
 #include "datacheck/delivered_files.h"
 #include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
 #include "core/startup/demo_installation.h"
+#include "datacheck/update_merge.h"
+#include "datacheck/wording_checks.h"
+#include "platform/runtime/strings.h"
 
 namespace mv {
 
@@ -35,6 +39,24 @@ bool isTableFile(const fs::path& file) {
   return false;
 }
 
+// The teacher edition's settings file as the school's class package writes it: the school's texts
+// of the report cards and its report period, from the school's settings file.
+Status writeTeacherSettings(const std::string& school, const std::string& teacher) {
+  Status s;
+  for (const char* key : {"Schulname_Zeile1", "Schulname_Zeile2", "Schulname_Zeile3", "SBBZ_Foerderschwerpunkt",
+                          "OrtDatum_LEB", "Schuljahr", "Schulleiter", "Zeugnisdatum", "Schrift"})
+    if (s) s = iniWriteString(teacher, "Setup", key, platform::ALLTRIM(iniString(school, "Setup", key)));
+  if (s) s = iniWriteInt(teacher, "Setup", "Schriftgroesse", iniInt(school, "Setup", "Schriftgroesse"));
+  if (s) s = iniWriteInt(teacher, "Setup", "Schriftgroese_in_Tabelle", 10);
+  for (const char* key : {"LEB_Plus_Noten", "Editor", "AlleVornamen"})
+    if (s) s = iniWriteInt(teacher, "Setup", key, iniInt(school, "Setup", key));
+  for (const char* key : {"Notenkennzeichnung", "Zeitabschnitt"})
+    if (s) s = iniWriteString(teacher, "Setup", key, platform::ALLTRIM(iniString(school, "Setup", key)));
+  if (s) s = iniWriteString(teacher, "Setup", "Maximized", "1");
+  if (s) s = iniWriteInt(teacher, "Setup", "Sortierung", iniInt(school, "Setup", "Sortierung"));
+  return s;
+}
+
 }  // namespace
 
 Status layOutTeacherDemo(std::string_view folderText) {
@@ -49,10 +71,17 @@ Status layOutTeacherDemo(std::string_view folderText) {
 
   // The demo school's data folder (its active period's) and school root, as furnishing leaves them.
   // A data folder is known by its user settings file.
-  std::string schoolData, schoolRoot;
+  std::string schoolData, schoolRoot, schoolSettings;
   fs::path userFile;
   Status s = layOutDemoInstallation(scratch.string(), [&] {
     Status f = furnishDemoSchool();
+    // The wording library as the school edition's first start leaves it: the delivered wordings merged.
+    if (f) {
+      CHECK_NEUDBFS(nullptr, false);
+      CHECK_DEFBEREICHE();
+      CHECKDEFBEREICHE();
+    }
+    schoolSettings = schoolIniFile();
     schoolData = globalString(key::CDATPFAD);
     schoolRoot = globalString(key::CINIPFAD);
     userFile = fs::path(userIniFile()).filename();
@@ -64,6 +93,7 @@ Status layOutTeacherDemo(std::string_view folderText) {
   });
   if (s && (schoolData.empty() || schoolRoot.empty() || userFile.empty())) s = Status::error("Die Demoschule wurde nicht angelegt.");
   if (s) s = copyTree(schoolData, data);
+  if (s) s = writeTeacherSettings(schoolSettings, (folder / std::string(kTessaronIni)).string());
   // The school root's folders but its data folders, and the tables beside them.
   for (const fs::directory_entry& e : fs::directory_iterator(schoolRoot, ec)) {
     if (!s) break;

@@ -15,7 +15,9 @@ namespace mv {
 // folder "Schule" below folder first; its active period's data folder is copied to "MRVDATEN", its
 // other folders (forms, wording, index cards, …) and the tables of its root (report periods, form
 // version) beside it, then the scratch folder is removed. The school's settings files stay behind:
-// the teacher edition has its own.
+// the teacher edition has its own "Tessaron.ini", written as the school's class package writes it
+// (school name lines, head teacher, place of issue, report date, report period, …). The wording
+// library is copied as the school edition's first start leaves it, with the delivered wordings.
 platform::Status layOutTeacherDemo(std::string_view folder);
 
 }  // namespace mv

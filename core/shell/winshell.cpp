@@ -184,7 +184,8 @@ void WINSHELL::showNotBuiltNotice() {
 
 void WINSHELL::SETZECAPTION() {
   const std::string title = globalString(key::XQTITEL);
-  const std::string period = iniString(schoolIniFile(), "Setup", "Zeitabschnitt");
+  // The edition's own settings file: the teacher edition has the period in "Tessaron.ini".
+  const std::string period = iniString(editionIniFile(), "Setup", "Zeitabschnitt");
   CAPTION(QString::fromStdString(shellCaption(title, period, globalLogic(key::ADMIN))));
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/lookups_pupils.h"
+#include "data/school_files.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
@@ -60,7 +61,7 @@ TransferOutcome transferWholeGrades(const ClassCondition& condition, std::string
   TransferOutcome outcome;
   std::unique_ptr<PupilView> pupils = PupilView::open(condition, pupilSortOrder());
   if (!pupils) {
-    outcome.failed.push_back("Schueler.dbf");
+    outcome.failed.push_back(std::string(pupilTable()));
     return outcome;
   }
   // What each pupil gets, and how many grades already there it would change.

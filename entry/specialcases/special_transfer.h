@@ -2,8 +2,9 @@
 // into the grade column of the matching subject.
 //
 // Rules it keeps:
-//  - It covers the pupils the grade grid shows: the class and, in a community-school class, the group
-//    of the chosen report kind (ClassCondition); pupils the grid hides keep their grades.
+//  - It covers the pupils of the condition it is given. The button "Als Ganze Note übertragen" gives it
+//    the whole class: every pupil whose ID_KLASSE is the class's, in a community-school class also the
+//    pupils of the other report kind that the grade grid hides.
 //  - A decimal grade above 0 gives the nearest whole grade, halves upward (2,5 → "3", 2,4 → "2"); 0
 //    empties the grade; a value below 0 leaves it alone.
 //  - Before it empties or overwrites grades already in the column it asks once, with their number; a

@@ -179,8 +179,9 @@ void DecimalGradePage<VO>::PSHTRANSFER() {
   }
   // An open edit here would hold a pupil's lock against the transfer.
   edit_.stop(BROWSER());
-  const ClassCondition condition = w->OSCHUELERDB() ? w->OSCHUELERDB()->condition() : ClassCondition{w->KLASSENID()};
-  const TransferOutcome outcome = transferWholeGrades(condition, target_.sourceField, field, [this](int n) {
+  // Every pupil of the class, those the community-school filter of the grade grid hides included.
+  const ClassCondition wholeClass{w->KLASSENID()};
+  const TransferOutcome outcome = transferWholeGrades(wholeClass, target_.sourceField, field, [this](int n) {
     return ASKCHOICE(overwriteQuestion(n, target_.subject), "Abfrage", 2);
   });
   if (outcome.declined) return;

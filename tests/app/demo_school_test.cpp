@@ -210,7 +210,7 @@ TEST_F(DemoSchool, TheTemplateGetsTheDeliveredFilesAndTheDemoClassesTheirRows) {
 
 
 // What "Zeugnisdruck" shows for class 3a of the demo: its three report cards, one pupil each, on the
-// delivered form the class was given. Leaves testwork/artefacts/demo_zeugnis_3a.png.
+// delivered form the class was given, signed by the head teacher at the place of issue. Leaves testwork/artefacts/demo_zeugnis_3a.png.
 TEST_F(DemoSchool, ClassThreeAPrintsItsThreeReportCards) {
   MV_REQUIRE_TOOL(!testing::programOnPath("pdftotext").empty(), "pdftotext");
   ASSERT_TRUE(layOut());
@@ -247,10 +247,13 @@ TEST_F(DemoSchool, ClassThreeAPrintsItsThreeReportCards) {
   }
   if (pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
   ASSERT_EQ(pages.size(), 3u) << text;
-  // In the order of the sort setting (boys first), each pupil on a page of her or his own.
+  // In the order of the sort setting (boys first), each pupil on a page of her or his own, each page
+  // with the place of issue and date and the head teacher's name above the signature line.
   const char* const names[] = {"Özdemir", "Mustermann", "Schäfer"};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_NE(pages[i].find(names[i]), std::string::npos) << pages[i];
+    EXPECT_NE(pages[i].find("Musterstadt, den 24.07.2026"), std::string::npos) << pages[i];
+    EXPECT_NE(pages[i].find("Frau Sommer"), std::string::npos) << pages[i];
     for (size_t j = 0; j < 3; ++j)
       if (j != i) EXPECT_EQ(pages[i].find(names[j]), std::string::npos) << pages[i];
   }

@@ -21,6 +21,7 @@
 #include "core/settings/settingsfiles.h"
 #include "data/all_declarations.h"
 #include "data/school_files.h"
+#include "datacheck/delivered_files.h"
 #include "entry/texts/dlgtexteingabe.h"
 #include "entry/texts/tabcontrol1_page2.h"
 #include "entry/window/dtazeugnis.h"
@@ -30,6 +31,7 @@
 #include "platform/gui/bbrowser.h"
 #include "platform/gui/testing.h"
 #include "platform/os/nocase.h"
+#include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "tests/core/startup_fixture.h"
 #include "users/dlgpasswort.h"
@@ -62,6 +64,28 @@ class ProgramStart : public mv::testing::StartupTest {
     mv::testing::StartupTest::TearDown();
   }
   std::function<platform::Status()> furnish() const override { return furnishDemoSchool; }
+  // The program started as the ordinary user, the start window's first choice, and on the entry
+  // window's text page the text-entry dialog in its word-processing form, handed to work.
+  void inTextEntryDialog(const std::function<void(DLGTEXTEINGABE&)>& work) {
+    DTAZEUGNIS* entry = nullptr;
+    keepEntryWindow(entry);
+    BoxScript script;
+    bool asked = false;
+    StepRegistry::instance().provide("EXEC", [&](StepContext& c) {
+      if (!entry || !c.shell || asked) return StepOutcome::Continue;
+      asked = true;
+      EXPECT_TRUE(iniWriteInt(editionIniFile(), "Setup", "Editor", 1));
+      entry->TABCONTROL1().tabWidget()->setCurrentIndex(1);
+      script.reply(BOXREPLYOKAY);  // no dictionary here
+      script.dialog([&work](DIALOGWINDOW& d) { work(dynamic_cast<DLGTEXTEINGABE&>(d)); });
+      entry->page2().oDCPSHEINGABE().CLICK();
+      return StepOutcome::Continue;
+    });
+    script.dialog(logIn("lehrer")).dialog([](DIALOGWINDOW& d) { dynamic_cast<DLGSTART&>(d).PSHZEUGNISEINGABE(); });
+    EXPECT_EQ(start("merovista", {}), 0);
+    EXPECT_NE(entry, nullptr);
+    EXPECT_TRUE(asked);
+  }
   // The entry window as the shell makes it, kept in entry to look at while the program runs.
   static void keepEntryWindow(DTAZEUGNIS*& entry) {
     CommandRegistry::instance().registerWindowClass("DTAZEUGNIS", [&entry](WINSHELL& owner, const platform::Usual&) {
@@ -153,30 +177,62 @@ TEST_F(ProgramStart, TheStartWindowsFirstChoiceOpensTheEntryWindowOnTheDemoClass
 using ProgramStartWithText = ProgramStart;
 
 TEST_F(ProgramStartWithText, TextBearbeitenOpensTheWordProcessingDialog) {
-  DTAZEUGNIS* entry = nullptr;
-  keepEntryWindow(entry);
-  BoxScript script;
   std::string caption;
-  bool asked = false;
-  StepRegistry::instance().provide("EXEC", [&](StepContext& c) {
-    if (!entry || !c.shell || asked) return StepOutcome::Continue;
-    asked = true;
-    EXPECT_TRUE(iniWriteInt(editionIniFile(), "Setup", "Editor", 1));
-    entry->TABCONTROL1().tabWidget()->setCurrentIndex(1);
-    script.reply(BOXREPLYOKAY);  // no dictionary here
-    script.dialog([&caption](DIALOGWINDOW& d) {
-      auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
-      caption = dlg.CAPTION().toStdString();
-      EXPECT_TRUE(dlg.dialog()->grab().toImage().save(QDir::current().absoluteFilePath("texteingabe_demo.png")));
-      dlg.PSHCANCEL();
-    });
-    entry->page2().oDCPSHEINGABE().CLICK();
-    return StepOutcome::Continue;
+  inTextEntryDialog([&caption](DLGTEXTEINGABE& dlg) {
+    caption = dlg.CAPTION().toStdString();
+    EXPECT_TRUE(dlg.dialog()->grab().toImage().save(QDir::current().absoluteFilePath("texteingabe_demo.png")));
+    dlg.PSHCANCEL();
   });
-  script.dialog(logIn("lehrer")).dialog([](DIALOGWINDOW& d) { dynamic_cast<DLGSTART&>(d).PSHZEUGNISEINGABE(); });
-  EXPECT_EQ(start("merovista", {}), 0);
-  ASSERT_NE(entry, nullptr);
   EXPECT_EQ(caption, "Texteingabe: Bemerkungen");
+}
+
+// The demo as the program lays it out, with the delivered files in its template: the school's first
+// start merges the delivered wordings, and the text-entry dialog's suggestions offer them in every
+// text kind, the first wording of each kind at the top.
+class ProgramStartDelivered : public ProgramStart {
+ protected:
+  std::function<platform::Status(const std::string&)> furnishTemplate() const override {
+    return [](const std::string& templ) { return layDeliveredFiles(MEROVISTA_SOURCE_DIR "/forms/delivered", templ); };
+  }
+};
+
+TEST_F(ProgramStartDelivered, TextSuggestionsOfferTheDeliveredWordingsInEveryTextKind) {
+  std::vector<std::string> kinds;
+  inTextEntryDialog([&kinds](DLGTEXTEINGABE& dlg) {
+    for (int kind = 1; kind <= 12; ++kind) {
+      dlg.CMBTEXTE().SELECTITEM(kind);
+      ControlEvent select{&dlg.CMBTEXTE()};
+      dlg.LISTBOXSELECT(select);
+      const std::string first = platform::RTRIM(dlg.selectedWording());
+      int count = 0;
+      if (platform::DBSERVER* server = dlg.BBROWSERTEXT().SERVER()) {
+        for (server->GOTOP(); !server->EOF(); server->SKIP(1)) ++count;
+        server->GOTOP();
+      }
+      kinds.push_back(std::to_string(kind) + " " + std::to_string(count) + " " + first);
+    }
+    dlg.CMBTEXTE().SELECTITEM(2);
+    ControlEvent select{&dlg.CMBTEXTE()};
+    dlg.LISTBOXSELECT(select);
+    dlg.dialog()->resize(900, 640);
+    APP::pumpPendingEvents();
+    EXPECT_TRUE(dlg.dialog()->grab().toImage().save(QDir::current().absoluteFilePath("textvorschlaege_demo.png")));
+    dlg.PSHCANCEL();
+  });
+  EXPECT_EQ(kinds, (std::vector<std::string>{
+                       "1 16 hat regelmäßig und pünktlich am Unterricht teilgenommen.",
+                       "2 18 arbeitet im Unterricht stets konzentriert und ausdauernd mit.",
+                       "3 18 liest flüssig und sinngestaltend vor und schreibt seine Texte fantasievoll und nahezu fehlerfrei.",
+                       "4 16 hat mit Erfolg an der Arbeitsgemeinschaft Schach teilgenommen.",
+                       "5 18 verhält sich in der Klasse stets vorbildlich.",
+                       "6 18 verhält sich auch auf dem Schulhof und im Schulhaus stets vorbildlich.",
+                       "7 18 arbeitet stets zügig, selbstständig und zielstrebig.",
+                       "8 18 führt seine Hefte und Mappen stets sauber und übersichtlich.",
+                       "9 18 ist sehr wissbegierig und lernt mit großer Freude.",
+                       "10 18 hat die Lernziele in allen Bereichen sicher erreicht.",
+                       "11 18 hat sein Projekt eigenständig geplant, zielstrebig umgesetzt und überzeugend präsentiert.",
+                       "12 18 arbeitet sehr selbstständig und plant seine Lernschritte eigenständig.",
+                   }));
 }
 
 }  // namespace

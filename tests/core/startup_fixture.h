@@ -1,5 +1,5 @@
-// Fixture of the tests that start the program: a demo installation below a fresh folder (furnished
-// as a subclass says), a program
+// Fixture of the tests that start the program: a demo installation below a fresh folder (its template
+// and school furnished as a subclass says), a program
 // folder whose "MerovistaStart.ini" points at it, an empty settings store, and start(), which runs the
 // program's start-up under a given program name and arguments without entering the message loop.
 #pragma once
@@ -26,13 +26,15 @@ class StartupTest : public ShellTest {
     inst_ = folder_.withSep() + "Schulen";
     prog_ = folder_.withSep() + "Programm";
     std::filesystem::create_directories(prog_);
-    ASSERT_TRUE(layOutDemoInstallation(inst_, furnish()));
+    ASSERT_TRUE(layOutDemoInstallation(inst_, furnish(), furnishTemplate()));
     ASSERT_TRUE(pointProgramAt(prog_, inst_));
     AXITGLOBAL();
   }
 
   // What gives the new school its tables and sample data (nothing: the bare installation).
   virtual std::function<platform::Status()> furnish() const { return {}; }
+  // What gives the template school its delivered files before the school is made (nothing).
+  virtual std::function<platform::Status(const std::string&)> furnishTemplate() const { return {}; }
 
   int start(const std::string& program, std::vector<std::string> args) {
     StartEnvironment env;

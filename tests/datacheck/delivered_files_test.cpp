@@ -1,12 +1,20 @@
 // Laying the delivered files into a template school: projects copied byte for byte, table texts
 // written through the live tables' declarations (update tables without index, live tables with their
-// orders), the start-up merge folding the update tables in, a bad table text refused with a message
-// that names file, line and field and leaving the template untouched; and the repository's own
-// delivered folder laid out without a refusal.
+// orders), the delivered wordings with the two copies the full data update takes, the start-up merge
+// folding the update tables in, a bad table text refused with a message that names file, line and
+// field and leaving the template untouched; and the repository's own delivered folder laid out without
+// a refusal, its wordings filling every text kind.
 #include "datacheck/delivered_files.h"
 
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <set>
+
 #include "check_fixture.h"
+#include "data/textparse.h"
 #include "datacheck/update_merge.h"
+#include "datacheck/wording_checks.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
 
@@ -120,6 +128,125 @@ TEST_F(DeliveredTest, TheStartUpMergeFoldsEveryDeliveredCatalogueIn) {
   EXPECT_EQ(ids(readLive(dir("001/Formulare") + "Beiblaetter.dbf"), "ID_FORM"), (std::vector<int64_t>{1, 9101}));
   EXPECT_EQ(ids(readLive(data("Faecherkanon.dbf")), "ID_FACH"), (std::vector<int64_t>{1}));
   EXPECT_FALSE(fs::exists(dir("001/Formulare") + "Neu_Formulare.dbf"));
+}
+
+// The delivered wordings give the update table of the library and the two copies the full data update
+// takes: every wording with the index, and the community-school wordings (kind 12) alone.
+TEST_F(DeliveredTest, TheDeliveredWordingsGiveTheUpdateAndTheTwoCopiesOfTheFullUpdate) {
+  const std::string head = "TEXTE_ID\tBEREICHNR\tNOTE\tRANG\tSORTER\tBEREICH\tTEXTE\n";
+  put("tables/Formulierungen/Neu_MRVTexte.tsv", head +
+                                                    "1\t01\t\t01\t001\tAllgemein\that gefehlt.\n"
+                                                    "12\t01\t2\t01\t001\tÜberfachlich\tplant seine Arbeit.\n"
+                                                    "12\t02\t1\t01\t002\tFachlich\tkann viel.\n");
+  ASSERT_TRUE(layDeliveredFiles(source_.string(), templ_));
+  const std::string folder = templ_ + "Formulierungen/";
+  auto texts = [](const std::string& path) {
+    std::vector<std::string> out;
+    for (const Values& v : readLive(path))
+      out.push_back(std::to_string(v.at("TEXTE_ID").asInteger()) + " " + v.at("BEREICHNR").asString() + " " +
+                    platform::RTRIM(v.at("NOTE").asString()) + "|" + platform::RTRIM(v.at("BEREICH").asString()) + "|" +
+                    platform::RTRIM(v.at("TEXTE").asString()));
+    return out;
+  };
+  const std::vector<std::string> all = {"1 01 |Allgemein|hat gefehlt.", "12 01 2|Überfachlich|plant seine Arbeit.",
+                                        "12 02 1|Fachlich|kann viel."};
+  EXPECT_EQ(texts(folder + "Neu_MRVTexte.dbf"), all);
+  EXPECT_EQ(texts(folder + "MRVTexte_mit_Noten.dbf"), all);
+  EXPECT_EQ(texts(folder + "MRVTexte_GMS.dbf"), (std::vector<std::string>{all[1], all[2]}));
+  // Each of the three has the library's declared fields; the copy with the grades its order "Rang".
+  const DbStruct fields = structOf(folder + "Neu_MRVTexte.dbf");
+  ASSERT_EQ(fields.size(), 7u);
+  EXPECT_EQ(fields[6].name, "TEXTE");
+  EXPECT_EQ(fields[6].length, 500);
+  for (const char* copy : {"MRVTexte_mit_Noten.dbf", "MRVTexte_GMS.dbf"}) {
+    const DbStruct copied = structOf(folder + copy);
+    ASSERT_EQ(copied.size(), fields.size()) << copy;
+    for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(copied[i].name, fields[i].name) << copy;
+  }
+  EXPECT_FALSE(fs::exists(folder + "Neu_MRVTexte.cdx"));
+  EXPECT_FALSE(fs::exists(folder + "MRVTexte_GMS.cdx"));
+  const auto orders = ordersOf(folder + "MRVTexte_mit_Noten.cdx");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders.begin()->second.key, "str(Texte_ID,2,0)+SORTER+BEREICHNR+RANG");
+
+  // Laid out again, the copies follow the delivered text.
+  put("tables/Formulierungen/Neu_MRVTexte.tsv", head + "12\t01\t\t01\t001\tÜberfachlich\tist neu.\n");
+  ASSERT_TRUE(layDeliveredFiles(source_.string(), templ_));
+  EXPECT_EQ(texts(folder + "MRVTexte_mit_Noten.dbf"), (std::vector<std::string>{"12 01 |Überfachlich|ist neu."}));
+  EXPECT_EQ(texts(folder + "MRVTexte_GMS.dbf"), (std::vector<std::string>{"12 01 |Überfachlich|ist neu."}));
+}
+
+// The repository's wordings: for each of the twelve text kinds at least fifteen, in the delivered areas
+// with their area number, position and ranks, with grades on the graded kinds, written in the masculine
+// form that the pronoun substitution turns feminine; a fresh school's start-up merge takes them all.
+TEST_F(DeliveredTest, TheRepositorysWordingsFillEveryTextKindOfAFreshSchool) {
+  ASSERT_TRUE(layDeliveredFiles(MEROVISTA_SOURCE_DIR "/forms/delivered", templ_));
+  const std::string folder = templ_ + "Formulierungen/";
+  struct Kind {
+    int64_t id;
+    int count;
+    std::set<std::string> grades;  // the grades its wordings carry
+  };
+  const std::set<std::string> none = {""}, six = {"1", "2", "3", "4", "5", "6"};
+  const Kind kinds[] = {{1, 16, none}, {2, 18, six},  {3, 18, six},  {4, 16, none}, {5, 18, six},  {6, 18, six},
+                        {7, 18, six},  {8, 18, six},  {9, 18, six},  {10, 18, six}, {11, 18, six}, {12, 18, six}};
+  // Area of each wording: the delivered areas by kind and name, with their position.
+  std::map<std::pair<int64_t, std::string>, std::string> areas;
+  for (const Values& a : readLive(folder + "Def_Bereiche.dbf"))
+    areas[{a.at("TEXTE_ID").asInteger(), platform::ALLTRIM(a.at("BEREICH").asString())}] = a.at("SORTER").asString();
+  const std::vector<Values> rows = readLive(folder + "Neu_MRVTexte.dbf");
+  EXPECT_EQ(rows.size(), 212u);
+  // Whole words of the masculine form that the substitution leaves for a girl.
+  const std::regex masculine("(^|[ ,.;:!?()])(er|Er|ihm|Ihm|ihn|Ihn|sein|Sein|seine|Seine|seinen|seinem|seiner|seines|Schüler)"
+                             "($|[ ,.;:!?()])");
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.id);
+    int count = 0, feminine = 0;
+    std::set<std::string> grades;
+    std::map<std::string, std::string> numberOfArea;  // area name → its area number
+    std::map<std::string, int> lastRank;
+    for (const Values& r : rows) {
+      if (r.at("TEXTE_ID").asInteger() != k.id) continue;
+      ++count;
+      const std::string area = platform::ALLTRIM(r.at("BEREICH").asString());
+      const std::string text = platform::ALLTRIM(r.at("TEXTE").asString());
+      SCOPED_TRACE(text);
+      const auto known = areas.find({k.id, area});
+      ASSERT_NE(known, areas.end()) << area;
+      EXPECT_EQ(r.at("SORTER").asString(), known->second);
+      auto [number, fresh] = numberOfArea.emplace(area, r.at("BEREICHNR").asString());
+      EXPECT_EQ(r.at("BEREICHNR").asString(), number->second) << "one area number per area";
+      char rank[3];
+      std::snprintf(rank, sizeof rank, "%02d", ++lastRank[area]);
+      EXPECT_EQ(r.at("RANG").asString(), rank) << "ranks 01, 02, ... in each area";
+      grades.insert(platform::ALLTRIM(r.at("NOTE").asString()));
+      const std::string girl = TEXTPARSE(text, "w");
+      if (girl != text) ++feminine;
+      EXPECT_FALSE(std::regex_search(girl, masculine)) << girl;
+      EXPECT_FALSE(text.empty());
+    }
+    EXPECT_EQ(count, k.count);
+    EXPECT_GE(count, 15);
+    EXPECT_EQ(grades, k.grades);
+    EXPECT_GT(feminine, 0) << "a wording of the kind has a form the substitution changes";
+  }
+  EXPECT_EQ(readLive(folder + "MRVTexte_mit_Noten.dbf").size(), 212u);
+  const std::vector<Values> community = readLive(folder + "MRVTexte_GMS.dbf");
+  EXPECT_EQ(community.size(), 18u);
+  for (const Values& r : community) EXPECT_EQ(r.at("TEXTE_ID").asInteger(), 12);
+
+  // A school made from the template: its empty library takes every wording at the start-up merge.
+  fs::copy(folder, dir("001/Formulierungen"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(DBSERVER::DBCREATE(dir("001/Formulierungen") + "MRVTexte.dbf", structOf(folder + "Neu_MRVTexte.dbf")));
+  EXPECT_TRUE(CHECK_NEUDBFS(nullptr, false).wordings);
+  CHECK_DEFBEREICHE();
+  CHECKDEFBEREICHE();
+  const std::vector<Values> library = readLive(dir("001/Formulierungen") + "MRVTexte.dbf");
+  ASSERT_EQ(library.size(), 212u);
+  EXPECT_EQ(platform::RTRIM(library[0].at("TEXTE").asString()), "hat regelmäßig und pünktlich am Unterricht teilgenommen.");
+  EXPECT_EQ(platform::RTRIM(library[211].at("TEXTE").asString()),
+            "hat die grundlegenden Kompetenzen seines Lernniveaus noch nicht erworben.");
+  EXPECT_TRUE(boxes().shown().empty());
 }
 
 TEST_F(DeliveredTest, ABadTableTextIsRefusedWithItsPlaceAndNothingIsWritten) {

@@ -1,10 +1,14 @@
 // The page "Sonderfälle" over real tables: the six grids on the class's pupil view, the decimal grades
 // typed on pages 2, 3 and 5 (read back from the file), the record lock of such an edit, the best
 // subject buttons, check box and talk dates, and the transfer of decimal grades into a grade column
-// (the pupils the grid hides left alone, the overwrite question, a pupil held elsewhere named).
+// (every pupil of the class, those the community-school grid hides included; the overwrite question,
+// a pupil held elsewhere named).
 #include <gtest/gtest.h>
 
 #include "controls/standard_edits.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "entry/window/dlggmszeugnis.h"
 #include "grade_entry_fixture.h"
 
 namespace mv::testing {
@@ -297,8 +301,44 @@ TEST_F(SpecialCasesTest, TransferNamesAHeldPupilAndWritesTheOthers) {
   EXPECT_EQ(stored(recnoOf("Czerny"), "NOTE06"), "5");
 }
 
-// A community-school view showing one group: the transfer leaves the pupils of the other group alone.
-TEST_F(SpecialCasesTest, TransferLeavesThePupilsTheGridHidesAlone) {
+// The button in a community-school class of level 9 whose grid shows the learning-development group:
+// the pupils of the whole-grade group, whom the grid hides, get their whole grades as well.
+TEST_F(SpecialCasesTest, TheButtonTransfersForEveryPupilOfTheClassThoseTheGridHidesIncluded) {
+  platform::DBSERVER::closeAll();
+  for (const char* t : {"Klassen.dbf", "Schueler.dbf", "FaecherKanon.dbf"}) {
+    platform::DBSERVER table(data_ + t, false);
+    ASSERT_TRUE(table.ZAP());
+  }
+  ASSERT_TRUE(iniWriteString(schoolIniFile(), "Setup", "LEB_Plus_Noten", "0"));
+  addClass(7, "9g", 30, 9, "7", "Ganze Noten");
+  addSubjects(30, 9, {{"D", 1, 1}, {"M", 2, 2}, {"LTOP", 3, 3}});
+  addPupil(7, "Dorn", "Uwe", "m", 1, {{"NOTE05", "4"}});  // whole-grade group: hidden
+  addPupil(7, "Ernst", "Lea", "w", 0);                    // learning-development group: shown
+  addPupil(7, "Fuchs", "Tom", "m", 1);                    // hidden
+  const struct {
+    const char* name;
+    double decimal;
+    const char* grade;
+  } pupils[] = {{"Dorn", 1.6, "2"}, {"Ernst", 2.5, "3"}, {"Fuchs", 4.4, "4"}};
+  for (const auto& p : pupils) setField(recnoOf(p.name), "PROJEKTDEZ", Usual(p.decimal));
+  BoxScript script;
+  script.dialog([](DIALOGWINDOW& d) { dynamic_cast<DLGGMSZEUGNIS&>(d).oDCPSHOK().CLICK(); });  // the first option
+  DTAZEUGNIS* w = openOnSpecialCases();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->GMSZEUGNISKLASSE9(), 1u);
+  EXPECT_EQ(surnames(shown(*w, 2)), std::vector<std::string>{"Ernst"});
+  EXPECT_EQ(globalString(key::GLTOP), "Note05");
+  script.reply(BOXREPLYYES).reply(BOXREPLYOKAY);
+  w->page3().page2().oDCPSHTRANSFER().CLICK();
+  ASSERT_EQ(script.shown().size(), 3u);
+  EXPECT_EQ(script.shown()[1].text.toStdString(),
+            "In der Spalte LTOP ist bei 1 Schüler bereits eine Note eingetragen, die dabei geändert oder gelöscht "
+            "wird.\r\nSollen die Noten trotzdem übertragen werden?");
+  for (const auto& p : pupils) EXPECT_EQ(stored(recnoOf(p.name), "NOTE05"), p.grade) << p.name;
+}
+
+// Given one group's condition, the transfer writes that group alone.
+TEST_F(SpecialCasesTest, TransferForOneGroupsConditionLeavesTheOtherGroupAlone) {
   addPupil(1, "Dorn", "Uwe", "m", 1, {{"NOTE05", "4"}});
   addPupil(1, "Ernst", "Lea", "w", 1);
   for (const char* name : {"Adler", "Dorn", "Ernst"}) setField(recnoOf(name), "PROJEKTDEZ", Usual(1.6));

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "core/shell/shell_menus.h"
+#include "entry/window/dlggmszeugnis.h"
 #include "forms/dlgeditformular.h"
 #include "forms/dlgzeugnisneu.h"
 #include "forms/editing_commands.h"
@@ -328,6 +329,51 @@ TEST_F(FormEditing, TheCommandRefusesClassIdZeroAndAsksForCommunitySchoolClasses
     });
     const std::string kind = answer == 1 ? "" : "_gms";
     EXPECT_EQ(calls, (std::vector<std::string>{"formOf 200", "formOf 200", "gmskind", "create" + kind + " 21",
+                                               "fill" + kind + " 9g 21 9g", "design 9g T 21 G.crd F 3 Arial 10.5"}));
+  }
+}
+
+// The same question through the window class DLGGMSZEUGNIS as this folder registers it: the option
+// the user presses decides, whether "OK" or the close box ends the dialog.
+TEST_F(FormEditing, ACommunitySchoolClassIsAskedThroughTheRegisteredReportKindDialog) {
+  const FormServices recording = formServices();
+  resetFormServices();
+  const auto question = formServices().communitySchoolKind;
+  formServices() = recording;
+  formServices().communitySchoolKind = question;
+  carry({{"0000001", 200}});
+  {
+    platform::DBSERVER p(data("Schueler.dbf"), true);
+    p.GOTO(1);
+    p.FIELDPUT("ID_KLASSE", Usual(int64_t{21}));  // Muster moves to 9g
+  }
+  struct Case {
+    bool second;    // the user presses "Notenzeugnis"
+    bool closeBox;  // and ends with the close box instead of "OK"
+    const char* kind;
+  };
+  const Case cases[] = {{false, false, ""}, {true, false, "_gms"}, {true, true, "_gms"}, {false, true, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.second ? "second" : "first") + (c.closeBox ? ", close box" : ", OK"));
+    calls.clear();
+    int asked = 0;
+    run([&](DLGEDITFORMULAR& d) {
+      d.RBD3().CLICK();
+      choose(d.CMBKLASSE3(), d.CMBKLASSE3().FINDITEM("9g   (9g)"));
+      boxes().dialog([&](DIALOGWINDOW& w) {
+        auto& kind = dynamic_cast<DLGGMSZEUGNIS&>(w);
+        ++asked;
+        EXPECT_EQ(kind.CAPTION(), "Zeugniswahl");
+        EXPECT_TRUE(kind.RBLEB().PRESSED());
+        if (c.second) kind.RBNOTEN().CLICK();
+        if (c.closeBox) kind.CLOSE();
+        else kind.oDCPSHOK().CLICK();
+      });
+      d.PSHOK();
+    });
+    EXPECT_EQ(asked, 1);
+    const std::string kind = c.kind;
+    EXPECT_EQ(calls, (std::vector<std::string>{"formOf 200", "formOf 200", "create" + kind + " 21",
                                                "fill" + kind + " 9g 21 9g", "design 9g T 21 G.crd F 3 Arial 10.5"}));
   }
 }

@@ -30,5 +30,10 @@ TEST_F(FormsCommandsTest, TheSheetMenuItemsAndPrintButtonsReachTheSheetCommands)
     EXPECT_NE(CommandRegistry::instance().windowClass(platform::Symbol(w)), nullptr) << w;
 }
 
+// ZEUGNISEDIT asks a community-school class of level 9 through this window class.
+TEST_F(FormsCommandsTest, TheReportKindQuestionOfTheFormEditingIsRegistered) {
+  EXPECT_NE(CommandRegistry::instance().windowClass(platform::Symbol("DLGGMSZEUGNIS")), nullptr);
+}
+
 }  // namespace
 }  // namespace mv
