@@ -82,6 +82,7 @@ class KilledImport : public ExchangeTest {
  protected:
   void SetUp() override {
     ExchangeTest::SetUp();
+    MV_KILL_TRIALS_ONLY();
     pointSettingsAt(admin_);
     std::vector<AdminPupil> pupils = usualPupils();
     pupils.push_back({"2002", 200, "6b", "Zweiter", "Dora", "w", 1});

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,6 +159,14 @@ inline std::vector<std::string> chosenSteps(const std::vector<std::string>& step
   return out;
 }
 
+// The kill trials of whole commands take minutes in the sanitizer build (a worker program per trial);
+// they run in CTest groups of their own ("users_kill", "exchange_kill") that set
+// MEROVISTA_KILL_TRIALS, and are skipped in the others.
+#define MV_KILL_TRIALS_ONLY()                                                        \
+  do {                                                                               \
+    if (!std::getenv("MEROVISTA_KILL_TRIALS")) GTEST_SKIP() << "kill trials: run the *_kill group"; \
+  } while (0)
+
 // One run of the worker; its exit code and report lines. killAfterReadyUs >= 0: killed that long
 // after it reported "bereit".
 inline std::pair<int, std::vector<std::string>> runKillWorkerOnce(const std::string& report, const std::string& operation,
@@ -210,6 +219,16 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
     else if (l.starts_with("#")) steps.push_back(l);
   }
   ASSERT_FALSE(steps.empty()) << "the operation made no replacement";
+  // The state when the last replacement is through: a command may go on working on the tables it
+  // replaced (a table check, the class check of an import), which a kill may stop; that is the table
+  // engine's part, not the replacement's, so this state counts as "after" too.
+  const fs::path last = work / "letzter";
+  s.arrange(last);
+  const std::string lastStep = steps.back().substr(0, steps.back().find(' '));
+  EXPECT_EQ(runKillWorkerOnce((work / "letzter.txt").string(), s.operation, lastStep, s.arguments(last)).first,
+            128 + SIGKILL);
+  s.start(last);
+  const TreeState replaced = s.state(last);
   std::vector<std::string> moves;
   for (const std::string& step : steps) {
     if (step.find(" Erledigt ") != std::string::npos) break;
@@ -263,7 +282,7 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
     }
     s.start(t.dir);
     const TreeState now = s.state(t.dir);
-    EXPECT_TRUE(now == before || now == after)
+    EXPECT_TRUE(now == before || now == after || now == replaced)
         << "neither before (" << stateDifference(before, now) << ") nor after (" << stateDifference(after, now) << ")";
     if (s.check) {
       EXPECT_EQ(s.check(t.dir), "");

@@ -316,7 +316,11 @@ TEST_F(BackupRestore, BackupThenRestoreGivesTheDataBackByteForByte) {
   std::map<std::string, std::string> swapped;
   bool lockedWhileReplacing = false;
   platform::setReplacementHookForTesting([&](std::string_view step, int) {
-    if (step == "Erledigt") swapped = school();
+    if (step == "Erledigt") {
+      // Marked done: the data folder's staging (with the moved-aside files) goes next.
+      swapped = school();
+      std::erase_if(swapped, [](const auto& entry) { return entry.first.starts_with(".mvstage-"); });
+    }
     if (step == "Journal") {
       // Nobody logs in meanwhile: the transition lock is held; "Zugang" stays as it is.
       auto other = TransitionLock::take(data_, 0);

@@ -200,6 +200,7 @@ const RegisterKillOperation kNewSchool("schuleanlegen", [](const std::vector<std
 class KilledCommands : public ::testing::Test {
  protected:
   void SetUp() override {
+    MV_KILL_TRIALS_ONLY();
     // The school every trial starts from: tables made by the table check, a report period, the
     // user settings, forms and wording, the program folder's settings.
     fs::create_directories(model_ / "Programm");
@@ -278,6 +279,9 @@ TEST_F(KilledCommands, ARestoreLeavesTheSchoolAsItWasOrAsTheSetHadIt) {
     return t;
   });
   s.stepTrials = 12;
+  s.recoveryFolders = [](const fs::path& dir) {
+    return std::vector<std::string>{(dir / "001").string(), (dir / "001/MRVDaten").string()};
+  };
   runKillTrials(s, folder_.path() / "versuche");
 }
 
@@ -289,6 +293,14 @@ TEST_F(KilledCommands, ABackupLeavesTheOldSetOrTheNewOne) {
     for (auto& [k, v] : compared(dir / "001")) t["001/" + k] = v;
     return t;
   });
+  // The set lies on the drive: the next backup recovers its period folder first, as the start does
+  // the school's folders.
+  const auto period = [](const fs::path& dir) { return dir / "stick" / "XQ-Backups" / "Merovista" / kPeriod; };
+  s.start = [period](const fs::path& dir) {
+    nextStart(dir);
+    platform::recoverReplacements({period(dir)});
+  };
+  s.recoveryFolders = [period](const fs::path& dir) { return std::vector<std::string>{period(dir).string()}; };
   runKillTrials(s, folder_.path() / "versuche");
 }
 
@@ -328,6 +340,7 @@ TEST_F(KilledCommands, ANewSchoolIsThereWholeOrNotAtAll) {
     return treeState(dir, [](const std::string& r) { return notCompared(r) || r == "MerovistaSchulen.dbf" || r == "stick"; });
   });
   s.check = {};
+  s.recoveryFolders = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
   runKillTrials(s, folder_.path() / "versuche");
 }
 
