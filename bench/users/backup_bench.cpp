@@ -116,6 +116,7 @@ void BM_RestoreJournaled200MB(benchmark::State& state) {
   double replacing = 0;
   for (auto _ : state) {
     auto staging = platform::StagingFolder::create(school.data());
+    if (staging) fs::create_directories(staging->path() / "neu");
     if (!staging || !UNZIPPEN(nullptr, school.archive().string(), (staging->path() / "neu").string(), "", "")) {
       state.SkipWithError("Das Einlesen ist fehlgeschlagen.");
       break;

@@ -191,8 +191,7 @@ const RegisterKillOperation kMoveIn("umzugeinlesen", [](const std::vector<std::s
 
 // The start-up step that makes a school from the template when its folder is missing.
 const RegisterKillOperation kNewSchool("schuleanlegen", [](const std::vector<std::string>& a) {
-  useSchool(a.at(0));
-  SETGLOBAL(key::CINIPFAD, (fs::path(a.at(0)) / "002/").string());
+  useSchool(a.at(0));  // school 001 runs; 002 beside it is made from the template "000"
   killWorkerReady();
   return SCHULEANLEGEN("002").isOk() ? 0 : 1;
 });
@@ -337,7 +336,13 @@ TEST_F(KilledCommands, ANewSchoolIsThereWholeOrNotAtAll) {
                                            {{"VERZ", 'C', 3, 0, ""}, {"SCHULE", 'C', 50, 0, ""}, {"PFAD", 'C', 100, 0, ""}}));
   KillScenario s = scenario("schuleanlegen", [](const fs::path& dir) {
     // The school list gets its entry before the school moves in (a start after a kill then reuses it).
-    return treeState(dir, [](const std::string& r) { return notCompared(r) || r == "MerovistaSchulen.dbf" || r == "stick"; });
+    TreeState t = treeState(dir, [](const std::string& r) {
+      return notCompared(r) || r == "MerovistaSchulen.dbf" || r == "MerovistaSchulen.cdx" || r == "stick";
+    });
+    // The new school's settings file names its data folder, which lies in each trial's own folder.
+    if (auto ini = t.find("002/Merovista.INI"); ini != t.end())
+      for (size_t at; (at = ini->second.find(dir.string())) != std::string::npos;) ini->second.replace(at, dir.string().size(), "<dir>");
+    return t;
   });
   s.check = {};
   s.recoveryFolders = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
