@@ -15,6 +15,7 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/shell/winshell.h"
+#include "core/startup/file_recovery.h"
 #include "data/lookups_periods.h"
 #include "data/school_files.h"
 #include "data/user_count.h"
@@ -225,6 +226,7 @@ Usual EINLESENDIREKT(WINSHELL& shell) {
   request.sourceFolder = source;
 
   ImportHold hold(shell, /*withWaitWindow=*/true);
+  RECOVERREPLACEMENTS();  // an import or restore that a kill interrupted is finished or undone first
   if (Status s = SAVEKLASSEN(); !s.isOk()) {
     SHOWATTENTION("Die Sicherungskopie der Klassendatei kann nicht angelegt werden:\r\n" + s.message(), "Hinweis");
     return Usual();
@@ -273,6 +275,7 @@ Usual EINLESENDISK(WINSHELL& shell) {
   }
 
   ImportHold hold(shell, /*withWaitWindow=*/false);
+  RECOVERREPLACEMENTS();  // an import or restore that a kill interrupted is finished or undone first
   if (Status s = SAVEKLASSEN(); !s.isOk()) {
     SHOWATTENTION("Die Sicherungskopie der Klassendatei kann nicht angelegt werden:\r\n" + s.message(), "Hinweis");
     return Usual();

@@ -37,7 +37,6 @@ namespace {
 
 constexpr const char* kAppendFilter = ".T.=.T.";  // every record
 constexpr const char* kAppendCaption = "Daten übertragen";
-constexpr const char* kStagingPrefix = ".mvimport-";
 
 MergeStepHook& stepHook() {
   static MergeStepHook hook;
@@ -183,29 +182,19 @@ std::string_view mainFile(MasterDataSource source) { return countedFiles(source)
 MasterDataRun::MasterDataRun(MasterDataSource source) : source_(source) {
   const std::string data = dataFolder();
   if (data.empty()) return;
-  // A run that was killed leaves its staging folder behind; no other run can be going on (the
-  // imports refuse while another workstation is registered), so what is there goes first.
+  folder_ = platform::StagingFolder::create(platform::nativePath(data));
+  if (!folder_) return;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(platform::nativePath(data), ec))
-    if (entry.path().filename().string().rfind(kStagingPrefix, 0) == 0 && entry.is_directory(ec) &&
-        !entry.is_symlink(ec))
-      fs::remove_all(entry.path(), ec);
-  const fs::path folder = makeStagingFolder(platform::nativePath(data), kStagingPrefix);
-  if (folder.empty()) return;
-  fs::create_directories(folder / "Lieferung", ec);
+  fs::create_directories(folder_->path() / "Lieferung", ec);
   if (ec) {
-    fs::remove_all(folder, ec);
+    folder_.reset();
     return;
   }
-  staging_ = folder.string() + "/";
+  staging_ = folder_->path().string() + "/";
   delivery_ = staging_ + "Lieferung/";
 }
 
-MasterDataRun::~MasterDataRun() {
-  if (staging_.empty()) return;
-  std::error_code ec;
-  fs::remove_all(fs::path(staging_), ec);
-}
+MasterDataRun::~MasterDataRun() = default;
 
 int MasterDataRun::stageFrom(const std::string& folder, const std::function<void(const std::string&)>& missing) {
   count_ = 0;
@@ -396,7 +385,7 @@ class Merge {
   Status gradeTypes();
   Status verbalTexts();
   Status swap();
-  void keepDeliveredCopies();
+  std::vector<std::string> deliveredCopies() const;
 
   bool administration() const { return run_.source() == MasterDataSource::Administration; }
   bool rebuildsTexts() const { return administration() && request_.importType == 0; }
@@ -410,6 +399,7 @@ class Merge {
   FailureRecorder* recorder_ = nullptr;
   MergeOutcome outcome_;
   std::vector<std::string> duplicates_;
+  std::vector<std::string> datedCopies_;  // the dated copies of "Verbal.*" in the staging folder
   bool plainMessage_ = false;  // the failed step's message is the whole text for the user
 };
 
@@ -679,18 +669,23 @@ Status Merge::verbalTexts() {
   if (!rebuildsTexts()) return Status::ok();
   const std::string stamp = timeStamp();
   const std::string stem = base(verbalTable());
+  // The copy is made in the staging folder and moves into the data folder with the new tables.
   for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
     const std::string from = fileIn(live_, stem + ext);
-    if (existsFile(from) && !copyChecked(from, live_ + stem + "_" + stamp + ext))
+    const std::string copy = stem + "_" + stamp + ext;
+    if (!existsFile(from)) continue;
+    if (!copyChecked(from, inBuild(copy)))
       return failed("Von Verbal" + std::string(ext) + " kann keine Sicherungskopie angelegt werden.");
+    datedCopies_.push_back(copy);
   }
   if (CheckReport r = DBCHECK(inBuild(verbalTable()), platform::Symbol("DBGESAMTVERBAL")); r.failed || !r.created)
     return failed("Verbal.dbf kann nicht angelegt werden.");
   return Status::ok();
 }
 
-// The staged tables take the place of the live ones. Every live table is held exclusively first (a
-// table another program has open refuses the swap); each live file is moved aside before its new one
+// The staged tables take the place of the live ones, in one journaled replacement with the delivered
+// copies and the dated copy of the verbal texts. Every live table is held exclusively first (a table
+// another program has open refuses the replacement); each live file is moved aside before its new one
 // moves in, and any failure moves everything back.
 Status Merge::swap() {
   plainMessage_ = true;
@@ -707,52 +702,37 @@ Status Merge::swap() {
                     "Es wurde nichts geändert.");
     held.push_back(std::move(t));
   }
-  const std::string aside = build_ + "Alt/";
-  std::error_code ec;
-  fs::create_directories(platform::nativePath(aside), ec);
-  if (ec) return failed("Der Ordner für die alten Tabellen kann nicht angelegt werden." + nothingChanged);
-  struct Move {
-    fs::path from, to;
-  };
-  std::vector<Move> done;
-  auto undo = [&done]() {
-    std::error_code e;
-    for (auto it = done.rbegin(); it != done.rend(); ++it) fs::rename(it->to, it->from, e);
-  };
-  auto move = [&done](const fs::path& from, const fs::path& to) {
-    std::error_code e;
-    fs::rename(from, to, e);
-    if (e) return false;
-    done.push_back({from, to});
-    return true;
+  const fs::path aside = platform::nativePath(build_) / "Alt";
+  platform::Replacement replacement(platform::nativePath(live_));
+  replacement.addStaging(run_.staging());
+  // The new file takes the live file's spelling, so no second spelling of it arises.
+  auto prepare = [&](const std::string& name) {
+    const std::string livePath = fileIn(live_, name);
+    const std::string staged = fileIn(build_, name);
+    const std::string target = existsFile(livePath) ? livePath : live_ + name;
+    if (existsFile(staged)) replacement.replace(platform::nativePath(staged), platform::nativePath(target), aside / name);
+    else replacement.putAside(platform::nativePath(target), aside / name);
   };
   for (const std::string& table : swappedTables()) {
     const std::string stem = base(table);
     for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
       const std::string name = stem + ext;
-      const std::string livePath = fileIn(live_, name);
-      const std::string staged = fileIn(build_, name);
-      // The new file takes the live file's spelling, so no second spelling of it arises.
-      const std::string target = existsFile(livePath) ? livePath : live_ + name;
-      if (existsFile(livePath) && !move(platform::nativePath(livePath), platform::nativePath(aside + name))) {
-        undo();
+      if (stepHook() && existsFile(fileIn(build_, name)) && !stepHook()("Tausch:" + name, build_))
         return failed("Die Datei " + name + " kann nicht ersetzt werden." + nothingChanged);
-      }
-      if (!existsFile(staged)) continue;
-      if ((stepHook() && !stepHook()("Tausch:" + name, build_)) ||
-          !move(platform::nativePath(staged), platform::nativePath(target))) {
-        undo();
-        return failed("Die Datei " + name + " kann nicht ersetzt werden." + nothingChanged);
-      }
+      prepare(name);
     }
   }
+  // The delivered tables and the work tables stay in the data folder after a complete import, as the
+  // administration program's copies always did; the class table is the merged one.
+  for (const std::string& name : deliveredCopies())
+    if (existsFile(fileIn(build_, name))) prepare(name);
+  for (const std::string& name : datedCopies_) prepare(name);
+  if (Status s = replacement.carryOut(); !s.isOk()) return failed(s.message() + nothingChanged);
   held.clear();
   return Status::ok();
 }
 
-// The delivered tables and the work tables stay in the data folder after a complete import, as the
-// administration program's copies always did; the class table is the merged one.
-void Merge::keepDeliveredCopies() {
+std::vector<std::string> Merge::deliveredCopies() const {
   std::vector<std::string> files;
   for (const std::string& name : countedFiles(run_.source()))
     if (run_.delivered(name) && !platform::sameFileName(base(name), base(classTable()))) files.push_back(name);
@@ -762,10 +742,7 @@ void Merge::keepDeliveredCopies() {
     files.emplace_back(work);
     files.push_back(base(work) + ".cdx");
   }
-  for (const std::string& name : files) {
-    const std::string from = fileIn(build_, name);
-    if (existsFile(from)) copyChecked(from, fileIn(live_, name));
-  }
+  return files;
 }
 
 MergeOutcome Merge::run() {
@@ -789,7 +766,6 @@ MergeOutcome Merge::run() {
   }
   if (!step("Tausch", [this] { return swap(); })) return outcome_;
   outcome_.done = true;
-  keepDeliveredCopies();
   return outcome_;
 }
 

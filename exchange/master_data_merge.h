@@ -17,7 +17,12 @@
 //    ("Verbal_DD_MM_YYYY__hh_mm_ss.*") in the data folder.
 //  - Delivered pupils without BARCODE are left out and named; a BARCODE delivered twice refuses the
 //    import, each one named. Delivered values are compared in code, never put into filter text.
-//  - The source folder is only read. The staging folder goes on every way out.
+//  - The new tables, the delivered copies and the dated copy of "Verbal.dbf" take their places in one
+//    journaled replacement (platform/os/replacement.h, journal in the data folder): a kill leaves the
+//    data folder's tables as they were or all new; the next start or the next import finishes or undoes
+//    it. The safety copies of SAVENOTEN and SAVEKLASSEN are replacements of their own, made before.
+//  - The source folder is only read. The staging folder goes on every way out; a run never removes
+//    what it does not know (the recovery removes staging folders left without a journal).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/replacement.h"
 #include "platform/runtime/status.h"
 
 namespace mv {
@@ -41,7 +47,8 @@ std::string_view mainFile(MasterDataSource source);
 
 inline constexpr int kMainFileMissing = 1;
 
-// One import run: the fresh staging folder inside the data folder, removed when the run goes.
+// One import run: the fresh staging folder inside the data folder, removed when the run goes. The
+// commands run the recovery (RECOVERREPLACEMENTS) before they make one.
 class MasterDataRun {
  public:
   explicit MasterDataRun(MasterDataSource source);
@@ -51,6 +58,7 @@ class MasterDataRun {
 
   // False when the staging folder could not be made (nothing else then works).
   bool ready() const { return !staging_.empty(); }
+  platform::StagingFolder& staging() { return *folder_; }
   MasterDataSource source() const { return source_; }
   const std::string& stagingFolder() const { return staging_; }
   const std::string& deliveryFolder() const { return delivery_; }
@@ -71,6 +79,7 @@ class MasterDataRun {
 
  private:
   MasterDataSource source_;
+  std::unique_ptr<platform::StagingFolder> folder_;
   std::string staging_, delivery_;
   std::vector<std::string> arrived_;
   int count_ = 0;
@@ -110,7 +119,8 @@ platform::Status NACHTRAGENRU(std::string_view dataFolder, std::string_view sour
 // folder; false fails that step (as a failure of the table engine would). An empty function removes it.
 // Steps: "Vorbereitung", "Religion", "Arbeitstabelle", "Aufbereitung", "Barcodes", "Schueler",
 // "Struktur", "Klassen", "Klassenlehrer", "Noten", "Lehrer_Mail", "Notenart", "Verbal", "Tausch",
-// and "Tausch:<file>" before each file is moved in.
+// and "Tausch:<file>" as each table file is prepared for the replacement (the moves themselves answer
+// to the replacement's hook, setReplacementHookForTesting).
 using MergeStepHook = std::function<bool(const std::string& step, const std::string& staging)>;
 void setMergeStepHookForTesting(MergeStepHook hook);
 

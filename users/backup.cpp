@@ -14,10 +14,12 @@
 #include "core/settings/settingsfiles.h"
 #include "core/shell/winshell.h"
 #include "core/startup/directories.h"
+#include "core/startup/file_recovery.h"
 #include "data/school_files.h"
 #include "data/user_count.h"
 #include "platform/os/drives.h"
 #include "platform/os/nocase.h"
+#include "platform/os/replacement.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "users/backup_sets.h"
@@ -62,29 +64,13 @@ bool writeText(const fs::path& file, const std::string& text) {
   return bool(out);
 }
 
-// The path with a suffix on its last component ("…/Donnerstag.MRV" + ".neu").
-fs::path beside(const fs::path& folder, const char* suffix) { return folder.parent_path() / (folder.filename().string() + suffix); }
-
-// Puts the new set in the place of the old one: the old one is moved aside, the new one in, the old
-// one removed. A set moved aside by a backup that stopped in the middle is put back first.
-Status replaceSet(const fs::path& work, const fs::path& set) {
-  std::error_code ec;
-  const fs::path old = beside(set, ".alt");
-  if (!fs::exists(set, ec) && fs::exists(old, ec)) fs::rename(old, set, ec);
-  fs::remove_all(old, ec);
-  const bool hadSet = fs::exists(set, ec);
-  if (hadSet) {
-    fs::rename(set, old, ec);
-    if (ec) return Status::error("Die bisherige Sicherung kann nicht ersetzt werden: " + ec.message());
-  }
-  fs::rename(work, set, ec);
-  if (ec) {
-    std::error_code back;
-    if (hadSet) fs::rename(old, set, back);
-    return Status::error("Die neue Sicherung kann nicht an ihren Platz gebracht werden: " + ec.message());
-  }
-  fs::remove_all(old, ec);
-  return Status::ok();
+// Puts the new set in the place of the old one in one journaled replacement (journal in the period's
+// folder): a kill leaves the old set or the new one, and the next backup finishes or undoes it.
+Status replaceSet(platform::StagingFolder& work, const fs::path& set) {
+  platform::Replacement replacement(set.parent_path());
+  replacement.addStaging(work);
+  replacement.replace(work.path() / "neu", set, work.path() / "alt" / set.filename());
+  return replacement.carryOut();
 }
 
 // Packs and checks every archive of the set into work's "Daten"; the first failure.
@@ -194,23 +180,24 @@ void BACKUP_ZIP(std::string_view driveText) {
   }
   platform::DBSERVER::closeAll();
 
-  const fs::path work = beside(set, ".neu");
-  fs::remove_all(work, ec);
-  const fs::path daten = work / std::string(kBackupDataFolder);
-  fs::create_directories(daten, ec);
-  Status s = ec ? Status::error("Der Ordner der Sicherung kann nicht angelegt werden: " + ec.message()) : Status::ok();
+  RECOVERREPLACEMENTS({set.parent_path().string()});
+  auto work = platform::StagingFolder::create(set.parent_path());
+  const fs::path neu = work ? work->path() / "neu" : fs::path();
+  const fs::path daten = neu / std::string(kBackupDataFolder);
+  if (work) fs::create_directories(daten, ec);
+  Status s = !work || ec ? Status::error("Der Ordner der Sicherung kann nicht angelegt werden: " + ec.message()) : Status::ok();
   if (s) s = writeArchives(daten);
   if (s) {
     const BackupMoment done = backupNow();
     if (!writeText(daten / std::string(kBackupStampFile), platform::DTOC(done.date) + "_" + done.time) ||
-        !writeText(work / std::string(kBackupInfoFile),
+        !writeText(neu / std::string(kBackupInfoFile),
                    date + started.time + drive + ALLTRIM(globalString(key::XQVERSION)))) {
       s = Status::error("Die Angaben zur Sicherung können nicht geschrieben werden.");
     }
   }
-  if (s) s = replaceSet(work, set);
+  if (s) s = replaceSet(*work, set);
+  work.reset();
   if (!s) {
-    fs::remove_all(work, ec);
     SHOWATTENTION("Die Sicherheitskopie konnte nicht angelegt werden.\r\n" + s.message() +
                       "\r\nDie bisherige Sicherung dieses Wochentags bleibt erhalten.",
                   "Fehler");

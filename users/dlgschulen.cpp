@@ -13,6 +13,7 @@
 #include "core/settings/installation.h"
 #include "core/shell/winshell.h"
 #include "core/startup/directories.h"
+#include "core/startup/file_recovery.h"
 #include "core/startup/schools.h"
 #include "core/startup/startup.h"
 #include "data/school_files.h"
@@ -252,16 +253,16 @@ void DLGSCHULEN::PSHNETZ() {
   closeList();
   AUS();
   const fs::path targetFolder = platform::nativePath(target);
-  const fs::path staging = makeStagingFolder(targetFolder.parent_path(), ".mvschule-");
-  Status s = staging.empty() ? Status::error("Im gewählten Verzeichnis kann kein Ordner angelegt werden.") : Status::ok();
+  RECOVERREPLACEMENTS({targetFolder.parent_path().string()});
+  auto staging = platform::StagingFolder::create(targetFolder.parent_path());
+  Status s = staging ? Status::ok() : Status::error("Im gewählten Verzeichnis kann kein Ordner angelegt werden.");
   if (s) {
-    s = copyTreeChecked(platform::nativePath(source), staging / "neu", [](const std::string& relative, bool isFolder) {
+    s = copyTreeChecked(platform::nativePath(source), staging->path() / "neu", [](const std::string& relative, bool isFolder) {
       return !isFolder && platform::UPPER(relative).ends_with(".LCK");
     });
   }
-  if (s) s = replaceEntries(staging / "neu", targetFolder, staging / "alt");
-  std::error_code ec;
-  if (!staging.empty()) fs::remove_all(staging, ec);
+  if (s) s = replaceFromStaging(*staging, targetFolder);
+  staging.reset();
   EIN();
   BROWSERHERSTELLEN();
   if (list_) {

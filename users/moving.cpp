@@ -17,6 +17,7 @@
 #include "core/settings/inifiles.h"
 #include "core/shell/winshell.h"
 #include "core/startup/directories.h"
+#include "core/startup/file_recovery.h"
 #include "data/school_files.h"
 #include "data/user_count.h"
 #include "datacheck/filecheck.h"
@@ -77,18 +78,28 @@ Status saveTable(std::string_view table, std::string_view saved) {
                             two(m.hour) + "_" + two(m.minute) + "_" + two(m.second);
   const fs::path cdx = platform::nativePath(folder + base + ".cdx");
   const bool withIndex = fs::is_regular_file(cdx, ec);
+  // The copies are made in a staging folder of the data folder and take their places in one journaled
+  // replacement, so a kill never leaves a saved table beside an index of another copy.
+  const fs::path live = platform::nativePath(folder);
+  auto staging = platform::StagingFolder::create(live);
+  if (!staging) return Status::error("Im Datenverzeichnis kann kein Arbeitsordner angelegt werden.");
+  platform::Replacement replacement(live);
+  replacement.addStaging(*staging);
+  const fs::path aside = staging->path() / "alt";
   for (const std::string& name : {savedBase, dated}) {
-    Status s = copyFileChecked(dbf, platform::nativePath(folder + name + ".dbf"));
-    if (!s) return s;
-    const fs::path savedIndex = platform::nativePath(folder + name + ".cdx");
-    if (withIndex) {
-      s = copyFileChecked(cdx, savedIndex);
+    for (const std::string& ext : {std::string(".dbf"), std::string(".cdx")}) {
+      const fs::path place = platform::nativePath(folder + name + ext);
+      if (ext == ".cdx" && !withIndex) {
+        replacement.putAside(place, aside / place.filename());  // an index of an older copy would not fit this one
+        continue;
+      }
+      const fs::path copy = staging->path() / place.filename();
+      Status s = copyFileChecked(ext == ".dbf" ? dbf : cdx, copy);
       if (!s) return s;
-    } else {
-      fs::remove(savedIndex, ec);  // an index of an older copy would not fit this one
+      replacement.replace(copy, place, aside / place.filename());
     }
   }
-  return Status::ok();
+  return replacement.carryOut();
 }
 
 // The fields the grades come back in.
@@ -122,19 +133,30 @@ bool isLiveFile(const std::string& name) {
 }
 
 // Files that a data folder keeps from the running installation when moving in replaces it: its user
-// settings and lock files.
-void keepLiveFiles(const fs::path& replaced, const fs::path& arrived) {
+// settings and lock files. Each live file of a folder that the arrival replaces is taken back out of
+// the moved-aside folder into the arrived one (the same file, so the locks held on it stay), unless
+// the arrival brings one of that name.
+void keepLiveFilesIn(platform::Replacement& r, const fs::path& current, const fs::path& arrived, const fs::path& aside,
+                     const fs::path& place) {
   std::error_code ec;
-  for (fs::directory_iterator it(replaced, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path name = it->path().filename();
+    const fs::path counterpart = platform::resolveNoCase(arrived / name);
     if (it->is_directory(ec)) {
-      const fs::path sub = arrived / it->path().filename();
-      if (fs::is_directory(sub, ec)) keepLiveFiles(it->path(), sub);
+      if (fs::is_directory(counterpart, ec)) keepLiveFilesIn(r, it->path(), counterpart, aside / name, place / counterpart.filename());
       continue;
     }
-    const std::string name = it->path().filename().string();
-    if (!isLiveFile(name)) continue;
-    std::error_code moved;
-    if (!fs::exists(arrived / name, moved)) fs::rename(it->path(), arrived / name, moved);
+    if (isLiveFile(name.string()) && !fs::exists(counterpart, ec)) r.moveAfter(aside / name, place / name);
+  }
+}
+
+// The same for every folder of school that the staged tree replaces.
+void keepLiveFiles(platform::Replacement& r, const fs::path& school, const fs::path& staged, const fs::path& aside) {
+  std::error_code ec;
+  for (fs::directory_iterator it(school, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path counterpart = platform::resolveNoCase(staged / it->path().filename());
+    if (it->is_directory(ec) && fs::is_directory(counterpart, ec))
+      keepLiveFilesIn(r, it->path(), counterpart, aside / it->path().filename(), school / it->path().filename());
   }
 }
 
@@ -219,9 +241,10 @@ void UMZUGSICHERN(WINSHELL& shell) {
   SHOWINFO("Gesichert wird: " + root + "\r\nZiel-Verzeichnis:   " + folder, "Info");
 
   // The tree goes into a staging folder on the drive; only a complete copy takes its place.
-  const fs::path staging = makeStagingFolder(target.parent_path(), "." + std::string(movingFolder()) + "-");
-  Status s = staging.empty() ? Status::error("Auf dem Laufwerk kann kein Ordner angelegt werden.") : Status::ok();
-  const fs::path staged = staging / "neu";
+  RECOVERREPLACEMENTS({target.parent_path().string()});
+  auto staging = platform::StagingFolder::create(target.parent_path());
+  Status s = staging ? Status::ok() : Status::error("Auf dem Laufwerk kann kein Ordner angelegt werden.");
+  const fs::path staged = staging ? staging->path() / "neu" : fs::path();
   const fs::path source = platform::nativePath(root);
   if (s) {
     s = copyTreeChecked(source, staged, [](const std::string& relative, bool isFolder) {
@@ -233,8 +256,8 @@ void UMZUGSICHERN(WINSHELL& shell) {
     fs::copy_file(liveIni, staged / datedIni, fs::copy_options::overwrite_existing, ec);
     if (ec) s = Status::error("Die Einstellungsdatei kann nicht kopiert werden: " + ec.message(), ec.value());
   }
-  if (s) s = replaceEntries(staged, target, staging / "alt");
-  if (!staging.empty()) fs::remove_all(staging, ec);
+  if (s) s = replaceFromStaging(*staging, target);
+  staging.reset();
   if (s) {
     SHOWINFO("Sichern der Daten ist beendet.", "Info");
   } else {
@@ -275,25 +298,24 @@ void UMZUGEINLESEN(WINSHELL& shell) {
     return;
   }
   const fs::path school = platform::nativePath(target);
-  const fs::path staging = makeStagingFolder(school.parent_path(), ".mvumzug-");
-  Status s = staging.empty() ? Status::error("Neben dem Schulordner kann kein Ordner angelegt werden.") : Status::ok();
-  const fs::path staged = staging / "neu";
+  RECOVERREPLACEMENTS({school.parent_path().string()});
+  auto staging = platform::StagingFolder::create(school.parent_path());
+  Status s = staging ? Status::ok() : Status::error("Neben dem Schulordner kann kein Ordner angelegt werden.");
   if (s) {
     // The receiving installation keeps its own updater folder, user table, settings file and locks.
-    s = copyTreeChecked(platform::nativePath(source), staged, [](const std::string& relative, bool isFolder) {
+    s = copyTreeChecked(platform::nativePath(source), staging->path() / "neu", [](const std::string& relative, bool isFolder) {
       const bool top = relative.find('/') == std::string::npos;
       if (top && isFolder) return platform::sameFileName(relative, kUpdateFolderName);
       if (top && (platform::sameFileName(relative, userTable()) || platform::sameFileName(relative, kMerovistaIni))) return true;
       return !isFolder && isLiveFile(relative.substr(relative.rfind('/') + 1));
     });
   }
-  if (s) s = replaceEntries(staged, school, staging / "alt");
-  std::error_code ec;
   if (s) {
-    keepLiveFiles(staging / "alt", school);
-    platform::DBSERVER::closeAll();
+    const fs::path staged = staging->path() / "neu", aside = staging->path() / "alt";
+    s = replaceFromStaging(*staging, school, [&](platform::Replacement& r) { keepLiveFiles(r, school, staged, aside); });
   }
-  if (!staging.empty()) fs::remove_all(staging, ec);
+  if (s) platform::DBSERVER::closeAll();
+  staging.reset();
   if (!s) {
     SHOWATTENTION("Es ist ein Fehler beim Zurücklesen der Daten aufgetreten.\r\n" + s.message() + "\r\nEs wurde nichts verändert.", "Info");
     return;

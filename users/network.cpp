@@ -12,6 +12,7 @@
 #include "core/shell/winshell.h"
 #include "core/startup/conventions.h"
 #include "core/startup/directories.h"
+#include "core/startup/file_recovery.h"
 #include "core/startup/schools.h"
 #include "data/all_declarations.h"
 #include "data/school_files.h"
@@ -239,17 +240,18 @@ std::string NETZ::copyToServer(const std::string& target) {
       return {};
     }
   }
-  const fs::path staging = makeStagingFolder(H, ".mvnetz-");
-  Status s = staging.empty() ? Status::error("Im Zielverzeichnis kann kein Ordner angelegt werden.") : Status::ok();
+  RECOVERREPLACEMENTS({H.string()});
+  auto staging = platform::StagingFolder::create(H);
+  Status s = staging ? Status::ok() : Status::error("Im Zielverzeichnis kann kein Ordner angelegt werden.");
   // Lock files belong to the running programs of the old place.
   const SkipEntry locks = [](const std::string& relative, bool isFolder) {
     return !isFolder && platform::UPPER(relative).ends_with(".LCK");
   };
   for (const std::string& folder : {std::string(kTemplateSchool), school}) {
-    if (s) s = copyTreeChecked(platform::nativePath(installation + folder), staging / "neu" / folder, locks);
+    if (s) s = copyTreeChecked(platform::nativePath(installation + folder), staging->path() / "neu" / folder, locks);
   }
-  if (s) s = replaceEntries(staging / "neu", H, staging / "alt");
-  if (!staging.empty()) fs::remove_all(staging, ec);
+  if (s) s = replaceFromStaging(*staging, H);
+  staging.reset();
   if (!s) {
     SHOWATTENTION("Die Daten konnten nicht vollständig in das neue Verzeichnis kopiert werden.\r\n" + s.message() +
                       "\r\nEs wurden keine Einstellungen geändert.",

@@ -1,7 +1,6 @@
 // The restore (see restore.h).
 #include "users/restore.h"
 
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "core/settings/settingsfiles.h"
 #include "core/shell/winshell.h"
 #include "core/startup/directories.h"
+#include "core/startup/file_recovery.h"
 #include "data/lookups_periods.h"
 #include "data/school_files.h"
 #include "data/user_count.h"
@@ -25,6 +25,7 @@
 #include "datacheck/wording_checks.h"
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
+#include "platform/os/replacement.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/failure.h"
@@ -63,115 +64,39 @@ struct Target {
   fs::path archive;
   fs::path folder;
   bool dataFolder = false;
-  fs::path work;  // the staging folder in the folder's parent: "neu" (unpacked), "alt" (moved aside)
-  std::vector<std::pair<fs::path, fs::path>> moves;  // done so far, from -> to
+  std::unique_ptr<platform::StagingFolder> work;  // "neu" (unpacked), "alt" (moved aside)
 };
 
 // Files of the data folder that belong to the running installation, not to a backup: its user
 // settings and the lock files that programs hold while they work (the transition lock, the locks
 // of the settings files).
-bool keptLive(const Target& t, const fs::path& entry) {
-  if (!t.dataFolder) return false;
+bool keptLive(const fs::path& entry) {
   const std::string name = platform::UPPER(entry.filename().string());
   return name == "MEROVISTAUSER.INI" || name.ends_with(".LCK") || name.ends_with(".LOCK");
 }
 
-std::vector<fs::path> entriesOf(const fs::path& folder) {
-  std::vector<fs::path> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) out.push_back(it->path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// Stages, swaps and, on any failure, puts everything back.
-class Swap {
- public:
-  explicit Swap(std::vector<Target> targets) : targets_(std::move(targets)) {}
-  ~Swap() {
+// Stages every archive, then replaces the three folders in one journaled replacement (journal in the
+// school root): a kill leaves all of them as they were or all from the set. The data folder's staging
+// lies inside it, the others' in the school root, so the recovery at the next start finds them.
+Status restoreTargets(std::vector<Target>& targets, const fs::path& root) {
+  for (Target& t : targets) {
+    t.work = platform::StagingFolder::create(t.dataFolder ? t.folder : t.folder.parent_path());
+    if (!t.work) return Status::error("Kein Platz für die Zwischenablage der Sicherung neben " + t.folder.string() + ".");
     std::error_code ec;
-    for (const Target& t : targets_) {
-      if (!t.work.empty() && !keepWork_) fs::remove_all(t.work, ec);
-    }
-  }
-  Swap(const Swap&) = delete;
-  Swap& operator=(const Swap&) = delete;
-
-  Status run() {
-    for (Target& t : targets_) {
-      Status s = stage(t);
-      if (!s) return s;
-    }
-    for (Target& t : targets_) {
-      Status s = swap(t);
-      if (!s) return rollBack(s);
-    }
-    return Status::ok();
-  }
-
- private:
-  Status stage(Target& t) {
-    std::error_code ec;
-    std::string pattern = (t.folder.parent_path() / ".mvrestore-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      return Status::error("Kein Platz für die Zwischenablage der Sicherung neben " + t.folder.string() + ".");
-    }
-    t.work = pattern;
-    fs::create_directory(t.work / "neu", ec);
-    if (!ec) fs::create_directory(t.work / "alt", ec);
+    fs::create_directory(t.work->path() / "neu", ec);
     if (ec) return Status::error("Die Zwischenablage der Sicherung kann nicht angelegt werden: " + ec.message());
-    Status s = UNZIPPEN(currentShell(), t.archive.string(), (t.work / "neu").string(), "", "Daten werden eingelesen.");
+    Status s = UNZIPPEN(currentShell(), t.archive.string(), (t.work->path() / "neu").string(), "", "Daten werden eingelesen.");
     if (s && !stepPasses("entpackt", t.folder)) s = Status::error("Der Vorgang wurde angehalten.");
-    return s;
+    if (!s) return s;
   }
-
-  bool move(Target& t, const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec) return false;
-    t.moves.emplace_back(from, to);
-    return true;
+  platform::Replacement replacement(root);
+  for (Target& t : targets) {
+    replacement.addStaging(*t.work);
+    replacement.replaceEntries(t.work->path() / "neu", t.folder, t.work->path() / "alt", true,
+                               t.dataFolder ? platform::Replacement::Keep(keptLive) : platform::Replacement::Keep());
   }
-
-  Status swap(Target& t) {
-    std::error_code ec;
-    fs::create_directories(t.folder, ec);
-    for (const fs::path& entry : entriesOf(t.folder)) {
-      if (keptLive(t, entry)) continue;
-      if (!move(t, entry, t.work / "alt" / entry.filename())) {
-        return Status::error("Die Datei " + entry.string() + " kann nicht beiseitegelegt werden (wird sie benutzt?).");
-      }
-    }
-    if (!stepPasses("beiseite", t.folder)) return Status::error("Der Vorgang wurde angehalten.");
-    for (const fs::path& entry : entriesOf(t.work / "neu")) {
-      if (keptLive(t, entry)) continue;
-      if (!move(t, entry, t.folder / entry.filename())) {
-        return Status::error("Die Datei " + entry.filename().string() + " kann nicht nach " + t.folder.string() +
-                             " gebracht werden.");
-      }
-    }
-    if (!stepPasses("getauscht", t.folder)) return Status::error("Der Vorgang wurde angehalten.");
-    return Status::ok();
-  }
-
-  Status rollBack(const Status& failure) {
-    std::string stuck;
-    for (auto t = targets_.rbegin(); t != targets_.rend(); ++t) {
-      for (auto m = t->moves.rbegin(); m != t->moves.rend(); ++m) {
-        std::error_code ec;
-        fs::rename(m->second, m->first, ec);
-        if (ec) stuck += "\r\n" + m->second.string();
-      }
-      t->moves.clear();
-    }
-    if (stuck.empty()) return failure;
-    keepWork_ = true;
-    return Status::error(failure.message() + "\r\nNicht zurückgelegt werden konnten:" + stuck);
-  }
-
-  std::vector<Target> targets_;
-  bool keepWork_ = false;
-};
+  return replacement.carryOut();
+}
 
 // The folder of one's own choice: the set folder (the parent of the chosen folder) and the folder
 // of the archives; empty when the user cancelled or was told why not.
@@ -198,8 +123,6 @@ OwnChoice chooseOwnFolder() {
   }
   return {platform::parentFolder(path), platform::withTrailingSeparator(path)};
 }
-
-void writeAccess(const std::string& value) { (void)iniWriteString(userIniFile(), "Benutzer", "Zugang", value); }
 
 }  // namespace
 
@@ -272,6 +195,7 @@ void RESTORE_ZIP() {
     return;
   }
   platform::DBSERVER::closeAll();
+  RECOVERREPLACEMENTS();
 
   std::vector<Target> targets;
   const std::string root = schoolRoot();
@@ -292,16 +216,13 @@ void RESTORE_ZIP() {
     }
     fs::path target = platform::nativePath(folder);
     if (target.filename().empty()) target = target.parent_path();
-    targets.push_back({archive, target, name == kDataArchive, {}, {}});
+    targets.push_back({archive, target, name == kDataArchive, nullptr});
   }
 
-  writeAccess("Nein");
-  Status s;
-  {
-    Swap swap(std::move(targets));
-    s = swap.run();
-  }
-  writeAccess("Ja");
+  // The transition lock keeps every log-in out while the folders are replaced; the system drops it
+  // with the process, so a kill leaves no "Zugang" "Nein" behind that would keep the teachers out.
+  const Status s = restoreTargets(targets, platform::nativePath(root));
+  targets.clear();
   lock.reset();
   if (!s) {
     SHOWATTENTION("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n" + s.message() +

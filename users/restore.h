@@ -5,14 +5,17 @@
 //
 // What a restore guarantees:
 //  - It refuses while other workstations are registered on the data folder, and holds the folder's
-//    transition lock, with [Benutzer] "Zugang" "Nein", while it writes, so nobody logs in meanwhile.
+//    transition lock while it writes, so nobody logs in meanwhile. [Benutzer] "Zugang" is not touched:
+//    the lock goes with the process, a "Nein" left by a kill would keep every teacher out.
 //  - The confirmation names the set's date, time and report period, also for a folder of one's own.
 //  - Each archive is unpacked into a staging folder in its target's parent first; an archive that is
 //    damaged, needs another password, holds an entry that would leave its folder (see
 //    platform/zip/folder_zip.h) or does not fit the free room is refused there, and nothing is changed.
-//  - Only when every archive is staged are the folders swapped: the current files are moved aside, the
-//    staged ones moved in, and the moved-aside files removed after the last folder has been swapped.
-//    A failure or a cancel at any step puts the old files back.
+//  - Only when every archive is staged are the folders replaced, all three in one journaled replacement
+//    (platform/os/replacement.h, journal in the school root): a failure or a cancel at any step puts
+//    the old files back, and a kill leaves every folder either as it was or from the set, never a mix;
+//    the next start (or the next restore) finishes or undoes it. The data folder's staging lies inside
+//    it, the others' in the school root.
 //  - The live "MerovistaUser.INI" and the transition lock file of the data folder stay; the archive's
 //    copies are not taken. Nothing changes the current folder.
 #pragma once
@@ -27,9 +30,9 @@ void RESTORE();
 // WINSHELL:RESTORE_ZIP.
 void RESTORE_ZIP();
 
-// Points of the swap where a test may stop it (false from the hook fails the restore there):
-// "entpackt" after each archive is staged, "beiseite" after a folder's files are moved aside,
-// "getauscht" after a folder's staged files are moved in; folder is the target folder.
+// The point where a test may stop the restore before the replacement (false from the hook fails it
+// there): "entpackt" after each archive is staged; folder is the target folder. The moves themselves
+// answer to the replacement's hook (setReplacementHookForTesting).
 using RestoreStepHook = std::function<bool(std::string_view step, std::string_view folder)>;
 void setRestoreStepHookForTesting(RestoreStepHook hook);
 

@@ -1,8 +1,6 @@
 // Checked tree copies (see tree_copy.h).
 #include "users/tree_copy.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <fstream>
 #include <system_error>
@@ -88,14 +86,6 @@ Status copyInto(const fs::path& from, const fs::path& to, const std::string& pre
 
 void setTreeCopyHookForTesting(std::function<bool(const std::string&)> hook) { copyHook() = std::move(hook); }
 
-fs::path makeStagingFolder(const fs::path& parent, const std::string& prefix) {
-  std::error_code ec;
-  fs::create_directories(parent, ec);
-  std::string pattern = (parent / (prefix + "XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) return {};
-  return fs::path(pattern);
-}
-
 Status copyTreeChecked(const fs::path& source, const fs::path& target, const SkipEntry& skip) {
   std::error_code ec;
   if (!fs::is_directory(source, ec)) return Status::error("Der Ordner " + source.string() + " ist nicht vorhanden.");
@@ -107,38 +97,13 @@ Status copyTreeChecked(const fs::path& source, const fs::path& target, const Ski
   return s;
 }
 
-Status replaceEntries(const fs::path& staged, const fs::path& target, const fs::path& aside) {
-  std::error_code ec;
-  fs::create_directories(target, ec);
-  fs::create_directories(aside, ec);
-  if (ec) return Status::error("Der Ordner " + aside.string() + " kann nicht angelegt werden: " + ec.message(), ec.value());
-  std::vector<std::pair<fs::path, fs::path>> done;  // from -> to, in order
-  auto undo = [&] {
-    std::error_code back;
-    for (auto it = done.rbegin(); it != done.rend(); ++it) fs::rename(it->second, it->first, back);
-  };
-  std::vector<fs::path> entries;
-  for (fs::directory_iterator it(staged, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
-  std::sort(entries.begin(), entries.end());
-  for (const fs::path& entry : entries) {
-    // An entry of the same name in any letter case is the one replaced.
-    const fs::path place = platform::resolveNoCase(target / entry.filename());
-    if (fs::exists(fs::symlink_status(place, ec))) {
-      fs::rename(place, aside / place.filename(), ec);
-      if (ec) {
-        undo();
-        return Status::error("Der Eintrag " + place.string() + " kann nicht ersetzt werden: " + ec.message(), ec.value());
-      }
-      done.emplace_back(place, aside / place.filename());
-    }
-    fs::rename(entry, place, ec);
-    if (ec) {
-      undo();
-      return Status::error("Der Eintrag " + place.string() + " kann nicht an seinen Platz gebracht werden: " + ec.message(), ec.value());
-    }
-    done.emplace_back(entry, place);
-  }
-  return Status::ok();
+Status replaceFromStaging(platform::StagingFolder& staging, const fs::path& target,
+                          const std::function<void(platform::Replacement&)>& more) {
+  platform::Replacement replacement(staging.path().parent_path());
+  replacement.addStaging(staging);
+  replacement.replaceEntries(staging.path() / "neu", target, staging.path() / "alt");
+  if (more) more(replacement);
+  return replacement.carryOut();
 }
 
 }  // namespace mv

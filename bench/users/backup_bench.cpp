@@ -1,16 +1,20 @@
 // Speed of the backup and the restore of a 200 MB data folder (a pupil table of 100 MB, a text table
 // with a memo file of 100 MB, text-like content): the backup packs the folder into an AES-256 archive
 // and reads it back to check it, the restore unpacks it into an empty staging folder. The wait window
-// is not shown (no QApplication); the numbers are the zip component's.
+// is not shown (no QApplication); the numbers are the zip component's. The journaled restore adds the
+// replacement with and without its flushes to disk.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "core/settings/globals.h"
+#include "platform/os/replacement.h"
 #include "users/zip_commands.h"
 
 namespace mv {
@@ -97,6 +101,41 @@ void BM_Restore200MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * school.bytes()));
 }
 BENCHMARK(BM_Restore200MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The whole restore of the data folder as the command makes it: unpacked into a staging folder inside
+// the data folder, then put in place by the journaled replacement, with the flushes to disk (argument
+// 1) and without them (0). "Ersetzen_ms" is the replacement's share (flushing the staged files
+// included).
+void BM_RestoreJournaled200MB(benchmark::State& state) {
+  School school;
+  if (!ZIPPEN(nullptr, school.data().string(), school.archive().string(), "", "")) {
+    state.SkipWithError("Die Sicherung ist fehlgeschlagen.");
+    return;
+  }
+  platform::setReplacementFlushing(state.range(0) == 1);
+  double replacing = 0;
+  for (auto _ : state) {
+    auto staging = platform::StagingFolder::create(school.data());
+    if (staging) fs::create_directories(staging->path() / "neu");
+    if (!staging || !UNZIPPEN(nullptr, school.archive().string(), (staging->path() / "neu").string(), "", "")) {
+      state.SkipWithError("Das Einlesen ist fehlgeschlagen.");
+      break;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    platform::Replacement replacement(school.data().parent_path());
+    replacement.addStaging(*staging);
+    replacement.replaceEntries(staging->path() / "neu", school.data(), staging->path() / "alt", true);
+    if (!replacement.carryOut()) {
+      state.SkipWithError("Das Ersetzen ist fehlgeschlagen.");
+      break;
+    }
+    replacing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  }
+  platform::setReplacementFlushing(true);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * school.bytes()));
+  state.counters["Ersetzen_ms"] = replacing / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_RestoreJournaled200MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace mv

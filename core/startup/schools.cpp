@@ -10,6 +10,7 @@
 #include "core/startup/directories.h"
 #include "core/common/utilities.h"
 #include "platform/os/nocase.h"
+#include "platform/os/replacement.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
@@ -41,19 +42,26 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
     return platform::Status::error("Der Datenpfad " + data + " ist länger als " + std::to_string(room) +
                                    " Zeichen und passt nicht in die Schulliste.");
   }
+  // The school is put together in a staging folder of the installation root and moves into its place
+  // whole, in one journaled replacement: a kill leaves no half school that the next start would take
+  // for a made one. The list entry comes first, so a start after a kill before the move reuses it.
+  namespace fs = std::filesystem;
+  auto staging = platform::StagingFolder::create(platform::nativePath(installation));
+  if (!staging) return platform::Status::error("Im Ordner " + installation + " kann kein Arbeitsordner angelegt werden.");
+  const std::string staged = (staging->path() / "neu").string() + kPathSeparator;
   std::error_code ec;
-  std::filesystem::create_directories(platform::nativePath(root + std::string(kUpdateFolderName)), ec);
+  fs::create_directories(fs::path(staged) / std::string(kUpdateFolderName), ec);
   if (ec) return platform::Status::error("Der Ordner " + root + " kann nicht angelegt werden.", ec.value());
   const std::string templ = installation + std::string(kTemplateSchool) + kPathSeparator;
   for (std::string_view name :
        {kFirstDataFolderName, kFormsFolderName, kReportFolderName, kWordingFolderName, kIndexCardFolderName}) {
     const std::string folder(name);
     if (!DIREXISTS(templ + folder)) continue;
-    if (!COPYDIR2(templ + folder, root + folder)) {
+    if (!COPYDIR2(templ + folder, staged + folder)) {
       return platform::Status::error("Der Ordner " + folder + " kann nicht kopiert werden.");
     }
   }
-  platform::Status s = iniWriteString(root + "Merovista.INI", "Setup", "Datenverzeichnis", data);
+  platform::Status s = iniWriteString(staged + "Merovista.INI", "Setup", "Datenverzeichnis", data);
   if (!s) return s;
   // A school has one entry: one left by an earlier attempt is used again.
   bool listed = false;
@@ -63,7 +71,12 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
   if (!listed && !(s = list.APPEND())) return s;
   if (!listed && !(s = list.FIELDPUT("VERZ", platform::Usual(std::string(number))))) return s;
   if (!(s = list.FIELDPUT("PFAD", platform::Usual(root)))) return s;
-  return list.CLOSE();
+  if (!(s = list.CLOSE())) return s;
+  platform::Replacement replacement(platform::nativePath(installation));
+  replacement.addStaging(*staging);
+  const fs::path place = fs::path(platform::nativePath(installation)) / std::string(number);
+  replacement.replace(staging->path() / "neu", place, staging->path() / "alt" / std::string(number));
+  return replacement.carryOut();
 }
 
 }  // namespace mv

@@ -18,7 +18,10 @@ std::string schoolListPath(std::string_view installationRoot);
 // [Setup] "Datenverzeichnis" = new root + "MRVDaten" in its "Merovista.INI", and a school-list entry with
 // VERZ = number and PFAD = the new school root (an entry of that number already listed is used again,
 // so a school has one entry). An existing folder: nothing is done. Any other number is
-// refused (it becomes a folder name). A failed step is returned; the copies made stay for inspection.
+// refused (it becomes a folder name). The tree is put together in a staging folder of the installation
+// root and moves into its place whole through the journaled replacement (platform/os/replacement.h),
+// after the list entry: a kill leaves no half school, and the next start makes it again. A failed step
+// is returned and leaves no folder of the school.
 platform::Status SCHULEANLEGEN(std::string_view number);
 
 }  // namespace mv

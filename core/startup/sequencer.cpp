@@ -7,6 +7,7 @@
 
 #include "core/startup/commandline.h"
 #include "core/startup/directories.h"
+#include "core/startup/file_recovery.h"
 #include "core/messages/dlganzeige.h"
 #include "core/common/fileutils.h"
 #include "core/settings/globals.h"
@@ -110,6 +111,13 @@ StepOutcome stepVerzeichnisse(StepContext& c) {
   SETGLOBAL(key::CUSERNAME, platform::ALLTRIM(SYSINFO_GETUSERNAME()));
   readInstallationSettings(programFolderOf(c));
   applySchoolDirectories(c);
+  return StepOutcome::Continue;
+}
+
+// Replacements of files that a kill or power cut interrupted are finished or undone before any table
+// or settings file of the school is opened.
+StepOutcome stepWiederherstellen(StepContext&) {
+  RECOVERREPLACEMENTS();
   return StepOutcome::Continue;
 }
 
@@ -283,6 +291,7 @@ std::vector<StepPlan> merovistaPlan() {
       slot(step::OSVERSION, kStart),
       core("KOMMANDOZEILE", stepKommandozeile),
       core("VERZEICHNISSE", stepVerzeichnisse),
+      core("WIEDERHERSTELLEN", stepWiederherstellen),
       core("SCHULEANLEGEN", stepSchuleAnlegen),
       core("FREIGABE", stepFreigabe, notAdmin),
       core("FESTWERTE", stepFestwerte),
@@ -334,6 +343,7 @@ std::vector<StepPlan> tessaronPlan() {
       core("LAUFZEIT", stepLaufzeit),
       slot(step::OSVERSION, kStart),
       core("VERZEICHNISSE_TSR", stepVerzeichnisseTsr),
+      core("WIEDERHERSTELLEN", stepWiederherstellen),
       core("FESTWERTE", stepFestwerte),
       core("PROGRAMMUPDATE", stepProgrammupdate),
       core("EINZELSTART", stepEinzelstart),

@@ -22,18 +22,7 @@ Status ioError(const std::string& what, const fs::path& file, int err) {
   return Status::error(what + " \"" + file.string() + "\": " + std::strerror(err), err);
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
+bool writeAll(int fd, const char* data, size_t size) { return writeAllBytes(fd, std::string_view(data, size)); }
 
 std::string randomSuffix() {
   static std::atomic<unsigned> counter{0};
@@ -45,6 +34,21 @@ std::string randomSuffix() {
 }
 
 }  // namespace
+
+bool writeAllBytes(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  size_t size = bytes.size();
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 Result<std::string> readFileBytes(const fs::path& file, uint64_t maxBytes) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

@@ -26,6 +26,8 @@ Status writeFileAtomic(const std::filesystem::path& file, std::string_view bytes
 
 // True when the file exists and carries no write permission bit.
 bool isReadOnlyFile(const std::filesystem::path& file);
+// Writes all bytes to an open descriptor, again after an interrupted call; false on an error.
+bool writeAllBytes(int fd, std::string_view bytes);
 
 // A lock between processes (and between threads of one process) on a lock file, taken with
 // open-file-description locks so that closing another handle of the same file never drops it.

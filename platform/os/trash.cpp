@@ -11,6 +11,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/os/files.h"
 #include "platform/os/paths.h"
 
 namespace mv::platform {
@@ -42,16 +43,7 @@ std::string candidate(const fs::path& name, int n) {
   return name.stem().string() + "." + std::to_string(n) + name.extension().string();
 }
 
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
+bool writeAll(int fd, const std::string& text) { return writeAllBytes(fd, text); }
 
 Status failed(const fs::path& p, int osCode) {
   return Status::error("\"" + p.string() + "\" kann nicht in den Papierkorb verschoben werden.", osCode);

@@ -11,13 +11,15 @@
 
 namespace mv::testing {
 
-// School edition: runtime conventions, command line, school root and directories, release check, the
+// School edition: runtime conventions, command line, school root and directories, the recovery of
+// interrupted file replacements, release check, the
 // settings store, default settings files, the shell, pending data updates (administrator), the
 // form-version table check, pending program and form updates, single instance, login, data-lock wait,
 // user log-in, showing the shell, start-up maintenance and table corrections, the report-engine job,
 // update and news checks, the start window, the message loop.
 inline const std::vector<std::string> kMerovistaSteps = {
-    "SPLASHSCREEN", "LAUFZEIT", "OSVERSION", "KOMMANDOZEILE", "VERZEICHNISSE", "SCHULEANLEGEN",
+    "SPLASHSCREEN", "LAUFZEIT", "OSVERSION", "KOMMANDOZEILE", "VERZEICHNISSE", "WIEDERHERSTELLEN",
+    "SCHULEANLEGEN",
     "FREIGABE", "FESTWERTE", "INIDATEI", "WINSHELL", "GETFORMULARVERSION", "VOLLUPDATE",
     "DBCHECK_FORMULARVERSION", "GETFORMULARVERSION_2", "PROGRAMMUPDATE", "FORMULARUPDATE", "EINZELSTART",
     "PASSWORT", "LOGIN", "ZUGANG", "ANMELDUNG", "ZUTRITT", "SHOW", "STARTWARTUNG", "GETFORMULARVERSION_3",
@@ -25,12 +27,13 @@ inline const std::vector<std::string> kMerovistaSteps = {
     "HJOB", "CHECKUPDATESTART", "CHECKUPDATEFORMULARESTART", "CHECKXQNACHRICHTEN", "CHECKDEFBEREICHE",
     "ZEIGESTARTFENSTER", "EXEC"};
 
-// Teacher edition: directories from the current folder, its own password, login, the shell, the
+// Teacher edition: directories from the current folder, the recovery of interrupted file
+// replacements, its own password, login, the shell, the
 // registration, the table checks of the edition (the second only without a pupil table), the class
 // cache, the import of the class package on the first start, the report-engine job, the class kind,
 // the information check, the form version, the news check, the message loop (no start window).
 inline const std::vector<std::string> kTessaronSteps = {
-    "SPLASHSCREEN", "LAUFZEIT", "OSVERSION", "VERZEICHNISSE_TSR", "FESTWERTE", "PROGRAMMUPDATE",
+    "SPLASHSCREEN", "LAUFZEIT", "OSVERSION", "VERZEICHNISSE_TSR", "WIEDERHERSTELLEN", "FESTWERTE", "PROGRAMMUPDATE",
     "EINZELSTART", "PASSWORT_TSR", "LOGIN", "WINSHELL", "ANMELDUNG_TSR", "SHOW", "FILECHECK_TSR",
     "REORGANISATIONSTART_TSR", "FILECHECK_TSR_2", "HOLEKLASSEN", "NEUSTART_TSR", "HJOB", "LGMS",
     "CHECKINFO", "GETFORMULARVERSION", "CHECKXQNACHRICHTEN", "EXEC"};

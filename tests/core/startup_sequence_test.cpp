@@ -188,6 +188,104 @@ TEST_F(StartupSequenceTest, DataLockWaitsAndEnds) {
   }
 }
 
+// A journal of an interrupted replacement, as a kill leaves it: the file "Notizen.txt" of folder was
+// to be replaced by the staged one; made is the number of its two moves done.
+void plantJournal(const std::filesystem::path& folder, const std::string& state, int made) {
+  namespace fs = std::filesystem;
+  const fs::path staging = folder / ".mvstage-Ab12Cd";
+  mv::testing::writeFile(staging / ".mvstage-lock", "");
+  mv::testing::writeFile(staging / "neu/Notizen.txt", "neu");
+  fs::create_directories(staging / "alt");
+  const std::pair<fs::path, fs::path> moves[] = {{folder / "Notizen.txt", staging / "alt/Notizen.txt"},
+                                                 {staging / "neu/Notizen.txt", folder / "Notizen.txt"}};
+  std::string text = "mvjournal 1\nstand " + state + "\nstaging " + staging.string() + "\n";
+  for (const auto& [from, to] : moves) text += "zug " + from.string() + "\nnach " + to.string() + "\n";
+  mv::testing::writeFile(folder / ".mvjournal-Xy34Zw", text + "ende\n");
+  for (int i = 0; i < made; ++i) fs::rename(moves[i].first, moves[i].second);
+}
+
+TEST_F(StartupSequenceTest, TheStartFinishesOrUndoesAnInterruptedReplacementBeforeAnyTableAndSaysSo) {
+  namespace fs = std::filesystem;
+  recordOtherSteps(Sequence::Merovista);
+  const fs::path data = inst_ + "/001/MRVDaten", root = inst_ + "/001";
+  struct Case {
+    std::string what;
+    fs::path folder;
+    std::string state;
+    int made;
+    std::string notes;  // "Notizen.txt" after the start
+    std::string box;
+  };
+  const std::string undone = "Ein Ersetzen von Dateien wurde unterbrochen und ist rückgängig gemacht worden.\r\n"
+                             "Den vorigen Stand haben wieder:\r\n   ";
+  const std::vector<Case> cases = {
+      {"prepared, nothing moved (data folder)", data, "vorbereitet", 0, "alt", undone + data.string() + "\r\n"},
+      {"prepared, one move made (data folder)", data, "vorbereitet", 1, "alt", undone + data.string() + "\r\n"},
+      {"prepared, every move made (school root)", root, "vorbereitet", 2, "alt", undone + root.string() + "\r\n"},
+      {"done (school root)", root, "erledigt", 2, "neu",
+       "Ein unterbrochenes Ersetzen von Dateien ist abgeschlossen worden.\r\nDen neuen Stand haben:\r\n   " +
+           root.string() + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StepRegistry::instance().trace().clear();
+    mv::testing::writeFile(c.folder / "Notizen.txt", "alt");
+    plantJournal(c.folder, c.state, c.made);
+    // The first step after it that reads a school's settings file sees the folder recovered.
+    std::string seenByNextStep;
+    StepRegistry::instance().provide("SCHULEANLEGEN", [&](StepContext&) {
+      seenByNextStep = mv::testing::readFile(c.folder / "Notizen.txt");
+      return StepOutcome::Continue;
+    });
+    fs::remove(data / "VOERROR.LOG");
+    BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].caption, "Wiederherstellung");
+    EXPECT_EQ(script.shown()[0].text.toStdString(), c.box);
+    EXPECT_EQ(seenByNextStep, c.notes);
+    EXPECT_EQ(mv::testing::readFile(c.folder / "Notizen.txt"), c.notes);
+    EXPECT_FALSE(fs::exists(c.folder / ".mvstage-Ab12Cd"));
+    EXPECT_FALSE(fs::exists(c.folder / ".mvjournal-Xy34Zw"));
+    const std::string log = mv::testing::readFile(data / "VOERROR.LOG");
+    EXPECT_NE(log.find("Wiederherstellung nach einem unterbrochenen Ersetzen von Dateien:"), std::string::npos) << log;
+    EXPECT_NE(log.find((c.folder / ".mvjournal-Xy34Zw").string()), std::string::npos) << log;
+    const auto names = StepRegistry::instance().traceNames();
+    ASSERT_GE(names.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 4, names.begin() + 7),
+              (std::vector<std::string>{"VERZEICHNISSE", "WIEDERHERSTELLEN", "SCHULEANLEGEN"}));
+    EXPECT_EQ(names.back(), "EXEC");
+  }
+  // A staging folder left without journal is removed with a log entry and no box.
+  StepRegistry::instance().provide("SCHULEANLEGEN", [](StepContext&) { return StepOutcome::Continue; });
+  mv::testing::writeFile(data / ".mvstage-Killed/neu/Schueler.dbf", "Schülerdaten");
+  fs::remove(data / "VOERROR.LOG");
+  BoxScript quiet;
+  EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+  EXPECT_TRUE(quiet.shown().empty());
+  EXPECT_FALSE(fs::exists(data / ".mvstage-Killed"));
+  EXPECT_NE(mv::testing::readFile(data / "VOERROR.LOG").find("Zwischenablage entfernt: " + (data / ".mvstage-Killed").string()),
+            std::string::npos);
+}
+
+TEST_F(StartupSequenceTest, TheTeacherEditionRecoversItsFoldersAtTheStartToo) {
+  namespace fs = std::filesystem;
+  recordOtherSteps(Sequence::Tessaron);
+  const fs::path data = prog_ + "/MRVDATEN";
+  mv::testing::writeFile(data / "Notizen.txt", "alt");
+  plantJournal(data, "vorbereitet", 1);
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  EXPECT_EQ(start("tessaron", {}), 0);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text.toStdString(),
+            "Ein Ersetzen von Dateien wurde unterbrochen und ist rückgängig gemacht worden.\r\n"
+            "Den vorigen Stand haben wieder:\r\n   " + data.string() + "\r\n");
+  EXPECT_EQ(mv::testing::readFile(data / "Notizen.txt"), "alt");
+  EXPECT_EQ(StepRegistry::instance().traceNames(), kTessaronSteps);
+}
+
 TEST_F(StartupSequenceTest, SecondStartIsRefused) {
   recordOtherSteps(Sequence::Merovista);
   auto first = SingleInstance::acquire("Merovista", folder_.withSep());

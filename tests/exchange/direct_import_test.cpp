@@ -81,9 +81,12 @@ TEST_F(DirectImport, EachImportTypeMergesAsChosen) {
     SCOPED_TRACE("type " + std::to_string(c.type));
     resetSchool();
     deliver();
-    // What a killed run left behind goes with the next run.
-    fs::create_directories(data_ + ".mvimport-Abc123/Lieferung");
-    std::ofstream(data_ + ".mvimport-Abc123/Lieferung/BESTAND.dbf") << "x";
+    // A staging folder that a killed run left without journal goes with the next run's recovery.
+    fs::create_directories(data_ + ".mvstage-Abc123/Lieferung");
+    std::ofstream(data_ + ".mvstage-Abc123/Lieferung/BESTAND.dbf") << "x";
+    // A folder the import does not know stays as it is (it may hold the only copy of a table).
+    fs::create_directories(data_ + ".mvimport-Alt123/Alt");
+    std::ofstream(data_ + ".mvimport-Alt123/Alt/Schueler.dbf") << "Schülerdaten";
     WINSHELL shell(ShellMode::User);
     const std::vector<std::string> shown = run(shell, c.type, 2);
     ASSERT_EQ(shown.size(), (c.type == 0 ? 4u : 3u));
@@ -111,7 +114,10 @@ TEST_F(DirectImport, EachImportTypeMergesAsChosen) {
     EXPECT_TRUE(platform::fileExists(data("BESTAND.dbf")));
     EXPECT_TRUE(platform::fileExists(data("Klassen_alt.dbf")));
     EXPECT_TRUE(platform::fileExists(data("Schueler_alt.dbf")));
-    for (const auto& e : fs::directory_iterator(data_)) EXPECT_EQ(e.path().filename().string().find(".mvimport-"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(data_))
+      if (e.path().filename() != ".mvimport-Alt123") EXPECT_FALSE(e.path().filename().string().starts_with(".mv")) << e.path();
+    EXPECT_EQ(readFile(data_ + ".mvimport-Alt123/Alt/Schueler.dbf"), "Schülerdaten");
+    fs::remove_all(data_ + ".mvimport-Alt123");
   }
 }
 
@@ -298,7 +304,7 @@ TEST_F(DirectImport, EachFailedStepLeavesTheTablesAsTheyWere) {
     EXPECT_EQ(liveTables(), before);
     EXPECT_TRUE(shell.menu().ISENABLED(kMenuItem));
     EXPECT_EQ(shell.TOOLBAR().ISVISIBLE(), toolbar);
-    for (const auto& e : fs::directory_iterator(data_)) EXPECT_EQ(e.path().filename().string().find(".mvimport-"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(data_)) EXPECT_FALSE(e.path().filename().string().starts_with(".mv")) << e.path();
   }
   setMergeStepHookForTesting({});
   EXPECT_EQ(tree(admin_), adminBefore) << "the administration program's folder is only read";

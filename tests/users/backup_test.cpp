@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "core/settings/settingsfiles.h"
@@ -24,6 +25,8 @@
 #include "users/dlgrestore.h"
 #include "users/registration.h"
 #include "users/restore.h"
+#include "users/transition_lock.h"
+#include "platform/os/replacement.h"
 #include "users/zip_commands.h"
 #include "users_commands_fixture.h"
 #include "worker.h"
@@ -63,6 +66,18 @@ std::vector<std::string> differing(const std::map<std::string, std::string>& a, 
   return out;
 }
 
+// The number of moves the journal of the running replacement in folder names.
+int journalMoves(const std::string& folder) {
+  int moves = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with(".mvjournal-") || name.ends_with(".tmp")) continue;
+    std::istringstream in(readFile(e.path()));
+    for (std::string line; std::getline(in, line);) moves += line.starts_with("zug ") ? 1 : 0;
+  }
+  return moves;
+}
+
 class BackupRestore : public UsersTest {
  protected:
   void SetUp() override {
@@ -99,6 +114,7 @@ class BackupRestore : public UsersTest {
     setBackupClockForTesting({});
     setZipCommandProgressForTesting({});
     setRestoreStepHookForTesting({});
+    platform::setReplacementHookForTesting({});
     platform::zip::setFreeRoomForTesting({});
     platform::setDriveRoot('E', {});
     platform::setMountTableForTesting("");
@@ -298,10 +314,18 @@ TEST_F(BackupRestore, BackupThenRestoreGivesTheDataBackByteForByte) {
   writeFile(data_ + "MerovistaUser.INI", "[Benutzer]\r\nUserZahl=1\r\nZugang=Ja\r\nLive=1\r\n");
 
   std::map<std::string, std::string> swapped;
-  setRestoreStepHookForTesting([&](std::string_view step, std::string_view folder) {
-    if (step == "getauscht" && fs::path(folder).filename() == "Formulare") swapped = school();
-    if (step == "beiseite") {
-      EXPECT_EQ(iniString(data_ + "MerovistaUser.INI", "Benutzer", "Zugang"), "Nein");
+  bool lockedWhileReplacing = false;
+  platform::setReplacementHookForTesting([&](std::string_view step, int) {
+    if (step == "Erledigt") {
+      // Marked done: the data folder's staging (with the moved-aside files) goes next.
+      swapped = school();
+      std::erase_if(swapped, [](const auto& entry) { return entry.first.starts_with(".mvstage-"); });
+    }
+    if (step == "Journal") {
+      // Nobody logs in meanwhile: the transition lock is held; "Zugang" stays as it is.
+      auto other = TransitionLock::take(data_, 0);
+      lockedWhileReplacing = !other && other.status().osCode() == platform::kOsLockViolation;
+      EXPECT_EQ(iniString(data_ + "MerovistaUser.INI", "Benutzer", "Zugang"), "Ja");
     }
     return true;
   });
@@ -322,7 +346,8 @@ TEST_F(BackupRestore, BackupThenRestoreGivesTheDataBackByteForByte) {
   EXPECT_EQ(differing(now, then), std::vector<std::string>{});
   EXPECT_EQ(iniString(data_ + "MerovistaUser.INI", "Benutzer", "Live"), "1") << "the live settings are kept";
   EXPECT_EQ(iniString(data_ + "MerovistaUser.INI", "Benutzer", "Zugang"), "Ja");
-  for (const std::string& entry : rootEntries()) EXPECT_FALSE(entry.starts_with(".mvrestore")) << entry;
+  EXPECT_TRUE(lockedWhileReplacing);
+  for (const std::string& entry : rootEntries()) EXPECT_FALSE(entry.starts_with(".mv")) << entry;
 }
 
 TEST_F(BackupRestore, ARestoreFailedAtAnyStepLeavesEverythingAsItWas) {
@@ -346,15 +371,14 @@ TEST_F(BackupRestore, ARestoreFailedAtAnyStepLeavesEverythingAsItWas) {
        "Nicht genügend Platz"},
       {"cancel", [] { setZipCommandProgressForTesting([](const std::string& e) { return e == "Vorlagen/Zeugnis.crd"; }); },
        "Abbruch"},
-      {"swap of the last folder", [] {
-         setRestoreStepHookForTesting([](std::string_view step, std::string_view folder) {
-           return !(step == "getauscht" && fs::path(folder).filename() == "Formulare");
+      {"the last move", [this] {
+         platform::setReplacementHookForTesting([this, total = 0](std::string_view step, int n) mutable {
+           if (step == "Journal") total = journalMoves(root_);
+           return !(step == "Zug" && n == total);
          });
        }, "angehalten"},
-      {"moving aside", [] {
-         setRestoreStepHookForTesting([](std::string_view step, std::string_view folder) {
-           return !(step == "beiseite" && fs::path(folder).filename() == "Formulierungen");
-         });
+      {"the first move", [] {
+         platform::setReplacementHookForTesting([](std::string_view step, int n) { return !(step == "Zug" && n == 1); });
        }, "angehalten"},
   };
   for (const Case& c : cases) {
@@ -376,6 +400,7 @@ TEST_F(BackupRestore, ARestoreFailedAtAnyStepLeavesEverythingAsItWas) {
     platform::zip::setFreeRoomForTesting({});
     setZipCommandProgressForTesting({});
     setRestoreStepHookForTesting({});
+    platform::setReplacementHookForTesting({});
     writeFile(forms, formsBytes);
   }
 }

@@ -1,0 +1,233 @@
+// The journaled replacement: the folder after a replacement (whole or by entries), a failure the
+// program sees at each step undone, journals planted in each state and what the recovery makes of
+// them, leftovers in use left alone, and a worker killed at each step and at random moments.
+#include "platform/os/replacement.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/kill_trials.h"
+#include "tests/support/temp_folder.h"
+
+namespace mv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using mv::testing::readFile;
+using mv::testing::TempFolder;
+using mv::testing::TreeState;
+using mv::testing::treeState;
+using mv::testing::writeFile;
+
+const TreeState kBefore = {{"ziel", "<folder>"},        {"ziel/a.txt", "alt A"}, {"ziel/c.txt", "nur alt"},
+                           {"ziel/sub", "<folder>"},    {"ziel/sub/b.txt", "alt B"}};
+const TreeState kAfterEntries = {{"ziel", "<folder>"},     {"ziel/a.txt", "neu A"},   {"ziel/c.txt", "nur alt"},
+                                 {"ziel/d.txt", "neu D"},  {"ziel/sub", "<folder>"}, {"ziel/sub/b.txt", "neu B"}};
+const TreeState kAfterWhole = {{"ziel", "<folder>"}, {"ziel/a.txt", "neu A"}, {"ziel/d.txt", "neu D"},
+                               {"ziel/sub", "<folder>"}, {"ziel/sub/b.txt", "neu B"}};
+
+void arrange(const fs::path& base) {
+  fs::remove_all(base);
+  fs::create_directories(base);
+  writeFile(base / "ziel/a.txt", "alt A");
+  writeFile(base / "ziel/c.txt", "nur alt");
+  writeFile(base / "ziel/sub/b.txt", "alt B");
+}
+
+// Stages the new entries and replaces them in base/ziel, the journal in base.
+Status replaceFixture(const fs::path& base, bool whole) {
+  auto staging = StagingFolder::create(base);
+  if (!staging) return Status::error("keine Zwischenablage");
+  writeFile(staging->path() / "neu/a.txt", "neu A");
+  writeFile(staging->path() / "neu/d.txt", "neu D");
+  writeFile(staging->path() / "neu/sub/b.txt", "neu B");
+  Replacement r(base);
+  r.addStaging(*staging);
+  r.replaceEntries(staging->path() / "neu", base / "ziel", staging->path() / "alt", whole);
+  return r.carryOut();
+}
+
+mv::testing::RegisterKillOperation kReplace("ersetzen", [](const std::vector<std::string>& a) {
+  mv::testing::killWorkerReady();
+  return replaceFixture(a.at(0), a.at(1) == "ganz").isOk() ? 0 : 1;
+});
+
+class ReplacementTest : public ::testing::Test {
+ protected:
+  void TearDown() override { setReplacementHookForTesting({}); }
+  TempFolder folder_;
+  fs::path base_ = folder_.path() / "schule";
+};
+
+TEST_F(ReplacementTest, TheTargetHoldsTheStagedEntriesAndNothingOfTheReplacementStays) {
+  struct Case {
+    bool whole;
+    const TreeState& after;
+  };
+  for (const Case& c : {Case{false, kAfterEntries}, Case{true, kAfterWhole}}) {
+    SCOPED_TRACE(c.whole);
+    arrange(base_);
+    ASSERT_EQ(treeState(base_), kBefore);
+    const Status s = replaceFixture(base_, c.whole);
+    ASSERT_TRUE(s.isOk()) << s.message();
+    EXPECT_EQ(treeState(base_), c.after);
+  }
+}
+
+TEST_F(ReplacementTest, AFailureTheProgramSeesAtAnyStepPutsEverythingBack) {
+  // The moves by entries: a.txt aside and in, d.txt in, sub aside and in.
+  const std::vector<std::pair<std::string, int>> points = {{"Journal", 0}, {"Zug", 1}, {"Zug", 2},
+                                                           {"Zug", 3},     {"Zug", 4}, {"Zug", 5}};
+  for (const auto& [step, n] : points) {
+    SCOPED_TRACE(step + " " + std::to_string(n));
+    arrange(base_);
+    std::vector<std::string> undone;
+    setReplacementHookForTesting([&, step = step, n = n](std::string_view s, int k) {
+      if (s == "Zurueck") undone.push_back(std::to_string(k));
+      return !(s == step && k == n);
+    });
+    const Status s = replaceFixture(base_, false);
+    EXPECT_FALSE(s.isOk());
+    EXPECT_EQ(s.message(), "Der Vorgang wurde angehalten.");
+    EXPECT_EQ(treeState(base_), kBefore);
+    EXPECT_EQ(undone.size(), static_cast<size_t>(n));
+  }
+  // The last move does not come: the done mark follows.
+  arrange(base_);
+  setReplacementHookForTesting([](std::string_view s, int k) { return !(s == "Zug" && k == 6); });
+  EXPECT_TRUE(replaceFixture(base_, false).isOk());
+  EXPECT_EQ(treeState(base_), kAfterEntries);
+}
+
+// A journal written by hand, as a kill leaves it.
+void plant(const fs::path& journal, const std::string& state, const std::vector<fs::path>& staging,
+           const std::vector<std::pair<fs::path, fs::path>>& moves, bool complete = true) {
+  std::string text = "mvjournal 1\nstand " + state + "\n";
+  for (const fs::path& s : staging) text += "staging " + s.string() + "\n";
+  for (const auto& [from, to] : moves) text += "zug " + from.string() + "\nnach " + to.string() + "\n";
+  if (complete) text += "ende\n";
+  writeFile(journal, text);
+}
+
+TEST_F(ReplacementTest, TheRecoveryFinishesOrUndoesEachPlantedJournal) {
+  const fs::path st = base_ / ".mvstage-Ab12Cd";
+  const fs::path z = base_ / "ziel";
+  const std::vector<std::pair<fs::path, fs::path>> moves = {
+      {z / "a.txt", st / "alt/a.txt"}, {st / "neu/a.txt", z / "a.txt"}, {st / "neu/d.txt", z / "d.txt"}};
+  // The files as the number of moves made leaves them.
+  auto layout = [&](int made) {
+    arrange(base_);
+    writeFile(st / ".mvstage-lock", "");
+    writeFile(st / "neu/a.txt", "neu A");
+    writeFile(st / "neu/d.txt", "neu D");
+    fs::create_directories(st / "alt");
+    for (int i = 0; i < made; ++i) fs::rename(moves[i].first, moves[i].second);
+  };
+  const TreeState before = kBefore;
+  TreeState after = before;
+  after["ziel/a.txt"] = "neu A";
+  after["ziel/d.txt"] = "neu D";
+  struct Case {
+    std::string what;
+    std::string state;
+    int made;
+    RecoveredItem::Kind kind;
+    TreeState expected;
+  };
+  const std::vector<Case> cases = {
+      {"prepared, nothing moved", "vorbereitet", 0, RecoveredItem::Kind::Undone, before},
+      {"prepared, the first move made", "vorbereitet", 1, RecoveredItem::Kind::Undone, before},
+      {"prepared, two moves made", "vorbereitet", 2, RecoveredItem::Kind::Undone, before},
+      {"prepared, every move made", "vorbereitet", 3, RecoveredItem::Kind::Undone, before},
+      {"done, clean-up left", "erledigt", 3, RecoveredItem::Kind::Finished, after},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layout(c.made);
+    plant(base_ / ".mvjournal-Xy34Zw", c.state, {st}, moves);
+    const std::vector<RecoveredItem> items = recoverReplacements({base_, base_ / "ziel", base_});
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, c.kind);
+    EXPECT_EQ(items[0].path, base_ / ".mvjournal-Xy34Zw");
+    EXPECT_EQ(items[0].folders, std::vector<fs::path>{z});
+    EXPECT_EQ(treeState(base_), c.expected);
+    // Found again: nothing more to do.
+    EXPECT_TRUE(recoverReplacements({base_}).empty());
+  }
+}
+
+TEST_F(ReplacementTest, LeftoversWithoutJournalGoAndThoseInUseOrNotOursStay) {
+  arrange(base_);
+  // A staging folder of a killed run, a journal name reserved but never written, a journal's
+  // temporary file, a journal without its end (not ours to carry out), a staging folder in use.
+  writeFile(base_ / ".mvstage-Killed/neu/Schueler.dbf", "Schülerdaten");
+  writeFile(base_ / ".mvstage-Killed/.mvstage-lock", "");
+  writeFile(base_ / ".mvjournal-Empty1", "");
+  writeFile(base_ / ".mvjournal-Torn12.tmp", "mvjournal 1\nstand vor");
+  plant(base_ / ".mvjournal-Torn34", "vorbereitet", {}, {{base_ / "ziel/a.txt", base_ / "x"}}, false);
+  auto live = StagingFolder::create(base_);
+  ASSERT_TRUE(live);
+  writeFile(live->path() / "neu/a.txt", "neu A");
+  writeFile(base_ / ".mvimport-Abc123/Alt/Schueler.dbf", "nicht von uns");
+
+  const std::vector<RecoveredItem> items = recoverReplacements({base_});
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].kind, RecoveredItem::Kind::Failed);
+  EXPECT_EQ(items[0].path, base_ / ".mvjournal-Torn34");
+  EXPECT_EQ(items[0].message, "Das Protokoll " + (base_ / ".mvjournal-Torn34").string() +
+                                  " ist unvollständig und wurde nicht ausgeführt.");
+  EXPECT_EQ(items[1].kind, RecoveredItem::Kind::StagingRemoved);
+  EXPECT_EQ(items[1].path, base_ / ".mvstage-Killed");
+  TreeState expected = kBefore;
+  expected[".mvjournal-Torn34"] = readFile(base_ / ".mvjournal-Torn34");
+  expected[".mvimport-Abc123"] = "<folder>";
+  expected[".mvimport-Abc123/Alt"] = "<folder>";
+  expected[".mvimport-Abc123/Alt/Schueler.dbf"] = "nicht von uns";
+  const std::string own = live->path().filename().string();
+  expected[own] = "<folder>";
+  expected[own + "/.mvstage-lock"] = "";
+  expected[own + "/neu"] = "<folder>";
+  expected[own + "/neu/a.txt"] = "neu A";
+  EXPECT_EQ(treeState(base_), expected);
+  live.reset();
+  EXPECT_FALSE(fs::exists(base_ / own));
+}
+
+TEST_F(ReplacementTest, AJournalInUseByARunningReplacementIsLeftAlone) {
+  arrange(base_);
+  std::vector<RecoveredItem> seen;
+  bool asked = false;
+  setReplacementHookForTesting([&](std::string_view s, int k) {
+    if (s == "Zug" && k == 2 && !asked) {
+      asked = true;
+      seen = recoverReplacements({base_});  // another workstation's start in the middle of it
+    }
+    return true;
+  });
+  ASSERT_TRUE(replaceFixture(base_, true).isOk());
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(treeState(base_), kAfterWhole);
+}
+
+TEST_F(ReplacementTest, AKilledReplacementOrRecoveryLeavesTheFolderBeforeOrAfter) {
+  for (const bool whole : {true}) {
+    mv::testing::KillScenario s;
+    s.operation = "ersetzen";
+    s.arguments = [whole](const fs::path& dir) { return std::vector<std::string>{(dir / "schule").string(), whole ? "ganz" : "eintraege"}; };
+    s.arrange = [](const fs::path& dir) { arrange(dir / "schule"); };
+    s.start = [](const fs::path& dir) { recoverReplacements({dir / "schule"}); };
+    s.state = [](const fs::path& dir) { return treeState(dir / "schule"); };
+    s.recoveryFolders = [](const fs::path& dir) { return std::vector<std::string>{(dir / "schule").string()}; };
+    mv::testing::runKillTrials(s, folder_.path() / (whole ? "ganz" : "eintraege"));
+  }
+}
+
+}  // namespace
+}  // namespace mv::platform

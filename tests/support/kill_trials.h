@@ -1,0 +1,295 @@
+// Kill trials for whatever replaces files: the operation runs in a copy of the test program (a worker,
+// "--kill-worker <operation> <report> <kill step> <arguments...>") that is ended with SIGKILL at
+// each step of the replacement and at random moments; after each kill the scenario's next start
+// runs and the folders must hold, byte for byte, their state before or their state after the
+// operation, nothing else.
+//
+// Worker side: an operation registered by name (KillOperation) sets up its globals from its
+// arguments, calls killWorkerReady() right before the operation starts and returns its exit code.
+// The worker reports "bereit", each step of the replacement ("Zug 3"), "dauer <microseconds>" and
+// "fertig <code>" into the report file.
+// The worker operation "wiederherstellen <folders...>" runs the recovery alone (to be killed in it).
+// Workers run without the flushes to disk (a kill cannot tell them apart; see runKillWorker).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/os/replacement.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace mv::testing {
+
+// Every file and folder below root with its bytes ("<folder>" for a folder), by relative path;
+// entries for which skip answers true (relative path) are left out.
+using TreeState = std::map<std::string, std::string>;
+inline TreeState treeState(const std::filesystem::path& root, const std::function<bool(const std::string&)>& skip = {}) {
+  TreeState out;
+  std::error_code ec;
+  if (!std::filesystem::exists(root, ec)) return out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = e.path().lexically_relative(root).generic_string();
+    if (skip && skip(name)) continue;
+    out[name] = e.is_directory() ? "<folder>" : readFile(e.path());
+  }
+  return out;
+}
+
+// The names that differ between two states, for short messages.
+inline std::string stateDifference(const TreeState& a, const TreeState& b) {
+  std::string out;
+  for (const auto& [k, v] : a)
+    if (!b.count(k)) out += " -" + k;
+    else if (b.at(k) != v) out += " ~" + k;
+  for (const auto& [k, v] : b)
+    if (!a.count(k)) out += " +" + k;
+  return out;
+}
+
+using KillOperation = std::function<int(const std::vector<std::string>& arguments)>;
+inline std::map<std::string, KillOperation>& killOperations() {
+  static std::map<std::string, KillOperation> operations;
+  return operations;
+}
+struct RegisterKillOperation {
+  RegisterKillOperation(const std::string& name, KillOperation op) { killOperations()[name] = std::move(op); }
+};
+
+struct KillWorkerState {
+  std::string report;
+  std::chrono::steady_clock::time_point ready;
+};
+inline KillWorkerState& killWorkerState() {
+  static KillWorkerState s;
+  return s;
+}
+inline void reportLine(const std::string& line) {
+  std::ofstream out(killWorkerState().report, std::ios::app);
+  out << line << '\n';
+}
+inline void killWorkerReady() {
+  reportLine("bereit");
+  killWorkerState().ready = std::chrono::steady_clock::now();
+}
+
+// The worker's main: argv[0] "--kill-worker", then operation, report, kill point ("-" none, else
+// "#k": at the k-th step of any replacement or recovery in the run), arguments.
+inline int runKillWorker(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const std::string operation = argv[1];
+  killWorkerState().report = argv[2];
+  const std::string killAt = argv[3];
+  const std::vector<std::string> arguments(argv + 4, argv + argc);
+  // A kill leaves the system's file cache as it was: the flushes guard against power cuts and cannot
+  // change what a kill leaves, so the workers run without them (their cost is measured in bench/).
+  platform::setReplacementFlushing(false);
+  static int calls = 0;
+  platform::setReplacementHookForTesting([killAt](std::string_view step, int n) {
+    const std::string seen = "#" + std::to_string(++calls);
+    reportLine(seen + " " + std::string(step) + " " + std::to_string(n));
+    if (seen == killAt) ::raise(SIGKILL);
+    return true;
+  });
+  static RegisterKillOperation recovery("wiederherstellen", [](const std::vector<std::string>& folders) {
+    std::vector<std::filesystem::path> paths(folders.begin(), folders.end());
+    killWorkerReady();
+    platform::recoverReplacements(paths);
+    return 0;
+  });
+  const auto found = killOperations().find(operation);
+  if (found == killOperations().end()) return 3;
+  killWorkerState().ready = std::chrono::steady_clock::now();
+  const int code = found->second(arguments);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - killWorkerState().ready);
+  reportLine("dauer " + std::to_string(took.count()));
+  reportLine("fertig " + std::to_string(code));
+  return code;
+}
+
+// A scenario works in a folder of its own per trial (dir), so that the workers of several trials run
+// at once; arrange, start, state and check run in the test program, one trial after the other.
+struct KillScenario {
+  std::string operation;                                              // the worker operation
+  std::function<std::vector<std::string>(const std::filesystem::path& dir)> arguments;  // its arguments
+  std::function<void(const std::filesystem::path& dir)> arrange;      // puts the state before in place
+  std::function<void(const std::filesystem::path& dir)> start;        // the next start (its real step)
+  std::function<TreeState(const std::filesystem::path& dir)> state;   // the folders compared
+  std::function<std::string(const std::filesystem::path& dir)> check; // further checks: "" or what is wrong
+  std::function<std::vector<std::string>(const std::filesystem::path& dir)> recoveryFolders;  // for a killed recovery
+  int randomTrials = 30;
+  // At most this many kills at steps (0: at every step): the first and last step of each kind (journal,
+  // move, done mark, clean-up) and evenly spread moves between. For commands with many files, whose
+  // every move the replacement's own test kills at.
+  size_t stepTrials = 0;
+};
+
+// The steps to kill at: all, or at most limit of them as KillScenario::stepTrials says.
+inline std::vector<std::string> chosenSteps(const std::vector<std::string>& steps, size_t limit) {
+  if (limit == 0 || steps.size() <= limit) return steps;
+  std::vector<bool> take(steps.size(), false);
+  std::map<std::string, std::pair<size_t, size_t>> kinds;  // kind -> first, last index
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::string kind = steps[i].substr(steps[i].find(' ') + 1, steps[i].rfind(' ') - steps[i].find(' ') - 1);
+    if (!kinds.count(kind)) kinds[kind] = {i, i};
+    kinds[kind].second = i;
+  }
+  size_t taken = 0;
+  for (const auto& [kind, range] : kinds)
+    for (size_t i : {range.first, range.second})
+      if (!take[i]) take[i] = true, ++taken;
+  for (size_t i = 0; taken < limit && i < steps.size(); i += std::max<size_t>(1, steps.size() / limit))
+    if (!take[i]) take[i] = true, ++taken;
+  std::vector<std::string> out;
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (take[i]) out.push_back(steps[i]);
+  return out;
+}
+
+// The kill trials of whole commands take minutes in the sanitizer build (a worker program per trial);
+// they run in CTest groups of their own ("users_kill", "exchange_kill") that set
+// MEROVISTA_KILL_TRIALS, and are skipped in the others.
+#define MV_KILL_TRIALS_ONLY()                                                        \
+  do {                                                                               \
+    if (!std::getenv("MEROVISTA_KILL_TRIALS")) GTEST_SKIP() << "kill trials: run the *_kill group"; \
+  } while (0)
+
+// One run of the worker; its exit code and report lines. killAfterReadyUs >= 0: killed that long
+// after it reported "bereit".
+inline std::pair<int, std::vector<std::string>> runKillWorkerOnce(const std::string& report, const std::string& operation,
+                                                                  const std::string& killAt,
+                                                                  const std::vector<std::string>& arguments,
+                                                                  int64_t killAfterReadyUs = -1) {
+  std::filesystem::remove(report);
+  std::vector<std::string> rest = {operation, report, killAt};
+  rest.insert(rest.end(), arguments.begin(), arguments.end());
+  const pid_t pid = startSelf("--kill-worker", rest);
+  if (killAfterReadyUs >= 0) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+      if (readFile(report).find("bereit\n") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(killAfterReadyUs));
+    ::kill(pid, SIGKILL);
+  }
+  const int code = waitChild(pid);
+  std::vector<std::string> lines;
+  std::istringstream in(readFile(report));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return {code, lines};
+}
+
+// Runs every trial of the scenario below work: a kill at each step of every replacement of the
+// operation, a kill in the recovery after the first, middle and last move of the first replacement
+// (then another start), and randomTrials kills at random moments. Four workers run at a time.
+inline void runKillTrials(const KillScenario& s, const std::filesystem::path& work) {
+  namespace fs = std::filesystem;
+  // The starts after the kills run without flushes too, as the workers do.
+  struct FlushesOff {
+    FlushesOff() { platform::setReplacementFlushing(false); }
+    ~FlushesOff() { platform::setReplacementFlushing(true); }
+  } flushesOff;
+  // The state before, and after a run that is not killed.
+  const fs::path first = work / "lauf";
+  s.arrange(first);
+  const TreeState before = s.state(first);
+  const auto [code, lines] = runKillWorkerOnce((work / "lauf.txt").string(), s.operation, "-", s.arguments(first));
+  ASSERT_EQ(code, 0) << "the worker's run failed";
+  s.start(first);
+  const TreeState after = s.state(first);
+  ASSERT_NE(before, after) << "the operation changed nothing";
+  std::vector<std::string> steps;
+  int64_t duration = 1000;
+  for (const std::string& l : lines) {
+    if (l.starts_with("dauer ")) duration = std::stoll(l.substr(6));
+    else if (l.starts_with("#")) steps.push_back(l);
+  }
+  ASSERT_FALSE(steps.empty()) << "the operation made no replacement";
+  // The state when the last replacement is through: a command may go on working on the tables it
+  // replaced (a table check, the class check of an import), which a kill may stop; that is the table
+  // engine's part, not the replacement's, so this state counts as "after" too.
+  const fs::path last = work / "letzter";
+  s.arrange(last);
+  const std::string lastStep = steps.back().substr(0, steps.back().find(' '));
+  EXPECT_EQ(runKillWorkerOnce((work / "letzter.txt").string(), s.operation, lastStep, s.arguments(last)).first,
+            128 + SIGKILL);
+  s.start(last);
+  const TreeState replaced = s.state(last);
+  std::vector<std::string> moves;
+  for (const std::string& step : steps) {
+    if (step.find(" Erledigt ") != std::string::npos) break;
+    if (step.find(" Zug ") != std::string::npos) moves.push_back(step);
+  }
+  if (moves.size() > 3) moves = {moves.front(), moves[moves.size() / 2], moves.back()};
+
+  struct Trial {
+    std::string what;
+    std::string killAt;       // "#k" or "-" (random)
+    int64_t afterUs = -1;     // random: the moment
+    bool killRecovery = false;
+    fs::path dir;
+  };
+  std::vector<Trial> trials;
+  auto point = [](const std::string& step) { return step.substr(0, step.find(' ')); };
+  for (const std::string& step : chosenSteps(steps, s.stepTrials)) trials.push_back({"killed at " + step, point(step)});
+  if (s.recoveryFolders)
+    for (const std::string& step : moves) trials.push_back({"recovery killed after " + step, point(step), -1, true});
+  std::mt19937 random(20260305);
+  std::uniform_int_distribution<int64_t> moment(0, duration + duration / 5);
+  for (int i = 0; i < s.randomTrials; ++i) {
+    const int64_t at = moment(random);
+    trials.push_back({"trial " + std::to_string(i) + " killed after " + std::to_string(at) + " us", "-", at});
+  }
+  for (size_t i = 0; i < trials.size(); ++i) {
+    trials[i].dir = work / ("versuch" + std::to_string(i));
+    s.arrange(trials[i].dir);
+  }
+  std::vector<int> codes(trials.size(), -1), recoveryCodes(trials.size(), -1);
+  std::atomic<size_t> next{0};
+  auto runner = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < trials.size();) {
+      const Trial& t = trials[i];
+      const std::string report = (t.dir.string() + ".txt");
+      codes[i] = runKillWorkerOnce(report, s.operation, t.killAt, s.arguments(t.dir), t.afterUs).first;
+      if (t.killRecovery) recoveryCodes[i] = runKillWorkerOnce(report, "wiederherstellen", "#1", s.recoveryFolders(t.dir)).first;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int k = 0; k < 4; ++k) threads.emplace_back(runner);
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < trials.size(); ++i) {
+    const Trial& t = trials[i];
+    SCOPED_TRACE(t.what);
+    if (t.killAt != "-") {
+      EXPECT_EQ(codes[i], 128 + SIGKILL);
+    }
+    if (t.killRecovery) {
+      EXPECT_EQ(recoveryCodes[i], 128 + SIGKILL);
+    }
+    s.start(t.dir);
+    const TreeState now = s.state(t.dir);
+    EXPECT_TRUE(now == before || now == after || now == replaced)
+        << "neither before (" << stateDifference(before, now) << ") nor after (" << stateDifference(after, now) << ")";
+    if (s.check) {
+      EXPECT_EQ(s.check(t.dir), "");
+    }
+    std::error_code ec;
+    fs::remove_all(t.dir, ec);
+  }
+}
+
+}  // namespace mv::testing
