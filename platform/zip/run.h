@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/zip/engine.h"
 
@@ -107,6 +108,19 @@ struct EntryInfo {
   bool encrypted = false;
 };
 EntryInfo entryInfo(zip_t* za, zip_uint64_t index, NameRule rule);
+
+// The general-purpose flags of the entries, in the order of the central directory (libzip's indexes),
+// read from the archive's own end record and central headers; fewer (none) where these cannot be read.
+std::vector<uint16_t> generalFlags(const std::filesystem::path& archive);
+// The flag bits the engine reads: encryption, the compression options, the data descriptor, UTF-8.
+inline constexpr uint16_t kKnownFlags = 0x080F;
+
+// The first name that two entries of the archive share exactly; "" when there is none (libzip refuses
+// to open such an archive with its consistency check).
+std::string duplicateName(const std::filesystem::path& archive, NameRule rule);
+
+// An entry's name for a message: at most 120 characters, "..." where it was cut.
+std::string shownName(const std::string& name);
 
 // The three runs of the engine.
 ExecResult addRun(const ZipParams& params);
