@@ -2,6 +2,7 @@
 // within a NoCaseScope each folder is listed once and its names are looked up in memory.
 // Invariant: the result names an existing entry for every component that exists in some spelling.
 #include "platform/os/nocase.h"
+#include "platform/os/nocase_scope.h"
 
 #include <memory>
 #include <string>

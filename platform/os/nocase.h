@@ -5,7 +5,6 @@
 // where there is one, so a second spelling of the same name is never made.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,35 +19,6 @@ bool sameFileName(std::string_view a, std::string_view b);
 // from the first component that does not exist on, the rest is kept as given. "." and ".." are kept.
 // A trailing separator is kept. Reads folders only; never creates anything.
 std::filesystem::path resolveNoCase(const std::filesystem::path& native);
-
-// resolveNoCase of the relative part below folder, a path resolveNoCase gave already (or one the caller
-// made): only the components of relative are looked up, so walking down a deep path one level at a time
-// costs one look-up per level.
-std::filesystem::path resolveNoCaseBelow(const std::filesystem::path& folder, const std::filesystem::path& relative);
-
-// What resolveNoCase has read of folders, kept for one operation (an unpack, a copy of a tree) on this
-// thread: while a scope lives, each folder is listed at most once, so resolving many names in one folder
-// or a deep path level by level costs one folder read per folder instead of one per name. The operation
-// must tell the scope of the entries it makes or removes in folders it resolves names in (noteMade,
-// noteRemoved); changes by others while the scope lives are not seen. A scope opened while another lives
-// on the thread shares the outer one. Not to be shared between threads.
-class NoCaseScope {
- public:
-  NoCaseScope();
-  ~NoCaseScope();
-  NoCaseScope(const NoCaseScope&) = delete;
-  NoCaseScope& operator=(const NoCaseScope&) = delete;
-
-  // The entry (a resolved path) now exists; folder true when it is a new, empty folder.
-  static void noteMade(const std::filesystem::path& entry, bool folder = false);
-  // The entry (a resolved path) no longer exists.
-  static void noteRemoved(const std::filesystem::path& entry);
-  // Folder reads since the outermost scope opened (benchmarks and tests); 0 without a scope.
-  static uint64_t foldersRead();
-
- private:
-  bool outer_;
-};
 
 // toNativePath (paths.h) followed by resolveNoCase: the path to hand to the operating system for a
 // program-form path.

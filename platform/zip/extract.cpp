@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/os/nocase.h"
+#include "platform/os/nocase_scope.h"
 #include "platform/runtime/strings.h"
 #include "platform/zip/run.h"
 #include "platform/zip/winzip_aes.h"
@@ -89,11 +90,13 @@ std::string unplaceable(const fs::path& folder, const Planned& p) {
   return {};
 }
 
-// Makes the folders of parts[0, count) below folder; false when one cannot be made.
-bool makeFolders(const fs::path& folder, const std::vector<std::string>& parts, size_t count) {
+// Makes the folders of parts[0, count) below folder; false when one cannot be made. made: the folders
+// this run has made or found already, which are not asked for again.
+bool makeFolders(const fs::path& folder, const std::vector<std::string>& parts, size_t count, std::set<fs::path>& made) {
   fs::path path = folder;
   for (size_t i = 0; i < count; ++i) {
     path = resolveNoCaseBelow(path, parts[i]);
+    if (!made.insert(path).second) continue;
     if (::mkdir(path.c_str(), 0777) == 0) {
       NoCaseScope::noteMade(path, true);
     } else if (errno != EEXIST) {
@@ -303,16 +306,10 @@ ExecResult extractRun(const UnzipParams& params) {
     }
   }
   if (params.trace) run.message(kMsgInfo, "Zip-Engine (libzip " + libzipVersion() + "): " + archive.string());
-  int openError = 0;
-  Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
-  if (!za) {
-    const std::string twice = openError == ZIP_ER_EXISTS ? duplicateName(archive, params.nameRule) : std::string();
-    if (!twice.empty()) {
-      return run.fail(Outcome::UnsafeEntry, kMsgUnsafeName, "Eintrag abgelehnt (steht zweimal im Archiv): " + shownName(twice));
-    }
-    return run.fail(Outcome::Damaged, kMsgArchiveError,
-                    "Das Archiv kann nicht gelesen werden: " + zipErrorText(openError, errno));
-  }
+  Outcome refusal = Outcome::Done;
+  std::string why;
+  Archive za = openForReading(archive, params.nameRule, refusal, why);
+  if (!za) return run.fail(refusal, refusal == Outcome::UnsafeEntry ? kMsgUnsafeName : kMsgArchiveError, why);
   // Resolving the entries' places reads each folder of the target once.
   NoCaseScope folders;
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);
@@ -373,7 +370,9 @@ ExecResult extractRun(const UnzipParams& params) {
   uint64_t totalSize = 0;
   size_t toProcess = 0;
   for (Planned& p : plan) {
-    if (!params.test && !p.folder) {
+    // With overwrite alone every file is written whether it exists or not.
+    const bool keepsOut = params.freshen || params.update || !params.overwrite;
+    if (!params.test && !p.folder && keepsOut) {
       struct stat st {};
       const bool exists = ::lstat(targetPath(target, p.parts).c_str(), &st) == 0;
       const bool newer = exists && dosStamp(p.info.mtime) > dosStamp(st.st_mtime);
@@ -458,9 +457,10 @@ ExecResult extractRun(const UnzipParams& params) {
   }
 
   if (!params.test) {
+    std::set<fs::path> madeFolders;
     for (const Planned& p : plan) {
       if (!p.write) continue;
-      bool made = makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1);
+      bool made = makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1, madeFolders);
       if (made && !p.folder) {
         const fs::path place = targetPath(target, p.parts);
         made = ::rename(p.staged.c_str(), place.c_str()) == 0;

@@ -133,6 +133,17 @@ bool isUnder(const fs::path& path, const fs::path& folder) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
+// The archive opened with libzip's consistency check; else the archive is discarded and refused says
+// why, with the archive's name (run.h).
+detail::Archive openChecked(const fs::path& archive, std::string_view archiveName, FolderResult& refused) {
+  Outcome outcome = Outcome::Done;
+  std::string why;
+  detail::Archive za = detail::openForReading(archive, NameRule::Auto, outcome, why);
+  if (za) return za;
+  refused = failed(outcome, archiveText(archiveName) + ": " + why);
+  return za;
+}
+
 // What makes an entry one that must not be unpacked; "" when it may be.
 std::string refusal(const detail::EntryInfo& info) {
   if (!safeRelativePath(info.name)) return "Pfad außerhalb des Zielordners";
@@ -243,18 +254,11 @@ FolderResult FolderUnZip(std::string_view archiveText_, std::string_view folderT
     return failed(Outcome::NoTarget, archiveText(archiveText_) + ": Der Zielordner existiert nicht: " + std::string(folderText));
   }
   {
-    int openError = 0;
-    detail::Archive za(zip_open(archive->c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+    FolderResult refused;
+    detail::Archive za = openChecked(*archive, archiveText_, refused);
     if (!za) {
-      const std::string twice = openError == ZIP_ER_EXISTS ? detail::duplicateName(*archive, NameRule::Auto) : std::string();
-      if (!twice.empty()) {
-        FolderResult r = failed(Outcome::UnsafeEntry, archiveText(archiveText_) + ": Eintrag abgelehnt (steht zweimal im Archiv): " +
-                                                          detail::shownName(twice) + "\r\nEs wurde nichts entpackt.");
-        r.entries.push_back({twice, Outcome::UnsafeEntry, "steht zweimal im Archiv"});
-        return r;
-      }
-      return failed(Outcome::Damaged, archiveText(archiveText_) + ": Das Archiv kann nicht gelesen werden: " +
-                                          detail::zipErrorText(openError, errno));
+      if (refused.outcome == Outcome::UnsafeEntry) refused.detail += "\r\nEs wurde nichts entpackt.";
+      return refused;
     }
     FolderResult checked = checkArchive(za.get(), archiveText_, folder, flat);
     if (!checked.ok()) return checked;
@@ -297,12 +301,9 @@ FolderResult FolderTest(std::string_view archiveText_, std::string_view password
 FolderResult FolderProtected(std::string_view archiveText_, std::string_view password) {
   const std::optional<fs::path> archive = detail::existingArchive(std::string(archiveText_));
   if (!archive) return failed(Outcome::NoArchive, archiveText(archiveText_) + ": Die Archivdatei ist nicht vorhanden.");
-  int openError = 0;
-  detail::Archive za(zip_open(archive->c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
-  if (!za) {
-    return failed(Outcome::Damaged, archiveText(archiveText_) + ": Das Archiv kann nicht gelesen werden: " +
-                                        detail::zipErrorText(openError, errno));
-  }
+  FolderResult refused;
+  detail::Archive za = openChecked(*archive, archiveText_, refused);
+  if (!za) return refused;
   const std::vector<uint16_t> flags = detail::generalFlags(*archive);
   const std::string pw(password);
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);

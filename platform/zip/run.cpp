@@ -275,7 +275,9 @@ std::vector<uint16_t> generalFlags(const fs::path& archive) {
       directoryEnd = endAt - 20 - 56;
     }
   }
-  if (directorySize > directoryEnd) return flags;
+  // A directory larger than what lies in front of its end, or than any archive of a school holds, is
+  // not read here (libzip has refused or read it already).
+  if (directorySize > directoryEnd || directorySize > (uint64_t(128) << 20)) return flags;
   std::string directory;
   if (!readAt(in, directoryEnd - directorySize, directorySize, directory)) return flags;
   for (size_t at = 0; flags.size() < count && at + 46 <= directory.size();) {
@@ -297,6 +299,22 @@ std::string duplicateName(const fs::path& archive, NameRule rule) {
     if (raw && !seen.insert(raw).second) return entryInfo(za.get(), static_cast<zip_uint64_t>(i), rule).name;
   }
   return {};
+}
+
+Archive openForReading(const fs::path& archive, NameRule rule, Outcome& outcome, std::string& detail) {
+  int openError = 0;
+  Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+  if (za) return za;
+  const int systemError = errno;
+  const std::string twice = openError == ZIP_ER_EXISTS ? duplicateName(archive, rule) : std::string();
+  if (!twice.empty()) {
+    outcome = Outcome::UnsafeEntry;
+    detail = "Eintrag abgelehnt (steht zweimal im Archiv): " + shownName(twice);
+  } else {
+    outcome = Outcome::Damaged;
+    detail = "Das Archiv kann nicht gelesen werden: " + zipErrorText(openError, systemError);
+  }
+  return za;
 }
 
 std::string shownName(const std::string& name) {

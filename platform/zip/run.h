@@ -89,6 +89,7 @@ class Archive {
   ~Archive();
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
+  Archive(Archive&& other) noexcept : za_(other.za_) { other.za_ = nullptr; }
   zip_t* get() const { return za_; }
   explicit operator bool() const { return za_ != nullptr; }
   // zip_close; on failure the error's text in *error and the archive discarded. Either way released.
@@ -118,6 +119,11 @@ inline constexpr uint16_t kKnownFlags = 0x080F;
 // The first name that two entries of the archive share exactly; "" when there is none (libzip refuses
 // to open such an archive with its consistency check).
 std::string duplicateName(const std::filesystem::path& archive, NameRule rule);
+
+// The archive opened for reading with libzip's consistency check. When it cannot be: an empty archive,
+// and in outcome and detail why: a name stored twice (UnsafeEntry, "Eintrag abgelehnt (steht zweimal im
+// Archiv): <name>") or an archive that cannot be read (Damaged).
+Archive openForReading(const std::filesystem::path& archive, NameRule rule, Outcome& outcome, std::string& detail);
 
 // An entry's name for a message: at most 120 characters, "..." where it was cut.
 std::string shownName(const std::string& name);

@@ -1,5 +1,6 @@
 // Case-insensitive look-up of files and folders, and creation that keeps an existing spelling.
 #include "platform/os/nocase.h"
+#include "platform/os/nocase_scope.h"
 
 #include <gtest/gtest.h>
 

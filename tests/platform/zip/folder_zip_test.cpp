@@ -261,6 +261,10 @@ TEST_F(FolderZipTest, AnArchiveIsProtectedWhenEveryFileOpensWithThePassword) {
     mixed.entries.push_back(e);
     plain.entries.push_back(mv::testing::zipEntry(name, "Inhalt"));
   }
+  mv::testing::ZipFixture twice = traditional;
+  twice.entries.push_back(traditional.entries.front());
+  const fs::path two = dir.path() / "zweimal.zip";
+  twice.write(two);
   mixed.entries.push_back(mv::testing::zipEntry("dazu.txt", "ohne Passwort"));
   plain.entries.push_back(mv::testing::zipEntry("leer/", ""));
   const fs::path trad = dir.path() / "trad.zip", mix = dir.path() / "mix.zip", open = dir.path() / "offen.zip";
@@ -284,6 +288,7 @@ TEST_F(FolderZipTest, AnArchiveIsProtectedWhenEveryFileOpensWithThePassword) {
       {mix, "Abcde12", Outcome::NoPassword, ": Eintrag ohne Verschlüsselung: dazu.txt"},
       {open, "Abcde12", Outcome::NoPassword, ": Eintrag ohne Verschlüsselung: a.txt"},
       {empty, "Abcde12", Outcome::Done, ""},
+      {two, "Abcde12", Outcome::UnsafeEntry, ": Eintrag abgelehnt (steht zweimal im Archiv): a.txt"},
       {dir.path() / "fehlt.zip", "Abcde12", Outcome::NoArchive, "Die Archivdatei ist nicht vorhanden."},
   };
   for (const Case& c : cases) {
