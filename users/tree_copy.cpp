@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/os/nocase.h"
+#include "platform/os/nocase_scope.h"
 
 namespace mv {
 
@@ -120,18 +121,23 @@ Status replaceEntries(const fs::path& staged, const fs::path& target, const fs::
   std::vector<fs::path> entries;
   for (fs::directory_iterator it(staged, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
   std::sort(entries.begin(), entries.end());
+  // The target is read once for all the names looked up in it.
+  platform::NoCaseScope once;
+  const fs::path resolvedTarget = platform::resolveNoCase(target);
   for (const fs::path& entry : entries) {
     // An entry of the same name in any letter case is the one replaced.
-    const fs::path place = platform::resolveNoCase(target / entry.filename());
+    const fs::path place = platform::resolveNoCaseBelow(resolvedTarget, entry.filename());
     if (fs::exists(fs::symlink_status(place, ec))) {
       fs::rename(place, aside / place.filename(), ec);
       if (ec) {
         undo();
         return Status::error("Der Eintrag " + place.string() + " kann nicht ersetzt werden: " + ec.message(), ec.value());
       }
+      platform::NoCaseScope::noteRemoved(place);
       done.emplace_back(place, aside / place.filename());
     }
     fs::rename(entry, place, ec);
+    if (!ec) platform::NoCaseScope::noteMade(place);
     if (ec) {
       undo();
       return Status::error("Der Eintrag " + place.string() + " kann nicht an seinen Platz gebracht werden: " + ec.message(), ec.value());

@@ -334,10 +334,8 @@ ExecResult extractRun(const UnzipParams& params) {
                                     [&](const std::string& pattern) { return matchesPattern(pattern, p.info.name); });
     if (!chosen) continue;
     if (static_cast<size_t>(i) < flags.size() && (flags[static_cast<size_t>(i)] & ~kKnownFlags) != 0) {
-      char bits[8];
-      std::snprintf(bits, sizeof bits, "0x%04X", static_cast<unsigned>(flags[static_cast<size_t>(i)]));
       return run.fail(Outcome::UnsafeEntry, kMsgUnsafeName,
-                      "Eintrag abgelehnt (unbekannte Kennbits " + std::string(bits) + "): " + shownName(p.info.name));
+                      "Eintrag abgelehnt (" + unknownFlagsText(flags[static_cast<size_t>(i)]) + "): " + shownName(p.info.name));
     }
     std::optional<std::vector<std::string>> parts = safeRelativePath(p.info.name);
     if (!parts) {

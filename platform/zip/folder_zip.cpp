@@ -316,7 +316,7 @@ FolderResult FolderProtected(std::string_view archiveText_, std::string_view pas
       return r;
     };
     if ((info.name.ends_with('/') || info.name.ends_with('\\')) && info.size == 0) continue;
-    if (index < flags.size() && (flags[index] & ~detail::kKnownFlags) != 0) return refused(Outcome::UnsafeEntry, "Eintrag mit unbekannten Kennbits");
+    if (index < flags.size() && (flags[index] & ~detail::kKnownFlags) != 0) return refused(Outcome::UnsafeEntry, "Eintrag abgelehnt (" + detail::unknownFlagsText(flags[index]) + ")");
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_ENCRYPTION_METHOD)) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -315,6 +316,12 @@ Archive openForReading(const fs::path& archive, NameRule rule, Outcome& outcome,
     detail = "Das Archiv kann nicht gelesen werden: " + zipErrorText(openError, systemError);
   }
   return za;
+}
+
+std::string unknownFlagsText(uint16_t flags) {
+  char bits[8];
+  std::snprintf(bits, sizeof bits, "0x%04X", static_cast<unsigned>(flags));
+  return "unbekannte Kennbits " + std::string(bits);
 }
 
 std::string shownName(const std::string& name) {

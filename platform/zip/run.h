@@ -116,6 +116,9 @@ std::vector<uint16_t> generalFlags(const std::filesystem::path& archive);
 // The flag bits the engine reads: encryption, the compression options, the data descriptor, UTF-8.
 inline constexpr uint16_t kKnownFlags = 0x080F;
 
+// "unbekannte Kennbits 0x00F7": the refusal of an entry whose flags hold bits beyond kKnownFlags.
+std::string unknownFlagsText(uint16_t flags);
+
 // The first name that two entries of the archive share exactly; "" when there is none (libzip refuses
 // to open such an archive with its consistency check).
 std::string duplicateName(const std::filesystem::path& archive, NameRule rule);

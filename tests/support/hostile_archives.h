@@ -17,7 +17,6 @@ struct HostileArchive {
   ZipFixture archive;
   platform::zip::Outcome outcome;  // of the unpack
   std::string words;               // part of the refusal's text
-  std::string restoreWords = {};   // part of the restore's refusal, where that differs from words
 };
 
 // The unpack these archives are meant for keeps at most kHostileMaxEntries entries.
@@ -66,9 +65,7 @@ inline std::vector<HostileArchive> hostileArchives(const std::string& password) 
       {"symlink", archive({link}), Outcome::UnsafeEntry, "Eintrag abgelehnt (Verknüpfung): link"},
       {"case twins", archive({entry("Notizen.txt", "a"), entry("NOTIZEN.TXT", "b")}), Outcome::UnsafeEntry,
        "Eintrag abgelehnt (ein zweiter Eintrag gleichen Namens (ohne Rücksicht auf Groß- und Kleinschreibung)): NOTIZEN.TXT"},
-      {"unknown flag bits", archive({flagged}), Outcome::UnsafeEntry, "Eintrag abgelehnt (unbekannte Kennbits 0x00F7): kennbits.txt",
-       // the check of the school's password does not open such an entry either
-       "Diese Sicherheitskopie wurde nicht mit dem Passwort der Schule angelegt. Es wird nichts eingelesen."},
+      {"unknown flag bits", archive({flagged}), Outcome::UnsafeEntry, "Eintrag abgelehnt (unbekannte Kennbits 0x00F7): kennbits.txt"},
   };
   // Written without its end record (hostileBytes).
   out.push_back({"truncated", archive({entry("Notizen.txt", "abc")}), Outcome::Damaged,
