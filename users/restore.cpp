@@ -26,9 +26,11 @@
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/os/replacement.h"
+#include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/failure.h"
+#include "platform/zip/folder_zip.h"
 #include "users/backup.h"
 #include "users/backup_sets.h"
 #include "users/dlgrestore.h"
@@ -124,6 +126,35 @@ OwnChoice chooseOwnFolder() {
   return {platform::parentFolder(path), platform::withTrailingSeparator(path)};
 }
 
+const char* const kNotTheSchools =
+    "Diese Sicherheitskopie wurde nicht mit dem Passwort der Schule angelegt. Es wird nichts eingelesen.";
+
+// Whether the set in setFolder, with its archives in archives, is one the backup of this installation
+// can have written: "__BACKUP.MRV" present and readable, every archive there protected with the backup
+// password (AES, or traditional encryption in sets of older installations). Whoever brings a stick
+// cannot replace the school's data with a set of their own. Tells the user why not and answers false.
+bool isSchoolsOwnSet(const std::string& setFolder, const std::string& archives) {
+  const BackupInfo info = readBackupInfo(setFolder);
+  bool own = info.found && !platform::CTOD(info.date).isEmpty();
+  const std::string password = globalString(key::ZIPPW);
+  for (std::string_view name : {kDataArchive, kWordingArchive, kFormsArchive}) {
+    if (!own) break;
+    const std::string archive = archives + std::string(name);
+    if (!platform::fileExists(archive)) continue;  // the data archive's absence is told later
+    const platform::zip::FolderResult checked = platform::zip::FolderProtected(archive, password);
+    // A damaged archive, a name stored twice or unknown flag bits: told as the unpack would tell them.
+    if (checked.outcome == platform::zip::Outcome::Damaged || checked.outcome == platform::zip::Outcome::UnsafeEntry) {
+      SHOWATTENTION("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n" + checked.detail +
+                        "\r\nDie vorhandenen Daten sind unverändert.",
+                    "Fehler");
+      return false;
+    }
+    own = checked.ok() && password.size() > 0;
+  }
+  if (!own) SHOWATTENTION(kNotTheSchools, "Fehler");
+  return own;
+}
+
 }  // namespace
 
 void RESTORE() {
@@ -167,7 +198,7 @@ void RESTORE_ZIP() {
     SHOWATTENTION("Laufwerk " + letter + ":\\" + " nicht gefunden!", "Fehler");
     return;
   }
-  std::string archives;
+  std::string archives, setFolder;
   if (tag == "8") {
     const OwnChoice own = chooseOwnFolder();
     if (own.setFolder.empty()) return;
@@ -176,10 +207,12 @@ void RESTORE_ZIP() {
       return;
     }
     archives = own.archives;
+    setFolder = own.setFolder;
   } else {
-    archives = backupSetFolder(letter + ":\\", backupPeriodFolder(), std::stoi(tag)) + std::string(kBackupDataFolder) +
-               platform::kPathSeparator;
+    setFolder = backupSetFolder(letter + ":\\", backupPeriodFolder(), std::stoi(tag));
+    archives = setFolder + std::string(kBackupDataFolder) + platform::kPathSeparator;
   }
+  if (!isSchoolsOwnSet(setFolder, archives)) return;
 
   // From here on nobody logs in or out on the data folder, and nobody else may be working on it.
   auto taken = TransitionLock::take(dataFolder(), 3000);

@@ -8,6 +8,10 @@
 //    transition lock while it writes, so nobody logs in meanwhile. [Benutzer] "Zugang" is not touched:
 //    the lock goes with the process, a "Nein" left by a kill would keep every teacher out.
 //  - The confirmation names the set's date, time and report period, also for a folder of one's own.
+//  - Only a set the backup can have written is taken: "__BACKUP.MRV" present and readable, and every
+//    archive of the set protected with the backup password ZIPPW (AES, or traditional encryption in sets
+//    of older installations). Any other set is refused before anything is staged ("Diese
+//    Sicherheitskopie wurde nicht mit dem Passwort der Schule angelegt. Es wird nichts eingelesen.").
 //  - Each archive is unpacked into a staging folder in its target's parent first; an archive that is
 //    damaged, needs another password, holds an entry that would leave its folder (see
 //    platform/zip/folder_zip.h) or does not fit the free room is refused there, and nothing is changed.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/os/nocase.h"
+#include "platform/os/nocase_scope.h"
 
 namespace mv {
 

@@ -8,6 +8,7 @@
 #include "core/messages/dlganzeige.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
+#include "core/settings/installation.h"
 #include "platform/zip/folder_zip.h"
 
 namespace mv {
@@ -65,6 +66,23 @@ Status statusOf(const zip::FolderResult& r) {
   return Status::error(r.detail, 0, static_cast<int>(r.outcome));
 }
 
+// A setting that must be a whole number above 0; 0 for anything else (the default then).
+uint64_t wholeNumberAboveZero(const std::string& text) {
+  if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoull(text);
+}
+
+// The installation's limits of an unpack; the engine's defaults where none is set.
+zip::UnpackLimits unpackLimits() {
+  const InstallationSettings installation = installationSettings();
+  zip::UnpackLimits limits;
+  if (const uint64_t entries = wholeNumberAboveZero(installation.zipMaxEntries); entries > 0) limits.maxEntries = entries;
+  if (const uint64_t ratio = wholeNumberAboveZero(installation.zipMaxRatio); ratio > 0 && ratio <= UINT32_MAX) {
+    limits.maxRatio = static_cast<uint32_t>(ratio);
+  }
+  return limits;
+}
+
 Status pack(platform::gui::WINDOW* owner, const char* caption, const platform::Symbol& passwordKey,
             std::string_view folder, std::string_view archive, std::string_view text) {
   Waiting waiting(owner, caption, text);
@@ -74,7 +92,7 @@ Status pack(platform::gui::WINDOW* owner, const char* caption, const platform::S
 Status unpack(platform::gui::WINDOW* owner, const char* caption, const platform::Symbol& passwordKey,
               std::string_view archive, std::string_view folder, std::string_view text) {
   Waiting waiting(owner, caption, text);
-  return statusOf(zip::FolderUnZip(archive, folder, globalString(passwordKey), false, waiting.progress()));
+  return statusOf(zip::FolderUnZip(archive, folder, globalString(passwordKey), false, waiting.progress(), unpackLimits()));
 }
 
 }  // namespace

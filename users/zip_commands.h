@@ -6,7 +6,10 @@
 // The password is a setting of the installation, read from the settings store at each call: ZIPPW for
 // the backup archives (new ones are encrypted with AES-256; older ones, also with traditional
 // encryption, are read with it), ZIPPWEXPORT for the exchange archives, which the maker's other school
-// programs write and read with that password. The caller's password argument is not used.
+// programs write and read with that password. The caller's password argument is not used. Every
+// unpack keeps to the installation's limits ("ZipMaxEintraege", "ZipMaxFaktor" of "Installation.ini",
+// core/settings/installation.h; the zip engine's defaults where they are missing) and the engine's
+// fixed ones (platform/zip/folder_zip.h).
 //
 // Each returns the real result: success, or a failure whose message names the archive and the cause
 // and whose subCode is the zip outcome (platform::zip::Outcome). Nothing is shown on failure: the

@@ -35,6 +35,8 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   s.keyCharacter = iniString(file, section, "Schluesselzeichen");
   s.zipPassword = iniString(file, section, "ZipPasswort");
   s.zipPasswordExport = iniString(file, section, "ZipPasswortExport");
+  s.zipMaxEntries = iniString(file, section, "ZipMaxEintraege");
+  s.zipMaxRatio = iniString(file, section, "ZipMaxFaktor");
   s.newsFeed = iniString(file, section, "Nachrichten");
   s.supportFax = iniString(file, section, "Supportfax");
   s.updateKey = iniString(file, section, "UpdateSchluessel");

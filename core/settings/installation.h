@@ -14,6 +14,9 @@
 //   Schluesselzeichen  the character in front of the memo and index key
 //   ZipPasswort        password of the backup archives (must equal that of existing archives)
 //   ZipPasswortExport  password of the exchange archives (must equal that of the programs writing them)
+//   ZipMaxEintraege    the most entries an archive from outside may hold to be unpacked (100000 when
+//                      missing or not a whole number above 0)
+//   ZipMaxFaktor       the most bytes an archive may unpack to per byte of its own size (200 likewise)
 //   Nachrichten        address of the maker's news feed
 //   Supportfax         fax number printed on the error report
 //   UpdateSchluessel   Ed25519 public key (64 hex digits) that signs the updater programs
@@ -37,6 +40,8 @@ struct InstallationSettings {
   std::string keyCharacter;
   std::string zipPassword;
   std::string zipPasswordExport;
+  std::string zipMaxEntries;
+  std::string zipMaxRatio;
   std::string newsFeed;
   std::string supportFax;
   std::string updateKey;

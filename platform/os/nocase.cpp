@@ -1,8 +1,14 @@
-// Case-insensitive resolution of paths, one folder listing per component that is not found as spelled.
+// Case-insensitive resolution of paths, one folder listing per component that is not found as spelled;
+// within a NoCaseScope each folder is listed once and its names are looked up in memory.
 // Invariant: the result names an existing entry for every component that exists in some spelling.
 #include "platform/os/nocase.h"
+#include "platform/os/nocase_scope.h"
 
+#include <memory>
+#include <string>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
@@ -32,14 +38,67 @@ std::string findInFolder(const fs::path& folder, const std::string& wanted) {
   return best;
 }
 
-}  // namespace
+// The names of one folder as read once: exact spellings, and per upper-cased name the smallest spelling.
+struct Listing {
+  bool readable = false;
+  std::unordered_set<std::string> exact;
+  std::unordered_map<std::string, std::string> byUpper;
 
-bool sameFileName(std::string_view a, std::string_view b) { return a == b || UPPER(a) == UPPER(b); }
+  void add(const std::string& name) {
+    exact.insert(name);
+    auto [it, added] = byUpper.emplace(UPPER(name), name);
+    if (!added && name < it->second) it->second = name;
+  }
+  void remove(const std::string& name) {
+    if (exact.erase(name) == 0) return;
+    const std::string upper = UPPER(name);
+    auto it = byUpper.find(upper);
+    if (it == byUpper.end() || it->second != name) return;
+    byUpper.erase(it);
+    for (const std::string& other : exact)  // another spelling of the name takes its place
+      if (UPPER(other) == upper) add(other);
+  }
+};
 
-fs::path resolveNoCase(const fs::path& native) {
-  if (native.empty()) return native;
-  fs::path out = native.root_path();
-  fs::path rel = native.relative_path();
+struct Cache {
+  std::unordered_map<std::string, Listing> folders;
+  uint64_t reads = 0;
+
+  Listing& listing(const fs::path& folder) {
+    const fs::path key = folder.empty() ? fs::path(".") : folder;
+    auto [it, added] = folders.try_emplace(key.native());
+    if (!added) return it->second;
+    ++reads;
+    std::error_code ec;
+    fs::directory_iterator dir(key, ec);
+    if (ec) return it->second;
+    it->second.readable = true;
+    for (; dir != fs::directory_iterator(); dir.increment(ec)) {
+      if (ec) break;
+      it->second.add(dir->path().filename().string());
+    }
+    return it->second;
+  }
+};
+
+thread_local Cache* current = nullptr;
+
+// One component below a resolved folder: the existing spelling, or empty when there is none.
+std::string findBelow(const fs::path& folder, const std::string& part) {
+  if (current) {
+    Listing& l = current->listing(folder);
+    if (l.readable) {
+      if (l.exact.count(part)) return part;
+      auto it = l.byUpper.find(UPPER(part));
+      return it == l.byUpper.end() ? std::string() : it->second;
+    }
+  }
+  if (entryExists(folder / part)) return part;
+  return findInFolder(folder, part);
+}
+
+// Appends the components of rel to out, resolving them while they exist.
+fs::path resolveInto(fs::path out, const fs::path& rel) {
   bool resolving = true;
   bool trailing = false;
   for (auto it = rel.begin(); it != rel.end(); ++it) {
@@ -52,15 +111,10 @@ fs::path resolveNoCase(const fs::path& native) {
       out /= part;
       continue;
     }
-    fs::path candidate = out / part;
-    if (entryExists(candidate)) {
-      out = candidate;
-      continue;
-    }
-    std::string found = findInFolder(out, part);
+    std::string found = findBelow(out, part);
     if (found.empty()) {
       resolving = false;
-      out = candidate;
+      out /= part;
     } else {
       out /= found;
     }
@@ -68,6 +122,52 @@ fs::path resolveNoCase(const fs::path& native) {
   if (trailing) out /= "";
   return out;
 }
+
+}  // namespace
+
+bool sameFileName(std::string_view a, std::string_view b) { return a == b || UPPER(a) == UPPER(b); }
+
+fs::path resolveNoCase(const fs::path& native) {
+  if (native.empty()) return native;
+  return resolveInto(native.root_path(), native.relative_path());
+}
+
+fs::path resolveNoCaseBelow(const fs::path& folder, const fs::path& relative) {
+  if (relative.empty()) return folder;
+  return resolveInto(folder, relative);
+}
+
+NoCaseScope::NoCaseScope() : outer_(current == nullptr) {
+  if (outer_) current = new Cache();
+}
+
+NoCaseScope::~NoCaseScope() {
+  if (!outer_) return;
+  delete current;
+  current = nullptr;
+}
+
+void NoCaseScope::noteMade(const fs::path& entry, bool folder) {
+  if (!current) return;
+  const fs::path parent = entry.parent_path();
+  auto it = current->folders.find((parent.empty() ? fs::path(".") : parent).native());
+  if (it != current->folders.end() && it->second.readable) it->second.add(entry.filename().string());
+  if (folder) {
+    Listing& made = current->folders[entry.native()];
+    made = Listing();
+    made.readable = true;
+  }
+}
+
+void NoCaseScope::noteRemoved(const fs::path& entry) {
+  if (!current) return;
+  const fs::path parent = entry.parent_path();
+  auto it = current->folders.find((parent.empty() ? fs::path(".") : parent).native());
+  if (it != current->folders.end()) it->second.remove(entry.filename().string());
+  current->folders.erase(entry.native());
+}
+
+uint64_t NoCaseScope::foldersRead() { return current ? current->reads : 0; }
 
 fs::path nativePath(std::string_view programPath) { return resolveNoCase(toNativePath(programPath)); }
 

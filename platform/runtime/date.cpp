@@ -40,7 +40,10 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
+// The value of a run of digits; -1 for more than nine digits, which no part of a date has (a longer
+// text from outside would overflow an int).
 int toInt(std::string_view s) {
+  if (s.size() > 9) return -1;
   int v = 0;
   for (char c : s) v = v * 10 + (c - '0');
   return v;
@@ -95,7 +98,9 @@ int Date::dayOfWeek() const {
 
 Date Date::addDays(int64_t days) const {
   if (isEmpty()) return *this;
-  return fromJulian(julian_ + days);
+  int64_t moved = 0;
+  if (__builtin_add_overflow(julian_, days, &moved)) return Date();
+  return fromJulian(moved);
 }
 
 std::string DTOS(Date d) {
@@ -127,9 +132,9 @@ Date CTOD(std::string_view s) {
   if (p2 == std::string_view::npos) return Date();
   std::string_view ds = s.substr(0, p1), ms = s.substr(p1 + 1, p2 - p1 - 1), ys = s.substr(p2 + 1);
   if (!allDigits(ds) || !allDigits(ms) || !allDigits(ys) || ds.size() > 2 || ms.size() > 2) return Date();
+  if (ys.size() != 2 && ys.size() != 4) return Date();
   int year = toInt(ys);
   if (ys.size() == 2) year += year < 30 ? 2000 : 1900;
-  else if (ys.size() != 4) return Date();
   return Date::fromYmd(year, toInt(ms), toInt(ds));
 }
 

@@ -24,7 +24,8 @@ class Date {
   int day() const;
   int dayOfWeek() const;  // 1 = Sunday ... 7 = Saturday, as DOW(); 0 for the empty date
 
-  Date addDays(int64_t days) const;  // the empty date stays empty
+  // The empty date stays empty; a result outside 1.1.0001-31.12.9999 is the empty date (no overflow).
+  Date addDays(int64_t days) const;
 
   friend bool operator==(Date a, Date b) { return a.julian_ == b.julian_; }
   friend auto operator<=>(Date a, Date b) { return a.julian_ <=> b.julian_; }
@@ -41,7 +42,7 @@ Date STOD(std::string_view s);
 // "DD.MM.YYYY"; "  .  .    " for the empty date.
 std::string DTOC(Date d);
 // Reads "DD.MM.YYYY" (also "D.M.YYYY" and two-digit years, taken as 19xx/20xx with the epoch 1930);
-// anything else gives the empty date.
+// anything else (a year outside 1-9999 included, however many digits it has) gives the empty date.
 Date CTOD(std::string_view s);
 Date TODAY();
 

@@ -25,6 +25,9 @@
 //    target and moved into place only when every entry was read and checked (CRC, password), so a
 //    failure or a cancel leaves the target as it was. `test` reads and checks without writing.
 //  - A wrong password writes nothing and ends the run with WrongPassword.
+//  - An extraction keeps to its limits (UnzipParams: entries, depth, name length, bytes against the
+//    archive's size and the room), refuses an entry named twice and one with general-purpose flag bits
+//    the engine does not know, each with a message of its own naming the entry and the limit.
 //
 // The callback's answer true asks the engine to stop; the run then ends as Cancelled with nothing
 // changed. The records are typed C++ structs; the numbers in the comments are the offsets of the
@@ -66,6 +69,7 @@ enum EngineMessage : int32_t {
   kMsgTempFile = 10,
   kMsgCancelled = 11,
   kMsgConflict = 12,     // a target path is taken by something that cannot be replaced
+  kMsgLimit = 13,        // a limit of the extraction (UnzipParams), the room included
 };
 
 struct CallbackRecord {
@@ -108,6 +112,12 @@ struct ZipParams {
   NameRule nameRule = NameRule::Auto;  // how existing entry names are read (freshen, update, delete)
 };
 
+// The default limits of an extraction (UnzipParams).
+inline constexpr uint64_t kDefaultMaxEntries = 100000;
+inline constexpr uint32_t kDefaultMaxDepth = 64;
+inline constexpr uint32_t kDefaultMaxNamePart = 255;
+inline constexpr uint32_t kDefaultMaxRatio = 200;
+
 // One extract or test run.
 struct UnzipParams {
   uintptr_t ownerHandle = 0;  // 4
@@ -126,6 +136,14 @@ struct UnzipParams {
   std::string archiveName;    // 68 (program form)
   std::string targetFolder;   // the folder to extract to (program form); must exist unless test
   NameRule nameRule = NameRule::Auto;
+  // Limits of an extraction (not of a test), so an archive from outside cannot make the run endless or
+  // fill the disk; a run beyond one ends as Limit (maxBytes: NoRoom) before anything is moved into the
+  // target. The sizes are checked from the declared sizes first and again on the bytes really written.
+  uint64_t maxEntries = kDefaultMaxEntries;  // entries in the archive
+  uint32_t maxDepth = kDefaultMaxDepth;      // components of an entry's path
+  uint32_t maxNamePart = kDefaultMaxNamePart;  // bytes of one component
+  uint32_t maxRatio = kDefaultMaxRatio;      // bytes unpacked per byte of the archive file; 0: none
+  uint64_t maxBytes = UINT64_MAX;            // bytes unpacked in all (the free room of the target)
 };
 
 enum class Outcome {
@@ -141,7 +159,8 @@ enum class Outcome {
   NoTarget,         // the target folder does not exist
   ReadFailed,       // a source file or an entry could not be read or failed its check
   WriteFailed,      // the archive or an extracted file could not be written
-  NoRoom,           // the entries need more room than the target's volume has (folder_zip.h)
+  NoRoom,           // the entries need more room than the target has (maxBytes); nothing was written
+  Limit,            // the archive passes a limit of the extraction (UnzipParams); nothing was written
 };
 
 struct ExecResult {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/os/nocase.h"
+#include "platform/os/nocase_scope.h"
 #include "platform/runtime/strings.h"
 #include "platform/zip/run.h"
 #include "platform/zip/winzip_aes.h"
@@ -60,44 +62,70 @@ std::string joined(const std::vector<std::string>& parts) {
 
 // The path of parts below folder, each existing component in the spelling it has on disk.
 fs::path targetPath(const fs::path& folder, const std::vector<std::string>& parts) {
-  fs::path path = folder;
-  for (const std::string& part : parts) path /= part;
-  return resolveNoCase(path);
+  fs::path relative;
+  for (const std::string& part : parts) relative /= part;
+  return resolveNoCaseBelow(folder, relative);
 }
 
-// Whether the entry's place can take it: its names fit the file system, every folder on the way is a
-// real folder or missing (a link on the way could lead out of the target), and a file does not land
-// on a folder nor a folder on a file.
-bool placeable(const fs::path& folder, const Planned& p) {
-  fs::path path = folder;
-  // A name the file system cannot take would fail only when the files are moved into place.
+// Why the entry's place cannot take it, "" when it can: its path fits the file system, every folder on
+// the way is a real folder or missing (a link on the way could lead out of the target), and a file does
+// not land on a folder nor a folder on a file.
+std::string unplaceable(const fs::path& folder, const Planned& p) {
+  // A path the file system cannot take would fail only when the files are moved into place.
   size_t length = folder.native().size();
-  for (const std::string& part : p.parts) {
-    length += part.size() + 1;
-    if (part.size() > NAME_MAX || length >= PATH_MAX) return false;
-  }
+  for (const std::string& part : p.parts) length += part.size() + 1;
+  if (length >= PATH_MAX) return "Der Pfad ist für das Dateisystem zu lang (höchstens " + std::to_string(PATH_MAX - 1) + " Bytes)";
+  fs::path path = folder;
   for (size_t i = 0; i < p.parts.size(); ++i) {
-    path = resolveNoCase(path / p.parts[i]);
+    path = resolveNoCaseBelow(path, p.parts[i]);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return true;  // from here on everything is made anew
+    if (::lstat(path.c_str(), &st) != 0) return {};  // from here on everything is made anew
     const bool last = i + 1 == p.parts.size();
     if (!last || p.folder) {
-      if (!S_ISDIR(st.st_mode)) return false;
+      if (!S_ISDIR(st.st_mode)) return "Der Platz im Zielordner ist belegt (dort liegt kein Ordner)";
     } else if (S_ISDIR(st.st_mode)) {
+      return "Der Platz im Zielordner ist belegt (dort liegt ein Ordner)";
+    }
+  }
+  return {};
+}
+
+// Makes the folders of parts[0, count) below folder; false when one cannot be made. made: the folders
+// this run has made or found already, which are not asked for again.
+bool makeFolders(const fs::path& folder, const std::vector<std::string>& parts, size_t count, std::set<fs::path>& made) {
+  fs::path path = folder;
+  for (size_t i = 0; i < count; ++i) {
+    path = resolveNoCaseBelow(path, parts[i]);
+    if (!made.insert(path).second) continue;
+    if (::mkdir(path.c_str(), 0777) == 0) {
+      NoCaseScope::noteMade(path, true);
+    } else if (errno != EEXIST) {
       return false;
     }
   }
   return true;
 }
 
-// Makes the folders of parts[0, count) below folder; false when one cannot be made.
-bool makeFolders(const fs::path& folder, const std::vector<std::string>& parts, size_t count) {
-  fs::path path = folder;
-  for (size_t i = 0; i < count; ++i) {
-    path = resolveNoCase(path / parts[i]);
-    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+// What the bytes an extraction writes may add up to, and what passing it means.
+struct ByteLimit {
+  uint64_t bytes = UINT64_MAX;
+  bool room = false;  // the limit is the room, not the archive's size times the ratio
+};
+
+ByteLimit byteLimit(const UnzipParams& params, uint64_t archiveSize) {
+  ByteLimit limit;
+  if (params.maxRatio != 0) {
+    const unsigned __int128 ratio = static_cast<unsigned __int128>(archiveSize) * params.maxRatio;
+    limit.bytes = ratio > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(ratio);
   }
-  return true;
+  if (params.maxBytes < limit.bytes) limit = {params.maxBytes, true};
+  return limit;
+}
+
+std::string byteLimitText(const ByteLimit& limit, const UnzipParams& params, uint64_t archiveSize) {
+  if (limit.room) return "Nicht genügend Platz zum Entpacken (frei " + std::to_string(limit.bytes) + " Bytes)";
+  return "Das Archiv entpackt zu mehr als dem " + std::to_string(params.maxRatio) + "-fachen seiner Größe (" +
+         std::to_string(archiveSize) + " Bytes, erlaubt " + std::to_string(limit.bytes) + " Bytes)";
 }
 
 struct ReadOutcome {
@@ -144,8 +172,9 @@ class Sink {
 
 // Reads one entry, checks it and writes it to staged (nothing written in a test, staged empty).
 // buffer and output: the run's buffers, kChunk bytes each.
+// budget: what the run may still write, lowered by what is written; passing it ends as over.
 ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, const fs::path& staged, Run& run,
-                      std::vector<char>& buffer, std::vector<char>& output) {
+                      std::vector<char>& buffer, std::vector<char>& output, uint64_t& budget, const ReadOutcome& over) {
   const std::string& name = p.info.name;
   const ReadOutcome wrongPassword{Outcome::WrongPassword, "Falsches Passwort für " + name};
   zip_stat_t st;
@@ -184,6 +213,12 @@ ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, 
       result = {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_INCONS)};
       return false;
     }
+    // The bytes really written count against the run's limit, whatever the entries declare.
+    if (size > budget) {
+      result = {over.outcome, over.detail + ", beim Eintrag " + shownName(name)};
+      return false;
+    }
+    budget -= size;
     if (!sink.write(data, size)) {
       result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
       return false;
@@ -246,6 +281,8 @@ int32_t messageOf(Outcome outcome) {
     case Outcome::NoPassword: return kMsgNoPassword;
     case Outcome::WriteFailed: return kMsgWriteError;
     case Outcome::Cancelled: return kMsgCancelled;
+    case Outcome::Limit:
+    case Outcome::NoRoom: return kMsgLimit;
     default: return kMsgReadError;
   }
 }
@@ -269,16 +306,26 @@ ExecResult extractRun(const UnzipParams& params) {
     }
   }
   if (params.trace) run.message(kMsgInfo, "Zip-Engine (libzip " + libzipVersion() + "): " + archive.string());
-  int openError = 0;
-  Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
-  if (!za) {
-    return run.fail(Outcome::Damaged, kMsgArchiveError,
-                    "Das Archiv kann nicht gelesen werden: " + zipErrorText(openError, errno));
+  Outcome refusal = Outcome::Done;
+  std::string why;
+  Archive za = openForReading(archive, params.nameRule, refusal, why);
+  if (!za) return run.fail(refusal, refusal == Outcome::UnsafeEntry ? kMsgUnsafeName : kMsgArchiveError, why);
+  // Resolving the entries' places reads each folder of the target once.
+  NoCaseScope folders;
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  const bool limited = !params.test;
+  if (limited && static_cast<uint64_t>(count) > params.maxEntries) {
+    const std::string name = entryInfo(za.get(), params.maxEntries, params.nameRule).name;
+    return run.fail(Outcome::Limit, kMsgLimit,
+                    "Das Archiv hat " + std::to_string(count) + " Einträge, erlaubt sind höchstens " +
+                        std::to_string(params.maxEntries) + " (Eintrag " + std::to_string(params.maxEntries + 1) +
+                        ": " + shownName(name) + ")");
   }
+  // libzip is not asked to read an entry whose flags it may misread.
+  const std::vector<uint16_t> flags = generalFlags(archive);
 
   // Every chosen entry is checked before anything is read or written.
   std::vector<Planned> plan;
-  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     Planned p;
     p.index = static_cast<zip_uint64_t>(i);
@@ -286,12 +333,27 @@ ExecResult extractRun(const UnzipParams& params) {
     const bool chosen = std::any_of(params.fileNames.begin(), params.fileNames.end(),
                                     [&](const std::string& pattern) { return matchesPattern(pattern, p.info.name); });
     if (!chosen) continue;
+    if (static_cast<size_t>(i) < flags.size() && (flags[static_cast<size_t>(i)] & ~kKnownFlags) != 0) {
+      return run.fail(Outcome::UnsafeEntry, kMsgUnsafeName,
+                      "Eintrag abgelehnt (" + unknownFlagsText(flags[static_cast<size_t>(i)]) + "): " + shownName(p.info.name));
+    }
     std::optional<std::vector<std::string>> parts = safeRelativePath(p.info.name);
     if (!parts) {
       return run.fail(Outcome::UnsafeEntry, kMsgUnsafeName,
-                      "Eintrag abgelehnt (Pfad außerhalb des Zielordners): " + p.info.name);
+                      "Eintrag abgelehnt (Pfad außerhalb des Zielordners): " + shownName(p.info.name));
     }
-    if (isLink(p.info)) return run.fail(Outcome::UnsafeEntry, kMsgLinkEntry, "Eintrag abgelehnt (Verknüpfung): " + p.info.name);
+    if (isLink(p.info)) return run.fail(Outcome::UnsafeEntry, kMsgLinkEntry, "Eintrag abgelehnt (Verknüpfung): " + shownName(p.info.name));
+    if (limited && parts->size() > params.maxDepth) {
+      return run.fail(Outcome::Limit, kMsgLimit,
+                      "Eintrag abgelehnt (mehr als " + std::to_string(params.maxDepth) + " Ordnerebenen): " + shownName(p.info.name));
+    }
+    for (const std::string& part : *parts) {
+      if (limited && part.size() > params.maxNamePart) {
+        return run.fail(Outcome::Limit, kMsgLimit,
+                        "Eintrag abgelehnt (ein Namensteil ist länger als " + std::to_string(params.maxNamePart) +
+                            " Bytes): " + shownName(p.info.name));
+      }
+    }
     p.folder = isFolder(p.info);
     if (!params.directories) {
       if (p.folder) continue;
@@ -306,7 +368,9 @@ ExecResult extractRun(const UnzipParams& params) {
   uint64_t totalSize = 0;
   size_t toProcess = 0;
   for (Planned& p : plan) {
-    if (!params.test && !p.folder) {
+    // With overwrite alone every file is written whether it exists or not.
+    const bool keepsOut = params.freshen || params.update || !params.overwrite;
+    if (!params.test && !p.folder && keepsOut) {
       struct stat st {};
       const bool exists = ::lstat(targetPath(target, p.parts).c_str(), &st) == 0;
       const bool newer = exists && dosStamp(p.info.mtime) > dosStamp(st.st_mtime);
@@ -323,20 +387,38 @@ ExecResult extractRun(const UnzipParams& params) {
     ++toProcess;
     totalSize += p.info.size;
   }
+  std::error_code sizeError;
+  const uint64_t archiveSize = fs::file_size(archive, sizeError);
+  const ByteLimit limit = limited ? byteLimit(params, archiveSize) : ByteLimit{};
+  const ReadOutcome over{limit.room ? Outcome::NoRoom : Outcome::Limit, byteLimitText(limit, params, archiveSize)};
+  if (limited) {
+    uint64_t declared = 0;
+    for (const Planned& p : plan) {
+      if (!p.write) continue;
+      declared += p.info.size;
+      if (declared < p.info.size || declared > limit.bytes) {
+        return run.fail(over.outcome, kMsgLimit, over.detail + ", beim Eintrag " + shownName(p.info.name));
+      }
+    }
+  }
   run.totals(toProcess, totalSize);
 
   // A path that one entry needs as a folder and another as a file cannot be extracted.
-  std::set<std::string> files, folders;
+  std::set<std::string> filePaths, folderPaths;
   for (const Planned& p : plan) {
     if (!p.write) continue;
     const std::string path = UPPER(joined(p.parts));
-    (p.folder ? folders : files).insert(path);
-    for (size_t cut = path.find('/'); cut != std::string::npos; cut = path.find('/', cut + 1)) folders.insert(path.substr(0, cut));
+    (p.folder ? folderPaths : filePaths).insert(path);
+    for (size_t cut = path.find('/'); cut != std::string::npos; cut = path.find('/', cut + 1)) folderPaths.insert(path.substr(0, cut));
   }
   for (const Planned& p : plan) {
     if (!p.write) continue;
-    const bool clash = (!p.folder && folders.count(UPPER(joined(p.parts))) != 0) || (!params.test && !placeable(target, p));
-    if (clash) return run.fail(Outcome::WriteFailed, kMsgConflict, "Der Platz im Zielordner ist belegt: " + joined(p.parts));
+    if (!p.folder && folderPaths.count(UPPER(joined(p.parts))) != 0) {
+      return run.fail(Outcome::WriteFailed, kMsgConflict,
+                      "Der Platz im Zielordner ist belegt (ein Eintrag ist Datei und Ordner zugleich): " + shownName(joined(p.parts)));
+    }
+    const std::string why = params.test ? std::string() : unplaceable(target, p);
+    if (!why.empty()) return run.fail(Outcome::WriteFailed, kMsgConflict, why + ": " + shownName(joined(p.parts)));
   }
 
   TempPath staging;
@@ -352,13 +434,14 @@ ExecResult extractRun(const UnzipParams& params) {
   std::optional<ReadOutcome> firstFailure;
   std::vector<char> buffer(kChunk), output(kChunk);
   size_t number = 0;
+  uint64_t budget = limit.bytes;
   for (Planned& p : plan) {
     if (!p.write) continue;
     if (run.cancelled()) return run.fail(Outcome::Cancelled, kMsgCancelled, "Abbruch der Operation durch den Benutzer");
     run.newFile(p.info.name, p.info.size);
     if (!p.folder) {
       if (!params.test) p.staged = staging.path() / std::to_string(number++);
-      const ReadOutcome read = readEntry(za.get(), p, params.password, p.staged, run, buffer, output);
+      const ReadOutcome read = readEntry(za.get(), p, params.password, p.staged, run, buffer, output, budget, over);
       if (read.outcome != Outcome::Done) {
         // A test goes on with the next entry; an extraction writes nothing.
         if (!params.test || read.outcome == Outcome::Cancelled) return run.fail(read.outcome, messageOf(read.outcome), read.detail);
@@ -372,10 +455,15 @@ ExecResult extractRun(const UnzipParams& params) {
   }
 
   if (!params.test) {
+    std::set<fs::path> madeFolders;
     for (const Planned& p : plan) {
       if (!p.write) continue;
-      const bool made = makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1) &&
-                        (p.folder || ::rename(p.staged.c_str(), targetPath(target, p.parts).c_str()) == 0);
+      bool made = makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1, madeFolders);
+      if (made && !p.folder) {
+        const fs::path place = targetPath(target, p.parts);
+        made = ::rename(p.staged.c_str(), place.c_str()) == 0;
+        if (made) NoCaseScope::noteMade(place);
+      }
       if (!made) {
         return run.fail(Outcome::WriteFailed, kMsgWriteError,
                         "Kann nicht in den Zielordner schreiben: " + joined(p.parts) + " (" + std::strerror(errno) + ")");

@@ -133,6 +133,17 @@ bool isUnder(const fs::path& path, const fs::path& folder) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
+// The archive opened with libzip's consistency check; else the archive is discarded and refused says
+// why, with the archive's name (run.h).
+detail::Archive openChecked(const fs::path& archive, std::string_view archiveName, FolderResult& refused) {
+  Outcome outcome = Outcome::Done;
+  std::string why;
+  detail::Archive za = detail::openForReading(archive, NameRule::Auto, outcome, why);
+  if (za) return za;
+  refused = failed(outcome, archiveText(archiveName) + ": " + why);
+  return za;
+}
+
 // What makes an entry one that must not be unpacked; "" when it may be.
 std::string refusal(const detail::EntryInfo& info) {
   if (!safeRelativePath(info.name)) return "Pfad außerhalb des Zielordners";
@@ -166,7 +177,7 @@ FolderResult checkArchive(zip_t* za, std::string_view archive, const fs::path& f
     if (detail.empty() && !names.insert(key).second) detail = "ein zweiter Eintrag gleichen Namens (ohne Rücksicht auf Groß- und Kleinschreibung)";
     if (!detail.empty()) {
       FolderResult r = failed(Outcome::UnsafeEntry,
-                              archiveText(archive) + ": Eintrag abgelehnt (" + detail + "): " + info.name +
+                              archiveText(archive) + ": Eintrag abgelehnt (" + detail + "): " + detail::shownName(info.name) +
                                   "\r\nEs wurde nichts entpackt.");
       r.entries.push_back({info.name, Outcome::UnsafeEntry, detail});
       return r;
@@ -234,7 +245,7 @@ FolderResult FolderZip(std::string_view folderText, std::string_view archiveText
 }
 
 FolderResult FolderUnZip(std::string_view archiveText_, std::string_view folderText, std::string_view password,
-                         bool flat, const FolderProgress& progress) {
+                         bool flat, const FolderProgress& progress, const UnpackLimits& limits) {
   const std::optional<fs::path> archive = detail::existingArchive(std::string(archiveText_));
   if (!archive) return failed(Outcome::NoArchive, archiveText(archiveText_) + ": Die Archivdatei ist nicht vorhanden.");
   const fs::path folder = detail::absoluteNative(folderText);
@@ -243,11 +254,11 @@ FolderResult FolderUnZip(std::string_view archiveText_, std::string_view folderT
     return failed(Outcome::NoTarget, archiveText(archiveText_) + ": Der Zielordner existiert nicht: " + std::string(folderText));
   }
   {
-    int openError = 0;
-    detail::Archive za(zip_open(archive->c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+    FolderResult refused;
+    detail::Archive za = openChecked(*archive, archiveText_, refused);
     if (!za) {
-      return failed(Outcome::Damaged, archiveText(archiveText_) + ": Das Archiv kann nicht gelesen werden: " +
-                                          detail::zipErrorText(openError, errno));
+      if (refused.outcome == Outcome::UnsafeEntry) refused.detail += "\r\nEs wurde nichts entpackt.";
+      return refused;
     }
     FolderResult checked = checkArchive(za.get(), archiveText_, folder, flat);
     if (!checked.ok()) return checked;
@@ -262,7 +273,14 @@ FolderResult FolderUnZip(std::string_view archiveText_, std::string_view folderT
   params.directories = !flat;
   params.overwrite = true;
   params.password = std::string(password);
-  return resultOf(engine().unzExec(params), archiveText_, op);
+  params.maxEntries = limits.maxEntries;
+  params.maxRatio = limits.maxRatio;
+  params.maxBytes = freeRoom(folder);
+  FolderResult r = resultOf(engine().unzExec(params), archiveText_, op);
+  if (r.outcome == Outcome::Limit || r.outcome == Outcome::NoRoom || r.outcome == Outcome::UnsafeEntry) {
+    r.detail += "\r\nEs wurde nichts entpackt.";
+  }
+  return r;
 }
 
 FolderResult FolderTest(std::string_view archiveText_, std::string_view password, const FolderProgress& progress) {
@@ -278,6 +296,47 @@ FolderResult FolderTest(std::string_view archiveText_, std::string_view password
   params.test = true;
   params.password = std::string(password);
   return resultOf(engine().unzExec(params), archiveText_, op);
+}
+
+FolderResult FolderProtected(std::string_view archiveText_, std::string_view password) {
+  const std::optional<fs::path> archive = detail::existingArchive(std::string(archiveText_));
+  if (!archive) return failed(Outcome::NoArchive, archiveText(archiveText_) + ": Die Archivdatei ist nicht vorhanden.");
+  FolderResult refused;
+  detail::Archive za = openChecked(*archive, archiveText_, refused);
+  if (!za) return refused;
+  const std::vector<uint16_t> flags = detail::generalFlags(*archive);
+  const std::string pw(password);
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const detail::EntryInfo info = detail::entryInfo(za.get(), index, NameRule::Auto);
+    auto refused = [&](Outcome outcome, const std::string& why) {
+      FolderResult r = failed(outcome, archiveText(archiveText_) + ": " + why + ": " + detail::shownName(info.name));
+      r.entries.push_back({info.name, outcome, why});
+      return r;
+    };
+    if ((info.name.ends_with('/') || info.name.ends_with('\\')) && info.size == 0) continue;
+    if (index < flags.size() && (flags[index] & ~detail::kKnownFlags) != 0) return refused(Outcome::UnsafeEntry, "Eintrag abgelehnt (" + detail::unknownFlagsText(flags[index]) + ")");
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_ENCRYPTION_METHOD)) {
+      return refused(Outcome::Damaged, "Eintrag nicht lesbar");
+    }
+    const uint16_t method = st.encryption_method;
+    if (method != ZIP_EM_AES_128 && method != ZIP_EM_AES_192 && method != ZIP_EM_AES_256 && method != ZIP_EM_TRAD_PKWARE) {
+      return refused(Outcome::NoPassword, "Eintrag ohne Verschlüsselung");
+    }
+    if (pw.empty()) return refused(Outcome::WrongPassword, "kein Passwort für den verschlüsselten Eintrag");
+    // Opening checks the password against the encryption header; no data are read.
+    zip_file_t* zf = zip_fopen_index_encrypted(za.get(), index, ZIP_FL_COMPRESSED, pw.c_str());
+    if (!zf) {
+      const int code = zip_error_code_zip(zip_get_error(za.get()));
+      if (code == ZIP_ER_WRONGPASSWD) return refused(Outcome::WrongPassword, "Falsches Passwort");
+      return refused(Outcome::Damaged, detail::zipErrorText(zip_get_error(za.get())));
+    }
+    zip_fclose(zf);
+  }
+  return {};
 }
 
 uint64_t unpackedSize(std::string_view archiveText_) {

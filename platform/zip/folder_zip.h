@@ -14,8 +14,12 @@
 // FolderUnZip(archive, folder, password, flat):
 //  - looks at the whole archive before it writes anything and refuses it (UnsafeEntry) for a name with a
 //    ".." component, an absolute name, a drive letter or a UNC root ("\" counts as "/"), a link, a
-//    device, a fifo or a socket entry, and two names equal but for letter case; when the entries' sizes
-//    add up to more than the free room of the folder's volume it refuses with NoRoom;
+//    device, a fifo or a socket entry, a name stored twice, and two names equal but for letter case;
+//    when the entries' sizes add up to more than the free room of the folder's volume it refuses with
+//    NoRoom; beyond the limits (more entries than limits.maxEntries, a path deeper than 64 folders, a
+//    name part longer than 255 bytes, more bytes than limits.maxRatio times the archive's size, counted
+//    from the declared sizes and again from the bytes written) it refuses with Limit; each refusal names
+//    the archive, the entry and the limit;
 //  - encrypted entries are read with the password: WinZip AES and traditional PKWARE encryption;
 //  - entries are read into a staging folder inside the folder and moved into place only when every one
 //    was read and checked (engine.h); files of the same name are replaced; a failure or a cancel leaves
@@ -58,9 +62,24 @@ using FolderProgress = std::function<bool(const std::string& entry, uint64_t byt
 
 FolderResult FolderZip(std::string_view folder, std::string_view archive, std::string_view password,
                        const FolderProgress& progress = {});
+// The limits of an unpack that an installation may set (the others are the engine's defaults: a path
+// of at most 64 components, each at most 255 bytes).
+struct UnpackLimits {
+  uint64_t maxEntries = kDefaultMaxEntries;
+  uint32_t maxRatio = kDefaultMaxRatio;  // bytes unpacked per byte of the archive; 0: no limit
+};
+
 FolderResult FolderUnZip(std::string_view archive, std::string_view folder, std::string_view password, bool flat,
-                         const FolderProgress& progress = {});
+                         const FolderProgress& progress = {}, const UnpackLimits& limits = {});
 FolderResult FolderTest(std::string_view archive, std::string_view password, const FolderProgress& progress = {});
+
+// Whether the archive is protected with password, without reading the entries' data: every entry that is
+// not an empty folder entry is encrypted (WinZip AES or traditional PKWARE) and passes the password check
+// of its encryption header. Done when it is, and when it holds no file at all; NoPassword for an entry
+// without encryption, WrongPassword for one that another password opens (or an empty password), Damaged
+// when the archive cannot be read, UnsafeEntry for flag bits the engine does not know. The detail names
+// the archive and the entry.
+FolderResult FolderProtected(std::string_view archive, std::string_view password);
 
 // The bytes the entries of an archive unpack to (declared sizes); 0 when it cannot be read.
 uint64_t unpackedSize(std::string_view archive);

@@ -4,8 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <system_error>
 
 #include "platform/os/nocase.h"
@@ -220,6 +224,111 @@ EntryInfo entryInfo(zip_t* za, zip_uint64_t index, NameRule rule) {
   const bool utf8 = strict && rawName == strict;
   info.name = decodeEntryText(rawName, utf8, rule, info.host, 0);
   return info;
+}
+
+namespace {
+
+uint16_t get16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+uint32_t get32(const std::string& b, size_t at) { return get16(b, at) | static_cast<uint32_t>(get16(b, at + 2)) << 16; }
+uint64_t get64(const std::string& b, size_t at) { return get32(b, at) | static_cast<uint64_t>(get32(b, at + 4)) << 32; }
+
+bool readAt(std::ifstream& in, uint64_t offset, uint64_t size, std::string& out) {
+  out.assign(size, '\0');
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(offset));
+  in.read(out.data(), static_cast<std::streamsize>(size));
+  return in.gcount() == static_cast<std::streamsize>(size);
+}
+
+}  // namespace
+
+std::vector<uint16_t> generalFlags(const fs::path& archive) {
+  std::vector<uint16_t> flags;
+  std::error_code ec;
+  const uint64_t fileSize = fs::file_size(archive, ec);
+  if (ec || fileSize < 22) return flags;
+  std::ifstream in(archive, std::ios::binary);
+  const uint64_t tailSize = std::min<uint64_t>(fileSize, 65535 + 22);
+  std::string tail;
+  if (!readAt(in, fileSize - tailSize, tailSize, tail)) return flags;
+  // The end record: the last signature whose comment fits in the file.
+  size_t end = std::string::npos;
+  for (size_t i = tail.size() - 22 + 1; i-- > 0;) {
+    if (tail.compare(i, 4, "PK\x05\x06") == 0 && i + 22 + get16(tail, i + 20) <= tail.size()) {
+      end = i;
+      break;
+    }
+  }
+  if (end == std::string::npos) return flags;
+  const uint64_t endAt = fileSize - tailSize + end;
+  uint64_t count = get16(tail, end + 10);
+  uint64_t directorySize = get32(tail, end + 12);
+  uint64_t directoryEnd = endAt;
+  // The zip64 end record lies just before its locator, which lies just before the end record.
+  if (endAt >= 20 + 56 && (count == 0xFFFF || directorySize == 0xFFFFFFFF || get32(tail, end + 16) == 0xFFFFFFFF)) {
+    std::string locator, record;
+    if (readAt(in, endAt - 20, 20, locator) && locator.compare(0, 4, "PK\x06\x07") == 0 &&
+        readAt(in, endAt - 20 - 56, 56, record) && record.compare(0, 4, "PK\x06\x06") == 0) {
+      count = get64(record, 32);
+      directorySize = get64(record, 40);
+      directoryEnd = endAt - 20 - 56;
+    }
+  }
+  // A directory larger than what lies in front of its end, or than any archive of a school holds, is
+  // not read here (libzip has refused or read it already).
+  if (directorySize > directoryEnd || directorySize > (uint64_t(128) << 20)) return flags;
+  std::string directory;
+  if (!readAt(in, directoryEnd - directorySize, directorySize, directory)) return flags;
+  for (size_t at = 0; flags.size() < count && at + 46 <= directory.size();) {
+    if (directory.compare(at, 4, "PK\x01\x02") != 0) break;
+    flags.push_back(get16(directory, at + 8));
+    at += 46 + static_cast<size_t>(get16(directory, at + 28)) + get16(directory, at + 30) + get16(directory, at + 32);
+  }
+  return flags;
+}
+
+std::string duplicateName(const fs::path& archive, NameRule rule) {
+  int error = 0;
+  Archive za(zip_open(archive.c_str(), ZIP_RDONLY, &error));
+  if (!za) return {};
+  std::set<std::string> seen;
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (raw && !seen.insert(raw).second) return entryInfo(za.get(), static_cast<zip_uint64_t>(i), rule).name;
+  }
+  return {};
+}
+
+Archive openForReading(const fs::path& archive, NameRule rule, Outcome& outcome, std::string& detail) {
+  int openError = 0;
+  Archive za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+  if (za) return za;
+  const int systemError = errno;
+  const std::string twice = openError == ZIP_ER_EXISTS ? duplicateName(archive, rule) : std::string();
+  if (!twice.empty()) {
+    outcome = Outcome::UnsafeEntry;
+    detail = "Eintrag abgelehnt (steht zweimal im Archiv): " + shownName(twice);
+  } else {
+    outcome = Outcome::Damaged;
+    detail = "Das Archiv kann nicht gelesen werden: " + zipErrorText(openError, systemError);
+  }
+  return za;
+}
+
+std::string unknownFlagsText(uint16_t flags) {
+  char bits[8];
+  std::snprintf(bits, sizeof bits, "0x%04X", static_cast<unsigned>(flags));
+  return "unbekannte Kennbits " + std::string(bits);
+}
+
+std::string shownName(const std::string& name) {
+  if (utf8Length(name) <= 120) return name;
+  size_t at = 0;
+  for (size_t n = 0; n < 117; ++n) at += utf8CharAt(name, at);
+  return name.substr(0, at) + "...";
 }
 
 }  // namespace mv::platform::zip::detail

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/zip/engine.h"
 
@@ -88,6 +89,7 @@ class Archive {
   ~Archive();
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
+  Archive(Archive&& other) noexcept : za_(other.za_) { other.za_ = nullptr; }
   zip_t* get() const { return za_; }
   explicit operator bool() const { return za_ != nullptr; }
   // zip_close; on failure the error's text in *error and the archive discarded. Either way released.
@@ -107,6 +109,27 @@ struct EntryInfo {
   bool encrypted = false;
 };
 EntryInfo entryInfo(zip_t* za, zip_uint64_t index, NameRule rule);
+
+// The general-purpose flags of the entries, in the order of the central directory (libzip's indexes),
+// read from the archive's own end record and central headers; fewer (none) where these cannot be read.
+std::vector<uint16_t> generalFlags(const std::filesystem::path& archive);
+// The flag bits the engine reads: encryption, the compression options, the data descriptor, UTF-8.
+inline constexpr uint16_t kKnownFlags = 0x080F;
+
+// "unbekannte Kennbits 0x00F7": the refusal of an entry whose flags hold bits beyond kKnownFlags.
+std::string unknownFlagsText(uint16_t flags);
+
+// The first name that two entries of the archive share exactly; "" when there is none (libzip refuses
+// to open such an archive with its consistency check).
+std::string duplicateName(const std::filesystem::path& archive, NameRule rule);
+
+// The archive opened for reading with libzip's consistency check. When it cannot be: an empty archive,
+// and in outcome and detail why: a name stored twice (UnsafeEntry, "Eintrag abgelehnt (steht zweimal im
+// Archiv): <name>") or an archive that cannot be read (Damaged).
+Archive openForReading(const std::filesystem::path& archive, NameRule rule, Outcome& outcome, std::string& detail);
+
+// An entry's name for a message: at most 120 characters, "..." where it was cut.
+std::string shownName(const std::string& name);
 
 // The three runs of the engine.
 ExecResult addRun(const ZipParams& params);

@@ -18,6 +18,7 @@
 #include "platform/os/paths.h"
 #include "platform/zip/folder_zip.h"
 #include "tests/core/shell_fixture.h"
+#include "tests/support/hostile_archives.h"
 #include "tests/support/zip_fixtures.h"
 #include "users/backup.h"
 #include "users/backup_dialogs.h"
@@ -41,6 +42,8 @@ using platform::Usual;
 
 const char* const kPeriod = "2025_26-2";
 const char* const kPassword = "Abcde12";
+const char* const kNotTheSchools =
+    "Diese Sicherheitskopie wurde nicht mit dem Passwort der Schule angelegt. Es wird nichts eingelesen.";
 
 // Every file and folder below root with its bytes, by relative path; the live files of a data folder
 // (its user settings and lock files) left out when asked.
@@ -363,10 +366,11 @@ TEST_F(BackupRestore, ARestoreFailedAtAnyStepLeavesEverythingAsItWas) {
     const char* what;
     std::function<void()> arrange;
     const char* cause;  // a part of the message
+    const char* first = "Die Sicherheitskopie konnte nicht eingelesen werden.";
   };
   const Case cases[] = {
       {"damaged archive", [&] { writeFile(forms, formsBytes.substr(0, formsBytes.size() / 2)); }, "Merovista_Formulare.zip"},
-      {"wrong password", [] { SETGLOBAL(key::ZIPPW, std::string("Falsch99")); }, "Falsches Passwort"},
+      {"wrong password", [] { SETGLOBAL(key::ZIPPW, std::string("Falsch99")); }, "Es wird nichts eingelesen.", kNotTheSchools},
       {"full target", [] { platform::zip::setFreeRoomForTesting([](const fs::path&) { return uint64_t(1000); }); },
        "Nicht genügend Platz"},
       {"cancel", [] { setZipCommandProgressForTesting([](const std::string& e) { return e == "Vorlagen/Zeugnis.crd"; }); },
@@ -391,7 +395,7 @@ TEST_F(BackupRestore, ARestoreFailedAtAnyStepLeavesEverythingAsItWas) {
     restore(shell, script, 1);
     ASSERT_EQ(script.shown().size(), 4u);
     const std::string text = script.shown()[3].text.toStdString();
-    EXPECT_NE(text.find("Die Sicherheitskopie konnte nicht eingelesen werden."), std::string::npos) << text;
+    EXPECT_NE(text.find(c.first), std::string::npos) << text;
     EXPECT_NE(text.find(c.cause), std::string::npos) << text;
     EXPECT_EQ(differing(school(), before), std::vector<std::string>{});
     EXPECT_EQ(rootEntries(), entries) << "no staging folder left";
@@ -447,7 +451,9 @@ TEST_F(BackupRestore, AFolderOfOnesOwnIsConfirmedWithItsSetAndHostileArchivesInI
               "Zeugnisabschnitt: 2025_26-2");
     EXPECT_EQ(texts[2], "Sicherheitskopie wurde eingelesen.");
   }
-  // Hostile archives of Python's zipfile under the expected name: refused, nothing written anywhere.
+  // Hostile archives of Python's zipfile under the expected name: without the school's password they are
+  // refused before anything is looked at (hostile names with the password: see the next test), nothing
+  // written anywhere.
   MV_REQUIRE_TOOL(havePython(), "python3");
   const std::pair<const char*, const char*> hostile[] = {
       {"parent", "z.writestr('../Update/x.exe', 'x')\n"},
@@ -473,11 +479,116 @@ TEST_F(BackupRestore, AFolderOfOnesOwnIsConfirmedWithItsSetAndHostileArchivesInI
     shell.dispatch("RESTORE");
     const auto texts = boxTexts(boxes);
     ASSERT_EQ(texts.size(), 3u);
-    EXPECT_NE(texts[2].find("Eintrag abgelehnt"), std::string::npos) << texts[2];
+    EXPECT_EQ(texts[2], kNotTheSchools);
     EXPECT_EQ(differing(school(), before), std::vector<std::string>{});
     EXPECT_EQ(differing(tree(folder_.path() / "001"), around), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(folder_.path() / "feind" / what / "Update"));
   }
+}
+
+// Only a set the school's backup can have written is restored: "__BACKUP.MRV" readable and every
+// archive with the school's password. A set with it that holds a hostile archive is refused by the
+// unpack with the words of each case. Either way the school and everything around it keep their bytes.
+TEST_F(BackupRestore, OnlyTheSchoolsOwnSetsAreRestoredAndHostileArchivesInThemAreRefused) {
+  WINSHELL shell(ShellMode::Admin);
+  {
+    BoxScript script;
+    backup(shell, script, 2);
+  }
+  const fs::path data = set() / "Daten" / "Merovista_Komplett.zip";
+  const fs::path forms = set() / "Daten" / "Merovista_Formulare.zip";
+  const fs::path info = set() / "__BACKUP.MRV";
+  const std::string dataBytes = readFile(data), formsBytes = readFile(forms), infoBytes = readFile(info);
+  installation({{"ZipMaxEintraege", std::to_string(kHostileMaxEntries)}});
+  platform::zip::setFreeRoomForTesting([](const fs::path&) { return uint64_t(64) << 30; });
+  // The weekday set chosen in the dialog, or (ownFolder) its "Daten" folder as a folder of one's own,
+  // which the dialog offers also when the set's marker is missing.
+  auto refused = [&](const std::vector<std::string>& words, bool ownFolder = false) {
+    const auto before = tree(folder_.path(), true);
+    BoxScript script;
+    std::string text;
+    if (ownFolder) {
+      script.reply(gui::BOXREPLYOKAY);
+      script.dialog([](gui::DIALOGWINDOW& d) {
+        auto* dialog = dynamic_cast<DLGRESTORE*>(&d);
+        dialog->CMBDRIVES().TEXTVALUE("E:\\");
+        dialog->RBDEIGEN().CLICK();
+        dialog->oDCPSHOK().CLICK();
+      });
+      script.files({QString::fromStdString((set() / "Daten" / "").string())});
+      script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
+      shell.dispatch("RESTORE");
+      ASSERT_EQ(boxTexts(script).size(), 3u);
+      text = boxTexts(script).back();
+    } else {
+      restore(shell, script, 1);
+      ASSERT_EQ(script.shown().size(), 4u);
+      text = script.shown()[3].text.toStdString();
+    }
+    for (const std::string& w : words) EXPECT_NE(text.find(w), std::string::npos) << text;
+    EXPECT_EQ(differing(tree(folder_.path(), true), before), std::vector<std::string>{});
+    EXPECT_EQ(iniString(data_ + "MerovistaUser.INI", "Benutzer", "Zugang"), "Ja");
+  };
+  auto restoreSet = [&] {
+    writeFile(data, dataBytes);
+    writeFile(forms, formsBytes);
+    writeFile(info, infoBytes);
+  };
+  for (const HostileArchive& h : hostileArchives(kPassword)) {
+    SCOPED_TRACE(h.what);
+    writeFile(data, hostileBytes(h));
+    refused({"Die Sicherheitskopie konnte nicht eingelesen werden.\r\nArchiv ", "Merovista_Komplett.zip: ", h.words,
+             "\r\nDie vorhandenen Daten sind unverändert."});
+  }
+  restoreSet();
+
+  ZipFixture other;
+  other.entries.push_back(zipEntry("Notizen.txt", "fremd"));
+  other.entries.back().password = "Anders99";
+  ZipFixture plain;
+  plain.entries.push_back(zipEntry("Notizen.txt", "fremd"));
+  struct NotTheSchools {
+    const char* what;
+    std::function<void()> arrange;
+    bool ownFolder = false;
+  };
+  const NotTheSchools notTheSchools[] = {
+      {"another password", [&] { other.write(data); }},
+      {"no password", [&] { plain.write(data); }},
+      {"forms without password", [&] { plain.write(forms); }},
+      {"no marker", [&] { fs::remove(info); }, true},
+      {"unreadable marker", [&] { writeFile(info, "kaputt"); }, true},
+      {"no password set", [&] { SETGLOBAL(key::ZIPPW, std::string()); }},
+  };
+  for (const NotTheSchools& c : notTheSchools) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    refused({kNotTheSchools}, c.ownFolder);
+    restoreSet();
+    SETGLOBAL(key::ZIPPW, std::string(kPassword));
+  }
+  MV_REQUIRE_TOOL(havePython(), "python3");
+  MV_REQUIRE_TOOL(have7z(), "7z");
+  const fs::path made = folder_.path() / "gemacht";
+  writeFile(made / "Notizen.txt", "fremd");
+  ASSERT_TRUE(commandSucceeds("cd " + shellQuote(made.string()) + " && 7z a -bd -tzip -mem=AES256 -pAnders99 " +
+                              shellQuote((folder_.path() / "aes.zip").string()) + " Notizen.txt"));
+  ASSERT_TRUE(commandSucceeds(systemPython() + " -c " +
+                              shellQuote("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('Notizen.txt', 'fremd')\nz.close()\n") +
+                              " " + shellQuote((folder_.path() / "python.zip").string())));
+  for (const char* made : {"aes.zip", "python.zip"}) {
+    SCOPED_TRACE(made);
+    writeFile(data, readFile(folder_.path() / made));
+    refused({kNotTheSchools});
+  }
+  restoreSet();
+  // The school's own set is restored.
+  writeFile(data_ + "Notizen.txt", "nach der Sicherung");
+  BoxScript script;
+  restore(shell, script, 1);
+  EXPECT_EQ(script.shown().back().text.toStdString(), "Sicherheitskopie wurde eingelesen.");
+  EXPECT_EQ(readFile(data_ + "Notizen.txt"), "Notizen der Schule");
+  installation({});
 }
 
 TEST_F(BackupRestore, TheDialogsChecksAndTheCommandsRefusals) {

@@ -1,5 +1,6 @@
 // Case-insensitive look-up of files and folders, and creation that keeps an existing spelling.
 #include "platform/os/nocase.h"
+#include "platform/os/nocase_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,56 @@ TEST(NoCase, WritingNeverMakesASecondSpelling) {
   size_t files = 0;
   for (auto& e : fs::directory_iterator(dir.path())) files += e.path().extension() != ".lock";
   EXPECT_EQ(files, 1u);
+}
+
+// Within a scope each folder is read once, whatever is resolved in it; what the operation makes or
+// removes is told to the scope, and a change by someone else is not seen until the scope ends.
+TEST(NoCase, AScopeReadsEachFolderOnceAndKnowsWhatTheOperationChanged) {
+  TempFolder dir;
+  for (const char* f : {"A/Bb/c.txt", "A/BB2", "x.TXT", "Dup", "DUP"}) TempFolder::write(dir.path() / f, f);
+  EXPECT_EQ(NoCaseScope::foldersRead(), 0u) << "no scope, nothing counted";
+  NoCaseScope scope;
+  struct Case {
+    const char* asked;
+    const char* found;
+    uint64_t reads;  // folders read so far
+  };
+  const Case cases[] = {
+      {"a/bb/C.TXT", "A/Bb/c.txt", 3},
+      {"A/bB/fehlt/y", "A/Bb/fehlt/y", 3},
+      {"A/bb2", "A/BB2", 3},
+      {"X.txt", "x.TXT", 3},
+      {"dup", "DUP", 3},  // of two spellings the smaller by bytes
+      {"neu/tief/z", "neu/tief/z", 3},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(resolveNoCaseBelow(dir.path(), c.asked), dir.path() / c.found) << c.asked;
+      EXPECT_EQ(NoCaseScope::foldersRead(), c.reads) << c.asked;
+    }
+  }
+  // Made by someone else: not seen. Told by the operation: seen, without reading the folder again.
+  TempFolder::write(dir.path() / "NEU.txt", "neu");
+  EXPECT_EQ(resolveNoCaseBelow(dir.path(), "neu.txt"), dir.path() / "neu.txt");
+  NoCaseScope::noteMade(dir.path() / "NEU.txt");
+  EXPECT_EQ(resolveNoCaseBelow(dir.path(), "neu.txt"), dir.path() / "NEU.txt");
+  fs::create_directory(dir.path() / "A" / "Neu");
+  NoCaseScope::noteMade(dir.path() / "A" / "Neu", true);
+  EXPECT_EQ(resolveNoCaseBelow(dir.path(), "a/NEU/q"), dir.path() / "A" / "Neu" / "q");
+  NoCaseScope::noteRemoved(dir.path() / "DUP");
+  EXPECT_EQ(resolveNoCaseBelow(dir.path(), "dup"), dir.path() / "Dup") << "the other spelling takes its place";
+  NoCaseScope::noteRemoved(dir.path() / "x.TXT");
+  EXPECT_EQ(resolveNoCaseBelow(dir.path(), "X.txt"), dir.path() / "X.txt");
+  EXPECT_EQ(NoCaseScope::foldersRead(), 3u);
+  {
+    NoCaseScope inner;  // shares the outer scope
+    EXPECT_EQ(resolveNoCaseBelow(dir.path(), "a/bb/C.TXT"), dir.path() / "A" / "Bb" / "c.txt");
+    EXPECT_EQ(NoCaseScope::foldersRead(), 3u);
+  }
+  EXPECT_EQ(NoCaseScope::foldersRead(), 3u) << "the inner scope's end keeps the outer one";
+  // resolveNoCase gives the same within a scope as without one.
+  EXPECT_EQ(resolveNoCase(dir.path() / "A" / "BB" / "C.TXT"), dir.path() / "A" / "Bb" / "c.txt");
+  EXPECT_EQ(resolveNoCase(dir.path() / "a" / ""), dir.path() / "A" / "");
 }
 
 TEST(NoCase, SameFileName) {

@@ -31,3 +31,36 @@ TEST(Date, ReportDayNumberAndArithmetic) {
   EXPECT_LT(CTOD("01.01.2020"), CTOD("02.01.2020"));
   EXPECT_TRUE(Date().addDays(5).isEmpty());
 }
+
+// Date texts and day counts from outside (a file, an expression) that lie outside 1.1.0001-31.12.9999
+// give the empty date and never overflow.
+TEST(Date, OutsideTheCalendarIsTheEmptyDate) {
+  struct Text { const char* text; const char* dtos; };
+  const Text ctod[] = {
+      {"0.1.2777777702", "        "},  // ten year digits: once a signed overflow
+      {"1.1.99999999999999999999", "        "},
+      {"1.1.10000", "        "},
+      {"1.1.0000", "        "},
+      {"1.1.123", "        "},
+      {"31.12.9999", "99991231"},
+      {"1.1.0001", "00010101"},
+      {"999.1.2000", "        "},
+  };
+  for (const Text& c : ctod) EXPECT_EQ(DTOS(CTOD(c.text)), c.dtos) << c.text;
+  const Text stod[] = {
+      {"00000101", "        "}, {"99991231", "99991231"}, {"00010101", "00010101"},
+      {"99991232", "        "}, {"2020-1-1", "        "}, {"202001011", "        "},
+  };
+  for (const Text& c : stod) EXPECT_EQ(DTOS(STOD(c.text)), c.dtos) << c.text;
+  struct Move { const char* from; int64_t days; const char* dtos; };
+  const Move moves[] = {
+      {"31.12.9999", 1, "        "},
+      {"01.01.0001", -1, "        "},
+      {"01.01.0001", 3652058, "99991231"},
+      {"31.12.9999", -3652058, "00010101"},
+      {"01.01.2000", INT64_MAX, "        "},
+      {"01.01.2000", INT64_MIN, "        "},
+      {"31.12.9999", INT64_MAX, "        "},
+  };
+  for (const Move& m : moves) EXPECT_EQ(DTOS(CTOD(m.from).addDays(m.days)), m.dtos) << m.from << " + " << m.days;
+}

@@ -387,7 +387,8 @@ TEST_F(ZipEngine, HostileArchivesAreRefusedAndTheTargetStaysAsItWas) {
       {"lying size", lyingSize, Outcome::Damaged},
       {"offset beyond the file", farOffset, Outcome::Damaged},
       {"check sum", badCrc, Outcome::ReadFailed},
-      {"name too long for the file system", zipEntry(std::string(300, 'n'), "x"), Outcome::WriteFailed},
+      // refused by the limit of a name part, before the file system is asked
+      {"name too long for the file system", zipEntry(std::string(300, 'n'), "x"), Outcome::Limit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

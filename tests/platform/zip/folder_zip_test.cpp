@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/hostile_archives.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_fixtures.h"
 
@@ -174,11 +175,134 @@ TEST_F(FolderZipTest, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
     EXPECT_NE(r.detail.find("feind.zip"), std::string::npos) << r.detail;
     EXPECT_EQ(content(base), around) << "nothing outside the target, nothing new inside it";
   }
-  // Room enough: the bomb is only a large file then.
+  // Room enough and no limit of the ratio: the bomb is only a large file then.
   setFreeRoomForTesting({});
   const fs::path target = dir.path() / "bomb" / "ziel";
-  EXPECT_TRUE(FolderUnZip((dir.path() / "bomb" / "feind.zip").string(), target.string(), "", false).ok());
+  UnpackLimits anyRatio;
+  anyRatio.maxRatio = 0;
+  EXPECT_TRUE(FolderUnZip((dir.path() / "bomb" / "feind.zip").string(), target.string(), "", false, {}, anyRatio).ok());
   EXPECT_EQ(fs::file_size(target / "null.dbf"), 64u * 1024 * 1024);
+}
+
+// Archives from outside: beyond a limit, named twice, too long a name, leaving the target, a link, case
+// twins, flag bits the engine does not know, truncated: each refused with its own words, which name the
+// archive, the entry and the limit; the target keeps its bytes and nothing appears beside it.
+TEST_F(FolderZipTest, HostileArchivesAreRefusedEachWithItsOwnMessageAndTheTargetStaysAsItWas) {
+  setFreeRoomForTesting([](const fs::path&) { return uint64_t(64) << 30; });  // room for every bomb
+  UnpackLimits limits;
+  limits.maxEntries = mv::testing::kHostileMaxEntries;
+  for (const mv::testing::HostileArchive& h : mv::testing::hostileArchives("Abcde12")) {
+    SCOPED_TRACE(h.what);
+    const fs::path base = dir.path() / h.what;
+    const fs::path target = base / "ziel";
+    writeFile(target / "vorher.txt", "vorher");
+    writeFile(target / "Notizen.txt", "alt");
+    writeFile(base / "feind.zip", mv::testing::hostileBytes(h));
+    const auto around = content(base);
+    const FolderResult r = FolderUnZip((base / "feind.zip").string(), target.string(), "Abcde12", false, {}, limits);
+    EXPECT_EQ(r.outcome, h.outcome) << r.detail;
+    EXPECT_TRUE(r.detail.starts_with("Archiv " + (base / "feind.zip").string() + ": ")) << r.detail;
+    EXPECT_NE(r.detail.find(h.words), std::string::npos) << r.detail;
+    EXPECT_EQ(r.detail.find("belegt"), std::string::npos) << r.detail;
+    EXPECT_EQ(content(base), around) << "nothing outside the target, nothing new inside it";
+  }
+  // The bombs name the entry at which they pass the limit and the limit itself.
+  const fs::path bomb = dir.path() / "1 GB bomb" / "feind.zip";
+  const FolderResult r = FolderUnZip(bomb.string(), (dir.path() / "1 GB bomb" / "ziel").string(), "Abcde12", false);
+  EXPECT_EQ(r.detail, "Archiv " + bomb.string() + ": Das Archiv entpackt zu mehr als dem 200-fachen seiner Größe (" +
+                          std::to_string(fs::file_size(bomb)) + " Bytes, erlaubt " + std::to_string(fs::file_size(bomb) * 200) +
+                          " Bytes), beim Eintrag null.dbf\r\nEs wurde nichts entpackt.");
+  // Room for a bomb is still too little room when the room is smaller.
+  setFreeRoomForTesting([](const fs::path&) { return uint64_t(1) << 20; });
+  EXPECT_EQ(FolderUnZip(bomb.string(), (dir.path() / "1 GB bomb" / "ziel").string(), "Abcde12", false).outcome, Outcome::NoRoom);
+}
+
+TEST_F(FolderZipTest, WithinTheLimitsManyEntriesAndAGenerousRatioUnpack) {
+  // 20,000 entries in 100 folders (the default allows 100,000), and the tables of a school, which
+  // compress to about a tenth.
+  const fs::path many = dir.path() / "viele.zip";
+  mv::testing::ZipFixture z;
+  for (int i = 0; i < 20000; ++i) z.entries.push_back(mv::testing::zipEntry("d" + std::to_string(i % 100) + "/F" + std::to_string(i), "x"));
+  z.write(many);
+  const fs::path target = dir.path() / "viele";
+  fs::create_directories(target);
+  writeFile(target / "D3" / "f3", "alt");
+  const FolderResult r = FolderUnZip(many.string(), target.string(), "", false);
+  ASSERT_TRUE(r.ok()) << r.detail;
+  size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(target)) files += e.is_regular_file();
+  EXPECT_EQ(files, 20000u);
+  EXPECT_EQ(readFile(target / "D3" / "f3"), "x") << "an existing spelling of a folder and a file is kept";
+  EXPECT_FALSE(fs::exists(target / "d3"));
+
+  // An archive of 11,372 bytes for 1,000,000 (about 88 : 1) passes the ratio of 200 : 1; 50 : 1 refuses it.
+  const fs::path tables = dir.path() / "tabellen.zip";
+  ASSERT_TRUE(pythonArchive(tables, "import random\nrandom.seed(7)\n"
+                                    "z.writestr('Schueler.dbf', bytes(random.choice(b'ab') if i % 50 == 0 else 32 for i in range(1000000)))\n"));
+  const fs::path ziel = dir.path() / "tabellen";
+  fs::create_directories(ziel);
+  UnpackLimits tight;
+  tight.maxRatio = 50;
+  const FolderResult refused = FolderUnZip(tables.string(), ziel.string(), "", false, {}, tight);
+  EXPECT_EQ(refused.outcome, Outcome::Limit) << refused.detail;
+  EXPECT_TRUE(fs::is_empty(ziel));
+  EXPECT_TRUE(FolderUnZip(tables.string(), ziel.string(), "", false).ok());
+  EXPECT_EQ(fs::file_size(ziel / "Schueler.dbf"), 1000000u);
+}
+
+TEST_F(FolderZipTest, AnArchiveIsProtectedWhenEveryFileOpensWithThePassword) {
+  const fs::path aes = dir.path() / "aes.zip";
+  ASSERT_TRUE(FolderZip(source.string(), aes.string(), "Abcde12").ok());
+  mv::testing::ZipFixture traditional, mixed, plain;
+  for (const char* name : {"a.txt", "b/c.txt"}) {
+    mv::testing::ZipFixtureEntry e = mv::testing::zipEntry(name, "Inhalt");
+    e.password = "Abcde12";
+    traditional.entries.push_back(e);
+    mixed.entries.push_back(e);
+    plain.entries.push_back(mv::testing::zipEntry(name, "Inhalt"));
+  }
+  mv::testing::ZipFixture twice = traditional;
+  twice.entries.push_back(traditional.entries.front());
+  const fs::path two = dir.path() / "zweimal.zip";
+  twice.write(two);
+  mixed.entries.push_back(mv::testing::zipEntry("dazu.txt", "ohne Passwort"));
+  plain.entries.push_back(mv::testing::zipEntry("leer/", ""));
+  const fs::path trad = dir.path() / "trad.zip", mix = dir.path() / "mix.zip", open = dir.path() / "offen.zip";
+  traditional.write(trad);
+  mixed.write(mix);
+  plain.write(open);
+  const fs::path empty = dir.path() / "leer.zip";
+  mv::testing::ZipFixture{}.write(empty);
+  struct Case {
+    fs::path archive;
+    const char* password;
+    Outcome outcome;
+    const char* words;
+  };
+  const Case cases[] = {
+      {aes, "Abcde12", Outcome::Done, ""},
+      {aes, "Abcde13", Outcome::WrongPassword, ": Falsches Passwort: "},
+      {aes, "", Outcome::WrongPassword, ": kein Passwort für den verschlüsselten Eintrag: "},
+      {trad, "Abcde12", Outcome::Done, ""},
+      {trad, "Anders99", Outcome::WrongPassword, ": Falsches Passwort: a.txt"},
+      {mix, "Abcde12", Outcome::NoPassword, ": Eintrag ohne Verschlüsselung: dazu.txt"},
+      {open, "Abcde12", Outcome::NoPassword, ": Eintrag ohne Verschlüsselung: a.txt"},
+      {empty, "Abcde12", Outcome::Done, ""},
+      {two, "Abcde12", Outcome::UnsafeEntry, ": Eintrag abgelehnt (steht zweimal im Archiv): a.txt"},
+      {dir.path() / "fehlt.zip", "Abcde12", Outcome::NoArchive, "Die Archivdatei ist nicht vorhanden."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive.filename().string() + " / " + c.password);
+    const FolderResult r = FolderProtected(c.archive.string(), c.password);
+    EXPECT_EQ(r.outcome, c.outcome) << r.detail;
+    EXPECT_NE(r.detail.find(c.words), std::string::npos) << r.detail;
+  }
+  MV_REQUIRE_TOOL(mv::testing::have7z(), "7z");
+  const fs::path seven = dir.path() / "7z.zip";
+  ASSERT_TRUE(commandSucceeds("cd " + shellQuote(source.string()) + " && 7z a -bd -tzip -mem=AES256 -pAnders99 " +
+                              shellQuote(seven.string()) + " Schueler.dbf Vorlagen"));
+  EXPECT_EQ(FolderProtected(seven.string(), "Abcde12").outcome, Outcome::WrongPassword);
+  EXPECT_EQ(FolderProtected(seven.string(), "Anders99").outcome, Outcome::Done);
 }
 
 TEST_F(FolderZipTest, FailuresAndCancelsLeaveTheArchiveAndTheTargetAsTheyWere) {
