@@ -1,6 +1,7 @@
 // Speed of rendering projects by their objects: a class of 30 report cards on the sample report form
 // (crest, grades, a remark that runs onto a second page) into a PDF file, and a grade list of 1,000
-// rows on the sample list (header on every page, banding, conditional cells) into the preview file.
+// rows on the sample list (header on every page, banding, conditional cells) into the preview file;
+// and 30 cards of plain texts, of ordinary words or of one long word.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -137,7 +138,60 @@ void BM_GradeList1000RowsToPreviewFile(benchmark::State& state) {
   QDir(dir).removeRecursively();
 }
 
+// 30 report cards with four plain texts of 1,500 characters each, laid out by the text objects of a
+// card (wrapped at blanks, a word wider than its box cut): range 0 ordinary words, range 1 the same
+// texts as one word without a blank (a pasted web address, a text typed without blanks).
+void BM_TextCards30ToPdf(benchmark::State& state) {
+  ensureApp();
+  const QString dir = formsFolder();
+  QFile project(dir + QStringLiteral("/Texte.crd"));
+  project.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  project.write(R"({"format": "mrv-report", "version": 1, "kind": "card",
+  "page": {"width": 210, "height": 297, "margins": [20, 15, 20, 15]},
+  "font": {"family": "Arial", "size": 10},
+  "objects": [
+    {"id": "T1", "type": "text", "rect": [20, 20, 170, 65], "text": "{{Texte.T1}}"},
+    {"id": "T2", "type": "text", "rect": [20, 88, 170, 65], "text": "{{Texte.T2}}"},
+    {"id": "T3", "type": "text", "rect": [20, 156, 170, 65], "text": "{{Texte.T3}}"},
+    {"id": "T4", "type": "text", "rect": [20, 224, 170, 65], "text": "{{Texte.T4}}"}
+  ]})");
+  project.close();
+  const bool oneWord = state.range(0) != 0;
+  QString text;
+  while (text.size() < 1500) text += oneWord ? QStringLiteral("Arbeitsverhalten") : QStringLiteral("Arbeitsverhalten ");
+  text.truncate(1500);
+  ReportEngineJob job;
+  job.open();
+  job.setExportFile(dir + QStringLiteral("/texte.pdf"));
+  const auto declare = [&](int n) {
+    for (const char* t : {"Texte.T1", "Texte.T2", "Texte.T3", "Texte.T4"})
+      job.defineVariable(QString::fromLatin1(t), text + QString::number(n), kTypeText);
+  };
+  int pages = 0;
+  for (auto _ : state) {
+    job.beginVariables();
+    declare(0);
+    if (job.startPrint(kProjectCard, dir + QStringLiteral("/Texte.crd"), kToFile, 2, nullptr, QStringLiteral("Vorschau")) != kOk) {
+      state.SkipWithError(("start: " + job.lastError().toStdString()).c_str());
+      break;
+    }
+    for (int n = 1; n <= 30; ++n) {
+      job.beginRecord();
+      job.resetRecord();
+      declare(n);
+      int r = job.print();
+      while (r == kNewPage) r = job.print();
+    }
+    pages = job.recording().pageCount();
+    job.endPrint();
+  }
+  state.counters["pages"] = pages;
+  state.SetLabel(oneWord ? "one word of 1,500 characters per text" : "ordinary words");
+  QDir(dir).removeRecursively();
+}
+
 BENCHMARK(BM_ReportCards30ToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextCards30ToPdf)->ArgName("oneword")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GradeList1000RowsToPreviewFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -69,10 +69,13 @@ void BM_Append(benchmark::State& state) {
     DBSERVER::DBCREATE(benchFile(), pupilStruct());
     DBSERVER db(benchFile(), shared);
     state.ResumeTiming();
+    const uint64_t calls = tableSystemCalls();
     fill(db);
     if (shared) db.UNLOCK();
+    state.counters["calls/record"] = static_cast<double>(tableSystemCalls() - calls) / kRecords;
   }
   state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(shared ? "shared" : "exclusive");
 }
 
 // The floor of BM_Append in the same run: the same 100,000 record images (formed beforehand) written

@@ -318,10 +318,12 @@ void BM_BareSystemCall(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSystemCall);
 
-// 1,000 lock / replace / unlock cycles on a shared table with both orders, replacing a field that is
-// in no key (a grade) or one that is (the surname, changed and changed back).
+// 1,000 lock / replace / unlock cycles on a table with both orders, replacing a field that is in no
+// key (a grade) or one that is (the surname, changed and changed back); range 1: shared (1) or
+// exclusive (0), where the lock calls cost nothing.
 void BM_LockReplaceUnlock(benchmark::State& state) {
   const bool keyField = state.range(0) != 0;
+  const bool shared = state.range(1) != 0;
   static const std::string path = [] {
     std::string p = freshPupilTable("replace.dbf");
     DBSERVER db(p, false);
@@ -329,7 +331,7 @@ void BM_LockReplaceUnlock(benchmark::State& state) {
     db.ORDCREATE("", "BARCODE", "BARCODE");
     return p;
   }();
-  DBSERVER db(path, true);
+  DBSERVER db(path, shared);
   db.SETORDER("KLNAME");
   const int field = db.FIELDPOS(keyField ? "ZUNAME_S" : "NOTE01");
   std::mt19937 rng(3);
@@ -351,9 +353,53 @@ void BM_LockReplaceUnlock(benchmark::State& state) {
   countCalls(state, calls, cycles);
   state.counters["locks/op"] = static_cast<double>(tableLockCalls() - locks) / static_cast<double>(cycles);
   state.SetItemsProcessed(cycles);
-  state.SetLabel(keyField ? "shared, key field" : "shared, field in no key");
+  state.SetLabel(std::string(shared ? "shared" : "exclusive") + (keyField ? ", key field" : ", field in no key"));
 }
-BENCHMARK(BM_LockReplaceUnlock)->ArgName("keyfield")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockReplaceUnlock)->ArgNames({"keyfield", "shared"})->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
+
+// The floor of a shared lock / replace / unlock cycle of a field in no key, in the same run: what the
+// lock scheme needs at the least, on a bare handle of the same table: the count read from the header
+// (the record exists), the record's lock byte taken, the record read, written back changed, its lock
+// byte given back (five calls).
+void BM_LockReplaceUnlockFloor(benchmark::State& state) {
+  const std::string path = freshPupilTable("replace_floor.dbf");
+  TableFile file;
+  if (!TableFile::open(path, TableFile::Mode::ReadWrite, file)) {
+    state.SkipWithError("table does not open");
+    return;
+  }
+  unsigned char head[12];
+  if (!file.readExact(0, head, sizeof head)) {
+    state.SkipWithError("header unreadable");
+    return;
+  }
+  const uint64_t headerLength = head[8] | head[9] << 8, recordLength = head[10] | head[11] << 8;
+  std::string image(recordLength, ' ');
+  std::mt19937 rng(3);
+  std::vector<uint32_t> records(1000);
+  for (uint32_t& r : records) r = 1 + static_cast<uint32_t>(rng() % kPupils);
+  int round = 0;
+  const uint64_t calls = tableSystemCalls();
+  for (auto _ : state) {
+    ++round;
+    for (uint32_t r : records) {
+      unsigned char count[4];
+      const uint64_t lockAt = 0x7FFFFFFEull - r;
+      const uint64_t at = headerLength + uint64_t{r - 1} * recordLength;
+      if (!file.readExact(4, count, sizeof count) || !file.tryLock(lockAt, 1, TableFile::LockKind::Exclusive) ||
+          !file.readExact(at, image.data(), image.size()))
+        state.SkipWithError("cycle failed");
+      image[1] = round % 2 ? '1' : '2';
+      if (!file.writeAll(at, image.data(), image.size())) state.SkipWithError("write failed");
+      file.unlock(lockAt, 1);
+    }
+  }
+  const auto cycles = static_cast<int64_t>(state.iterations()) * 1000;
+  countCalls(state, calls, cycles);
+  state.SetItemsProcessed(cycles);
+  state.SetLabel("floor: header, lock, read, write, unlock");
+}
+BENCHMARK(BM_LockReplaceUnlockFloor)->Unit(benchmark::kMillisecond);
 
 void BM_AppendThreeOrders(benchmark::State& state) {
   const bool shared = state.range(0) != 0;

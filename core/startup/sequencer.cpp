@@ -18,6 +18,7 @@
 #include "core/startup/schools.h"
 #include "core/settings/settingsfiles.h"
 #include "core/startup/single_instance.h"
+#include "core/startup/start_trace.h"
 #include "core/startup/startup.h"
 #include "core/common/utilities.h"
 #include "core/shell/winshell.h"
@@ -416,6 +417,7 @@ StepOutcome runSequence(Sequence sequence, StepContext& context) {
   StepRegistry& registry = StepRegistry::instance();
   for (const StepPlan& plan : sequencePlan(sequence)) {
     if (plan.when && !plan.when(context)) continue;
+    const double began = traceStepBegins();
     StepOutcome outcome = StepOutcome::Continue;
     bool built = true;
     context.argument = plan.argument;
@@ -428,6 +430,7 @@ StepOutcome runSequence(Sequence sequence, StepContext& context) {
       built = false;  // owned by plan.owner, not built in this version: the sequence goes on
     }
     registry.trace().push_back(StepRecord{plan.name, built});
+    traceStartStep(plan.name, began);
     if (outcome == StepOutcome::LoginFailed) {
       SHOWINFO(loginFailedText(), "Passwort-Eingabe");
       return outcome;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 #include "platform/report/render_picture.h"
 #include "platform/report/report_codes.h"
@@ -13,6 +15,22 @@ namespace mv::platform::report {
 namespace {
 
 constexpr double kEpsilonMm = 1e-6;
+
+// The first of count candidates (0 .. count - 1, count > 0) for which fits holds, or the last one when
+// none does. The candidates are ordered so that once one fits every later one does (ever smaller
+// type), so halving the range finds it with about log2(count) tries instead of one per candidate.
+size_t firstFitting(size_t count, const std::function<bool(size_t)>& fits) {
+  size_t lo = 0, hi = count - 1;  // the answer lies in [lo, hi]
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (fits(mid)) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
 constexpr double kDefaultPoints = 9;
 const char* const kDefaultFace = "Trebuchet MS";
 
@@ -226,12 +244,28 @@ int ProjectRenderer::drawText(const ProjectObject& o, Origin origin) {
   s.valign = o.valign;
   s.spacing = o.lineSpacing;
   const QString text = paragraphs.join(QLatin1Char('\n'));
-  std::vector<LaidLine> lines = wrapText(text, s.font, o.rect.width(), o.wrap);
+  std::vector<LaidLine> lines;
   if (o.overflow == Overflow::Shrink) {
-    while (s.font.points > 4 && lineHeightMm(s.font, s.spacing) * static_cast<double>(lines.size()) > o.rect.height() + kEpsilonMm) {
-      s.font.points = std::max(4.0, s.font.points - 0.5);
-      lines = wrapText(text, s.font, o.rect.width(), o.wrap);
-    }
+    // The type shrinks by half a point, down to 4 points, until the wrapped text fits the box height.
+    std::vector<double> points{s.font.points};
+    while (points.back() > 4) points.push_back(std::max(4.0, points.back() - 0.5));
+    std::map<size_t, std::vector<LaidLine>> wrapped;
+    const auto linesAt = [&](size_t i) -> const std::vector<LaidLine>& {
+      auto at = wrapped.find(i);
+      if (at != wrapped.end()) return at->second;
+      RecordedFont f = s.font;
+      f.points = points[i];
+      return wrapped.emplace(i, wrapText(text, f, o.rect.width(), o.wrap)).first->second;
+    };
+    const size_t chosen = firstFitting(points.size(), [&](size_t i) {
+      RecordedFont f = s.font;
+      f.points = points[i];
+      return lineHeightMm(f, s.spacing) * static_cast<double>(linesAt(i).size()) <= o.rect.height() + kEpsilonMm;
+    });
+    s.font.points = points[chosen];
+    lines = linesAt(chosen);
+  } else {
+    lines = wrapText(text, s.font, o.rect.width(), o.wrap);
   }
   layLines(*recording_, o.rect.translated(origin.x, origin.y), lines, s);
   return kOk;
@@ -245,11 +279,22 @@ int ProjectRenderer::drawRich(const ProjectObject& o, size_t index, Origin origi
   Result<TextStyle> st = style({&model_->font, &o.font}, nullptr);
   if (!st) return failAt(o, st.status());
   const QRectF box = o.rect.translated(origin.x, origin.y);
-  auto flow = std::make_unique<RichTextFlow>(source->text, o.rect.width(), st->font);
+  std::unique_ptr<RichTextFlow> flow;
   if (o.overflow == Overflow::Shrink) {
-    for (double zoom = 0.9; flow->heightMm() > o.rect.height() + kEpsilonMm && zoom > 0.45; zoom -= 0.1) {
-      flow = std::make_unique<RichTextFlow>(source->text, o.rect.width(), st->font, zoom);
-    }
+    // The text is laid out smaller by a tenth, down to half its size, until it fits the box height.
+    std::vector<double> zooms{1.0};
+    for (double zoom = 0.9; zoom > 0.45; zoom -= 0.1) zooms.push_back(zoom);
+    std::vector<std::unique_ptr<RichTextFlow>> flows(zooms.size());
+    const auto flowAt = [&](size_t i) -> RichTextFlow& {
+      if (!flows[i]) flows[i] = std::make_unique<RichTextFlow>(source->text, o.rect.width(), st->font, zooms[i]);
+      return *flows[i];
+    };
+    const size_t chosen =
+        firstFitting(zooms.size(), [&](size_t i) { return flowAt(i).heightMm() <= o.rect.height() + kEpsilonMm; });
+    flowAt(chosen);
+    flow = std::move(flows[chosen]);
+  } else {
+    flow = std::make_unique<RichTextFlow>(source->text, o.rect.width(), st->font);
   }
   flow->layNext(*recording_, box);
   if (o.overflow == Overflow::Continue && project_.type == kProjectCard) flows_[index] = std::move(flow);

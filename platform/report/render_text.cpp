@@ -25,12 +25,29 @@ constexpr double kRichDpi = 96;
 
 QFontMetricsF metricsOf(const RecordedFont& font) { return QFontMetricsF(replayFont(font)); }
 
+// Cuts a line wider than width into lines that fit: each takes the longest prefix that fits, at least
+// one character. A prefix is never narrower than a shorter one, so the cut is found by doubling a
+// prefix until it no longer fits and then halving the gap: a few measurements of prefixes about a
+// line long per line, whatever the length of the word.
 void cutWord(QString& line, std::vector<LaidLine>& out, const QFontMetricsF& m, double width) {
-  while (line.size() > 1 && m.horizontalAdvance(line) > width) {
-    qsizetype n = line.size() - 1;
-    while (n > 1 && m.horizontalAdvance(line.left(n)) > width) --n;
-    out.push_back({line.left(n), false});
-    line = line.mid(n);
+  const auto fits = [&](qsizetype n) { return m.horizontalAdvance(line.left(n)) <= width; };
+  while (line.size() > 1) {
+    const qsizetype size = line.size();
+    qsizetype good = 1, bad = 2;  // good: the cut if nothing longer fits; bad: a prefix too wide
+    while (bad < size && fits(bad)) {
+      good = bad;
+      bad *= 2;
+    }
+    if (bad >= size) {
+      if (m.horizontalAdvance(line) <= width) return;
+      bad = size;
+    }
+    while (bad - good > 1) {
+      const qsizetype mid = good + (bad - good) / 2;
+      (fits(mid) ? good : bad) = mid;
+    }
+    out.push_back({line.left(good), false});
+    line = line.mid(good);
   }
 }
 

@@ -100,6 +100,7 @@ void DBSERVER::resetState() {
   found_ = false;
   buffer_.clear();
   pending_ = false;
+  diskKnown_ = false;
   dirty_.clear();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
@@ -229,6 +230,7 @@ bool DBSERVER::loadRecord(uint32_t recno) {
   recno_ = recno;
   eof_ = false;
   pending_ = true;
+  diskKnown_ = false;
   std::fill(dirty_.begin(), dirty_.end(), 0);
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
@@ -240,7 +242,12 @@ bool DBSERVER::image() const {
   pending_ = false;
   buffer_.resize(dbf_->layout().recordLength());
   Status s = dbf_->readRecord(recno_, buffer_.data());
-  if (s) return true;
+  if (s) {
+    // read under the record's lock: what a write of it finds on disk, as long as the lock is held
+    diskKnown_ = holdsLock(recno_);
+    if (diskKnown_) disk_ = buffer_;
+    return true;
+  }
   buffer_ = dbf_->layout().blankRecord();  // a record that cannot be read shows blank, never old data
   fail(s, "READ");
   return false;
@@ -251,6 +258,7 @@ void DBSERVER::goPhantom() {
   recno_ = dbf_->recordCount() + 1;
   buffer_ = dbf_->layout().blankRecord();
   pending_ = false;
+  diskKnown_ = false;
   eof_ = true;
   std::fill(dirty_.begin(), dirty_.end(), 0);
   memos_.clear();
@@ -620,6 +628,8 @@ Status DBSERVER::writeAppended() {
     finishHooks(Status::ok());
     return lost(s);
   }
+  disk_ = buffer_;
+  diskKnown_ = true;
   return finishHooks(runHooks([&](IndexHook& h) { return h.onAppend(written, view); }));
 }
 
@@ -678,9 +688,17 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     }
   } autoUnlock{dbf_.get(), recno, !lockHeld};
 
-  // Only the fields changed here go into the record as it is on disk now.
-  std::string before(layout.recordLength(), ' ');
-  Status s = dbf_->readRecord(recno, before.data());
+  // Only the fields changed here go into the record as it is on disk now: known while the lock was held
+  // all along, read again otherwise.
+  std::string before;
+  Status s;
+  if (lockHeld && diskKnown_) {
+    before = disk_;
+  } else {
+    before.assign(layout.recordLength(), ' ');
+    s = dbf_->readRecord(recno, before.data());
+  }
+  diskKnown_ = false;
   if (!s) {
     discard();
     return fail(s, "WRITE");
@@ -706,6 +724,8 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   }
   discard();
   if (after == before) {
+    diskKnown_ = lockHeld;
+    if (lockHeld) disk_ = after;
     buffer_ = std::move(after);
     pending_ = false;
     return Status::ok();
@@ -735,6 +755,8 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     if (hookStatus.isOk()) hookStatus = hs;
   }
   hookStatus = finishHooks(hookStatus);
+  diskKnown_ = lockHeld;
+  if (lockHeld) disk_ = after;
   buffer_ = std::move(after);
   pending_ = false;
   return hookStatus;
@@ -784,6 +806,7 @@ Status DBSERVER::APPEND(bool releaseLocks) {
       return fail(Status::error("Die Tabelle " + alias_ + " ist voll.", 0, kSubWrite), "APPEND");
     buffer_ = std::move(blank);
     pending_ = false;
+    diskKnown_ = false;
     recno_ = dbf_->recordCount() + 1;
     eof_ = bof_ = false;
     std::fill(dirty_.begin(), dirty_.end(), 0);
@@ -795,6 +818,8 @@ Status DBSERVER::APPEND(bool releaseLocks) {
   }
   buffer_ = std::move(blank);
   pending_ = false;
+  disk_ = buffer_;  // the blank record just written, locked until UNLOCK or the next APPEND
+  diskKnown_ = true;
   recno_ = recno;
   eof_ = bof_ = false;
   std::fill(dirty_.begin(), dirty_.end(), 0);
@@ -1032,6 +1057,7 @@ bool DBSERVER::FLOCK() {
 bool DBSERVER::UNLOCK(int64_t recno) {
   if (!dbf_) return false;
   bool ok = flush().isOk();
+  diskKnown_ = false;  // without the lock another workstation may write the record
   if (recno == 0) {
     if (!fileLocked_)
       for (uint32_t r : locks_) dbf_->unlockRecord(r);

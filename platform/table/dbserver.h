@@ -9,8 +9,10 @@
 //  - Field writes go into the record buffer and reach the file when the record is left (navigation,
 //    APPEND, CLOSE) or on COMMIT. On an exclusive table APPEND only starts the new record in the buffer:
 //    it is written once, with its fields, when it is left (or at COMMIT, CLOSE, a lock or an order
-//    operation), and the orders hear of it then; RECCOUNT counts it from the APPEND on. The write re-reads the record under its lock and puts only the fields
-//    this server changed into it, in one write of the whole record.
+//    operation), and the orders hear of it then; RECCOUNT counts it from the APPEND on. The write puts
+//    only the fields this server changed into the record as it is on disk, in one write of the whole
+//    record; it reads the record again under its lock first, unless this server has held the lock
+//    since it read or wrote the record (RLOCK, FLOCK, the new record of APPEND, an exclusive table).
 //  - Shared tables: a write without an explicit lock of its record (RLOCK) or of the file (FLOCK) takes
 //    the record's lock for that single write (briefly waited for) and gives it back; a record that
 //    another workstation holds locked is not written (lock failure). APPEND takes the header lock for
@@ -304,6 +306,11 @@ class DBSERVER : public UsualObject, public RowSource {
   bool found_ = false;
   mutable std::string buffer_;       // current record image (unread while pending_)
   mutable bool pending_ = false;     // positioned, image not read yet
+  // The current record as it is on disk, while diskKnown_: read or written while this server held the
+  // record's lock (or the table exclusively) and held it ever since, so nobody can have changed it and
+  // a write needs not read it back first.
+  mutable std::string disk_;
+  mutable bool diskKnown_ = false;
   std::vector<char> dirty_;          // per field: changed in the buffer
   std::map<int, std::string> memos_; // pending memo texts (code page 1252) per field
   bool deletedDirty_ = false;

@@ -226,7 +226,7 @@ FolderResult FolderZip(std::string_view folderText, std::string_view archiveText
   params.fileNames = {"*"};
   params.recurse = true;
   params.system = true;
-  params.level = 6;
+  params.level = kFolderZipLevel;
   params.password = std::string(password);
   params.encrypt = !password.empty();
   params.tempDir = {};

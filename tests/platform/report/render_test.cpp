@@ -12,10 +12,12 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <unistd.h>
 
 #include "platform/report/engine_job.h"
 #include "platform/report/render.h"
+#include "platform/report/render_text.h"
 #include "platform/runtime/date.h"
 #include "report_fixture.h"
 
@@ -440,6 +442,52 @@ TEST(Render, PictureLinkOutOfTheFormsFolderIsRefused) {
   const testing::RunOutcome out =
       testing::runCard(run.job, folder.file("form.crd"), kToFile, folder.dir(), {pupil("Anna", "Müller", 1, "Text")});
   EXPECT_EQ(out.start, kProjectDamaged);
+}
+
+// A box that shrinks its text takes the largest type, in steps of half a point from the form's size
+// down to 4 points, at which the text fits its height; rich text is laid out smaller by tenths down to
+// half its size.
+TEST(Render, ShrinkingTextTakesTheLargestTypeThatFits) {
+  const RecordedFont arial = recordedFont("Arial", 10, false, false);
+  const auto fourLines = [](double points) { return 4 * lineHeightMm(recordedFont("Arial", points, false, false)); };
+  const QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Arial;}}\\f0\\fs20 r1\\par r2\\par r3\\par r4\\par}");
+  const double richAt075 = RichTextFlow(rtf, 100, arial, 0.75).heightMm();
+  TempFolder folder;
+  const QString project = folder.file("Klein.crd");
+  const auto rect = [](double top, double height) { return QStringLiteral("[20, %1, 100, %2]").arg(top).arg(height, 0, 'f', 4); };
+  const QString objects =
+      QStringLiteral(R"({"id": "A", "type": "text", "rect": %1, "overflow": "shrink", "paragraphs": ["a1", "a2", "a3", "a4"]},
+    {"id": "B", "type": "text", "rect": %2, "overflow": "shrink", "paragraphs": ["b1", "b2", "b3", "b4"]},
+    {"id": "C", "type": "text", "rect": %3, "overflow": "shrink", "paragraphs": ["c1", "c2", "c3", "c4"]},
+    {"id": "D", "type": "text", "rect": %4, "overflow": "shrink", "font": {"size": 10.3}, "paragraphs": ["d1", "d2", "d3", "d4"]},
+    {"id": "R", "type": "richtext", "rect": %5, "overflow": "shrink", "source": "=Texte.R"},
+    {"id": "S", "type": "richtext", "rect": %6, "source": "=Texte.R"})")
+          .arg(rect(10, fourLines(7.2)), rect(40, 100), rect(145, 1), rect(150, fourLines(7.4)), rect(200, richAt075),
+               rect(230, 60));
+  testing::writeFile(project, (QStringLiteral(R"({"format": "mrv-report", "version": 1, "kind": "card",
+  "page": {"width": 210, "height": 297, "margins": [10, 10, 10, 10]}, "font": {"family": "Arial", "size": 10},
+  "objects": [)") + objects + QStringLiteral("]}")).toStdString());
+  PdfJob run(folder.file("klein.pdf"));
+  const testing::RunOutcome out =
+      testing::runCard(run.job, project, kToFile, folder.dir(), {testing::textRecord({{"Texte.R", rtf}})});
+  ASSERT_EQ(out.start, kOk) << run.error();
+  ASSERT_GE(run.job.recording().pageCount(), 1);
+  std::map<QString, const RecordedItem*> items;
+  for (const RecordedItem& item : run.job.recording().page(0).items)
+    if (item.kind == RecordedItem::Kind::Text && !items.count(item.text + QString::number(item.box.top() > 225)))
+      items[item.text + QString::number(item.box.top() > 225)] = &item;
+  const struct {
+    const char* text;
+    double points;
+  } plain[] = {{"a1", 7.0}, {"a4", 7.0}, {"b1", 10.0}, {"c1", 4.0}, {"d1", 7.3}};
+  for (const auto& c : plain) {
+    ASSERT_TRUE(items.count(QString::fromLatin1(c.text) + "0")) << c.text;
+    EXPECT_NEAR(items[QString::fromLatin1(c.text) + "0"]->font.points, c.points, 1e-9) << c.text;
+  }
+  // rich text: at 0.75 it fits, so 0.7 is the largest tenth; every paragraph is there and in the box
+  for (const char* r : {"r10", "r40", "r11"}) ASSERT_TRUE(items.count(QString::fromLatin1(r))) << r;
+  EXPECT_NEAR(items["r10"]->box.height() / items["r11"]->box.height(), 0.7, 0.04);
+  EXPECT_LE(items["r40"]->box.bottom(), 200 + richAt075 + 1e-6);
 }
 
 }  // namespace

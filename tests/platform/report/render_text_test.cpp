@@ -45,6 +45,55 @@ TEST(RenderText, WrapsAtBlanksAndCutsWordsWiderThanTheLine) {
   EXPECT_EQ(wrapText("eins zwei drei", font(), 1, false).size(), 1u);  // no wrap: one line per paragraph
 }
 
+// A word wider than the line is cut after its longest prefix that still fits (at least one
+// character), and the rest goes on in the next line. In a fixed-pitch face every character is as wide
+// as any other, so "fits k characters" is a width of k characters plus a little.
+TEST(RenderText, CutsAnOverLongWordAfterItsLongestFittingPrefix) {
+  static const RecordedFont mono = recordedFont("Courier New", 10, false, false);
+  const double one = textWidthMm("x", mono);
+  const auto chars = [&](int k) { return one * k + one / 4; };
+  const struct {
+    const char* text;
+    double width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"abcdefghij", chars(3), {"abc", "def", "ghi", "j"}},
+      {"abcdefghij", chars(5), {"abcde", "fghij"}},
+      {"abcdefghij", chars(9), {"abcdefghi", "j"}},
+      {"abcdefghij", chars(10), {"abcdefghij"}},
+      {"ab abcdefghij", chars(4), {"ab", "abcd", "efgh", "ij"}},
+      {"abcdef ghi", chars(3), {"abc", "def", "ghi"}},
+      {"abcdefgh  x", chars(3), {"abc", "def", "gh ", "x"}},
+      {"abc", one / 2, {"a", "b", "c"}},  // not even one character fits: one per line
+      {"abcdefg\nxy", chars(2), {"ab", "cd", "ef", "g", "xy"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const LaidLine& l : wrapText(QString::fromUtf8(c.text), mono, c.width)) got.push_back(l.text.toStdString());
+    EXPECT_EQ(got, c.lines) << c.text << " in " << c.width << " mm";
+  }
+
+  // A 1,500-character word in lines of 50 characters: 30 lines of 50.
+  const std::vector<LaidLine> long1500 = wrapText(QString(1500, QLatin1Char('x')), mono, chars(50));
+  ASSERT_EQ(long1500.size(), 30u);
+  for (const LaidLine& l : long1500) EXPECT_EQ(l.text.size(), 50);
+  // 1,501 characters: the last line holds the one left over, and only it ends the paragraph.
+  const std::vector<LaidLine> long1501 = wrapText(QString(1501, QLatin1Char('x')), mono, chars(50));
+  ASSERT_EQ(long1501.size(), 31u);
+  EXPECT_EQ(long1501.back().text, "x");
+  EXPECT_TRUE(long1501.back().endsParagraph);
+  EXPECT_FALSE(long1501.front().endsParagraph);
+
+  // In a proportional face: eight narrow i take the width of two W, as in the face's design.
+  const double twoW = textWidthMm("WW", font()) + 0.01;
+  std::vector<std::string> got;
+  for (const LaidLine& l : wrapText("iiiiiiiiiiWWWW", font(), twoW)) got.push_back(l.text.toStdString());
+  EXPECT_EQ(got, (std::vector<std::string>{"iiiiiiii", "iiW", "WW", "W"}));
+  got.clear();
+  for (const LaidLine& l : wrapText("AVAVAVAV", font(), textWidthMm("AVA", font()) + 0.01)) got.push_back(l.text.toStdString());
+  EXPECT_EQ(got, (std::vector<std::string>{"AVA", "VAV", "AV"}));
+}
+
 TEST(RenderText, LinesArePlacedByAlignment) {
   const QRectF box(20, 30, 100, 50);
   const double lh = lineHeightMm(font());

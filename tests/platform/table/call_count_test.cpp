@@ -3,7 +3,10 @@
 // shared skip or seek over pages already read makes at most one call and still sees another
 // workstation's change at the next positioning, also a skip of several records or past hidden ones
 // (one look at the index per positioning); a shared replace of a field in no key takes no index
-// lock, also when another workstation added an order on that field meanwhile.
+// lock, also when another workstation added an order on that field meanwhile; a shared append writes
+// the new record with its fields without reading it back, and a shared lock / replace / unlock cycle
+// makes the five calls the lock scheme needs, still keeping what another workstation wrote before the
+// lock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +81,78 @@ TEST_F(CallCount, ExclusiveAppendWritesEachRecordOnceAndTheCountPerRun) {
   EXPECT_EQ(db.fieldGetString(4), "Zweiter             ");
   ASSERT_TRUE(db.GOTO(3));
   EXPECT_EQ(db.fieldGetInt32(1), 3);
+}
+
+TEST_F(CallCount, SharedAppendWritesTheNewRecordWithItsFieldsWithoutReadingItBack) {
+  ASSERT_TRUE(DBSERVER::DBCREATE(file("neu.dbf"), shape()));
+  const size_t headerLength = 32 + 32 * 4 + 1, recordLength = 1 + 6 + 20 + 2 + 20;
+  DBSERVER a(file("neu.dbf"), true), b(file("neu.dbf"), true);
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    uint64_t calls = tableSystemCalls(), locks = tableLockCalls();
+    // the header lock, the count, the new record's lock, the blank record, the count, the header freed
+    ASSERT_TRUE(a.APPEND());
+    EXPECT_EQ(tableSystemCalls() - calls, n == 1 ? 6u : 7u);  // the second gives the first's lock back
+    EXPECT_EQ(tableLockCalls() - locks, n == 1 ? 3u : 4u);
+    ASSERT_TRUE(a.FIELDPUT("NR", n));
+    ASSERT_TRUE(a.FIELDPUT("ZUNAME_S", "Name" + std::to_string(n)));
+    calls = tableSystemCalls();
+    ASSERT_TRUE(a.GOTO(n));  // writes the record: one write, nothing read
+    EXPECT_EQ(tableSystemCalls() - calls, 1u);
+    // another workstation cannot write the record a holds, and sees a's fields
+    ASSERT_TRUE(b.GOTO(n));
+    EXPECT_FALSE(b.RLOCK());
+    EXPECT_EQ(b.fieldGetInt32(1), n);
+    EXPECT_EQ(b.fieldGetString(2), "Name" + std::to_string(n) + std::string(n < 10 ? 15 : 14, ' '));
+  }
+  ASSERT_TRUE(a.UNLOCK());
+  const std::string bytes = readBytes("neu.dbf");
+  EXPECT_EQ(le32At(bytes, 4), 2u);
+  EXPECT_EQ(bytes.size(), headerLength + 2 * recordLength + 1);
+  EXPECT_EQ(bytes.substr(headerLength, recordLength),
+            std::string(" ") + "     1" + "Name1" + std::string(15, ' ') + std::string(2, ' ') + std::string(20, ' '));
+}
+
+TEST_F(CallCount, SharedLockReplaceUnlockMakesFiveCallsAndKeepsWhatOthersWroteBefore) {
+  ASSERT_TRUE(DBSERVER::DBCREATE(file("tausch.dbf"), shape()));
+  {
+    DBSERVER db(file("tausch.dbf"), false);
+    for (int i = 1; i <= 3; ++i) {
+      ASSERT_TRUE(db.APPEND());
+      ASSERT_TRUE(db.FIELDPUT("NR", i));
+    }
+  }
+  DBSERVER a(file("tausch.dbf"), true), b(file("tausch.dbf"), true);
+  ASSERT_TRUE(a.GOTO(2));
+  const uint64_t calls = tableSystemCalls(), locks = tableLockCalls();
+  // the count, the lock, the record read, the record written, the lock given back
+  ASSERT_TRUE(a.RLOCK());
+  ASSERT_TRUE(a.FIELDPUT("NOTE", "1"));
+  ASSERT_TRUE(a.UNLOCK());
+  EXPECT_EQ(tableSystemCalls() - calls, 5u);
+  EXPECT_EQ(tableLockCalls() - locks, 2u);
+
+  const struct {
+    bool lockAgain;  // a takes the lock again after b wrote; otherwise a writes with the lock of the write
+  } cases[] = {{true}, {false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lockAgain);
+    ASSERT_TRUE(a.GOTO(2));
+    ASSERT_TRUE(a.RLOCK());
+    EXPECT_EQ(a.fieldGetString(3), c.lockAgain ? "1 " : "3 ");  // read under a's lock
+    ASSERT_TRUE(a.UNLOCK());
+    // b changes the town while a holds no lock
+    ASSERT_TRUE(b.GOTO(2));
+    ASSERT_TRUE(b.RLOCK());
+    ASSERT_TRUE(b.FIELDPUT("ORT", c.lockAgain ? "Bonn" : "Ulm"));
+    ASSERT_TRUE(b.UNLOCK());
+    if (c.lockAgain) ASSERT_TRUE(a.RLOCK());
+    ASSERT_TRUE(a.FIELDPUT("NOTE", c.lockAgain ? "3" : "4"));
+    ASSERT_TRUE(a.UNLOCK());
+    ASSERT_TRUE(b.GOTO(2));
+    EXPECT_EQ(b.fieldGetString(4), std::string(c.lockAgain ? "Bonn" : "Ulm") + std::string(c.lockAgain ? 16 : 17, ' '));
+    EXPECT_EQ(b.fieldGetString(3), c.lockAgain ? "3 " : "4 ");
+  }
 }
 
 TEST_F(CallCount, ExclusiveAppendReachesTheOrdersWhenTheRecordIsLeft) {
