@@ -1,5 +1,7 @@
 # Helpers shared by every folder's CMakeLists: one library per folder, one test program per test folder.
 
+include(CheckLinkerFlag)
+
 set(MEROVISTA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 set(MEROVISTA_SAN_FLAGS)
 if(MEROVISTA_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
@@ -7,6 +9,54 @@ if(MEROVISTA_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(${MEROVISTA_SAN_FLAGS})
   add_link_options(${MEROVISTA_SAN_FLAGS})
 endif()
+
+# Debug information of the Debug tree. Line tables (-g1) keep file:line in the sanitizers' and the
+# debugger's backtraces but leave out the types and local variables, which make up most of a test
+# object and of the linker's work: the objects shrink by a third and the links by more. Configure with
+# -DMEROVISTA_DEBUG_INFO=-g to step through a test with its variables.
+set(MEROVISTA_DEBUG_INFO "-g1" CACHE STRING "Debug information of the Debug build (-g1 line tables, -g full)")
+if(CMAKE_CXX_FLAGS_DEBUG STREQUAL "-g")
+  set(CMAKE_CXX_FLAGS_DEBUG "${MEROVISTA_DEBUG_INFO}")
+endif()
+
+# The linker: mold where it is installed (Debian package mold), else lld, else the compiler's own. The
+# test programs each link the whole library stack with its debug information; mold does that in a
+# second where ld.bfd takes half a minute or more.
+set(MEROVISTA_LINKER "auto" CACHE STRING "Linker: auto (mold, lld, the default in this order), mold, lld, gold, bfd or default")
+set(mv_linker "${MEROVISTA_LINKER}")
+if(mv_linker STREQUAL "auto")
+  set(mv_linker default)
+  foreach(candidate mold lld)
+    check_linker_flag(CXX "-fuse-ld=${candidate}" MEROVISTA_LINKER_${candidate})
+    if(MEROVISTA_LINKER_${candidate})
+      set(mv_linker ${candidate})
+      break()
+    endif()
+  endforeach()
+endif()
+if(NOT mv_linker STREQUAL "default")
+  add_link_options(-fuse-ld=${mv_linker})
+endif()
+message(STATUS "Linker: ${mv_linker}")
+
+# Precompiled headers: the standard library, Qt and GoogleTest (Google Benchmark for the benchmarks)
+# are parsed once per build instead of once per file; they are most of a file's parse time. A few host
+# targets hold them, one per kind of target (library, test, benchmark) and whether it sees Qt Widgets;
+# every library, test and benchmark program takes its header from its host (REUSE_FROM), so a new
+# folder or test file needs nothing. The headers stand first in every file, which hides a missing
+# include of one of them: a build with -DMEROVISTA_PCH=OFF shows it. The fuzz targets and the libraries
+# they instrument build without them (other flags). GoogleMock is left out: no test uses it.
+option(MEROVISTA_PCH "Precompiled headers for the standard library, Qt and GoogleTest" ON)
+set(MEROVISTA_PCH_STD
+  <algorithm> <array> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+  <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <system_error> <unordered_map>
+  <utility> <variant> <vector>)
+set(MEROVISTA_PCH_QT
+  <QAction> <QApplication> <QBoxLayout> <QColor> <QComboBox> <QDialog> <QDir> <QFile> <QFileInfo> <QImage>
+  <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QMainWindow> <QMenu> <QPainter> <QPixmap> <QPointer>
+  <QPushButton> <QString> <QStringList> <QTabWidget> <QTimer> <QWidget>)
+set(MEROVISTA_PCH_TEST <gtest/gtest.h>)
+set(MEROVISTA_PCH_BENCH <benchmark/benchmark.h>)
 
 # mv_library(<name> SOURCES ... [DEPS ...]) builds merovista_<name> with the project root on its
 # include path, so headers are included as "platform/runtime/usual.h".
@@ -20,6 +70,7 @@ function(mv_library name)
   target_include_directories(merovista_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_compile_options(merovista_${name} PRIVATE ${MEROVISTA_WARNINGS})
   target_link_libraries(merovista_${name} PUBLIC ${ARG_DEPS})
+  mv_precompiled_header(merovista_${name} library)
 endfunction()
 
 # mv_test(<name> SOURCES ... [DEPS ...]) builds test_<name> on GoogleTest and registers it with CTest.
@@ -37,6 +88,7 @@ function(mv_test name)
     MEROVISTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MEROVISTA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(workdir ${PROJECT_BINARY_DIR}/testwork/${name})
   file(MAKE_DIRECTORY ${workdir})
+  mv_precompiled_header(test_${name} test)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 WORKING_DIRECTORY ${workdir})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
@@ -56,6 +108,7 @@ function(mv_bench name)
   add_executable(bench_${name} ${ARG_SOURCES})
   target_compile_options(bench_${name} PRIVATE ${MEROVISTA_WARNINGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  mv_precompiled_header(bench_${name} bench)
 endfunction()
 
 # mv_fuzz_target(<name> SOURCES ... INSTRUMENT <libraries> [DEPS ...]) builds the libFuzzer program <name>
@@ -74,4 +127,76 @@ function(mv_fuzz_target name)
   target_compile_options(${name} PRIVATE ${MEROVISTA_WARNINGS} -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_INSTRUMENT} ${ARG_DEPS})
+endfunction()
+
+# mv_precompiled_header(<target> library|test|bench) gives the target the precompiled header of its kind once
+# the whole tree is read (its links, and so whether it sees Qt Widgets, are known only then).
+function(mv_precompiled_header target kind)
+  if(MEROVISTA_PCH)
+    # A deferred call reads its variables when it runs, so the values are written into it now.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _mv_take_precompiled_header [[${target}]] [[${kind}]])")
+  endif()
+endfunction()
+
+# Whether target sees Qt Widgets: links Qt6::Widgets itself or through a library it links publicly.
+function(_mv_sees_widgets target out)
+  get_property(known GLOBAL PROPERTY _MV_WIDGETS_${target} SET)
+  if(known)
+    get_property(value GLOBAL PROPERTY _MV_WIDGETS_${target})
+    set(${out} ${value} PARENT_SCOPE)
+    return()
+  endif()
+  set(value FALSE)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(lib IN LISTS libs interface)
+    if(lib STREQUAL "Qt6::Widgets")
+      set(value TRUE)
+    elseif(lib MATCHES "^merovista_" AND TARGET ${lib})
+      _mv_sees_widgets(${lib} sub)
+      if(sub)
+        set(value TRUE)
+      endif()
+    endif()
+    if(value)
+      break()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY _MV_WIDGETS_${target} ${value})
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+function(_mv_take_precompiled_header target kind)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(options MATCHES "fuzzer")
+    return()
+  endif()
+  _mv_sees_widgets(${target} widgets)
+  set(host merovista_pch_${kind})
+  if(widgets)
+    string(APPEND host _qt)
+  endif()
+  if(NOT TARGET ${host})
+    set(anchor ${PROJECT_BINARY_DIR}/generated/pch/${host}.cpp)
+    if(NOT EXISTS ${anchor})
+      file(WRITE ${anchor} "// Compiled only to build the precompiled header of its target.\n")
+    endif()
+    add_library(${host} OBJECT ${anchor})
+    target_compile_options(${host} PRIVATE ${MEROVISTA_WARNINGS})
+    set(headers ${MEROVISTA_PCH_STD})
+    if(widgets)
+      target_link_libraries(${host} PRIVATE Qt6::Widgets)
+      list(APPEND headers ${MEROVISTA_PCH_QT})
+    endif()
+    if(kind STREQUAL "test")
+      target_link_libraries(${host} PRIVATE GTest::gtest Threads::Threads)
+      list(APPEND headers ${MEROVISTA_PCH_TEST})
+    elseif(kind STREQUAL "bench")
+      target_link_libraries(${host} PRIVATE benchmark::benchmark)
+      list(APPEND headers ${MEROVISTA_PCH_BENCH})
+    endif()
+    target_precompile_headers(${host} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()

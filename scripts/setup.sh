@@ -11,10 +11,18 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-debug}"
 say() { printf '==> %s\n' "$*"; }
+# Under CI (CI set to anything but "", "0" or "false") each phase ends with its time.
+case "${CI:-}" in ""|0|false) under_ci=false ;; *) under_ci=true ;; esac
+phase_started=$SECONDS
+phase_done() {
+  local took=$((SECONDS - phase_started))
+  if $under_ci; then say "Zeit für $1: $((took / 60)) min $((took % 60)) s"; fi
+  phase_started=$SECONDS
+}
 
 # What the program needs to build and run.
 packages=(
-  build-essential cmake ninja-build ccache pkg-config python3
+  build-essential cmake ninja-build ccache mold pkg-config python3
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libcurl4-openssl-dev zlib1g-dev libsodium-dev libzip-dev libssl-dev
   fonts-liberation2 fonts-dejavu-core
@@ -73,14 +81,23 @@ if ((${#missing[@]})); then
     exit 1
   fi
 fi
+phase_done "die Pakete"
 
 # The compiler cache lives outside the work tree, so a fresh clone on the same machine reuses it.
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/merovista-ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
 # Debug objects would otherwise be keyed by their build folder, so no other clone could reuse them.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The precompiled headers need this sloppiness, or the cache would take none of the files using them
+# (the build's own compiler launcher sets it too).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 say "Konfiguriere ${dir#"$here"/} ($kind)"
 cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
-say "Baue ${dir#"$here"/} mit $(nproc) Kernen (${targets[*]})"
+phase_done "das Konfigurieren"
+# How far the build is: each line starts with the steps done of the steps to do, the share done and
+# the seconds so far.
+say "Baue ${dir#"$here"/} mit $(nproc) Kernen (${targets[*]}); jede Zeile: [fertig/alle Schritte, Anteil, Sekunden]"
+export NINJA_STATUS="${NINJA_STATUS:-[%f/%t %p %es] }"
 cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
+phase_done "den Bau"
 say "Gebaut: ${dir#"$here"/}"

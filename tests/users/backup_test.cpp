@@ -636,7 +636,7 @@ TEST_F(BackupRestore, TheDialogsChecksAndTheCommandsRefusals) {
            {"A:\\", "Sicherungen auf Diskette werden nicht mehr unterstützt!"}, {"Q:\\", "Laufwerk Q:\\ nicht gefunden!"}}) {
     BoxScript script;
     script.reply(gui::BOXREPLYOKAY);
-    script.dialog([drive](gui::DIALOGWINDOW& d) {
+    script.dialog([drive = drive](gui::DIALOGWINDOW& d) {
       auto* dialog = dynamic_cast<DLGRESTORE*>(&d);
       dialog->CMBDRIVES().TEXTVALUE(QString::fromStdString(drive));
       dialog->RBDEIGEN().CLICK();

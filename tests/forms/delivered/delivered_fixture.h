@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -24,11 +25,16 @@ inline const std::string kDelivered = MEROVISTA_SOURCE_DIR "/forms/delivered/";
 // One line of a delivered table: field name → value as written.
 using TsvRow = std::map<std::string, std::string>;
 
-// The rows of a delivered table text (first line the field names, tab-separated).
-inline std::vector<TsvRow> readTsv(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.good()) << path;
+// The rows of a delivered table text (first line the field names, tab-separated), and what is wrong
+// with the text: a missing file, a line whose count of values is not the count of fields.
+struct ParsedTsv {
   std::vector<TsvRow> rows;
+  std::vector<std::string> problems;
+};
+inline ParsedTsv parseTsv(const std::string& path) {
+  ParsedTsv parsed;
+  std::ifstream in(path, std::ios::binary);
+  if (!in.good()) parsed.problems.push_back(path + " cannot be read");
   std::vector<std::string> names;
   std::string line;
   auto split = [](const std::string& text) {
@@ -47,12 +53,24 @@ inline std::vector<TsvRow> readTsv(const std::string& path) {
     }
     if (line.empty()) continue;
     const std::vector<std::string> values = split(line);
-    EXPECT_EQ(values.size(), names.size()) << path << ": " << line;
+    if (values.size() != names.size())
+      parsed.problems.push_back(path + ": " + line + "\n" + std::to_string(values.size()) + " values for " +
+                                std::to_string(names.size()) + " fields");
     TsvRow row;
     for (size_t i = 0; i < names.size() && i < values.size(); ++i) row[names[i]] = values[i];
-    rows.push_back(row);
+    parsed.rows.push_back(row);
   }
-  return rows;
+  return parsed;
+}
+
+// The rows of a delivered table text. The delivered tables do not change while the tests run and are
+// read several times per case, so each is parsed once; what is wrong with one fails every read.
+inline std::vector<TsvRow> readTsv(const std::string& path) {
+  static std::map<std::string, ParsedTsv> parsed;
+  auto [it, fresh] = parsed.try_emplace(path);
+  if (fresh) it->second = parseTsv(path);
+  for (const std::string& problem : it->second.problems) ADD_FAILURE() << problem;
+  return it->second.rows;
 }
 
 inline std::vector<TsvRow> deliveredCatalogue() { return readTsv(kDelivered + "tables/Formulare/Neu_Formulare.tsv"); }
@@ -102,8 +120,42 @@ class DeliveredForms : public EngineTest {
   }
 
   // A declared table at path with the rows of a delivered table, each value converted by the type of
-  // its field.
+  // its field. The delivered canon has some 800 rows, and appending them one by one with the index is
+  // most of a case's set-up: the first test of the program builds each table, later ones get a copy of
+  // the files it wrote (same class, file name and rows, so the same bytes).
   void tsvTable(const char* cls, const std::string& path, const std::vector<TsvRow>& rows) {
+    namespace fs = std::filesystem;
+    static std::map<std::string, std::map<std::string, std::string>> built;  // key → file name → bytes
+    std::string key = std::string(cls) + '\n' + fs::path(path).filename().string();
+    for (const TsvRow& r : rows)
+      for (const auto& [name, value] : r) key += '\n' + name + '\t' + value;
+    const fs::path folder = fs::path(path).parent_path();
+    const std::string stem = platform::UPPER(fs::path(path).stem().string());
+    // The table's files: the table, its index and memo, whatever their case.
+    auto filesOfTable = [&] {
+      std::vector<fs::path> out;
+      for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        if (platform::UPPER(e.path().stem().string()) == stem) out.push_back(e.path());
+      return out;
+    };
+    if (auto hit = built.find(key); hit != built.end()) {
+      for (const fs::path& f : filesOfTable()) fs::remove(f);
+      for (const auto& [name, bytes] : hit->second) {
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good()) << (folder / name);
+      }
+      return;
+    }
+    buildTsvTable(cls, path, rows);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::map<std::string, std::string>& files = built[key];
+    for (const fs::path& f : filesOfTable()) {
+      std::ifstream in(f, std::ios::binary);
+      files[f.filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  void buildTsvTable(const char* cls, const std::string& path, const std::vector<TsvRow>& rows) {
     declared(cls, path, {});
     std::map<std::string, platform::FieldStruct> fields;
     {
