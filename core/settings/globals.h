@@ -113,8 +113,9 @@ inline const platform::Symbol NOROWSELECT{"NOROWSELECT"};
 inline const platform::Symbol LGMSKLASSE9SONDERFALL{"LGMSKLASSE9SONDERFALL"};
 
 // --- login and secrets (C) ---
-// Program password of the current mode, padded with blanks to 10. core (teacher edition: GETPW);
-// the password change. Never logged or shown.
+// Program password of the current mode, padded with blanks to 10: the password typed at log-in (in the
+// teacher edition the package password, checked against the verifier GETPW returns); the password
+// change. Never logged or shown.
 inline const platform::Symbol CWP{"CWP"};
 // The record of the user log that holds this work period (2 and up); written by the user log's
 // log-in, read by its log-out. users.
