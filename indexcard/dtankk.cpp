@@ -18,6 +18,7 @@
 #include "data/lookups_curriculum.h"
 #include "data/lookups_pupils.h"
 #include "data/school_files.h"
+#include "platform/gui/anchoring.h"
 #include "platform/gui/app.h"
 #include "platform/gui/bbrowser.h"
 #include "platform/runtime/strings.h"
@@ -104,12 +105,7 @@ void DTANKK::POSTINIT() {
   NEXTCLASS(classId_);
 }
 
-QWidget* DTANKK::frame() const {
-  QWidget* w = widget();
-  if (!w) return nullptr;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
-  return w;
-}
+QWidget* DTANKK::frame() const { return gui::windowFrame(*this); }
 
 void DTANKK::SHOW(int mode) {
   DTANKK_VO::SHOW(mode);
