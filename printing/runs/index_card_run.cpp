@@ -169,7 +169,7 @@ std::optional<DesignResult> designIndexCard(WINSHELL& shell) {
   return LLDESIGNNKK(shell, platform::ALLTRIM(klasse->KLASSE), data, pupil.barcode);
 }
 
-void registerIndexCardCommands() {
+void registerIndexCardPrintCommands() {
   CommandRegistry& r = CommandRegistry::instance();
   r.registerCommand("NOTENKKSTART", [](WINSHELL& shell, const Usual&) {
     NOTENKKSTART(shell);

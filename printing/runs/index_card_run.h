@@ -42,6 +42,6 @@ void NOTENKK(WINSHELL& shell, int mode);
 // chooser cancelled, an unknown class).
 std::optional<DesignResult> designIndexCard(WINSHELL& shell);
 // Registers NOTENKKSTART and NOTENKK and puts printIndexCard behind NOTENKKDRUCK.
-void registerIndexCardCommands();
+void registerIndexCardPrintCommands();
 
 }  // namespace mv
