@@ -44,6 +44,10 @@ std::string newRowTablePath() {
   static std::atomic<int> counter{0};
   std::string folder = tempFolder();
   if (folder.empty()) folder = std::filesystem::temp_directory_path().string() + "/";
+  // A school whose temporary folder went away (or was never made) gets it again, so the card's rows
+  // can be written.
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
   return joinPath(folder, std::string(indexCardRowTableBase()) + "_" + std::to_string(::getpid()) + "_" +
                               std::to_string(++counter) + ".dbf");
 }

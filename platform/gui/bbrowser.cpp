@@ -4,7 +4,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -272,22 +271,6 @@ class BBROWSER::View : public QAbstractScrollArea {
     const int room = viewport()->width() - frozenRight();
     horizontalScrollBar()->setRange(0, std::max(0, scrollable - room));
     horizontalScrollBar()->setPageStep(std::max(1, room));
-  }
-
-  // The width a column needs so that its caption is not cut: the whole caption on one line, or its
-  // widest word when the caption row has room for more lines (the caption wraps at blanks).
-  int captionNeed(const BDATACOLUMN& col) const {
-    const BVIEWSTYLE& capStyle = col.CAPTIONVIEW().font ? col.CAPTIONVIEW() : captionView_;
-    const QFontMetrics fm(capStyle.font ? capStyle.font->toQFont() : font());
-    const QString text = col.CAPTION().trimmed();
-    if (text.isEmpty()) return 0;
-    int need = fm.horizontalAdvance(text);
-    if (captionHeight() >= 2 * fm.height()) {
-      need = 0;
-      for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        need = std::max(need, fm.horizontalAdvance(word));
-    }
-    return need + 8;  // the caption's margins of 3 pixels and its frame
   }
 
   int captionHeight_ = 0;
@@ -694,15 +677,11 @@ bool BBROWSER::COLUMNWIDTHAUTO(Symbol field) {
 
 void BBROWSER::RECALCULATE() {
   if (!view_ || !widget()) return;
-  // No shown column is narrower than its caption.
-  for (BDATACOLUMN* c : open_)
-    if (c->WIDTH() > 0) c->WIDTH(std::max(c->WIDTH(), view_->captionNeed(*c)));
   if (autoWidthColumn_ > 0 && autoWidthColumn_ <= OPENCOLUMNCOUNT()) {
     int others = 0;
     for (int c = 1; c <= OPENCOLUMNCOUNT(); ++c)
       if (c != autoWidthColumn_) others += open_[static_cast<size_t>(c - 1)]->WIDTH();
-    BDATACOLUMN* grows = open_[static_cast<size_t>(autoWidthColumn_ - 1)];
-    grows->WIDTH(std::max({kMinAutoWidth, view_->captionNeed(*grows), DATAAREAWIDTH() - others}));
+    open_[static_cast<size_t>(autoWidthColumn_ - 1)]->WIDTH(std::max(kMinAutoWidth, DATAAREAWIDTH() - others));
   }
   view_->updateHorizontal();
   if (server_ && static_cast<int>(rows_.size()) != view_->rowsFitting() && !editing_) {

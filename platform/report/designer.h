@@ -18,7 +18,10 @@
 #pragma once
 
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QString>
 #include <memory>
 #include <vector>

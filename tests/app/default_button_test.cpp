@@ -104,7 +104,9 @@ TEST_F(DefaultButtons, EnterInTheFirstEditPressesTheDefaultButton) {
       dialog->SHOW();
       EXPECT_EQ(presses, k.pressed ? 1 : 0) << k.name;
       EXPECT_EQ(dialog->RESULT(), k.pressed ? 7 : 0) << k.name;
-      if (!k.pressed) EXPECT_TRUE(movedOn) << k.name << ": Enter moves on to the next control";
+      if (!k.pressed) {
+        EXPECT_TRUE(movedOn) << k.name << ": Enter moves on to the next control";
+      }
     }
   });
   EXPECT_EQ(start("merovista", {"/Admin"}), 0);

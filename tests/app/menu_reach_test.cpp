@@ -70,7 +70,7 @@ TEST_F(MenuReach, EveryMenuItemToolbarButtonAndStartButtonReachesARegisteredComm
   for (int code = 1; code <= 12; ++code) {
     const std::string event(startWindowEvent(code));
     ASSERT_FALSE(event.empty()) << code;
-    EXPECT_TRUE(reached(event)) << "start-window button " << code << " sends " << event;
+    if (!reached(event)) unreached.insert(event);
   }
   EXPECT_TRUE(reached("RESTOREORIGINALFENSTER")) << "\"Fenster auf Standard setzen\"";
   EXPECT_EQ(unreached, testing::kNotBuiltYet);

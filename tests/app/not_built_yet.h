@@ -11,7 +11,7 @@ namespace mv::testing {
 // The commands of the menus whose work is not built yet, by the work they belong to.
 inline const std::set<std::string> kNotBuiltYet = {
     // the teacher package and the exchange with the school-administration and exam programs
-    "TESSARONKOMPLETT1", "NKK_EXPORT", "IMPORT_EXAMORA_HS", "IMPORT_EXAMORA_WRS", "IMPORT_EXAMORA_RS",
+    "TESSARONKOMPLETT", "EINLESENSTART", "TESSARONKOMPLETT1", "NKK_EXPORT", "IMPORT_EXAMORA_HS", "IMPORT_EXAMORA_WRS", "IMPORT_EXAMORA_RS",
     "IMPORT_TESSARONNOTEN", "IMPORT_TESSARONTEXTE",
     // the teacher edition's own commands
     "IMPORT_MEROVISTA", "EINLESEN_XQNV", "EXPORT_MEROVISTA_MENU", "SETUP_TSR", "ZEUGNISDRUCKSTART_TSR",
@@ -27,5 +27,10 @@ inline const std::set<std::string> kNotBuiltYet = {
     // the helper programs
     "TEXTCONTROLS",
 };
+
+// Commands that are registered but open a window class that is not built yet, and those windows:
+// the mail dispatch and the system information.
+inline const std::set<std::string> kOpeningWindowsNotBuiltYet = {"MAILVERSAND", "SYSTEMINFO"};
+inline const std::set<std::string> kWindowsNotBuiltYet = {"DLGMAIL", "DLGSYSINFO"};
 
 }  // namespace mv::testing

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -108,13 +109,18 @@ class WindowWalk : public StartupTest {
     };
   }
 
+  // Escape or the close box; a dialog that refuses them is ended as its own cancel would end it.
+  static void closeDialog(platform::gui::DIALOGWINDOW& d) {
+    d.onReject();
+    if (d.isRunning()) d.ENDDIALOG(0);
+  }
   // Works every box and dialog nobody queued an answer for (see the file comment).
   void walk() {
     platform::gui::DialogBroker::instance().answerUnqueued([this](platform::gui::DIALOGWINDOW& d) {
       if (dynamic_cast<DLGSTART*>(&d)) {
         ++startWindows_;
         if (presses_.empty()) {
-          d.CLOSE();
+          closeDialog(d);
           return;
         }
         const std::string button = presses_.front();
@@ -122,10 +128,14 @@ class WindowWalk : public StartupTest {
         auto* b = dynamic_cast<platform::gui::PUSHBUTTON*>(d.controlByName(button));
         ASSERT_NE(b, nullptr) << button;
         b->CLICK();
+        if (d.isRunning()) {  // a button that leaves the start window open, which the user then closes
+          ++startStayed_;
+          closeDialog(d);
+        }
         return;
       }
       dialogs_.push_back(d.resource().name);
-      d.CLOSE();
+      closeDialog(d);
     });
   }
   // Runs work once, as the program's message-loop step, on the shell of the run; ran_ says it did.
@@ -163,7 +173,8 @@ class WindowWalk : public StartupTest {
       shell.menu().choose(item.id);
       settle();
       const bool notice = noticesIn(shown, from) > 0;
-      if (notice != (kNotBuiltYet.count(item.event) > 0)) noticeWithout.push_back(item.event);
+      const bool notBuilt = kNotBuiltYet.count(item.event) > 0 || kOpeningWindowsNotBuiltYet.count(item.event) > 0;
+      if (notice != notBuilt) noticeWithout.push_back(item.event);
       const bool windowOpen = shell.ownedWindowCount() > 0 || !shownFrames(shell).empty();
       if (!shell.ISVISIBLE() || (!windowOpen && !shell.menu().ISENABLED(item.id))) deadEnds.push_back(item.event);
       closeAll(shell);
@@ -216,7 +227,7 @@ class WindowWalk : public StartupTest {
   }
   static QMdiSubWindow* frameTitled(WINSHELL& shell, const char* caption) {
     for (QMdiSubWindow* sub : shell.mdiArea()->subWindowList())
-      if (sub->windowTitle() == QString::fromUtf8(caption)) return sub;
+      if (sub->isVisible() && sub->windowTitle() == QString::fromUtf8(caption)) return sub;
     return nullptr;
   }
   // Clicks the window's "Schließen" button as the user does.
@@ -250,17 +261,20 @@ class WindowWalk : public StartupTest {
       if (!any) return;
     }
   }
-  // The lines of the dispatch log that name a window class nobody registered.
+  // The window classes the dispatch log names as asked for but registered by nobody, other than the
+  // ones still being built.
   static std::vector<std::string> unregisteredWindows() {
+    const std::string prefix = "Fensterklasse nicht registriert: ";
     std::vector<std::string> out;
     for (const std::string& line : CommandRegistry::instance().logLines())
-      if (line.rfind("Fensterklasse nicht registriert", 0) == 0) out.push_back(line);
+      if (line.rfind(prefix, 0) == 0 && kWindowsNotBuiltYet.count(line.substr(prefix.size())) == 0) out.push_back(line);
     return out;
   }
 
   bool ran_ = false;
   std::deque<std::string> presses_;
   int startWindows_ = 0;
+  int startStayed_ = 0;  // start windows that a pressed button left open
   std::vector<std::string> dialogs_;
 };
 

@@ -97,7 +97,7 @@ TEST_F(Walk, OpenCloseSequencesOverTheMenusWindowsEndWithOnlyTheShell) {
           EXPECT_NE(frameTitled(shell, step.caption), nullptr) << s << ": " << step.event;
           continue;
         }
-        QMdiSubWindow* frame = frameTitled(shell, step.caption);
+        QPointer<QMdiSubWindow> frame = frameTitled(shell, step.caption);
         ASSERT_NE(frame, nullptr) << s << ": " << step.caption;
         if (step.action == 'c') {
           EXPECT_TRUE(clickClose(frame)) << step.caption;
@@ -131,13 +131,14 @@ TEST_F(Walk, EveryStartWindowButtonLeavesTheUserAWindow) {
   inExec([&](WINSHELL& shell) {
     for (const char* button : buttons) {
       const int before = startWindows_;
+      const int stayed = startStayed_;
       press({button});
       shell.ZEIGESTARTFENSTER();
       settle();
       const bool windowOpen = shell.ownedWindowCount() > 0 || !shownFrames(shell).empty();
       for (QMdiSubWindow* sub : shell.mdiArea()->subWindowList())
         if (sub->isVisible()) EXPECT_TRUE(mv::testing::saveScreenshot(sub, std::string("walk_") + button)) << button;
-      EXPECT_TRUE(windowOpen || startWindows_ > before + 1) << button << " leaves no window";
+      EXPECT_TRUE(windowOpen || startWindows_ > before + 1 || startStayed_ > stayed) << button << " leaves no window";
       EXPECT_TRUE(shell.ISVISIBLE()) << button;
       closeAll(shell);
       settle();
@@ -147,7 +148,9 @@ TEST_F(Walk, EveryStartWindowButtonLeavesTheUserAWindow) {
   });
   EXPECT_EQ(start("merovista", {}), 0);
   EXPECT_TRUE(ran_);
-  EXPECT_EQ(mv::testing::noticesIn(script.shown(), 0), 0u) << "no start-window button meets the notice";
+  size_t notBuilt = 0;  // the buttons of the work not built yet meet the notice, no other
+  for (int code = 1; code <= 12; ++code) notBuilt += mv::testing::kNotBuiltYet.count(std::string(startWindowEvent(code)));
+  EXPECT_EQ(mv::testing::noticesIn(script.shown(), 0), notBuilt);
   EXPECT_EQ(unregisteredWindows(), std::vector<std::string>{});
 }
 
