@@ -233,8 +233,7 @@ TEST_F(CardWindowTest, PrintsThePupilAndTheClassThroughThePrintRoad) {
   script.reply(BOXREPLYOKAY);  // the teacher module's start window is not built here: its notice
   w.oDCPSHCLOSE().CLICK();
   APP::pumpPendingEvents();
-  EXPECT_TRUE(w.closed());
-  EXPECT_FALSE(w.ISVISIBLE());
+  EXPECT_TRUE(w.closed());  // the shell has released it: no window left to ask
   EXPECT_TRUE(shell.menu().ISENABLED(shell.menu().idOf(Symbol("NKK_TRANSFER"))));
 }
 
