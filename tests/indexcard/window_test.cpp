@@ -232,8 +232,8 @@ TEST_F(CardWindowTest, PrintsThePupilAndTheClassThroughThePrintRoad) {
   EXPECT_TRUE(printed_.empty());
   script.reply(BOXREPLYOKAY);  // the teacher module's start window is not built here: its notice
   w.oDCPSHCLOSE().CLICK();
-  APP::pumpPendingEvents();
-  EXPECT_TRUE(w.closed());  // the shell has released it: no window left to ask
+  EXPECT_TRUE(w.closed());
+  APP::pumpPendingEvents();  // the shell releases the closed window: nothing left to ask
   EXPECT_TRUE(shell.menu().ISENABLED(shell.menu().idOf(Symbol("NKK_TRANSFER"))));
 }
 
