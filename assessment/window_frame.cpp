@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/shell/fenster.h"
+#include "platform/gui/anchoring.h"
 #include "platform/runtime/strings.h"
 #include "schoolyear/class_grid.h"
 
@@ -16,12 +17,7 @@ namespace mv {
 
 namespace gui = platform::gui;
 
-QWidget* frameOf(const gui::WINDOW& window) {
-  QWidget* w = window.widget();
-  if (!w) return nullptr;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
-  return w;
-}
+QWidget* frameOf(const gui::WINDOW& window) { return gui::windowFrame(window); }
 
 void placeFrame(gui::WINDOW& window, std::string_view key) {
   QWidget* f = frameOf(window);

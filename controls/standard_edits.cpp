@@ -14,6 +14,7 @@
 #include <QTextCursor>
 
 #include "controls/display_settings.h"
+#include "platform/gui/window_kinds.h"
 #include "platform/gui/app.h"
 
 namespace mv {
@@ -145,8 +146,11 @@ bool SLESTANDARD::DISPATCH(gui::DispatchEvent& event) {
       if (plain && key.KEYCODE == gui::VK_DOWN) post(true);
       if (plain && key.KEYCODE == gui::VK_UP) post(false);
       if (plain && key.KEYCODE == gui::VK_RETURN) {
+        // Enter presses the dialog's default button when it has a usable one; otherwise it moves on
+        // like Tab.
+        if (auto* dialog = dynamic_cast<gui::DIALOGWINDOW*>(&OWNER()); dialog && dialog->pressDefaultButton()) return true;
         post(true);
-        return true;  // Enter moves on like Tab and does not press the dialog's default button
+        return true;
       }
       if (isContextMenuKey(key)) {
         showContextMenu(*this, contextMenu_, [this, from](int id) { if (from) MENUCOMMAND(id); });

@@ -6,8 +6,9 @@
 //
 // SLESTANDARD: on gaining the focus the text is trimmed and the caret goes to the start (numbers: after
 // the last character; an empty date field shows "  .  .    "); numeric and date fields type over their
-// characters, others insert; Down and Enter move to the next control, Up to the previous one (after
-// the current event, never inside it); a right-button press is swallowed; the Apps key or Shift+F1
+// characters, others insert; Enter presses the dialog's default button when there is one enabled and
+// shown (and the dialog's resource does not say "enter next"); otherwise Enter, and always Down, move
+// to the next control, Up to the previous one (after the current event, never inside it); a right-button press is swallowed; the Apps key or Shift+F1
 // opens the context menu, whose items paste their caption at the caret.
 #pragma once
 

@@ -18,6 +18,7 @@
 #include "data/lookups_curriculum.h"
 #include "data/lookups_pupils.h"
 #include "data/school_files.h"
+#include "platform/gui/anchoring.h"
 #include "platform/gui/app.h"
 #include "platform/gui/bbrowser.h"
 #include "platform/runtime/strings.h"
@@ -43,6 +44,10 @@ std::string newRowTablePath() {
   static std::atomic<int> counter{0};
   std::string folder = tempFolder();
   if (folder.empty()) folder = std::filesystem::temp_directory_path().string() + "/";
+  // A school whose temporary folder went away (or was never made) gets it again, so the card's rows
+  // can be written.
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
   return joinPath(folder, std::string(indexCardRowTableBase()) + "_" + std::to_string(::getpid()) + "_" +
                               std::to_string(++counter) + ".dbf");
 }
@@ -104,12 +109,7 @@ void DTANKK::POSTINIT() {
   NEXTCLASS(classId_);
 }
 
-QWidget* DTANKK::frame() const {
-  QWidget* w = widget();
-  if (!w) return nullptr;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
-  return w;
-}
+QWidget* DTANKK::frame() const { return gui::windowFrame(*this); }
 
 void DTANKK::SHOW(int mode) {
   DTANKK_VO::SHOW(mode);

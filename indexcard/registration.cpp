@@ -17,22 +17,20 @@ namespace mv {
 
 using platform::Usual;
 
-namespace {
-
-Usual NOTENKARTEIKARTE(WINSHELL& shell) {
+void NOTENKARTEIKARTE(WINSHELL& shell) {
   if (recordCount(pupilTablePath()) == 0) {
     SHOWATTENTION(kNoPupilsText, "Bitte beachten");
-    return Usual();
+    return;
   }
   shell.openWindowClass("DTANKK");
-  return Usual();
 }
-
-}  // namespace
 
 void registerIndexCardCommands() {
   CommandRegistry& r = CommandRegistry::instance();
-  r.registerCommand("NOTENKARTEIKARTE", shellCommand(NOTENKARTEIKARTE));
+  r.registerCommand("NOTENKARTEIKARTE", [](WINSHELL& shell, const Usual&) {
+    NOTENKARTEIKARTE(shell);
+    return Usual();
+  });
   r.registerCommand("NKK_TRANSFER", shellCommand(NKK_TRANSFER));
   r.registerCommand("NKK_FAECHERKANON", windowOpener("DLGFAECHERNKK"));
   r.registerWindowClass("DTANKK", [](WINSHELL& owner, const Usual&) { return std::make_unique<DTANKK>(&owner); });

@@ -5,6 +5,12 @@
 
 namespace mv {
 
+class WINSHELL;
+
+// Opens the grade index card window DTANKK over the shell, or says that the pupil table holds no
+// pupils. The start window's and the print menu's index card command come here after their reminder.
+void NOTENKARTEIKARTE(WINSHELL& shell);
+
 // Registers them with the command registry; the program's entry calls it once at start-up.
 void registerIndexCardCommands();
 

@@ -15,6 +15,7 @@
 #include "core/shell/winshell.h"
 #include "core/startup/startup.h"
 #include "helpers/window_bases.h"
+#include "platform/gui/anchoring.h"
 #include "platform/gui/app.h"
 #include "platform/gui/boxes.h"
 #include "platform/gui/dialog_broker.h"
@@ -156,12 +157,7 @@ void DTAFORMULIERUNG::setUpPage(int n) {
   grid.REFRESH();
 }
 
-QWidget* DTAFORMULIERUNG::frame() const {
-  QWidget* w = widget();
-  if (!w) return nullptr;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
-  return w;
-}
+QWidget* DTAFORMULIERUNG::frame() const { return gui::windowFrame(*this); }
 
 void DTAFORMULIERUNG::POSTINIT() {
   DTAFORMULIERUNG_VO::POSTINIT();

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <QString>
 #include <atomic>
 
@@ -73,6 +74,8 @@ void CENTERONDESKTOP(platform::gui::WINDOW* window) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect desk = screen->geometry();
+  // A window not sized yet takes the size its layout gives it, so that it is centred at that size.
+  if (!window->widget()->testAttribute(Qt::WA_Resized)) window->widget()->adjustSize();
   const platform::gui::Dimension size = window->SIZE();
   window->ORIGIN({desk.x() + desk.width() / 2 - size.width / 2, desk.y() + desk.height() / 2 - size.height / 2});
   window->widget()->update();

@@ -2,6 +2,7 @@
 #include "core/shell/winshell.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QToolBar>
 #include <algorithm>
 
@@ -23,6 +24,8 @@ using platform::Usual;
 namespace {
 
 WINSHELL* g_shell = nullptr;
+// Start windows being run by the hub loop of WINSHELL::showStartWindow (nested ones counted).
+int g_startLoops = 0;
 
 // The store's reference to the shell (OSHELL); it does not own the window.
 class ShellRef : public platform::UsualObject {
@@ -98,6 +101,8 @@ WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
 }
 
 WINSHELL::~WINSHELL() {
+  for (const QPointer<QObject>& r : released_) delete r.data();
+  released_.clear();
   owned_.clear();
   if (g_shell == this) {
     g_shell = nullptr;
@@ -151,14 +156,43 @@ int WINSHELL::showOwned(std::unique_ptr<gui::WINDOW> window, bool centred) {
     return dialog->RESULT();
   }
   pruneOwned();
-  window->SHOW();
+  gui::WINDOW* shown = window.get();
   owned_.push_back(std::move(window));
+  shown->whenClosed([this, shown] { release(shown); });
+  shown->SHOW();
   return 0;
+}
+
+namespace {
+
+// Holds a closed window until Qt's deferred deletion: that comes only when control is back in the
+// event loop that was running when the window closed, never inside a box or dialog that the closing
+// window's own code opens afterwards.
+class ReleasedWindow : public QObject {
+ public:
+  explicit ReleasedWindow(std::unique_ptr<gui::WINDOW> window) : window_(std::move(window)) {}
+  std::unique_ptr<gui::WINDOW> window_;
+};
+
+}  // namespace
+
+void WINSHELL::release(gui::WINDOW* window) {
+  const auto it = std::find_if(owned_.begin(), owned_.end(),
+                               [window](const std::unique_ptr<gui::WINDOW>& w) { return w.get() == window; });
+  if (it == owned_.end()) return;
+  auto* held = new ReleasedWindow(std::move(*it));
+  owned_.erase(it);
+  released_.erase(std::remove_if(released_.begin(), released_.end(), [](const QPointer<QObject>& r) { return !r; }),
+                  released_.end());
+  released_.emplace_back(held);
+  held->deleteLater();
 }
 
 int WINSHELL::openWindowClass(std::string_view name, const Usual& argument, bool centred, gui::WINDOW* owner) {
   auto window = createWindowClass(Symbol(name), argument, owner);
   if (!window) {
+    if (!CommandRegistry::instance().windowClass(Symbol(name)))
+      CommandRegistry::instance().log("Fensterklasse nicht registriert: " + std::string(name));
     showNotBuiltNotice();
     return -1;
   }
@@ -166,10 +200,13 @@ int WINSHELL::openWindowClass(std::string_view name, const Usual& argument, bool
 }
 
 void WINSHELL::pruneOwned() {
-  // A modeless window the user has closed is hidden or gone; the shell lets it go at the next opening.
-  owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                              [](const std::unique_ptr<gui::WINDOW>& w) { return !w->widget() || !w->ISVISIBLE(); }),
-               owned_.end());
+  // A window whose widget Qt took away, or one closed without passing the close hook, goes the same
+  // deferred way as a closed one.
+  std::vector<gui::WINDOW*> gone;
+  for (const auto& w : owned_) {
+    if (!w->widget() || (w->ISCLOSED() && !w->ISVISIBLE())) gone.push_back(w.get());
+  }
+  for (gui::WINDOW* w : gone) release(w);
 }
 
 size_t WINSHELL::ownedWindowCount() {
@@ -228,7 +265,8 @@ bool WINSHELL::QUERYCLOSE_MRV() {
   if (!confirmClose()) {
     // The start window comes after the close request has been answered, so that its "Beenden"
     // starts a new request instead of meeting the one still running.
-    if (!globalLogic(key::FENSTEROFFEN)) gui::APP::postAfter([this] { ZEIGESTARTFENSTER(); }, this);
+    // From the start window's own end button the start window's loop brings it back.
+    if (!globalLogic(key::FENSTEROFFEN) && g_startLoops == 0) gui::APP::postAfter([this] { ZEIGESTARTFENSTER(); }, this);
     return false;
   }
   StepContext context{GETMYAPPOBJECT(), this};
@@ -272,21 +310,29 @@ void WINSHELL::showStartWindow(bool teacherModule) {
     }
     const int showing = ++startShowings_;
     const int code = showOwned(std::move(window), /*centred=*/true);
-    const int notices = notices_;
+    ++g_startLoops;
     runStartWindowResult(code);
-    // Back to the hub after a choice that only met the notice (a loop, not a recursion: pressing such
-    // a button again and again does not deepen the stack).
-    if (notices_ == notices || startShowings_ != showing) return;
+    --g_startLoops;
+    // Back to the hub after a choice that left the user no window: a notice, a dialog cancelled, a
+    // question answered "Nein" (a loop, not a recursion: pressing such a button again and again does
+    // not deepen the stack). Escape (0) and the teacher module's end (99) leave it; so does a choice
+    // whose window is open or that brought a start window back itself, and the program's end.
+    if (code == 0 || code == 99 || closed_ || startShowings_ != showing || ownedWindowCount() > 0) return;
   }
 }
 
+std::string_view startWindowEvent(int code) {
+  static constexpr std::string_view commands[] = {"ZEUGNIS",       "NOTENLISTESTART", "ZEUGNISDRUCKSTART",
+                                                  "TESSARONKOMPLETT", "FILEEXIT",     "EINLESENSTART",
+                                                  "HELPINDEX",     "BEIBLATTDRUCK",   "DECKBLATTDRUCK",
+                                                  "NOTENKKSTART",  "FORMULIERUNGEN",  "ALLGEMEINE_BEURTEILUNG"};
+  if (code < 1 || code > 12) return {};
+  return commands[code - 1];
+}
+
 std::string WINSHELL::runStartWindowResult(int code) {
-  static const char* const commands[] = {"ZEUGNIS",       "NOTENLISTESTART", "ZEUGNISDRUCKSTART",
-                                         "TESSARONKOMPLETT", "FILEEXIT",     "EINLESENSTART",
-                                         "HELPINDEX",     "BEIBLATTDRUCK",   "DECKBLATTDRUCK",
-                                         "NOTENKKSTART",  "FORMULIERUNGEN",  "ALLGEMEINE_BEURTEILUNG"};
-  if (code < 1 || code > 12) return std::string();
-  const std::string event = commands[code - 1];
+  const std::string event(startWindowEvent(code));
+  if (event.empty()) return event;
   dispatch(Symbol(event), code == 4 ? Usual(int64_t(0)) : Usual());
   return event;
 }

@@ -10,6 +10,7 @@
 // All calls belong to the GUI thread.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <string>
@@ -70,13 +71,15 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
                                                            platform::gui::WINDOW* owner = nullptr);
   // Shows a window the shell made: a modal dialog modally (returns its RESULT, the window is gone
   // afterwards); any other window is shown and kept until it is closed or the shell goes (returns 0).
+  // A closed window is let go when control is back in the event loop (Qt's deferred deletion), so the
+  // window's own code that closed it may run on.
   int showOwned(std::unique_ptr<platform::gui::WINDOW> window, bool centred = false);
   // Opens the window class of that name (as showOwned) with owner (null: this shell) as its owner;
   // without one, shows the notice. Returns the modal result, 0 for a modeless window, -1 when nothing
   // was registered.
   int openWindowClass(std::string_view name, const platform::Usual& argument = platform::Usual(),
                       bool centred = false, platform::gui::WINDOW* owner = nullptr);
-  // Windows the shell keeps (modeless ones still open).
+  // Windows the shell keeps (modeless ones still open; closed ones no longer count).
   size_t ownedWindowCount();
 
   // The notice for a command this version has not built.
@@ -114,12 +117,14 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
 
  private:
   void pruneOwned();
+  void release(platform::gui::WINDOW* window);
   void showStartWindow(bool teacherModule);
 
   ShellMode mode_;
   std::unique_ptr<SEMENUXP> menu_;
   std::unique_ptr<platform::gui::TOOLBAR> toolbar_;
   std::vector<std::unique_ptr<platform::gui::WINDOW>> owned_;
+  std::vector<QPointer<QObject>> released_;  // closed windows waiting for their deferred deletion
   bool closing_ = false;   // the close question is running
   bool closed_ = false;    // the shut-down ran; later close requests pass at once
   int notices_ = 0;        // notices of functions not built, shown so far
@@ -130,6 +135,10 @@ class WINSHELL : public platform::gui::STANDARDSHELLWINDOW, public platform::gui
 // empty), leaving out the items whose event is in leaveOut.
 void MENUENABLEALL(platform::gui::MENU& menu, bool enable, const std::vector<std::string>& restrictTo = {},
                    const std::vector<std::string>& leaveOut = {});
+
+// The event that a start-window result runs (1 ZEUGNIS ... 12 ALLGEMEINE_BEURTEILUNG); "" for any other
+// code.
+std::string_view startWindowEvent(int code);
 
 // The shell of this run (OSHELL); null before it is made and after it is gone.
 WINSHELL* currentShell();

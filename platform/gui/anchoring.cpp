@@ -33,12 +33,7 @@ void anchorToGrow(WINDOW& window, CONTROL& control) {
 
 namespace mv::platform::gui {
 
-QWidget* windowFrame(const WINDOW& window) {
-  QWidget* w = window.widget();
-  if (!w) return nullptr;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
-  return w;
-}
+QWidget* windowFrame(const WINDOW& window) { return window.frameWidget(); }
 
 QWidget* fixFrameAtSmallest(WINDOW& window) {
   QWidget* f = windowFrame(window);

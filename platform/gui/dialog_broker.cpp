@@ -135,6 +135,7 @@ DialogBroker& DialogBroker::instance() {
 
 void DialogBroker::setTestMode(FailureHandler onFailure) { onFailure_ = std::move(onFailure); }
 void DialogBroker::clearTestMode() {
+  unqueued_ = nullptr;
   onFailure_ = nullptr;
   queue_.clear();
   shown_.clear();
@@ -152,6 +153,12 @@ void DialogBroker::fail(const std::string& message) {
 }
 
 std::optional<DialogBroker::Answer> DialogBroker::take(const char* what) {
+  if (queue_.empty() && unqueued_) {
+    const ShownKind kind = shown_.empty() ? ShownKind::Print : shown_.back().kind;
+    if (kind == ShownKind::MessageBox) return Answer(shown_.back().defaultButton);
+    if (kind == ShownKind::Dialog) return Answer(unqueued_);
+    return Answer(Cancel{});
+  }
   if (queue_.empty()) {
     fail(std::string("unexpected ") + what + " without a queued answer: \"" +
          shown_.back().caption.toStdString() + "\" / \"" + shown_.back().text.toStdString() + "\"");

@@ -115,6 +115,11 @@ class DialogBroker {
   void queueFont(FontChoice choice);
   void queueDialog(DialogWork work);            // for a modal dialog
   void queueFileDialog(FileDialogWork work);    // open, save or folder: the real dialog, worked by the test
+  // For tests that walk through the program and cannot know every box on the way: with nothing
+  // queued, a message box takes its default button, a common dialog is cancelled and a modal dialog is
+  // worked by work inside its loop (left open, it is ended), each without a failure. Queued answers
+  // still come first. An empty work switches this off.
+  void answerUnqueued(DialogWork work) { unqueued_ = std::move(work); }
   size_t pendingAnswers() const { return queue_.size(); }
   void clearAnswers() { queue_.clear(); }
   const std::vector<ShownRecord>& shown() const { return shown_; }
@@ -141,6 +146,7 @@ class DialogBroker {
   void fail(const std::string& message);
 
   FailureHandler onFailure_;
+  DialogWork unqueued_;
   std::deque<Answer> queue_;
   std::vector<ShownRecord> shown_;
 };

@@ -9,6 +9,8 @@ Resource file, one statement a line ("#" starts a comment line; texts in double 
   window DIALOGWINDOW|DATAWINDOW    size <width> <height>           (dialog units)
   font "<face>" <points>            caption "<text>"                background <r> <g> <b>
   include "<header to include>"     (for control classes of the program's own)
+  enter next                        (Enter in an edit moves to the next control instead of pressing
+                                     the default button)
   control <id> <KIND> <NAME|-> "<text>" [option ...]
   group <id> GROUPBOX|RADIOBUTTONGROUP <NAME|-> "<text>" [option ...]   ... end
 Options: style=<number>  width=<du>  height=<du>  same (beside the previous control)
@@ -80,7 +82,7 @@ def parse_font(value):
 def parse(path):
     dialog = {"name": None, "cls": None, "namespace": "mv", "window": "DIALOGWINDOW", "size": (0, 0),
               "font": {"face": "MS Shell Dlg", "points": 8, "bold": False, "italic": False}, "caption": "",
-              "background": None, "includes": [], "controls": []}
+              "background": None, "includes": [], "controls": [], "enter_next": False}
     frames = [0]
     ids, names = set(), set()
     with open(path, encoding="utf-8") as f:
@@ -115,6 +117,10 @@ def parse(path):
                 dialog["caption"] = args[0]
             elif key == "background":
                 dialog["background"] = parse_rgb(args, "background")
+            elif key == "enter":
+                if args != ["next"]:
+                    raise ResourceError('enter takes "next"')
+                dialog["enter_next"] = True
             elif key == "include":
                 dialog["includes"].append(args[0])
             elif key in ("control", "group"):
@@ -210,6 +216,8 @@ def generate(d, source):
     out.append("      d.height = %d;" % d["size"][1])
     out.append("      " + font_code("d.font", d["font"]))
     out.append("      d.caption = %s;" % cstr(d["caption"]))
+    if d["enter_next"]:
+        out.append("      d.enterMovesFocus = true;")
     if d["background"]:
         out.append("      d.background = RgbResource{%d, %d, %d};" % tuple(d["background"]))
     for c in d["controls"]:

@@ -40,6 +40,11 @@ bool expands(ControlKind k) {
          k == ControlKind::RichEdit || k == ControlKind::CustomControl;
 }
 
+bool carriesText(ControlKind k) {
+  return k == ControlKind::FixedText || k == ControlKind::CheckBox || k == ControlKind::RadioButton ||
+         k == ControlKind::PushButton || k == ControlKind::GroupBox || k == ControlKind::RadioButtonGroup;
+}
+
 bool isFrame(ControlKind k) { return k == ControlKind::GroupBox || k == ControlKind::RadioButtonGroup; }
 
 // One frame's grid: rows of cells, filled in resource order.
@@ -53,7 +58,7 @@ struct Frame {
   int lastAloneRow = -1;
 };
 
-void place(Frame& f, QWidget* w, bool sameRow) {
+void place(Frame& f, QWidget* w, bool sameRow, bool button) {
   if (!sameRow || f.row < 0) {
     if (f.lastAlone) f.singleCells.push_back({f.lastAlone, f.lastAloneRow});
     ++f.row;
@@ -63,7 +68,8 @@ void place(Frame& f, QWidget* w, bool sameRow) {
   } else {
     f.lastAlone = nullptr;
   }
-  f.grid->addWidget(w, f.row, f.column++);
+  // A button that shares its row keeps its own width; the row's last column takes the growth.
+  f.grid->addWidget(w, f.row, f.column++, button ? Qt::AlignLeft : Qt::Alignment());
   f.widestRow = std::max(f.widestRow, f.column);
 }
 
@@ -107,8 +113,6 @@ void layoutResource(WINDOW& window, const DialogResource& resource) {
     CONTROL& c = window.addControl(std::move(made));
     QWidget* w = c.widget();
     if (!w) continue;
-    if (r.width > 0) w->setMinimumWidth(du.x(r.width));
-    if (r.height > 0) w->setMinimumHeight(du.y(r.height));
     if (expands(r.kind)) w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
     // A frame's font and text colour are for its caption only: the controls inside keep the dialog's.
     if (const ControlResource* frame = resource.find(r.frameId)) {
@@ -118,6 +122,10 @@ void layoutResource(WINDOW& window, const DialogResource& resource) {
       }
       if (frame->font.isSet() && !r.font.isSet()) w->setFont(dialogFont);
     }
+    // The resource's size is a least size: a caption, label or button text in this font that needs
+    // more keeps its room, so no text is cut.
+    if (r.width > 0) w->setMinimumWidth(std::max(du.x(r.width), carriesText(r.kind) ? w->minimumSizeHint().width() : 0));
+    if (r.height > 0) w->setMinimumHeight(du.y(r.height));
     if (auto* radio = dynamic_cast<RADIOBUTTON*>(&c)) {
       const auto g = radioGroups.find(r.frameId);
       if (g != radioGroups.end()) g->second->addButton(*radio);
@@ -127,7 +135,7 @@ void layoutResource(WINDOW& window, const DialogResource& resource) {
     } else {
       auto fit = frames.find(r.frameId);
       Frame& f = fit != frames.end() ? fit->second : frames[0];
-      place(f, w, r.sameRow);
+      place(f, w, r.sameRow, r.kind == ControlKind::PushButton);
     }
     if (isFrame(r.kind)) {
       auto* box = static_cast<QGroupBox*>(w);

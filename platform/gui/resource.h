@@ -76,6 +76,8 @@ struct DialogResource {
   FontResource font{"MS Shell Dlg", 8};
   std::string caption;       // UTF-8
   std::optional<RgbResource> background;
+  // Enter in a standard edit moves to the next control even where the dialog has a default button.
+  bool enterMovesFocus = false;
   std::vector<ControlResource> controls;
 
   // The entry of an id or name (name without regard to case); null when there is none.

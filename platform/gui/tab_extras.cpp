@@ -112,7 +112,7 @@ TabExtras::~TabExtras() {
   if (QTabBar* bar = tabBar()) bar->setStyle(nullptr);
   if (QTabWidget* w = tabs_.tabWidget(); w && guard_) w->removeEventFilter(guard_);
   delete guard_.data();
-  delete style_;
+  delete style_.data();
 }
 
 QTabBar* TabExtras::tabBar() const { return tabs_.tabWidget() ? tabs_.tabWidget()->tabBar() : nullptr; }
@@ -135,7 +135,7 @@ bool TabExtras::FONT(Symbol tab, const gui::FONT& font) {
   if (tabs_.__GETINDEXFROMSYMBOL(tab) < 0 || !tabBar()) return false;
   fonts_[tab] = font;
   tabBar()->setStyle(nullptr);  // the bar measures its tabs again
-  tabBar()->setStyle(style_);
+  if (style_) tabBar()->setStyle(style_.data());
   tabBar()->update();
   return true;
 }

@@ -33,7 +33,7 @@ class TabChangeListener {
 
 class TabExtras {
  public:
-  // The tab control must outlive this object.
+  // The tab control must outlive this object; its Qt widgets need not.
   explicit TabExtras(TABCONTROL& tabs);
   ~TabExtras();
   TabExtras(const TabExtras&) = delete;
@@ -61,8 +61,9 @@ class TabExtras {
   std::map<Symbol, gui::FONT> fonts_;
   std::map<Symbol, COLOR> colors_;
   std::function<bool(Symbol, Symbol)> veto_;
+  // Both live on the tab bar (its children), so Qt deletes them when it deletes the bar first.
   QPointer<QObject> guard_;
-  Style* style_ = nullptr;
+  QPointer<Style> style_;
 };
 
 }  // namespace mv::platform::gui

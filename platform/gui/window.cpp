@@ -112,6 +112,9 @@ bool EventBridge::eventFilter(QObject* watched, QEvent* event) {
       if (d.control) return false;
       d.kind = DispatchKind::Close;
       break;
+    case QEvent::Hide:
+      if (!d.control) window_.widgetHidden();
+      return false;
     default: return false;
   }
   return deliver(d, event);
@@ -157,6 +160,7 @@ bool EventBridge::deliver(DispatchEvent& d, QEvent* qtEvent) {
         qtEvent->ignore();
         return true;
       }
+      window_.markClosed();
       break;
     case DispatchKind::Other: break;
   }
@@ -172,9 +176,10 @@ WINDOW::~WINDOW() {
   controlOrder_.clear();
   ownedControls_.clear();
   bridge_.reset();
-  if (widget_) {
-    widget_->hide();
-    widget_->deleteLater();
+  // The frame takes the widget along (a sub-window is the widget's parent).
+  if (QWidget* outer = frameWidget()) {
+    outer->hide();
+    outer->deleteLater();
   }
 }
 
@@ -184,6 +189,26 @@ void WINDOW::attachWidget(QWidget* widget, QWidget* surface) {
   widget_ = widget;
   surface_ = surface;
   bridge_->watch(widget, nullptr);
+}
+
+void WINDOW::attachFrame(QWidget* frame) {
+  frame_ = frame;
+  // The window decides when the frame goes, not Qt's close.
+  if (frame) frame->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void WINDOW::markClosed() {
+  closed_ = true;
+  if (closedHook_) {
+    const std::function<void()> hook = closedHook_;  // the hook may set another one
+    hook();
+  }
+}
+
+void WINDOW::widgetHidden() {
+  // The window's own widget hidden (closed, or hidden by code) takes its frame along; a frame hidden
+  // around it leaves the widget as it is.
+  if (frame_ && widget_ && frame_ != widget_ && widget_->isHidden() && !frame_->isHidden()) frame_->hide();
 }
 
 void WINDOW::buildFromResource(const DialogResource& resource) { layoutResource(*this, resource); }
@@ -212,19 +237,22 @@ void WINDOW::SIZE(Dimension size) {
 void WINDOW::SHOW(int mode) {
   runInitHooks();
   if (!widget_) return;
+  closed_ = false;
+  QWidget* f = frameWidget();
+  if (f != widget_) widget_->show();
   switch (mode) {
-    case SHOWZOOMED: widget_->showMaximized(); break;
-    case SHOWICONIZED: widget_->showMinimized(); break;
+    case SHOWZOOMED: f->showMaximized(); break;
+    case SHOWICONIZED: f->showMinimized(); break;
     case SHOWNOACTIVATE:
-      widget_->setAttribute(Qt::WA_ShowWithoutActivating);
-      widget_->show();
+      f->setAttribute(Qt::WA_ShowWithoutActivating);
+      f->show();
       break;
-    default: widget_->showNormal(); break;
+    default: f->showNormal(); break;
   }
 }
 
 void WINDOW::HIDE() {
-  if (widget_) widget_->hide();
+  if (QWidget* f = frameWidget()) f->hide();
 }
 bool WINDOW::ISVISIBLE() const { return widget_ && widget_->isVisible(); }
 void WINDOW::ENABLE() {
@@ -256,7 +284,8 @@ void WINDOW::BACKGROUND(const BRUSH& brush) {
 }
 
 void WINDOW::CLOSE() {
-  if (widget_) widget_->close();
+  // A sub-window asks its widget first (QUERYCLOSE) and hides with it.
+  if (QWidget* f = frameWidget()) f->close();
 }
 
 CONTROL* WINDOW::controlById(int id) const {

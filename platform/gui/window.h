@@ -7,6 +7,10 @@
 // there is one, BUTTONCLICK otherwise; the same registry answers command names (menus, start window).
 // A window must not be destroyed inside one of its own event methods: post the destruction with
 // APP::postAfter. All calls belong to the GUI thread.
+// Lifetime: the WINDOW object is the one owner of its widget tree, the frame that carries it included
+// (a data window's sub-window inside the shell). Qt never deletes that tree on a close: closing hides
+// the frame with the window, and the tree goes when the WINDOW object goes. When Qt deletes the tree
+// first all the same (its parent went), the object stays usable: every Qt object it holds is guarded.
 #pragma once
 
 #include <QPointer>
@@ -49,6 +53,10 @@ class WINDOW {
   WINDOW* OWNER() const { return owner_; }
   // The Qt widget; null once Qt has destroyed it (for example with its parent).
   QWidget* widget() const { return widget_; }
+  // The outermost widget that carries the window: the sub-window that holds it inside the shell's
+  // area, else its own widget; null once Qt has destroyed it. Size, place, showing, hiding and closing
+  // act on the frame, so no empty frame stays behind.
+  QWidget* frameWidget() const { return frame_ ? frame_.data() : widget_.data(); }
 
   QString CAPTION() const;
   void CAPTION(const QString& caption);
@@ -67,8 +75,15 @@ class WINDOW {
   // Background of the window's surface; the clear brush restores the standard background.
   void BACKGROUND(const BRUSH& brush);
   const BRUSH& BACKGROUND() const { return background_; }
-  // Asks the window to close, as when the user closes it: QUERYCLOSE decides.
+  // Asks the window to close, as when the user closes it: QUERYCLOSE decides. A window that closes
+  // is hidden with its frame.
   virtual void CLOSE();
+  // Whether the window was closed (a close that QUERYCLOSE allowed, a modeless dialog's ENDDIALOG)
+  // and not shown again since. A window hidden for a while (HIDE) is not closed.
+  bool ISCLOSED() const { return closed_; }
+  // Runs once each time the window closes (after QUERYCLOSE allowed it, before the frame is hidden):
+  // the place where its keeper lets it go. The window must not be destroyed inside the call; defer it.
+  void whenClosed(std::function<void()> hook) { closedHook_ = std::move(hook); }
 
   // Controls in creation order; looked up by id or by name (without regard to case).
   const std::vector<CONTROL*>& controls() const { return controlOrder_; }
@@ -132,6 +147,10 @@ class WINDOW {
   explicit WINDOW(WINDOW* owner);
   // Hands the window its widget (and the surface for controls, when that is an inner widget).
   void attachWidget(QWidget* widget, QWidget* surface = nullptr);
+  // Puts the widget into a frame made for it (a sub-window); the frame goes with the window.
+  void attachFrame(QWidget* frame);
+  // Records a close (ISCLOSED) and runs the close hook.
+  void markClosed();
   // Builds the controls of a resource on surface() and lays them out; caption and background too.
   void buildFromResource(const DialogResource& resource);
   // Called for a close request of the window's widget; answers whether Qt may close it.
@@ -144,17 +163,21 @@ class WINDOW {
   friend class EventBridge;
   void watch(QObject* object, CONTROL* control);
   void unwatch(CONTROL* control);
+  void widgetHidden();
 
   WINDOW* owner_;
   QPointer<QWidget> widget_;
   QPointer<QWidget> surface_;
+  QPointer<QWidget> frame_;
   std::unique_ptr<EventBridge> bridge_;
   std::vector<std::unique_ptr<CONTROL>> ownedControls_;
   std::vector<CONTROL*> controlOrder_;
   std::unordered_map<Symbol, std::function<void()>> handlers_;
   std::unique_ptr<QTimer> timer_;
   BRUSH background_;
+  std::function<void()> closedHook_;
   bool initDone_ = false;
+  bool closed_ = false;
 };
 
 // Creates a window and runs its PREINIT and POSTINIT hooks, which a constructor cannot dispatch.

@@ -2,11 +2,15 @@
 #include "platform/gui/window_kinds.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include "platform/gui/app.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog_broker.h"
 
@@ -15,6 +19,28 @@ namespace mv::platform::gui {
 namespace {
 
 QWidget* ownerWidget(WINDOW* owner) { return owner ? owner->widget() : nullptr; }
+
+// A frame still at (0,0) when it first shows was never placed (a window size kept without a place
+// leaves it there, as an entry never saved does): it goes to the middle of what it opens over, the
+// shell's area for a sub-window, the owner's window for a top-level window, else the screen.
+void centreIfUnplaced(QWidget* frame, WINDOW* owner) {
+  if (!frame || frame->pos() != QPoint(0, 0)) return;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
+    QMdiArea* area = sub->mdiArea();
+    if (!area || !area->viewport()) return;
+    const QSize room = area->viewport()->size();
+    sub->move(std::max(0, (room.width() - sub->width()) / 2), std::max(0, (room.height() - sub->height()) / 2));
+    return;
+  }
+  QRect over;
+  if (QWidget* o = ownerWidget(owner); o && o->window() && o->window()->isVisible()) {
+    over = o->window()->frameGeometry();
+  } else if (QScreen* screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen()) {
+    over = screen->availableGeometry();
+  }
+  if (over.isEmpty()) return;
+  frame->move(over.x() + (over.width() - frame->width()) / 2, over.y() + (over.height() - frame->height()) / 2);
+}
 
 // The dialog widget: Escape and the close box go through the dialog's own rule.
 class DialogWidget : public QDialog {
@@ -55,14 +81,17 @@ DATAWINDOW::DATAWINDOW(WINDOW* owner, const DialogResource& resource) : DATAWIND
 }
 
 void DATAWINDOW::SHOW(int mode) {
+  const bool first = !placed_;
   if (!placed_) {
     placed_ = true;
     if (auto* shell = dynamic_cast<SHELLWINDOW*>(OWNER()); shell && shell->mdiArea() && widget()) {
       widget()->setWindowFlags(Qt::Widget);
-      shell->mdiArea()->addSubWindow(widget());
+      attachFrame(shell->mdiArea()->addSubWindow(widget()));
     }
   }
   WINDOW::SHOW(mode);
+  // After the window's own placing of its first showing (size and kept place, done after this).
+  if (first) APP::postAfter([this] { centreIfUnplaced(frameWidget(), OWNER()); }, this);
 }
 
 DIALOGWINDOW::DIALOGWINDOW(WINDOW* owner, const DialogResource& resource, bool modal)
@@ -83,10 +112,26 @@ DIALOGWINDOW::~DIALOGWINDOW() {
 
 QDialog* DIALOGWINDOW::dialog() const { return static_cast<QDialog*>(widget()); }
 
+PUSHBUTTON* DIALOGWINDOW::DEFAULTBUTTON() const {
+  for (CONTROL* c : controls()) {
+    if (auto* b = dynamic_cast<PUSHBUTTON*>(c); b && b->HASSTYLE(BS_DEFPUSHBUTTON)) return b;
+  }
+  return nullptr;
+}
+
+bool DIALOGWINDOW::pressDefaultButton() {
+  if (resource_.enterMovesFocus) return false;
+  PUSHBUTTON* b = DEFAULTBUTTON();
+  if (!b || !b->widget() || !b->ISENABLED() || b->widget()->isHidden()) return false;
+  b->CLICK();
+  return true;
+}
+
 void DIALOGWINDOW::SHOW(int mode) {
   runInitHooks();
   if (!dialog()) return;
   if (!modal_) {
+    placeFirstShowing();
     WINDOW::SHOW(mode);
     return;
   }
@@ -96,7 +141,18 @@ void DIALOGWINDOW::SHOW(int mode) {
     return;
   }
   result_ = 0;
+  placeFirstShowing();
   DialogBroker::instance().runModal(*this);
+}
+
+void DIALOGWINDOW::placeFirstShowing() {
+  if (shown_ || !dialog()) return;
+  shown_ = true;
+  // Qt centres a dialog that nobody moved; one moved to (0,0) (a kept size without a kept place) is
+  // centred here with its final size.
+  if (!dialog()->testAttribute(Qt::WA_Moved)) return;
+  if (!dialog()->testAttribute(Qt::WA_Resized)) dialog()->adjustSize();
+  centreIfUnplaced(dialog(), OWNER());
 }
 
 int DIALOGWINDOW::execModal() {
@@ -114,6 +170,7 @@ int DIALOGWINDOW::execModal() {
 void DIALOGWINDOW::ENDDIALOG(int result) {
   result_ = result;
   if (!dialog()) return;
+  markClosed();
   if (running_) {
     running_ = false;  // the modal loop ends as soon as control returns to it
     dialog()->done(result);

@@ -15,6 +15,8 @@ class QMdiArea;
 
 namespace mv::platform::gui {
 
+class PUSHBUTTON;
+
 // Main window with a central area; menus, toolbar and status bar attach here.
 class APPWINDOW : public WINDOW {
  public:
@@ -41,7 +43,10 @@ class STANDARDSHELLWINDOW : public SHELLWINDOW {
   explicit STANDARDSHELLWINDOW(WINDOW* owner = nullptr) : SHELLWINDOW(owner) {}
 };
 
-// A window with a form surface for its controls; owned by a shell it lives inside the shell's area.
+// A window with a form surface for its controls; owned by a shell it lives inside the shell's area, in
+// a sub-window that the window owns (closing the window hides the sub-window; it goes with the window).
+// A frame that its first showing leaves at (0,0) opens centred on what it opens over (the shell's area,
+// the owner's window, else the screen); dialogs the same.
 class DATAWINDOW : public WINDOW {
  public:
   explicit DATAWINDOW(WINDOW* owner = nullptr);
@@ -76,6 +81,12 @@ class DIALOGWINDOW : public WINDOW {
   void CLOSE() override;
   const DialogResource& resource() const { return resource_; }
   QDialog* dialog() const;
+  // The push button the resource makes the default (BS_DEFPUSHBUTTON); null when there is none.
+  PUSHBUTTON* DEFAULTBUTTON() const;
+  // Enter typed in an edit that leaves Enter to its dialog: clicks the default button when it is
+  // enabled and shown and the resource does not make Enter move the focus. False when nothing was
+  // clicked (the edit then moves the focus on).
+  bool pressDefaultButton();
 
   // For DialogBroker: the dialog's own modal loop.
   int execModal();
@@ -86,8 +97,11 @@ class DIALOGWINDOW : public WINDOW {
   bool closesByReject() const override { return true; }
 
  private:
+  void placeFirstShowing();
+
   const DialogResource& resource_;
   bool modal_;
+  bool shown_ = false;
   bool running_ = false;
   int result_ = 0;
 };

@@ -18,6 +18,10 @@
 #pragma once
 
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -93,11 +97,12 @@ class ReportDesigner : public gui::DIALOGWINDOW {
 
   QString title_;
   DesignDocument doc_;
-  DesignCanvas* canvas_ = nullptr;
-  PropertyPanel* panel_ = nullptr;
-  QTreeWidget* tree_ = nullptr;
-  QToolBar* tools_ = nullptr;
-  QLabel* status_ = nullptr;
+  // Parts of the dialog's widget tree, which Qt may delete first: guarded.
+  QPointer<DesignCanvas> canvas_;
+  QPointer<PropertyPanel> panel_;
+  QPointer<QTreeWidget> tree_;
+  QPointer<QToolBar> tools_;
+  QPointer<QLabel> status_;
   PageRecording sample_;
   int sampleCode_ = 0;
   QString sampleError_;

@@ -5,7 +5,9 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QLayout>
+#include <QDir>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -119,6 +121,10 @@ void ReportPreview::PSHREPORTPRINT() {
 
 void ReportPreview::PSHEXPORT() {
   gui::SAVEASDIALOG dialog(this, docName_.isEmpty() ? QStringLiteral("Ausdruck.pdf") : docName_ + QStringLiteral(".pdf"));
+  // In the user's documents (their home folder when there is none), never in the program's folder.
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  dialog.INITIALDIRECTORY(folder);
   dialog.SETFILTER(QStringLiteral("*.pdf"), QStringLiteral("PDF-Dateien"));
   if (!dialog.SHOW()) return;
   lastOutput_ = exportRecordingPdf(recording_, dialog.FILENAME());

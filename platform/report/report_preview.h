@@ -5,6 +5,7 @@
 // the buttons' names (PSHNEXT, PSHZOOMIN, PSHEXPORT ...).
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -59,7 +60,7 @@ class ReportPreview : private detail::PreviewParts, public gui::PreviewWindow {
   const PageRecording& recording_;
   QString docName_;
   int zoomIndex_ = 0;
-  QScrollArea* scroll_ = nullptr;  // owned by the dialog's widget tree
+  QPointer<QScrollArea> scroll_;  // owned by the dialog's widget tree, so guarded
   Status lastOutput_;
 };
 

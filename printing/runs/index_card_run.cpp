@@ -8,6 +8,7 @@
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "data/lookup_tables.h"
+#include "indexcard/registration.h"
 #include "data/lookups_canon.h"
 #include "data/lookups_curriculum.h"
 #include "data/lookups_grades.h"
@@ -130,7 +131,7 @@ void NOTENKKSTART(WINSHELL& shell) {
 
 void NOTENKK(WINSHELL& shell, int mode) {
   if (mode == 1) {
-    shell.send("NOTENKARTEIKARTE", Usual());
+    NOTENKARTEIKARTE(shell);
     return;
   }
   designIndexCard(shell);
@@ -168,7 +169,7 @@ std::optional<DesignResult> designIndexCard(WINSHELL& shell) {
   return LLDESIGNNKK(shell, platform::ALLTRIM(klasse->KLASSE), data, pupil.barcode);
 }
 
-void registerIndexCardCommands() {
+void registerIndexCardPrintCommands() {
   CommandRegistry& r = CommandRegistry::instance();
   r.registerCommand("NOTENKKSTART", [](WINSHELL& shell, const Usual&) {
     NOTENKKSTART(shell);

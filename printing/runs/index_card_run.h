@@ -2,7 +2,7 @@
 //  - NOTENKKSTART: the reminder that the administrator must have transferred the grades ("Bitte
 //    beachten"); with [Setup] "AllowDesigner" 1 of "Merovista.ini" the question "Notenkarteikarte
 //    drucken?\r\nNein -> Designer" ("Abfrage"), else straight on; then NOTENKK with 1 (Yes) or 2 (No).
-//  - NOTENKK(mode): 1 opens the grade index card window (the shell command NOTENKARTEIKARTE); any other
+//  - NOTENKK(mode): 1 opens the grade index card window (NOTENKARTEIKARTE, indexcard/); any other
 //    mode the designer on "NKK.lst" (designIndexCard): a missing project is told; the class chooser
 //    "Klasse(n) wählen" (cancel ends), its current class's first pupil in the sort order (GETFIRSTONE)
 //    and the class's track and curriculum ("Klasseninfo nicht vorhanden!", "Abbruch", for a class the
@@ -42,6 +42,6 @@ void NOTENKK(WINSHELL& shell, int mode);
 // chooser cancelled, an unknown class).
 std::optional<DesignResult> designIndexCard(WINSHELL& shell);
 // Registers NOTENKKSTART and NOTENKK and puts printIndexCard behind NOTENKKDRUCK.
-void registerIndexCardCommands();
+void registerIndexCardPrintCommands();
 
 }  // namespace mv

@@ -74,7 +74,7 @@ void registerReportPrintCommands() {
   formServices().createSupplementSample = [built] { return built(CREATEZEUGDBF_BEIBLATT()); };
   formServices().printSheets = printClassSheets;
   provideAssessmentSheetCommands();
-  registerIndexCardCommands();
+  registerIndexCardPrintCommands();
   reprintServices().createSampleTable = [](int64_t track, int64_t level) -> std::optional<PrintParameters> {
     std::optional<PrintTable> table = CREATEZEUGDBF_DUMMY(track, level);
     if (!table) return std::nullopt;

@@ -194,21 +194,26 @@ TEST_F(StandardEdits, ArrowsAndEnterMoveTheFocusAfterTheEvent) {
   EditDialog dlg;
   dlg.SHOW();
   QWidget* window = dlg.dialog();
-  struct Case { int from; int qtKey; int to; };
+  // Enter presses the default button while it is enabled; with the button off it moves on like Tab.
+  struct Case { int from; int qtKey; bool okOn; int to; int okClicks; };
   const Case cases[] = {
-      {11, Qt::Key_Down, 12}, {11, Qt::Key_Up, 10}, {10, Qt::Key_Return, 11}, {10, Qt::Key_Enter, 11},
-      {12, Qt::Key_Down, 12},  // the multi-line edit keeps its arrows
-      {12, Qt::Key_Return, 12},
+      {11, Qt::Key_Down, true, 12, 0}, {11, Qt::Key_Up, true, 10, 0},
+      {10, Qt::Key_Return, false, 11, 0}, {10, Qt::Key_Enter, false, 11, 0},
+      {10, Qt::Key_Return, true, 10, 1}, {11, Qt::Key_Enter, true, 11, 1},
+      {12, Qt::Key_Down, true, 12, 0},  // the multi-line edit keeps its arrows
+      {12, Qt::Key_Return, true, 12, 0},
   };
   for (const Case& c : cases) {
+    dlg.okClicks = 0;
+    dlg.controlById(IDOK)->widget()->setEnabled(c.okOn);
     QWidget* from = dlg.controlById(c.from)->widget();
     from->setFocus();
     APP::pumpPendingEvents();
     ASSERT_EQ(window->focusWidget(), from);
     key(from, c.qtKey);
     EXPECT_EQ(window->focusWidget(), dlg.controlById(c.to)->widget()) << c.from << " key " << c.qtKey;
+    EXPECT_EQ(dlg.okClicks, c.okClicks) << c.from << " key " << c.qtKey << " button on " << c.okOn;
   }
-  EXPECT_EQ(dlg.okClicks, 0) << "Enter in a standard edit does not press the default button";
   EXPECT_EQ(dlg.c().TEXTVALUE(), "\n") << "Enter in the multi-line edit is a new line";
 }
 

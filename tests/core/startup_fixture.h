@@ -36,12 +36,14 @@ class StartupTest : public ShellTest {
   // What gives the template school its delivered files before the school is made (nothing).
   virtual std::function<platform::Status(const std::string&)> furnishTemplate() const { return {}; }
 
-  int start(const std::string& program, std::vector<std::string> args) {
+  int start(const std::string& program, std::vector<std::string> args) { return startIn(prog_, program, std::move(args)); }
+  // The same with another folder as program and current folder (the teacher edition works in its own).
+  int startIn(const std::string& folder, const std::string& program, std::vector<std::string> args) {
     StartEnvironment env;
-    env.programPath = prog_ + "/" + program;
+    env.programPath = folder + "/" + program;
     env.arguments = std::move(args);
-    env.programFolder = prog_;
-    env.currentFolder = prog_;
+    env.programFolder = folder;
+    env.currentFolder = folder;
     env.commonAppData = folder_.withSep() + "appdata";
     env.instanceLockFolder = folder_.withSep();
     env.runLoop = false;

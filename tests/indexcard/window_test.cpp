@@ -232,9 +232,8 @@ TEST_F(CardWindowTest, PrintsThePupilAndTheClassThroughThePrintRoad) {
   EXPECT_TRUE(printed_.empty());
   script.reply(BOXREPLYOKAY);  // the teacher module's start window is not built here: its notice
   w.oDCPSHCLOSE().CLICK();
-  APP::pumpPendingEvents();
   EXPECT_TRUE(w.closed());
-  EXPECT_FALSE(w.ISVISIBLE());
+  APP::pumpPendingEvents();  // the shell releases the closed window: nothing left to ask
   EXPECT_TRUE(shell.menu().ISENABLED(shell.menu().idOf(Symbol("NKK_TRANSFER"))));
 }
 
@@ -256,9 +255,9 @@ TEST_F(CardWindowTest, OnlyThisProgramsOwnPrintHoldsTheWindowOpen) {
   ASSERT_TRUE(iniWriteString(schoolIniFile(), "Ausdruck", "ImDruck", "1"));
   script.reply(BOXREPLYOKAY);  // the notice of the teacher module's start window
   w.oDCPSHCLOSE().CLICK();
-  APP::pumpPendingEvents();
   EXPECT_TRUE(w.closed());
   EXPECT_FALSE(w.ISVISIBLE());
+  APP::pumpPendingEvents();  // the shell releases the closed window
 }
 
 TEST_F(CardWindowTest, UntilTheListPrintIsBuiltThePrintSaysSoAndFreesTheLock) {

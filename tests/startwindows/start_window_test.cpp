@@ -71,17 +71,20 @@ TEST_F(StartWindowTest, EachButtonEndsTheWindowWithItsCodeAndRunsOneCommand) {
     int code = -1;
     QString caption;
     BoxScript script;
-    script.dialog([&](DIALOGWINDOW& d) {
-      caption = d.CAPTION();
-      press(d, c.button);
-      code = d.RESULT();
-    });
+    script
+        .dialog([&](DIALOGWINDOW& d) {
+          caption = d.CAPTION();
+          press(d, c.button);
+          code = d.RESULT();
+        })
+        .dialog([](DIALOGWINDOW& d) { escape(d); });  // back: the recorded command opened no window
     shell.ZEIGESTARTFENSTER();
     EXPECT_EQ(code, c.code) << c.button;
     EXPECT_EQ(ran_, std::vector<std::string>{c.command}) << c.button;
     EXPECT_EQ(caption, "Startfenster");
-    ASSERT_EQ(script.shown().size(), 1u);
+    ASSERT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(script.shown()[0].dialogName, "dlgStart_vo");
+    EXPECT_EQ(script.shown()[1].dialogName, "dlgStart_vo");
   }
 }
 
@@ -130,9 +133,9 @@ TEST_F(StartWindowTest, TheUsersEndButtonAsksNoBringsTheWindowBackAndEscapeRunsN
         EXPECT_EQ(d.RESULT(), 0);
       });
   shell.ZEIGESTARTFENSTER();
-  EXPECT_EQ(showings, 1);
-  APP::pumpPendingEvents();  // the window comes once the close request has been answered
-  EXPECT_EQ(showings, 2);
+  EXPECT_EQ(showings, 2);  // the start window's loop brings it back once "Nein" was answered
+  APP::pumpPendingEvents();
+  EXPECT_EQ(showings, 2);  // and only once
   EXPECT_FALSE(closeBox);
   ASSERT_EQ(script.shown().size(), 3u);
   EXPECT_EQ(script.shown()[1].text, "Programm wirklich beenden?");
@@ -165,10 +168,11 @@ TEST_F(StartWindowTest, TheWindowResetWorksEachTimeWithItsBoxAndTheWindowStaysOp
         press(d, "PSHZEUGNISEINGABE");
       })
       .reply(BOXREPLYOKAY)
-      .reply(BOXREPLYOKAY);
+      .reply(BOXREPLYOKAY)
+      .dialog([](DIALOGWINDOW& d) { escape(d); });  // back: the recorded command opened no window
   shell.ZEIGESTARTFENSTER();
   EXPECT_EQ(running, (std::vector<bool>{true, true}));
-  ASSERT_EQ(script.shown().size(), 3u);
+  ASSERT_EQ(script.shown().size(), 4u);
   for (int i : {1, 2}) {
     EXPECT_EQ(script.shown()[i].text, QString::fromUtf8("Größe und Position der Fenster wurde zurückgesetzt."));
     EXPECT_EQ(script.shown()[i].caption, "Info");

@@ -337,6 +337,17 @@ TEST_F(EngineJob, PreviewOpensMovesBetweenPagesAndExportsTheSamePdf) {
   EXPECT_EQ(a, b);
   EXPECT_NE(b.find("Wert 2 Übung"), std::string::npos);
   EXPECT_EQ(testing::pdfPages(exported), 3);
+  // The save dialog opens in the user's documents or home folder, not in the program's folder.
+  bool asked = false;
+  for (const gui::ShownRecord& r : boxes.shown()) {
+    if (r.kind != gui::ShownKind::SaveFile) continue;
+    asked = true;
+    EXPECT_TRUE(r.text.endsWith(QStringLiteral(".pdf"))) << r.text.toStdString();
+    EXPECT_TRUE(r.directory == QDir::homePath() || r.directory == QDir::homePath() + QStringLiteral("/Documents"))
+        << r.directory.toStdString();
+    EXPECT_NE(r.directory, QDir::currentPath());
+  }
+  EXPECT_TRUE(asked);
 }
 
 TEST_F(EngineJob, PreviewPrintsThroughThePrintDialog) {

@@ -42,7 +42,7 @@ class IndexCardRun : public EngineTest {
     declared("DBNKK_NOTEN", dir("001/NKK") + "NKK_Noten.dbf",
              {grades("0000001 ", 590, 2, "2", "3"), grades("0000001 ", 590, 1, "1", "4"), grades("0000001 ", 591, 3, "5", "5"),
               grades("0000002 ", 590, 1, "6", "6")});
-    registerIndexCardCommands();
+    registerIndexCardPrintCommands();
   }
   void TearDown() override {
     setIndexCardPrinter({});

@@ -1,0 +1,36 @@
+// The one list of the menu commands whose work is not built yet, by the work they belong to. The
+// registration test checks that exactly these events reach nothing; the click-through tests expect the
+// notice "not available in this version" for these and for no other item.
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace mv::testing {
+
+// The commands of the menus whose work is not built yet, by the work they belong to.
+inline const std::set<std::string> kNotBuiltYet = {
+    // the teacher package and the exchange with the school-administration and exam programs
+    "TESSARONKOMPLETT", "EINLESENSTART", "TESSARONKOMPLETT1", "NKK_EXPORT", "IMPORT_EXAMORA_HS", "IMPORT_EXAMORA_WRS", "IMPORT_EXAMORA_RS",
+    "IMPORT_TESSARONNOTEN", "IMPORT_TESSARONTEXTE",
+    // the teacher edition's own commands
+    "IMPORT_MEROVISTA", "EINLESEN_XQNV", "EXPORT_MEROVISTA_MENU", "SETUP_TSR", "ZEUGNISDRUCKSTART_TSR",
+    "NOTENLISTESTART_TSR", "DRUCK_HINWEISE", "DRUCK_AGS", "DRUCK_VERBAL1", "DRUCK_VERBAL2", "DRUCK_VERHALTEN1",
+    "DRUCK_ARBEITEN1", "DRUCK_LERNEN1", "DRUCK_VERHALTEN2", "DRUCK_ARBEITEN2", "DRUCK_LERNEN2", "DRUCK_PROJEKT",
+    "REORGANISATION_TSR", "FILECHECK_TSR", "BACKUP_TSR", "RESTORE_TSR", "BACKUPDATUM_TSR", "NEUPASSWORT_TSR",
+    "RESTOREORIGINALFENSTER_TSR",
+    // updates over the internet
+    "UPDATERAUS", "INETUPDATE", "INETUPDATEFORMULARE", "INETUPDATE_TSR",
+    // news, manual, web pages and remote help
+    "XQHANDBUCH", "XQINTERNET", "INTERNETHOTLINE", "INTERNETFORUM", "INTERNETHELPDESK", "GETXQFEEDS",
+    "FERNWARTUNG", "FERNWARTUNG_TSR", "SHOWPATCHES", "FAQ",
+    // the helper programs
+    "TEXTCONTROLS",
+};
+
+// Commands that are registered but open a window class that is not built yet, and those windows:
+// the mail dispatch and the system information.
+inline const std::set<std::string> kOpeningWindowsNotBuiltYet = {"MAILVERSAND", "SYSTEMINFO"};
+inline const std::set<std::string> kWindowsNotBuiltYet = {"DLGMAIL", "DLGSYSINFO"};
+
+}  // namespace mv::testing
