@@ -44,9 +44,9 @@ namespace mv::platform::zip {
 
 // The deflate level of FolderZip. Measured on 187 MB of pupil-shaped tables (a pupil table of 100,000
 // pupils and a memo file of assessment texts): level 1 packs to 10.1 % in 1.25 s of processor time,
-// level 6 to 7.4 % in 4.5 s, level 9 to 7.2 % in 24 s; the archive's extra fifth is written in less
-// time than level 6 needs more, even onto a slow stick.
-inline constexpr int kFolderZipLevel = 1;
+// level 6 to 7.4 % in 4.5 s, level 9 to 7.2 % in 24 s. Level 6 stays until the read-back check is shown
+// to catch every changed byte of a level-1 archive (bench/users/backup_bench.cpp measures the levels).
+inline constexpr int kFolderZipLevel = 6;
 
 struct EntryResult {
   std::string name;

@@ -17,6 +17,7 @@
 #include "core/settings/globals.h"
 #include "core/shell/shell_menus.h"
 #include "core/startup/sequencer.h"
+#include "startwindows/splashscreen.h"
 #include "tests/app/not_built_yet.h"
 #include "tests/app/window_walk_fixture.h"
 
@@ -89,6 +90,9 @@ TEST_F(Walk, OpenCloseSequencesOverTheMenusWindowsEndWithOnlyTheShell) {
   script.dialog(logIn("admin"));
   walk();
   inExec([&](WINSHELL& shell) {
+    // The start's splash stays up for its three seconds of its own; its time is over before the walk.
+    if (SPLASHSCREEN* splash = currentSplashScreen()) splash->TIMER();
+    settle();
     for (size_t s = 0; s < sequences.size(); ++s) {
       for (const Step& step : sequences[s]) {
         if (step.action == 'o') {

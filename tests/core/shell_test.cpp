@@ -207,11 +207,17 @@ TEST_F(ShellWindowTest, StartWindowCodes) {
     WINSHELL shell(c.admin ? ShellMode::Admin : ShellMode::User);
     ran.clear();
     BoxScript script;
+    int shown = 0;
     script.dialog([&](DIALOGWINDOW& d) {
+      ++shown;
       caption = d.CAPTION();
       adminText = static_cast<StartStandIn&>(d).adminText;
       d.ENDDIALOG(c.code);
     });
+    // The stand-in commands open no window, so the start window comes back after every choice but
+    // Escape (0) and the end (99); Escape then leaves it.
+    const bool comesBack = c.code != 0 && c.code != 99;
+    if (comesBack) script.dialog([&](DIALOGWINDOW& d) { ++shown; d.ENDDIALOG(0); });
     if (c.viaAdminModule) {
       shell.ZEIGESTARTFENSTERADMIN();
       EXPECT_EQ(caption, QString::fromUtf8("Lehrkräftemodul : Startfenster"));
@@ -220,6 +226,7 @@ TEST_F(ShellWindowTest, StartWindowCodes) {
       shell.ZEIGESTARTFENSTER();
     }
     EXPECT_EQ(ran, c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{}) << c.code;
+    EXPECT_EQ(shown, comesBack ? 2 : 1) << c.code;
   }
   // In administrator mode the ordinary start window does not open at all.
   SETGLOBAL(key::ADMIN, true);

@@ -130,19 +130,22 @@ TEST_F(IndexCardRun, ThePeriodsOfTheTrackPrintWithTheGradesUnderTheirSubjects) {
 
 TEST_F(IndexCardRun, TheStartRemindsAndAsksForTheDesignerOnlyWhenAllowed) {
   boxes().reply(BOXREPLYOKAY);
+  boxes().reply(BOXREPLYOKAY);  // the card window's notice: this school's card holds no pupils yet
   job().clearLog();
   NOTENKKSTART(shell());
-  ASSERT_EQ(boxes().shown().size(), 1u);
+  ASSERT_EQ(boxes().shown().size(), 2u);
   EXPECT_EQ(boxes().shown()[0].caption, "Bitte beachten");
+  EXPECT_EQ(boxes().shown()[1].text,
+            QString::fromUtf8("Es sind noch keine Schüler vorhanden.\r\nLesen Sie zuerst die Schülerdaten aus VELMARKISTE ein."));
   ASSERT_TRUE(iniWriteString(schoolIniFile(), "Setup", "AllowDesigner", "1"));
   boxes().reply(BOXREPLYOKAY);
   boxes().reply(BOXREPLYNO);
   boxes().reply(BOXREPLYOKAY);  // the designer's missing project
   NOTENKKSTART(shell());
-  ASSERT_EQ(boxes().shown().size(), 4u);
-  EXPECT_EQ(boxes().shown()[2].caption, "Abfrage");
-  EXPECT_EQ(boxes().shown()[2].text, QString::fromUtf8("Notenkarteikarte drucken?\r\nNein -> Designer"));
-  EXPECT_EQ(boxes().shown()[3].text, QString::fromUtf8("Die Ausgabedatei für die Notenkarteikarte fehlt.\r\nAusdruck nicht möglich!"));
+  ASSERT_EQ(boxes().shown().size(), 5u);
+  EXPECT_EQ(boxes().shown()[3].caption, "Abfrage");
+  EXPECT_EQ(boxes().shown()[3].text, QString::fromUtf8("Notenkarteikarte drucken?\r\nNein -> Designer"));
+  EXPECT_EQ(boxes().shown()[4].text, QString::fromUtf8("Die Ausgabedatei für die Notenkarteikarte fehlt.\r\nAusdruck nicht möglich!"));
 }
 
 TEST_F(IndexCardRun, TheDesignerShowsTheFirstPupilsLastRowWithItsBadGrades) {
