@@ -1,15 +1,15 @@
 // The report-form check before a package (see form_check.h).
 #include "exchange/form_check.h"
 
-#include <ctime>
-
 #include "controls/dlgprogress.h"
+#include "core/common/utilities.h"
 #include "data/all_declarations.h"
 #include "data/lookups_classes.h"
 #include "data/school_files.h"
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/date.h"
 
 namespace mv {
 
@@ -44,14 +44,7 @@ const char* const kFixedLines[] = {
     "  ohne dass in Merovista ein Zeugnisformular NACH dem Einlesen zugeordnet wird.",
 };
 
-std::string now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%d.%m.%Y   %H:%M:%S", &local);
-  return text;
-}
+std::string now() { return platform::DTOC(platform::TODAY()) + "   " + timeOfDay(); }
 
 }  // namespace
 
