@@ -8,6 +8,7 @@
 #include "exchange/dlgpweingabe.h"
 #include "exchange/dlgshowmissfz.h"
 #include "exchange/master_data_import.h"
+#include "exchange/teacher_package.h"
 #include "exchange/transfer_texts.h"
 
 namespace mv {
@@ -17,6 +18,20 @@ void registerExchangeCommands() {
   r.registerCommand("EINLESENDIREKT", shellCommand(EINLESENDIREKT));
   r.registerCommand("EINLESENDISK", shellCommand(EINLESENDISK));
   r.registerCommand("GETFAECHER", shellCommand(GETFAECHER));
+  // The teacher package: the administrator menu's item, the start window's choice 4 (mode 0), and
+  // the earlier package commands, reached by their event names only.
+  r.registerCommand("TESSARONKOMPLETT1", shellCommand(TESSARONKOMPLETT1));
+  r.registerCommand("TESSARONKOMPLETT", [](WINSHELL& shell, const platform::Usual& mode) { return TESSARONKOMPLETT(shell, mode); });
+  r.registerCommand("TESSARONKOMPLETT_V9",
+                    [](WINSHELL& shell, const platform::Usual& mode) { return TESSARONKOMPLETT_V9(shell, mode); });
+  r.registerCommand("TESSARONKOMPLETT_ALT", shellCommand(TESSARONKOMPLETT_ALT));
+  r.registerCommand("TESSARON", shellCommand(TESSARON));
+  r.registerCommand("TESSARONFORMULARE", [](WINSHELL&, const platform::Usual& folder) {
+    platform::Usual list = platform::Usual::makeArray();
+    for (const std::string& name : TESSARONFORMULARE(folder.isString() ? folder.asString() : std::string()))
+      list.asArray()->push_back(platform::Usual(name));
+    return list;
+  });
   r.registerWindowClass("DLGSHOWMISSFZ", [](WINSHELL& shell, const platform::Usual&) {
     return std::unique_ptr<platform::gui::WINDOW>(std::make_unique<DLGSHOWMISSFZ>(&shell));
   });

@@ -35,7 +35,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-dbfread libdbd-xbase-perl poppler-utils unrtf libreoffice-writer-nogui
   unzip zip p7zip-full
-  hunspell-tools
+  hunspell-tools crudini
 )
 
 case "$kind" in

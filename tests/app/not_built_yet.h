@@ -11,7 +11,7 @@ namespace mv::testing {
 // The commands of the menus whose work is not built yet, by the work they belong to.
 inline const std::set<std::string> kNotBuiltYet = {
     // the teacher package and the exchange with the school-administration and exam programs
-    "TESSARONKOMPLETT", "EINLESENSTART", "TESSARONKOMPLETT1", "NKK_EXPORT", "IMPORT_EXAMORA_HS", "IMPORT_EXAMORA_WRS", "IMPORT_EXAMORA_RS",
+    "EINLESENSTART", "NKK_EXPORT", "IMPORT_EXAMORA_HS", "IMPORT_EXAMORA_WRS", "IMPORT_EXAMORA_RS",
     "IMPORT_TESSARONNOTEN", "IMPORT_TESSARONTEXTE",
     // the teacher edition's own commands
     "IMPORT_MEROVISTA", "EINLESEN_XQNV", "EXPORT_MEROVISTA_MENU", "SETUP_TSR", "ZEUGNISDRUCKSTART_TSR",

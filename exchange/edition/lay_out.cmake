@@ -1,0 +1,20 @@
+# Lays out the teacher edition's folder "Tessaron/" beside the program, the source the teacher package
+# copies its twelve edition files from: "Tessaron.EXE" is the program itself under the teacher
+# edition's name (a hard link, else a copy), "GSB.RPT" and "VERBAL*.RPT" the delivered report
+# definitions, and our own short files for the help file, the manual, the version, the wording note,
+# the read-me and the Linux start script.
+# Arguments: PROGRAM (the built program), OUT (the folder to lay out), SOURCE (the checkout).
+file(MAKE_DIRECTORY ${OUT})
+file(REMOVE ${OUT}/Tessaron.EXE)
+execute_process(COMMAND ${CMAKE_COMMAND} -E create_hardlink ${PROGRAM} ${OUT}/Tessaron.EXE RESULT_VARIABLE linked
+                ERROR_QUIET)
+if(NOT linked EQUAL 0)
+  file(COPY_FILE ${PROGRAM} ${OUT}/Tessaron.EXE)
+endif()
+foreach(report GSB.RPT VERBAL.RPT VERBAL_WRS.RPT VERBAL_RS.RPT VERBAL_FS.RPT VERBAL_GY.RPT)
+  file(COPY_FILE ${SOURCE}/forms/delivered/Report/${report} ${OUT}/${report} ONLY_IF_DIFFERENT)
+endforeach()
+foreach(own Tessaron.chm Tessaron.pdf Tessaron-Version.txt Hinweis_Formulierungen.rtf BitteLesen.txt Tessaron.sh)
+  file(COPY_FILE ${SOURCE}/exchange/edition/${own} ${OUT}/${own} ONLY_IF_DIFFERENT)
+endforeach()
+file(CHMOD ${OUT}/Tessaron.sh PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

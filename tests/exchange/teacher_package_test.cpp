@@ -1,0 +1,704 @@
+// The teacher package through the registration as the program builds it: the administrator menu's
+// item, the start window's choice 4 and the earlier package commands by their event names, on drive
+// "E" mapped to a folder, with a fixed clock. The drive's listing, "Tessaron.ini" through crudini,
+// the plain tables through dbfread, the sealed pupils and texts opened with the password, a grep for
+// every pupil's name; the refusals; a failure injected at each copy and a full drive, each leaving the
+// earlier package's data byte for byte; the earlier commands' differences; the teacher edition started
+// from the stick accepting the package password only.
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/inifile.h"
+#include "core/common/fileutils.h"
+#include "core/settings/settingsfiles.h"
+#include "core/startup/startup.h"
+#include "exchange/dlgpweingabe.h"
+#include "exchange/dlgshowmissfz.h"
+#include "exchange/teacher_package.h"
+#include "exchange/transfer_cipher.h"
+#include "helpers/media/removable_media.h"
+#include "platform/gui/anchoring.h"
+#include "platform/os/drives.h"
+#include "platform/os/paths.h"
+#include "tests/exchange/exchange_fixture.h"
+#include "tests/support/outside_tool.h"
+#include "tests/support/registrations.h"
+#include "users/backup_dialogs.h"
+#include "users/registration.h"
+#include "users/tree_copy.h"
+
+namespace mv::testing {
+namespace {
+
+namespace gui = platform::gui;
+using gui::testing::BoxScript;
+
+constexpr const char* kPassword = "Kl4sse 5a";
+constexpr const char* kStamp = "20260112_14_05_09";
+constexpr const char* kSaveError = "Es ist ein Fehler beim Speichern aufgetreten !";
+constexpr const char* kDataError = "Es ist ein Fehler beim Speichern aufgetreten\r\noder der Vorgang wurde abgebrochen !";
+constexpr const char* kFormsError =
+    "Es ist ein Fehler beim Speichern der Formulare aufgetreten\r\noder der Vorgang wurde abgebrochen !";
+// The pupils' surnames: none may stand in a file of the drive but the sealed ones.
+const char* const kSurnames[] = {"Quirinius", "Zettelmeyer", "Wunderlich"};
+
+void typeKeys(gui::SINGLELINEEDIT& edit, const std::string& text) {
+  for (QChar c : QString::fromStdString(text)) {
+    const int key = c.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit.lineEdit(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit.lineEdit(), &release);
+  }
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+void writeFile(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// The files below folder, "/"-separated, relative.
+std::set<std::string> listing(const fs::path& folder) {
+  std::set<std::string> out;
+  if (!fs::exists(folder)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) out.insert(fs::relative(e.path(), folder).generic_string());
+  return out;
+}
+
+const char* const kEditionFiles[] = {"GSB.RPT",       "Tessaron.chm",   "Tessaron.EXE",   "Tessaron.pdf",
+                                     "Tessaron-Version.txt", "VERBAL.RPT", "Hinweis_Formulierungen.rtf",
+                                     "VERBAL_WRS.RPT", "VERBAL_RS.RPT", "VERBAL_FS.RPT", "VERBAL_GY.RPT",
+                                     "BitteLesen.txt"};
+const char* const kDataFiles[] = {"Faecherkanon.DBF", "Faecherkanon.CDX", "KLASSEN.DBF",  "KLASSEN.CDX",
+                                  "VERBAL.EX1",       "VERBAL.EX2",       "VERBAL.EX3",   "Notenworte.dbf",
+                                  "Notenworte.cdx",   "Schueler.ex1",     "Schueler.ex2", "Zeitabschnitt.dbf",
+                                  "Zeitabschnitt.cdx", "Tessaron.ini"};
+
+// The drive after a complete package: the layout of the package with the forms of the two forms
+// the pupils carry.
+std::set<std::string> packageListing() {
+  std::set<std::string> out;
+  for (const char* f : kEditionFiles) out.insert(std::string("Tessaron/") + f);
+  for (const char* f : {"Tessaron.sh", "Hilfe.lng", "Tessaron.ini", ".Tessaron.ini.lock", "Formularversion.dbf"})
+    out.insert(std::string("Tessaron/") + f);
+  for (const char* f : {"Zeugnis_5.crd", "Zeugnis_6.crd", "WappenCL3.jpg", "Notenliste.lst", "Formulare.dbf",
+                        "Formulare.cdx", "Zertifikat_ProjektArbeit_BP2016.crd"})
+    out.insert(std::string("Tessaron/Formulare/") + f);
+  for (const char* f : {"MRVTexte.dbf", "MRVTexte.cdx", "MRVTexte.lst"}) out.insert(std::string("Tessaron/Formulierungen/") + f);
+  for (const char* f : kDataFiles) out.insert(std::string("XQ-Export/Tessaron/") + f);
+  return out;
+}
+
+class TeacherPackage : public ExchangeTest {
+ protected:
+  void SetUp() override {
+    ExchangeTest::SetUp();
+    conventions_ = applyRuntimeConventions();  // the helper classes reach the drives through the core
+    registerUsersCommands();
+    setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
+    stick_ = folder_.path() / "Stick";
+    floppy_ = folder_.path() / "Diskette";
+    fs::create_directories(stick_);
+    fs::create_directories(floppy_);
+    platform::setDriveRoot('E', stick_);
+    platform::setDriveRoot('A', floppy_);
+    platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
+    setPackageTimestampForTesting([] { return std::string(kStamp); });
+    setPackageFreeSpaceForTesting([this](std::string_view) { return freeBytes_; });
+    layOutProgram();
+    layOutSchool();
+  }
+  void TearDown() override {
+    setTreeCopyHookForTesting({});
+    setPackageTimestampForTesting({});
+    setPackageFreeSpaceForTesting({});
+    setTransferCostForTesting(std::nullopt);
+    forgetTransferKeys();
+    platform::setDriveRoot('E', {});
+    platform::setDriveRoot('A', {});
+    platform::setMountTableForTesting("");
+    conventions_.reset();
+    ExchangeTest::TearDown();
+  }
+
+  // The program folder (the school root here) with its edition folder of short files.
+  void layOutProgram() {
+    for (const char* f : kEditionFiles) writeFile(folder_.path() / "Tessaron" / f, std::string("Inhalt von ") + f);
+    writeFile(folder_.path() / "Tessaron" / "Tessaron.sh", "#!/bin/sh\nexec ./Tessaron.EXE\n");
+    writeFile(folder_.path() / "Hilfe.lng", "Sprache");
+  }
+  // The school: settings, forms with their table, the wording library, the period table's index, the
+  // form version, pupils with distinctive names and texts naming them.
+  void layOutSchool() {
+    const std::string ini = root("Merovista.ini");
+    for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
+             {"Schulname_Zeile1", "  Grundschule am Hang  "}, {"Schulleiter", "Frau Sommer"}, {"Schriftgroesse", "11"},
+             {"Schriftgroese_in_Tabelle", "14"}, {"Maximized", "0"}, {"Sortierung", "2"}, {"Zeitabschnitt", "2025_26-2"},
+             {"Tessaron", "1"}})
+      ASSERT_TRUE(iniWriteString(ini, "Setup", key, value));
+    ASSERT_TRUE(iniWriteString(ini, "Sprachniveau", "HS_E1", "A2"));
+    {
+      DBFORMULARE_VO forms(Usual(folder_.withSep() + "Formulare/Formulare.dbf"));
+      ASSERT_TRUE(forms.USED());
+      for (const auto& [id, file] : std::vector<std::pair<int, std::string>>{
+               {41, "Zeugnis_5.crd"}, {42, "Zeugnis_6.crd"}, {43, "Unbenutzt.crd"}}) {
+        ASSERT_TRUE(forms.APPEND());
+        forms.ID_FORM(Usual(int64_t{id}));
+        forms.DATEINAME(Usual(file));
+      }
+      forms.CLOSE();
+    }
+    for (const char* f : {"Zeugnis_5.crd", "Zeugnis_6.crd", "Unbenutzt.crd", "WappenCL3.jpg", "Notenliste.lst",
+                          "Zertifikat_ProjektArbeit_BP2016.crd"})
+      writeFile(folder_.path() / "Formulare" / f, std::string("Formular ") + f);
+    for (const char* f : {"MRVTexte.dbf", "MRVTexte.cdx"})
+      if (!fs::exists(folder_.path() / "Formulierungen" / f)) writeFile(folder_.path() / "Formulierungen" / f, f);
+    writeFile(folder_.path() / "Report" / "MRVTexte.lst", "Liste der Formulierungen");
+    if (!platform::fileExists(root("Zeitabschnitt.cdx"))) writeFile(folder_.path() / "Zeitabschnitt.cdx", "Index");
+    if (!platform::fileExists(root("Formularversion.dbf"))) writeFile(folder_.path() / "Formularversion.dbf", "Version");
+    {
+      DBSCHUELER_VO s(Usual(data("Schueler.dbf")));
+      ASSERT_TRUE(s.USED());
+      int i = 0;
+      for (s.GOTOP(); !s.EOF(); s.SKIP(1)) s.ZUNAME_S(kSurnames[i++]);
+      s.CLOSE();
+    }
+    DBGESAMTVERBAL_VO v(Usual(data("Verbal.dbf")));
+    ASSERT_TRUE(v.USED());
+    int i = 0;
+    for (v.GOTOP(); !v.EOF(); v.SKIP(1)) v.INHALT(std::string("{\\rtf1 ") + kSurnames[i++] + " arbeitet gern mit.}");
+    v.CLOSE();
+    platform::DBSERVER::closeAll();
+  }
+
+  static gui::DialogBroker::DialogWork password(const char* first, const char* second = nullptr) {
+    return [first, second](gui::DIALOGWINDOW& d) {
+      auto& dialog = dynamic_cast<DLGPWEINGABE&>(d);
+      typeKeys(dialog.SLEPWNEU(), first);
+      typeKeys(dialog.SLEPWNEU2(), second ? second : first);
+      dialog.oDCPSHOK().CLICK();
+    };
+  }
+  static gui::DialogBroker::DialogWork drive(const char* root) {
+    return [root](gui::DIALOGWINDOW& d) {
+      auto& chooser = dynamic_cast<DLGKOPIERZIEL&>(d);
+      const int item = chooser.LSTDRIVES().FINDITEM(root);
+      ASSERT_GT(item, 0) << root;
+      chooser.LSTDRIVES().SELECTITEM(item);
+      chooser.oDCPSHOK().CLICK();
+    };
+  }
+  // A whole package through the menu item: confirmed, the password typed twice, drive E; the boxes
+  // after the chooser answered with OK. Returns the texts of the message boxes.
+  std::vector<std::string> package(WINSHELL& shell, int boxesAfter = 1) {
+    BoxScript script;
+    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\"));
+    for (int i = 0; i < boxesAfter; ++i) script.reply(gui::BOXREPLYOKAY);
+    EXPECT_TRUE(shell.menu().choose(shell.menu().idOf(platform::Symbol("TESSARONKOMPLETT1"))));
+    return texts(script);
+  }
+  static std::string closing(const char* program = "TESSARON 9.") {
+    return std::string("Im Verzeichnis E:\\Tessaron befindet sich nun das\r\nvon dort lauffähige Programm ") + program +
+           "\r\n(Über Doppelklick auf die Datei Tessaron.exe wird das Programm gestartet.)\r\n\r\nDie Daten befinden "
+           "sich im Verzeichnis E:\\XQ-Export\\Tessaron\r\nund können nach Aufruf von TESSARON von dort eingelesen "
+           "werden.\r\n\r\nBitte geben Sie das hier festgelegte Passwort an die Benutzer von TESSARON weiter.";
+  }
+  // The data folder without the copy of "Tessaron.ini" the package leaves there.
+  std::map<std::string, std::string> dataWithoutIni() const {
+    auto t = tree(data_);
+    t.erase("Tessaron.ini");
+    return t;
+  }
+  // Opens a sealed file of the drive's package in a folder of its own; its bytes, or "" on failure.
+  std::string opened(const char* sealed, const char* extension, const char* plain, const char* pw) {
+    const fs::path work = folder_.path() / "Geoeffnet";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::copy_file(stick_ / "XQ-Export" / "Tessaron" / sealed, work / sealed);
+    if (!ZUMACH_BACKUP_TSR(sealed, 2, extension, pw, work.string() + "/")) return "";
+    return readFile(platform::resolveNoCase(work / plain));
+  }
+
+  std::unique_ptr<platform::ScopedErrorHandler> conventions_;
+  fs::path stick_;
+  fs::path floppy_;
+  uint64_t freeBytes_ = uint64_t{4} << 30;
+};
+
+// ---- the form list ----
+
+TEST_F(TeacherPackage, TheFormListNamesTheFormsOfThePupilsInFirstAppearanceThenTheFixedFiles) {
+  struct Case {
+    const char* what;
+    std::vector<int> forms;  // ID_FORM of the pupils, in record order
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::string> fixed = {"WappenCL3.jpg", "Notenliste.lst", "Formulare.dbf", "Formulare.cdx",
+                                          "Zertifikat_ProjektArbeit_BP2016.crd"};
+  const auto with = [&fixed](std::vector<std::string> first) {
+    first.insert(first.end(), fixed.begin(), fixed.end());
+    return first;
+  };
+  const Case cases[] = {
+      {"first appearance, each once", {42, 41, 42}, with({"Zeugnis_6.crd", "Zeugnis_5.crd"})},
+      {"no form and an unknown id leave nothing", {0, 99, 41}, with({"Zeugnis_5.crd"})},
+      {"no pupil with a form", {0, 0, 0}, fixed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      DBSCHUELER_VO s(Usual(data("Schueler.dbf")));
+      size_t i = 0;
+      for (s.GOTOP(); !s.EOF(); s.SKIP(1)) s.ID_FORM(c.forms[i++]);
+      s.CLOSE();
+    }
+    EXPECT_EQ(TESSARONFORMULARE(folder_.withSep() + "Formulare/"), c.expected);
+    // The same through the registration, as an array.
+    WINSHELL shell(ShellMode::Admin);
+    const Usual list = shell.send("TESSARONFORMULARE", Usual(folder_.withSep() + "Formulare/"));
+    ASSERT_TRUE(list.isArray());
+    ASSERT_EQ(list.asArray()->size(), c.expected.size());
+    EXPECT_EQ((*list.asArray())[0].asString(), c.expected[0]);
+  }
+}
+
+// ---- a complete package ----
+
+TEST_F(TeacherPackage, TheMenuItemWritesTheWholePackageOntoTheDrive) {
+  writeFile(stick_ / "Tessaron" / "Tessaron.ini", "[Setup]\r\nEigenerSchluessel=bleibt\r\nMaximized=0\r\n[Lehrkraft]\r\nName=Frau Berg\r\n");
+  const auto dataBefore = tree(data_);
+  WINSHELL shell(ShellMode::Admin);
+  const std::vector<std::string> shown = package(shell);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], closing());
+  for (const char* name : {kPassword, "Kl4sse"}) EXPECT_EQ(shown[1].find(name), std::string::npos) << "the password is never shown";
+
+  // The drive holds exactly the package's layout.
+  EXPECT_EQ(listing(stick_), packageListing());
+
+  // "Tessaron.ini" through crudini: the keys of the school, trimmed where they are strings, the fixed
+  // ones, the verifier; the keys an earlier package's file had stay.
+  MV_REQUIRE_TOOL(!programOnPath("crudini").empty(), "crudini");
+  const std::string ini = (stick_ / "Tessaron" / "Tessaron.ini").string();
+  const auto get = [&ini](const char* section, const char* key) {
+    std::string out = commandOutput("crudini --get '" + ini + "' " + section + " " + key);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  };
+  const std::pair<const char*, const char*> expected[] = {
+      {"Schulname_Zeile1", "Grundschule am Hang"}, {"Schulname_Zeile2", ""}, {"Schulleiter", "Frau Sommer"},
+      {"Zeugnisdatum", "20.07.2026"},             {"Schriftgroesse", "11"},  {"Schriftgroese_in_Tabelle", "10"},
+      {"LEB_Plus_Noten", "0"},                    {"Editor", "0"},           {"AlleVornamen", "0"},
+      {"Zeitabschnitt", "2025_26-2"},             {"Maximized", "1"},        {"Sortierung", "2"},
+      {"EigenerSchluessel", "bleibt"}};
+  for (const auto& [key, value] : expected) EXPECT_EQ(get("Setup", key), value) << key;
+  EXPECT_EQ(get("Sprachniveau", "HS_E1"), "A2");
+  EXPECT_EQ(get("Sprachniveau", "GM_S2"), "");
+  EXPECT_EQ(get("Lehrkraft", "Name"), "Frau Berg");
+  const std::string verifier = get("Setup", "Passwort");
+  EXPECT_EQ(verifier.rfind("$argon2id$", 0), 0u) << verifier;
+  EXPECT_TRUE(matchesPasswordVerifier(verifier, kPassword));
+  EXPECT_FALSE(matchesPasswordVerifier(verifier, "Kl4sse 5b"));
+  // The key order of the section as written.
+  const std::string keys = commandOutput("crudini --get '" + ini + "' Setup");
+  EXPECT_EQ(keys.substr(0, keys.find("Schrift\n")),
+            "EigenerSchluessel\nMaximized\nSchulname_Zeile1\nSchulname_Zeile2\nSchulname_Zeile3\nSBBZ_Foerderschwerpunkt\n"
+            "OrtDatum_LEB\nSchuljahr\nSchulleiter\nZeugnisdatum\n");
+  // The copies of the file in the data set and in the data folder are the same bytes.
+  EXPECT_EQ(readFile(stick_ / "XQ-Export" / "Tessaron" / "Tessaron.ini"), readFile(ini));
+  EXPECT_EQ(readFile(data_ + "Tessaron.ini"), readFile(ini));
+
+  // The plain tables through dbfread.
+  MV_REQUIRE_TOOL(commandSucceeds(systemPython() + " -c 'import dbfread'"), "python3-dbfread");
+  const auto dbf = [](const fs::path& table, const char* field) {
+    return commandOutput(systemPython() + " -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1], encoding='cp1252'); "
+                                          "print(len(list(t)), [str(r['" + field + "']).strip() for r in t])\" '" +
+                         table.string() + "'");
+  };
+  const fs::path set = stick_ / "XQ-Export" / "Tessaron";
+  EXPECT_EQ(dbf(set / "KLASSEN.DBF", "KLASSE"), "2 ['5a', '6b']\n");
+  EXPECT_EQ(dbf(set / "Zeitabschnitt.dbf", "ABSCHNITT"), "1 ['2025/26 2. Halbjahr']\n");
+  EXPECT_EQ(dbf(stick_ / "Tessaron" / "Formulare" / "Formulare.dbf", "DATEINAME"),
+            "3 ['Zeugnis_5.crd', 'Zeugnis_6.crd', 'Unbenutzt.crd']\n");
+
+  // The pupils and the texts open with the password to the data folder's bytes, with no other.
+  const struct {
+    const char* sealed;
+    const char* extension;
+    const char* plain;
+  } sealed[] = {{"Schueler.ex1", ".EX1", "Schueler.DBF"}, {"Schueler.ex2", ".EX2", "Schueler.CDX"},
+                {"VERBAL.EX1", ".EX1", "VERBAL.DBF"},     {"VERBAL.EX2", ".EX2", "VERBAL.CDX"},
+                {"VERBAL.EX3", ".EX3", "VERBAL.FPT"}};
+  for (const auto& s : sealed) {
+    SCOPED_TRACE(s.sealed);
+    EXPECT_EQ(opened(s.sealed, s.extension, s.plain, kPassword), readFile(platform::nativePath(data_ + s.plain)));
+    EXPECT_EQ(opened(s.sealed, s.extension, s.plain, "Kl4sse 5b"), "");
+  }
+
+  // No pupil's name in any file of the drive: the names are inside the sealed files only.
+  for (const std::string& file : listing(stick_)) {
+    const std::string bytes = readFile(stick_ / file);
+    for (const char* name : kSurnames) EXPECT_EQ(bytes.find(name), std::string::npos) << name << " in " << file;
+  }
+  EXPECT_NE(readFile(data_ + "Schueler.dbf").find("Quirinius"), std::string::npos) << "the grep looks for what is there";
+
+  // The school's data folder as before, but for the copy of "Tessaron.ini".
+  EXPECT_EQ(dataWithoutIni(), dataBefore);
+  EXPECT_TRUE(fs::exists(data_ + "Tessaron.ini"));
+  // The shell is back, in its normal state as the school's settings say.
+  EXPECT_TRUE(shell.ISVISIBLE());
+}
+
+TEST_F(TeacherPackage, ASecondPackageMovesTheEarlierDataAndBackupsAside) {
+  WINSHELL shell(ShellMode::Admin);
+  ASSERT_EQ(package(shell).size(), 2u);
+  writeFile(stick_ / "Tessaron" / "MRVDaten" / "Schueler.dbf", "die Eingaben der Lehrkraft");
+  writeFile(stick_ / "XQ-Backups" / "Tessaron" / "Montag.TSR" / "__BACKUP.TSR", "12.01.202614:00:00E");
+  ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Maximized", "1"));
+  const std::vector<std::string> shown = package(shell, 2);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[1], closing());
+  EXPECT_EQ(shown[2], "Ein bereits vorhandenes Daten-Verzeichnis wurde umbenannt in \r\nE:\\Tessaron\\MRVDaten_20260112_14_05_09\\");
+  EXPECT_EQ(readFile(stick_ / "Tessaron" / "MRVDaten_20260112_14_05_09" / "Schueler.dbf"), "die Eingaben der Lehrkraft");
+  EXPECT_TRUE(fs::exists(stick_ / "XQ-Backups_20260112_14_05_09" / "Tessaron" / "Montag.TSR" / "__BACKUP.TSR"));
+  EXPECT_FALSE(fs::exists(stick_ / "Tessaron" / "MRVDaten"));
+  EXPECT_FALSE(fs::exists(stick_ / "XQ-Backups"));
+  EXPECT_TRUE(shell.ISVISIBLE());
+  EXPECT_TRUE(platform::gui::windowFrame(shell)->isMaximized()) << "[Setup] \"Maximized\" is 1";
+}
+
+TEST_F(TeacherPackage, TheStartWindowsChoiceRunsItWithTheReleaseAndWithoutItRefuses) {
+  SETGLOBAL(key::ADMIN, false);
+  WINSHELL shell(ShellMode::User);
+  {
+    BoxScript script;
+    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+    EXPECT_EQ(shell.runStartWindowResult(4), "TESSARONKOMPLETT");
+    const auto shown = texts(script);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], closing());
+  }
+  EXPECT_EQ(listing(stick_), packageListing());
+}
+
+// ---- refusals before anything is written ----
+
+TEST_F(TeacherPackage, EachRefusalShowsItsMessageAndWritesNothing) {
+  makeTable(root("MerovistaUser.dbf"), {{"USER", 'C', 100, 0, ""}, {"CHECKED_IN", 'L', 1, 0, ""}, {"PFAD", 'C', 500, 0, ""}},
+            {});
+  struct Case {
+    const char* what;
+    const char* event;
+    Usual mode;
+    std::function<void()> prepare;
+    std::function<void(BoxScript&)> answer;
+    std::vector<std::string> texts;
+    const char* caption;  // of the last box
+  };
+  const std::string confirmation = "Über diesen Menüpunkt können Sie das Programm TESSARON 9 inklusive";
+  const Case cases[] = {
+      {"mode 0 without the release", "TESSARONKOMPLETT", Usual(int64_t{0}),
+       [this] { ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Tessaron", "0")); },
+       [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); }, {"Funktion vom Merovista-Admin nicht freigegeben."}, "Hinweis"},
+      {"mode 0 with the release key missing", "TESSARONKOMPLETT", Usual(int64_t{0}),
+       [this] { ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Tessaron", "")); },
+       [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); }, {"Funktion vom Merovista-Admin nicht freigegeben."}, "Hinweis"},
+      {"a second registered workstation", "TESSARONKOMPLETT1", Usual(),
+       [this] {
+         makeTable(root("MerovistaUser.dbf"), {{"USER", 'C', 100, 0, ""}, {"CHECKED_IN", 'L', 1, 0, ""}, {"PFAD", 'C', 500, 0, ""}},
+                   {{{"USER", Usual("PC1")}, {"PFAD", Usual(data_)}, {"CHECKED_IN", Usual(true)}},
+                    {{"USER", Usual("PC2")}, {"PFAD", Usual(data_)}, {"CHECKED_IN", Usual(true)}}});
+       },
+       [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); },
+       {"Es sind noch andere Anwender aktiv.\r\nExport von Tessaron im Moment nicht möglich!"}, "Hinweis"},
+      {"the confirmation declined", "TESSARONKOMPLETT1", Usual(), {}, [](BoxScript& s) { s.reply(gui::BOXREPLYNO); },
+       {confirmation}, "Bitte unbedingt beachten"},
+      {"the form dialog declined", "TESSARONKOMPLETT1", Usual(),
+       [this] {
+         DBSCHUELER_VO s(Usual(data("Schueler.dbf")));
+         s.GOTOP();
+         s.ID_FORM(0);
+         s.CLOSE();
+       },
+       [](BoxScript& s) {
+         s.reply(gui::BOXREPLYYES).dialog([](gui::DIALOGWINDOW& d) { dynamic_cast<DLGSHOWMISSFZ&>(d).PSHCANCEL(); });
+       },
+       {confirmation}, "Bitte unbedingt beachten"},
+      {"the password cancelled", "TESSARONKOMPLETT1", Usual(), {},
+       [](BoxScript& s) {
+         s.reply(gui::BOXREPLYYES).dialog([](gui::DIALOGWINDOW& d) { dynamic_cast<DLGPWEINGABE&>(d).PSHCANCEL(); });
+       },
+       {confirmation}, "Bitte unbedingt beachten"},
+      {"no drive chosen", "TESSARONKOMPLETT1", Usual(), {},
+       [](BoxScript& s) {
+         s.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog([](gui::DIALOGWINDOW& d) {
+           dynamic_cast<DLGKOPIERZIEL&>(d).PSHCANCEL();
+         }).reply(gui::BOXREPLYOKAY);
+       },
+       {confirmation, "Vorgang durch Anwender abgebrochen."}, "Info"},
+      {"drive A", "TESSARONKOMPLETT1", Usual(), {},
+       [](BoxScript& s) { s.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("A:\\")).reply(gui::BOXREPLYOKAY); },
+       {confirmation, "Speichern auf Diskette ist wegen zu geringer Kapazität nicht möglich!"}, "Hinweis"},
+  };
+  WINSHELL shell(ShellMode::Admin);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::DBSERVER::closeAll();
+    makeTable(root("MerovistaUser.dbf"), {{"USER", 'C', 100, 0, ""}, {"CHECKED_IN", 'L', 1, 0, ""}, {"PFAD", 'C', 500, 0, ""}}, {});
+    ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Tessaron", "1"));
+    if (c.prepare) c.prepare();
+    const auto held = holdRegistrations(root("MerovistaUser.dbf"));
+    platform::DBSERVER::closeAll();
+    const auto before = tree(data_);
+    BoxScript script;
+    c.answer(script);
+    EXPECT_EQ(shell.dispatch(c.event, c.mode), DispatchResult::Command);
+    const auto shown = texts(script);
+    ASSERT_EQ(shown.size(), c.texts.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].substr(0, c.texts[i].size()), c.texts[i]) << i;
+    std::string caption;
+    for (const auto& box : script.shown())
+      if (box.kind == gui::ShownKind::MessageBox) caption = box.caption.toStdString();
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_TRUE(listing(stick_).empty());
+    EXPECT_TRUE(listing(floppy_).empty());
+    EXPECT_EQ(tree(data_), before);
+    DBSCHUELER_VO s(Usual(data("Schueler.dbf")));
+    s.GOTOP();
+    s.ID_FORM(41);
+    s.CLOSE();
+  }
+}
+
+// ---- failures while the package is written ----
+
+TEST_F(TeacherPackage, AFailedCopyEndsWithItsMessageAndKeepsTheEarlierPackagesData) {
+  WINSHELL shell(ShellMode::Admin);
+  ASSERT_EQ(package(shell).size(), 2u);
+  const auto earlier = tree(stick_ / "XQ-Export" / "Tessaron");
+  const auto data = dataWithoutIni();
+  struct Case {
+    std::string file;     // the copy that fails
+    std::string message;  // the box after the chooser
+  };
+  std::vector<Case> cases;
+  for (const char* f : kEditionFiles) cases.push_back({f, kSaveError});
+  for (const char* f : {"Tessaron.sh", "Zeitabschnitt.dbf", "Zeitabschnitt.cdx", "Formularversion.dbf", "MRVTexte.lst"})
+    cases.push_back({f, kSaveError});
+  for (const char* f : kDataFiles)
+    if (std::string(f).rfind("Zeitabschnitt.", 0) != 0) cases.push_back({f, kDataError});  // those come in step 19
+  for (const char* f : {"Zeugnis_5.crd", "Zeugnis_6.crd", "WappenCL3.jpg", "Notenliste.lst", "Formulare.dbf", "Formulare.cdx",
+                        "Zertifikat_ProjektArbeit_BP2016.crd"})
+    cases.push_back({f, kFormsError});
+  // A full drive: every copy fails from the grade words on.
+  cases.push_back({"*voll*", kDataError});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    bool full = false;
+    setTreeCopyHookForTesting([&](const std::string& name) {
+      if (c.file == "*voll*" && name == "Notenworte.dbf") full = true;
+      return !(full || name == c.file);
+    });
+    const std::vector<std::string> shown = package(shell);
+    setTreeCopyHookForTesting({});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], c.message) << "no closing box";
+    EXPECT_EQ(tree(stick_ / "XQ-Export" / "Tessaron"), earlier);
+    EXPECT_EQ(dataWithoutIni(), data);
+    for (const auto& e : fs::directory_iterator(stick_ / "XQ-Export"))
+      EXPECT_EQ(e.path().filename().string(), "Tessaron") << "no staging folder or journal left";
+    EXPECT_TRUE(shell.ISVISIBLE());
+  }
+}
+
+TEST_F(TeacherPackage, LeftoversOfAKilledRunAreRemovedAtTheNextStart) {
+  for (const std::string& f : packageLeftovers()) writeFile(data_ + f, "vom abgebrochenen Lauf");
+  writeFile(data_ + "Schueler.EX1.mvxt.tmp", "halb");
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.reply(gui::BOXREPLYNO);  // the confirmation declined: the clean-up came first
+  shell.dispatch("TESSARONKOMPLETT1");
+  for (const std::string& f : packageLeftovers()) EXPECT_FALSE(platform::fileExists(data_ + f)) << f;
+  EXPECT_FALSE(fs::exists(data_ + "Schueler.EX1.mvxt.tmp"));
+}
+
+TEST_F(TeacherPackage, BelowSeventyMegabytesTheUserStopsAndTheAdministratorGoesOn) {
+  freeBytes_ = 69ull * 1024 * 1024 + 1023 * 1024;  // 69.99 MB: whole megabytes, rounded down
+  const std::string warning =
+      "Es müssen ca. 70 MB freier Speicherplatz vorhanden sein.\r\nAuf dem Laufwerk E: sind jedoch nur 69 MB\r\nfreier "
+      "Speicher vorhanden.\r\n\r\nAnlegen von TESSARON ist nicht möglich!";
+  {
+    WINSHELL shell(ShellMode::Admin);
+    const auto shown = package(shell, 2);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], warning);
+    EXPECT_EQ(shown[2], closing());
+    EXPECT_EQ(listing(stick_), packageListing());
+  }
+  fs::remove_all(stick_);
+  fs::create_directories(stick_);
+  SETGLOBAL(key::ADMIN, false);
+  WINSHELL shell(ShellMode::User);
+  BoxScript script;
+  script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+  shell.dispatch("TESSARONKOMPLETT", Usual(int64_t{0}));
+  const auto shown = texts(script);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], warning);
+  EXPECT_TRUE(listing(stick_).empty());
+  EXPECT_TRUE(shell.ISVISIBLE());
+}
+
+// ---- the earlier package commands ----
+
+TEST_F(TeacherPackage, TheEarlierCommandsDifferAsTheirTableSays) {
+  WINSHELL shell(ShellMode::Admin);
+  {
+    SCOPED_TRACE("V9: every form file, no form check, the stamp box, no form version");
+    DBSCHUELER_VO s(Usual(data("Schueler.dbf")));
+    s.GOTOP();
+    s.ID_FORM(0);  // a pupil without a form: V9 does not ask
+    s.CLOSE();
+    writeFile(stick_ / "Tessaron" / "MRVDaten" / "x.dbf", "x");
+    BoxScript script;
+    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\"));
+    for (int i = 0; i < 3; ++i) script.reply(gui::BOXREPLYOKAY);
+    shell.dispatch("TESSARONKOMPLETT_V9", Usual(int64_t{1}));
+    const auto shown = texts(script);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[1], kStamp);
+    EXPECT_EQ(shown[2], closing());
+    EXPECT_TRUE(fs::exists(stick_ / "Tessaron" / "Formulare" / "Unbenutzt.crd")) << "V9 packs every form file";
+    EXPECT_FALSE(fs::exists(stick_ / "Tessaron" / "Formularversion.dbf"));
+    EXPECT_FALSE(iniHasKey((stick_ / "Tessaron" / "Tessaron.ini").string(), "Setup", "Schriftgroese_in_Tabelle"));
+    EXPECT_FALSE(iniHasKey((stick_ / "Tessaron" / "Tessaron.ini").string(), "Sprachniveau", "HS_E1"));
+    EXPECT_TRUE(matchesPasswordVerifier(iniString((stick_ / "Tessaron" / "Tessaron.ini").string(), "Setup", "Passwort"), kPassword));
+    EXPECT_EQ(opened("Schueler.ex1", ".EX1", "Schueler.DBF", kPassword), readFile(data_ + "Schueler.dbf"));
+  }
+  fs::remove_all(stick_);
+  fs::create_directories(stick_);
+  {
+    SCOPED_TRACE("ALT: 7.2 and 7.0, seven edition files, the verifier, ends after the closing box");
+    writeFile(folder_.path() / "XQTextControlSetup" / "XQTextControl.msi", "msi");
+    writeFile(folder_.path() / "LEB.exe", "leb");
+    BoxScript script;
+    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\"));
+    script.reply(gui::BOXREPLYOKAY);
+    shell.dispatch("TESSARONKOMPLETT_ALT");
+    const auto shown = texts(script);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("das Programm TESSARON 7.2 inklusive"), std::string::npos);
+    EXPECT_NE(shown[0].find("in MEROVISTA 7.0 (oder höher)"), std::string::npos);
+    EXPECT_EQ(shown[0].find("TESSARON 9"), std::string::npos);
+    EXPECT_EQ(shown[1], closing("TESSARON 7."));
+    std::set<std::string> program;
+    for (const auto& e : fs::directory_iterator(stick_ / "Tessaron"))
+      if (e.is_regular_file()) program.insert(e.path().filename().string());
+    EXPECT_EQ(program, (std::set<std::string>{"GSB.RPT", "Tessaron.chm", "Tessaron.EXE", "Tessaron.pdf", "Tessaron-Version.txt",
+                                              "VERBAL.RPT", "Hinweis_Formulierungen.rtf", "Hilfe.lng", "XQTextControl.msi",
+                                              "LEB.exe", "Tessaron.ini", ".Tessaron.ini.lock"}));
+    const std::string ini = (stick_ / "Tessaron" / "Tessaron.ini").string();
+    INIFILE file(ini);
+    EXPECT_EQ(file.GETSECTION("Setup"),
+              (std::vector<std::string>{"Schulname_Zeile1", "Schulname_Zeile2", "Schulname_Zeile3", "SBBZ_Foerderschwerpunkt",
+                                        "Schuljahr", "Schulleiter", "Zeugnisdatum", "Notenkennzeichnung", "Zeitabschnitt",
+                                        "Maximized", "Sortierung", "Passwort"}));
+    EXPECT_TRUE(matchesPasswordVerifier(file.GETSTRING("Setup", "Passwort"), kPassword));
+  }
+  {
+    SCOPED_TRACE("ALT below 70 MB stops the administrator too");
+    freeBytes_ = 69ull * 1024 * 1024;
+    fs::remove_all(stick_);
+    fs::create_directories(stick_);
+    BoxScript script;
+    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+    shell.dispatch("TESSARONKOMPLETT_ALT");
+    const auto shown = texts(script);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].rfind("Es müssen ca. 70 MB freier Speicherplatz vorhanden sein.", 0), 0u);
+    EXPECT_TRUE(listing(stick_).empty());
+  }
+}
+
+TEST_F(TeacherPackage, TheOldestExportWritesPlainDataToAFloppyOrTheExportFolder) {
+  const std::string confirmation =
+      "Über diesen Menüpunkt können Sie Daten für TESSARON 6 exportieren, damit die Eingabe der Zeugnisdaten in\r\n"
+      "TESSARON 6 erfolgen kann.\r\n\r\nBitte beachten: \r\n\r\n1. ALLE notwendigen Einstellungen (Fächerkanon, Notenart) "
+      "müssen hier in MEROVISTA vorgenommen werden!\r\n2. Zum Zeugnisdruck können die Daten wieder in MEROVISTA "
+      "eingelesen werden!\r\n3. Zum Eintragen der Noten in die Notenkarteikarte müssen die Daten wieder in MEROVISTA "
+      "eingelesen werden!\r\n\r\nWollen Sie Daten exportieren?";
+  writeFile(folder_.path() / "Formulierungen" / "Hinweise.txt", "Hinweis");
+  const auto dataBefore = tree(data_);
+  WINSHELL shell(ShellMode::Admin);
+  {
+    SCOPED_TRACE("drive E: the export folder, the pupils plain, no password");
+    BoxScript script;
+    script.reply(gui::BOXREPLYYES).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+    shell.dispatch("TESSARON");
+    const auto shown = texts(script);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], confirmation);
+    EXPECT_EQ(script.shown()[0].caption.toStdString(), "Abfrage");
+    EXPECT_EQ(script.shown()[0].defaultButton, gui::BOXREPLYNO);
+    EXPECT_EQ(shown[1], "Es ist KEIN Fehler beim Speichern aufgetreten !");
+    std::set<std::string> expected;
+    for (const char* f : {"Faecherkanon.DBF", "Faecherkanon.CDX", "KLASSEN.DBF", "KLASSEN.CDX", "VERBAL.DBF", "VERBAL.CDX",
+                          "VERBAL.FPT", "Notenworte.dbf", "Notenworte.cdx", "Schueler.dbf", "Schueler.cdx",
+                          "Zeitabschnitt.dbf", "Zeitabschnitt.cdx", "Tessaron.ini", "X_Hinweise.txt", "X_MRVTexte.dbf",
+                          "X_MRVTexte.cdx"})
+      expected.insert(std::string("XQ-Export/Tessaron/") + f);
+    std::set<std::string> got = listing(stick_);
+    for (auto it = got.begin(); it != got.end();) it = it->rfind("XQ-Export/Tessaron/X_", 0) == 0 && !expected.count(*it) ? got.erase(it) : std::next(it);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(readFile(stick_ / "XQ-Export" / "Tessaron" / "Schueler.dbf"), readFile(data_ + "Schueler.dbf"));
+    EXPECT_FALSE(iniHasKey(root("Tessaron.ini"), "Setup", "Passwort"));
+    EXPECT_EQ(iniString(root("Tessaron.ini"), "Setup", "Maximized"), "1");
+    EXPECT_TRUE(listing(floppy_).empty()) << "never the floppy class";
+    EXPECT_EQ(dataWithoutIni(), dataBefore);
+  }
+  {
+    SCOPED_TRACE("drive A: the floppy's root after the room is tested");
+    const FreeSpaceQuery previous = setFreeSpaceQueryForTesting([](std::string_view) { return uint64_t{100}; });
+    BoxScript script;
+    script.reply(gui::BOXREPLYYES).dialog(drive("A:\\")).reply(gui::BOXREPLYOKAY);
+    shell.dispatch("TESSARON");
+    auto shown = texts(script);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "Nicht genügend Platz auf der Diskette !");
+    EXPECT_TRUE(listing(floppy_).empty());
+    setFreeSpaceQueryForTesting(previous);
+    const auto before = listing(stick_);
+    // With room: the floppy's list (the class, teacher and transfer tables) is saved; the export
+    // table and the teacher tables are not part of this school, so the save reports its failure.
+    BoxScript again;
+    again.reply(gui::BOXREPLYYES).dialog(drive("A:\\")).reply(gui::BOXREPLYOKAY);
+    shell.dispatch("TESSARON");
+    shown = texts(again);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], kSaveError);
+    EXPECT_EQ(listing(stick_), before) << "never the export folder";
+    EXPECT_EQ(dataWithoutIni(), dataBefore);
+  }
+}
+
+}  // namespace
+}  // namespace mv::testing
