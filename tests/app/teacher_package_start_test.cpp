@@ -1,0 +1,178 @@
+// The teacher package as the program builds it, every subsystem registered: the administrator's menu
+// item writes the package onto drive "E"; then the program started from E:\Tessaron under the name
+// "Tessaron.EXE" runs as the teacher edition in that folder, and its log-in, tried as a new user
+// would, accepts the package password and nothing else (neither the school's passwords nor the
+// installation's default).
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <filesystem>
+#include <fstream>
+
+#include "app/merovista/demo_school.h"
+#include "app/merovista/registration.h"
+#include "datacheck/delivered_files.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/shell/winshell.h"
+#include "core/startup/sequencer.h"
+#include "core/startup/startup.h"
+#include "exchange/dlgpweingabe.h"
+#include "exchange/teacher_package.h"
+#include "exchange/transfer_cipher.h"
+#include "platform/gui/testing.h"
+#include "platform/os/drives.h"
+#include "platform/os/paths.h"
+#include "platform/table/dbserver.h"
+#include "tests/core/startup_fixture.h"
+#include "users/backup_dialogs.h"
+#include "users/dlgpasswort.h"
+
+namespace mv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::gui;
+using platform::gui::testing::BoxScript;
+
+void typeKeys(SINGLELINEEDIT& edit, const std::string& text) {
+  for (QChar c : QString::fromStdString(text)) {
+    const int key = c.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit.lineEdit(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit.lineEdit(), &release);
+  }
+}
+
+class TeacherPackageStart : public mv::testing::StartupTest {
+ protected:
+  void SetUp() override {
+    mv::testing::StartupTest::SetUp();
+    ASSERT_TRUE(writeDemoInstallationSettings(prog_));
+    registerSubsystems();
+    setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
+    stick_ = folder_.path() / "Stick";
+    fs::create_directories(stick_);
+    platform::setDriveRoot('E', stick_);
+    platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
+    // The program folder's edition folder, as the build lays it out beside the program.
+    for (const char* f : {"GSB.RPT", "Tessaron.chm", "Tessaron.EXE", "Tessaron.pdf", "Tessaron-Version.txt", "VERBAL.RPT",
+                          "Hinweis_Formulierungen.rtf", "VERBAL_WRS.RPT", "VERBAL_RS.RPT", "VERBAL_FS.RPT",
+                          "VERBAL_GY.RPT", "BitteLesen.txt"}) {
+      fs::create_directories(fs::path(prog_) / "Tessaron");
+      std::ofstream(fs::path(prog_) / "Tessaron" / f) << f;
+    }
+  }
+  void TearDown() override {
+    setTransferCostForTesting(std::nullopt);
+    forgetTransferKeys();
+    platform::setDriveRoot('E', {});
+    platform::setMountTableForTesting("");
+    platform::DBSERVER::closeAll();
+    mv::testing::StartupTest::TearDown();
+  }
+  std::function<platform::Status()> furnish() const override { return furnishDemoSchool; }
+  std::function<platform::Status(const std::string&)> furnishTemplate() const override {
+    return [](const std::string& templ) { return layDeliveredFiles(MEROVISTA_SOURCE_DIR "/forms/delivered", templ); };
+  }
+  // The package built by the administrator through the menu item, in a program run of its own.
+  void buildPackage() {
+    bool built = false;
+    StepRegistry::instance().provide("EXEC", [&built](StepContext& c) {
+      if (!c.shell || built) return StepOutcome::Continue;
+      built = true;
+      EXPECT_TRUE(c.shell->menu().choose(c.shell->menu().idOf(platform::Symbol("TESSARONKOMPLETT1"))));
+      return StepOutcome::Continue;
+    });
+    BoxScript script;
+    script
+        .dialog([](DIALOGWINDOW& d) {
+          typeKeys(dynamic_cast<DLGPASSWORT&>(d).SLEPASSWORT(), "admin");
+          dynamic_cast<DLGPASSWORT&>(d).oDCPSHOK().CLICK();
+        })
+        .reply(BOXREPLYYES)
+        .dialog([](DIALOGWINDOW& d) {
+          auto& pw = dynamic_cast<DLGPWEINGABE&>(d);
+          typeKeys(pw.SLEPWNEU(), "Herbst26");
+          typeKeys(pw.SLEPWNEU2(), "Herbst26");
+          pw.oDCPSHOK().CLICK();
+        })
+        .dialog([](DIALOGWINDOW& d) {
+          auto& chooser = dynamic_cast<DLGKOPIERZIEL&>(d);
+          chooser.LSTDRIVES().SELECTITEM(chooser.LSTDRIVES().FINDITEM("E:\\"));
+          chooser.oDCPSHOK().CLICK();
+        })
+        .reply(BOXREPLYOKAY);
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    ASSERT_TRUE(built);
+    ASSERT_EQ(script.shown().size(), 5u);
+    EXPECT_EQ(script.shown().back().text.toStdString().rfind("Im Verzeichnis E:\\Tessaron befindet sich nun das", 0), 0u);
+    StepRegistry::instance().provide("EXEC", [](StepContext&) { return StepOutcome::Continue; });
+    AXITGLOBAL();
+  }
+
+  fs::path stick_;
+};
+
+TEST_F(TeacherPackageStart, TheEditionOnTheStickAcceptsOnlyThePackagePassword) {
+  buildPackage();
+  ASSERT_TRUE(fs::exists(stick_ / "Tessaron" / "Tessaron.EXE"));
+  ASSERT_TRUE(fs::exists(stick_ / "XQ-Export" / "Tessaron" / "Schueler.ex1"));
+  const std::string folder = (stick_ / "Tessaron").string();
+
+  // The edition's steps after the log-in are not what this test looks at: the shell step notes which
+  // edition runs in which folder and ends the run there.
+  struct Seen {
+    bool reached = false;
+    bool tessaron = false;
+    std::string program;
+    std::string cwp;
+  };
+  Seen seen;
+  StepRegistry::instance().provide("WINSHELL", [&seen](StepContext&) {
+    seen.reached = true;
+    seen.tessaron = globalLogic(key::LTESSARON);
+    seen.program = globalString(key::CPRGPFAD);
+    seen.cwp = globalString(key::CWP);
+    return StepOutcome::End;
+  });
+
+  struct Case {
+    std::vector<const char*> tries;  // typed in turn into the log-in
+    bool accepted;
+  };
+  const Case cases[] = {
+      {{"admin", "lehrer", "Herbst25"}, false},  // the school's passwords and a near miss
+      {{"herbst26", "Herbst26"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tries.front());
+    seen = Seen{};
+    BoxScript script;
+    script.dialog([&c](DIALOGWINDOW& d) {
+      auto& login = dynamic_cast<DLGPASSWORT&>(d);
+      for (const char* entry : c.tries) {
+        login.SLEPASSWORT().lineEdit()->clear();
+        typeKeys(login.SLEPASSWORT(), entry);
+        login.oDCPSHOK().CLICK();
+      }
+    });
+    for (int i = 0; i < 4; ++i) script.reply(BOXREPLYOKAY);
+    startIn(folder, "Tessaron.EXE", {});
+    EXPECT_EQ(seen.reached, c.accepted);
+    if (c.accepted) {
+      EXPECT_TRUE(seen.tessaron) << "started under the edition's name";
+      EXPECT_EQ(fs::path(seen.program).lexically_normal(), (fs::path(folder) / "").lexically_normal());
+      EXPECT_EQ(seen.cwp, "Herbst26  ");
+    }
+    platform::DBSERVER::closeAll();
+    AXITGLOBAL();
+  }
+}
+
+}  // namespace
+}  // namespace mv
