@@ -17,6 +17,7 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/shell/winshell.h"
+#include "core/startup/conventions.h"
 #include "core/startup/startup.h"
 #include "data/all_declarations.h"
 #include "datacheck/filecheck.h"

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/merovista/demo_school.h"
 #include "app/merovista/registration.h"
@@ -30,6 +31,7 @@
 #include "tests/core/startup_fixture.h"
 #include "users/backup_dialogs.h"
 #include "users/dlgpasswort.h"
+#include "tests/support/typing.h"
 
 namespace mv {
 namespace {
@@ -38,15 +40,7 @@ namespace fs = std::filesystem;
 using namespace platform::gui;
 using platform::gui::testing::BoxScript;
 
-void typeKeys(SINGLELINEEDIT& edit, const std::string& text) {
-  for (QChar c : QString::fromStdString(text)) {
-    const int key = c.toUpper().unicode();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit.lineEdit(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit.lineEdit(), &release);
-  }
-}
+void typeKeys(SINGLELINEEDIT& edit, const std::string& text) { mv::testing::typeInto(edit, text); }
 
 class TeacherPackageStart : public mv::testing::StartupTest {
  protected:
@@ -144,10 +138,11 @@ TEST_F(TeacherPackageStart, TheEditionOnTheStickAcceptsOnlyThePackagePassword) {
   struct Case {
     std::vector<const char*> tries;  // typed in turn into the log-in
     bool accepted;
+    int boxes;  // a box for each refused try, and the closing box of a failed log-in
   };
   const Case cases[] = {
-      {{"admin", "lehrer", "Herbst25"}, false},  // the school's passwords and a near miss
-      {{"herbst26", "Herbst26"}, true},
+      {{"admin", "lehrer", "Herbst25"}, false, 4},  // the school's passwords and a near miss
+      {{"herbst26", "Herbst26"}, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tries.front());
@@ -161,7 +156,7 @@ TEST_F(TeacherPackageStart, TheEditionOnTheStickAcceptsOnlyThePackagePassword) {
         login.oDCPSHOK().CLICK();
       }
     });
-    for (int i = 0; i < 4; ++i) script.reply(BOXREPLYOKAY);
+    for (int i = 0; i < c.boxes; ++i) script.reply(BOXREPLYOKAY);
     startIn(folder, "Tessaron.EXE", {});
     EXPECT_EQ(seen.reached, c.accepted);
     if (c.accepted) {
@@ -172,6 +167,30 @@ TEST_F(TeacherPackageStart, TheEditionOnTheStickAcceptsOnlyThePackagePassword) {
     platform::DBSERVER::closeAll();
     AXITGLOBAL();
   }
+}
+
+// The edition folder the build lays out beside the program, from which the package copies.
+TEST(TeacherEditionFolder, TheBuildLaysOutTheTwelveEditionFilesAndTheStartScript) {
+  const fs::path folder = fs::path(MEROVISTA_BINARY_DIR) / "app" / "Tessaron";
+  const fs::path program = fs::path(MEROVISTA_BINARY_DIR) / "app" / "merovista";
+  if (!fs::exists(program)) GTEST_SKIP() << "the program is not built in this tree";
+  for (const char* f : {"GSB.RPT", "Tessaron.chm", "Tessaron.EXE", "Tessaron.pdf", "Tessaron-Version.txt", "VERBAL.RPT",
+                        "Hinweis_Formulierungen.rtf", "VERBAL_WRS.RPT", "VERBAL_RS.RPT", "VERBAL_FS.RPT", "VERBAL_GY.RPT",
+                        "BitteLesen.txt", "Tessaron.sh"})
+    EXPECT_TRUE(fs::is_regular_file(folder / f)) << f;
+  EXPECT_EQ(fs::file_size(folder / "Tessaron.EXE"), fs::file_size(program)) << "the program under the edition's name";
+  EXPECT_NE(fs::status(folder / "Tessaron.sh").permissions() & fs::perms::owner_exec, fs::perms::none);
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_NE(read(folder / "Tessaron.sh").find("exec ./Tessaron.EXE"), std::string::npos);
+  EXPECT_EQ(read(folder / "GSB.RPT"), read(fs::path(MEROVISTA_SOURCE_DIR) / "forms/delivered/Report/GSB.RPT"));
+  const std::string readMe = read(folder / "BitteLesen.txt");
+  EXPECT_NE(readMe.find("sudo apt-get install libqt6widgets6 libqt6printsupport6 libzip4 libsodium23 libcurl4\r\n"),
+            std::string::npos);
+  EXPECT_NE(readMe.find("sh /media/<Benutzer>/<Stick>/Tessaron/Tessaron.sh"), std::string::npos);
+  EXPECT_NE(readMe.find("Lehrkr\xE4" "fte-Ausgabe"), std::string::npos) << "Windows-1252";
 }
 
 }  // namespace

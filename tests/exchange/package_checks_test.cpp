@@ -19,6 +19,7 @@
 #include "platform/gui/help_display.h"
 #include "platform/runtime/codepage.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/typing.h"
 
 namespace mv::testing {
 namespace {
@@ -26,15 +27,7 @@ namespace {
 namespace gui = platform::gui;
 using gui::testing::BoxScript;
 
-void typeKeys(gui::SINGLELINEEDIT& edit, const std::string& text) {
-  for (QChar c : QString::fromStdString(text)) {
-    const int key = c.toUpper().unicode();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit.lineEdit(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit.lineEdit(), &release);
-  }
-}
+void typeKeys(gui::SINGLELINEEDIT& edit, const std::string& text) { mv::testing::typeInto(edit, text); }
 void backspace(gui::SINGLELINEEDIT& edit, int times = 1) {
   for (int i = 0; i < times; ++i) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);

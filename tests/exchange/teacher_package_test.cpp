@@ -38,6 +38,7 @@
 #include "users/backup_dialogs.h"
 #include "users/registration.h"
 #include "users/tree_copy.h"
+#include "tests/support/typing.h"
 
 namespace mv::testing {
 namespace {
@@ -54,15 +55,7 @@ constexpr const char* kFormsError =
 // The pupils' surnames: none may stand in a file of the drive but the sealed ones.
 const char* const kSurnames[] = {"Quirinius", "Zettelmeyer", "Wunderlich"};
 
-void typeKeys(gui::SINGLELINEEDIT& edit, const std::string& text) {
-  for (QChar c : QString::fromStdString(text)) {
-    const int key = c.toUpper().unicode();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit.lineEdit(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit.lineEdit(), &release);
-  }
-}
+void typeKeys(gui::SINGLELINEEDIT& edit, const std::string& text) { mv::testing::typeInto(edit, text); }
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -398,6 +391,32 @@ TEST_F(TeacherPackage, TheStartWindowsChoiceRunsItWithTheReleaseAndWithoutItRefu
     EXPECT_EQ(shown[1], closing());
   }
   EXPECT_EQ(listing(stick_), packageListing());
+}
+
+TEST_F(TeacherPackage, OutsideAdministratorModeTheStartWindowFollowsEveryWayOut) {
+  SETGLOBAL(key::ADMIN, false);
+  standIn("DLGSTART");
+  WINSHELL shell(ShellMode::User);
+  {
+    SCOPED_TRACE("refused: no release");
+    ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Tessaron", "0"));
+    BoxScript script;
+    script.reply(gui::BOXREPLYOKAY);
+    shell.dispatch("TESSARONKOMPLETT", Usual(int64_t{0}));
+    EXPECT_EQ(texts(script), std::vector<std::string>{"Funktion vom Merovista-Admin nicht freigegeben."});
+    EXPECT_EQ(opened_, std::vector<std::string>{"DLGSTART"});
+  }
+  opened_.clear();
+  {
+    SCOPED_TRACE("a complete package");
+    ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Tessaron", "1"));
+    BoxScript script;
+    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+    shell.dispatch("TESSARONKOMPLETT", Usual(int64_t{0}));
+    EXPECT_EQ(texts(script).back(), closing());
+    EXPECT_EQ(opened_, std::vector<std::string>{"DLGSTART"});
+    EXPECT_TRUE(shell.ISVISIBLE());
+  }
 }
 
 // ---- refusals before anything is written ----
