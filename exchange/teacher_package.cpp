@@ -367,12 +367,14 @@ bool writeEditionIni(const std::string& file, unsigned edition, const std::strin
   return true;
 }
 
-// The names of the files of a folder (no folders), sorted.
+// The names of the files of a folder (no folders, no hidden lock files of the engines), sorted.
 std::vector<std::string> filesOf(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(platform::nativePath(folder), ec))
-    if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(platform::nativePath(folder), ec)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file(ec) && !name.empty() && name[0] != '.') names.push_back(name);
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

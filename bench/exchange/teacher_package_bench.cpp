@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "exchange/teacher_package.h"
 #include "platform/gui/dialog_broker.h"
 #include "platform/os/drives.h"
+#include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
@@ -54,10 +56,12 @@ class School {
  public:
   School() {
     bench::headlessApp("bench_exchange");
+    // Every box and dialog takes its queued answer; one without is reported and ends the run.
+    gui::DialogBroker::instance().setTestMode([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
     conventions_ = applyRuntimeConventions();
     root_ = (fs::temp_directory_path() / ("mvbench_package_" + std::to_string(::getpid()))).string() + "/";
     fs::remove_all(root_);
-    for (const char* f : {"MRVDaten", "Formulare", "Formulierungen", "Report", "Tessaron", "Stick"})
+    for (const char* f : {"MRVDaten", "Formulare", "Formulierungen", "Report", "NKK", "Tessaron", "Stick"})
       fs::create_directories(root_ + f);
     SETGLOBAL(key::CINIPFAD, root_);
     SETGLOBAL(key::CPRGPFAD, root_);
@@ -75,8 +79,8 @@ class School {
                           "Hinweis_Formulierungen.rtf", "VERBAL_WRS.RPT", "VERBAL_RS.RPT", "VERBAL_FS.RPT",
                           "VERBAL_GY.RPT", "BitteLesen.txt"})
       std::ofstream(root_ + "Tessaron/" + f) << f;
-    for (const char* f : {"Zeitabschnitt.cdx", "Formularversion.dbf", "Report/MRVTexte.lst", "Formulare/WappenCL3.jpg",
-                          "Formulare/Notenliste.lst", "Formulare/Zertifikat_ProjektArbeit_BP2016.crd", "Formulare/Form.crd"})
+    for (const char* f : {"Report/MRVTexte.lst", "Formulare/WappenCL3.jpg", "Formulare/Notenliste.lst",
+                          "Formulare/Zertifikat_ProjektArbeit_BP2016.crd", "Formulare/Form.crd"})
       std::ofstream(root_ + f) << f;
     {
       DBZEITABSCHNITT_VO t(Usual(root_ + "Zeitabschnitt.dbf"));
@@ -123,7 +127,9 @@ class School {
       v.CLOSE();
     }
     platform::DBSERVER::closeAll();
-    gui::DialogBroker::instance().setTestMode([](const std::string&) {});
+    // What the table check does not make: the period table's index, the form version, the wordings.
+    for (const char* f : {"Zeitabschnitt.cdx", "Formularversion.dbf", "Formulierungen/MRVTexte.dbf", "Formulierungen/MRVTexte.cdx"})
+      if (!platform::fileExists(root_ + f)) std::ofstream(root_ + f) << f;
   }
   ~School() {
     gui::DialogBroker::instance().clearTestMode();

@@ -665,6 +665,7 @@ TEST_F(TeacherPackage, TheOldestExportWritesPlainDataToAFloppyOrTheExportFolder)
       "müssen hier in MEROVISTA vorgenommen werden!\r\n2. Zum Zeugnisdruck können die Daten wieder in MEROVISTA "
       "eingelesen werden!\r\n3. Zum Eintragen der Noten in die Notenkarteikarte müssen die Daten wieder in MEROVISTA "
       "eingelesen werden!\r\n\r\nWollen Sie Daten exportieren?";
+  // The wording folder: the library and the text kinds and areas the table check made, and a note.
   writeFile(folder_.path() / "Formulierungen" / "Hinweise.txt", "Hinweis");
   const auto dataBefore = tree(data_);
   WINSHELL shell(ShellMode::Admin);
@@ -683,11 +684,9 @@ TEST_F(TeacherPackage, TheOldestExportWritesPlainDataToAFloppyOrTheExportFolder)
     for (const char* f : {"Faecherkanon.DBF", "Faecherkanon.CDX", "KLASSEN.DBF", "KLASSEN.CDX", "VERBAL.DBF", "VERBAL.CDX",
                           "VERBAL.FPT", "Notenworte.dbf", "Notenworte.cdx", "Schueler.dbf", "Schueler.cdx",
                           "Zeitabschnitt.dbf", "Zeitabschnitt.cdx", "Tessaron.ini", "X_Hinweise.txt", "X_MRVTexte.dbf",
-                          "X_MRVTexte.cdx"})
+                          "X_MRVTexte.cdx", "X_Def_Bereiche.dbf", "X_Def_Bereiche.cdx", "X_Def_Texte.dbf", "X_Def_Texte.cdx"})
       expected.insert(std::string("XQ-Export/Tessaron/") + f);
-    std::set<std::string> got = listing(stick_);
-    for (auto it = got.begin(); it != got.end();) it = it->rfind("XQ-Export/Tessaron/X_", 0) == 0 && !expected.count(*it) ? got.erase(it) : std::next(it);
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(listing(stick_), expected);
     EXPECT_EQ(readFile(stick_ / "XQ-Export" / "Tessaron" / "Schueler.dbf"), readFile(data_ + "Schueler.dbf"));
     EXPECT_FALSE(iniHasKey(root("Tessaron.ini"), "Setup", "Passwort"));
     EXPECT_EQ(iniString(root("Tessaron.ini"), "Setup", "Maximized"), "1");
