@@ -32,6 +32,7 @@
 #include "platform/gui/anchoring.h"
 #include "platform/os/drives.h"
 #include "platform/os/paths.h"
+#include "platform/os/replacement.h"
 #include "tests/exchange/exchange_fixture.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/registrations.h"
@@ -546,6 +547,24 @@ TEST_F(TeacherPackage, AFailedCopyEndsWithItsMessageAndKeepsTheEarlierPackagesDa
     for (const auto& e : fs::directory_iterator(stick_ / "XQ-Export"))
       EXPECT_EQ(e.path().filename().string(), "Tessaron") << "no staging folder or journal left";
     EXPECT_TRUE(shell.ISVISIBLE());
+  }
+}
+
+TEST_F(TeacherPackage, ASwapThatFailsHalfWayPutsTheEarlierPackagesDataBack) {
+  WINSHELL shell(ShellMode::Admin);
+  ASSERT_EQ(package(shell).size(), 2u);
+  const auto earlier = tree(stick_ / "XQ-Export" / "Tessaron");
+  // The swap's moves: the earlier folder aside, the staged one into its place.
+  for (int move : {1, 2}) {
+    SCOPED_TRACE(move);
+    platform::setReplacementHookForTesting([move](std::string_view step, int n) { return !(step == "Zug" && n == move); });
+    const std::vector<std::string> shown = package(shell);
+    platform::setReplacementHookForTesting({});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], kDataError);
+    EXPECT_EQ(tree(stick_ / "XQ-Export" / "Tessaron"), earlier);
+    for (const auto& e : fs::directory_iterator(stick_ / "XQ-Export"))
+      EXPECT_EQ(e.path().filename().string(), "Tessaron") << "no staging folder or journal left";
   }
 }
 
