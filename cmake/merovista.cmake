@@ -3,6 +3,17 @@
 include(CheckLinkerFlag)
 
 set(MEROVISTA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+# GCC 12 warns from inside libstdc++ once the optimiser inlines std::string and std::variant: a string
+# built from a literal (`"." + name`, `s = "Ok"`, push_back("----")) gives -Wrestrict,
+# -Wstringop-overflow and -Warray-bounds with sizes of 2^63 bytes, and moving a Usual gives
+# -Wmaybe-uninitialized for the variant's other alternatives (GCC bugs 105329, 105651, 106199, fixed in
+# GCC 13). Every site in this tree was of these kinds, each with a template trace of 20 lines, so the
+# optimised builds of GCC 12 leave the four out; the debug tree never runs these analyses, and the
+# clang build reports its own uninitialised and out-of-bounds uses.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND MEROVISTA_WARNINGS
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict;-Wno-stringop-overflow;-Wno-array-bounds;-Wno-maybe-uninitialized>)
+endif()
 set(MEROVISTA_SAN_FLAGS)
 if(MEROVISTA_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(MEROVISTA_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

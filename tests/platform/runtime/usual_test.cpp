@@ -47,7 +47,7 @@ TEST(Usual, ArraysAreSharedByReference) {
   EXPECT_EQ(a.arrayGet(1).asString(), "eins");
   EXPECT_TRUE(a.arrayGet(3).isNil());
   EXPECT_FALSE(a.arrayPut(0, 1));
-  a.arrayAppend(Usual::makeArray({3}));
+  a.arrayAppend(Usual::makeArray({Usual(3)}));
   EXPECT_EQ(b.arrayLength(), 3u);
   EXPECT_EQ(b.arrayGet(3).arrayGet(1).asInteger(), 3);
 }

@@ -3,6 +3,7 @@
 // than the setting being marked for the table check's rebuild.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,11 @@ TEST(GermanWeights, LettersOfEachCaseInTheGermanSequenceOtherBytesWhereTheCodePa
   for (int b = 0; b < 256; ++b) ++seen[w[b]];
   EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 256);
   EXPECT_EQ(w[0], 0);
-  EXPECT_EQ(w['A'], 65);
-  EXPECT_EQ(w['Z'], 93);
-  EXPECT_EQ(w['a'], 100);
+  EXPECT_EQ(w[uint8_t{'A'}], 65);
+  EXPECT_EQ(w[uint8_t{'Z'}], 93);
+  EXPECT_EQ(w[uint8_t{'a'}], 100);
   EXPECT_EQ(w[0xDF], 121);  // ß
-  EXPECT_EQ(w['z'], 129);
+  EXPECT_EQ(w[uint8_t{'z'}], 129);
 }
 
 // Surnames in record order; the German order is 4 5 15 6 13 2 14 7 9 8 11 3 12 1 10.
