@@ -145,7 +145,7 @@ bool SignedManifest::matches(const std::string& name, const std::filesystem::pat
 }
 
 UpdateSetCheck verifyUpdateSet(const std::filesystem::path& folder, std::string_view publicKeyHex,
-                               std::string_view versionFile) {
+                               std::string_view versionFile, std::string_view requiredFile) {
   UpdateSetCheck r;
   auto fail = [&r](std::string text) {
     r.failure = std::move(text);
@@ -174,6 +174,12 @@ UpdateSetCheck verifyUpdateSet(const std::filesystem::path& folder, std::string_
   }
   for (const auto& entry : manifest->hashes())
     if (!named.count(entry.first)) return fail("Datei " + entry.first + " ist nicht in der Dateiliste.");
+  if (!requiredFile.empty()) {
+    std::error_code ec;
+    const std::string required(requiredFile);
+    if (!named.count(required) || !std::filesystem::exists(folder / required, ec))
+      return fail("Datei " + required + " gehört nicht zum Update.");
+  }
   r.ok = true;
   return r;
 }

@@ -68,8 +68,9 @@ struct UpdateSetCheck {
 };
 
 // Checks the downloaded set in folder (with trailing separator or not) under the key. versionFile is
-// the local name of the file the manifest lists as "version.inf" (the forms update renames it).
+// the local name of the file the manifest lists as "version.inf" (the forms update renames it);
+// requiredFile, when given, must be one of the listed files and present (the updater to be started).
 UpdateSetCheck verifyUpdateSet(const std::filesystem::path& folder, std::string_view publicKeyHex,
-                               std::string_view versionFile = "version.inf");
+                               std::string_view versionFile = "version.inf", std::string_view requiredFile = {});
 
 }  // namespace mv::net
