@@ -132,6 +132,31 @@ TEST_F(WizardTest, PreparationAsksForABackupAndEmptiesTheUpdateFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(update_));
 }
 
+TEST_F(WizardTest, TeacherEditionKeepsTheFolderAndAsksItsOwnFolder) {
+  writeFile(update_ + "alt.dll", "x");
+  writeFile(update_ + "Version.inf", "x");
+  std::string caption, url;
+  BoxScript script;
+  script.reply(BOXREPLYNO);
+  script.dialog([&](DIALOGWINDOW& d) {
+    auto& w = dynamic_cast<DLGINETUPDATE&>(d);
+    caption = w.CAPTION().toStdString();
+    url = w.CURL;
+    click(w.oDCPSHCANCEL());
+  });
+  EXPECT_EQ(shell_.dispatch("INETUPDATE_TSR"), DispatchResult::Command);
+  EXPECT_EQ(caption, "Update");
+  EXPECT_EQ(url, server_.base() + "/updates/tessaron9/");
+  EXPECT_EQ(updateFiles(), std::vector<std::string>{"alt.dll"});
+}
+
+TEST_F(WizardTest, UpdateServerSetting) {
+  installation("", key_.publicHex);
+  EXPECT_EQ(updateServer(), "https://updates.halvoris.de");
+  installation("  http://127.0.0.1:1/ ", key_.publicHex);
+  EXPECT_EQ(updateServer(), "http://127.0.0.1:1");
+}
+
 TEST_F(WizardTest, FullRunFetchesAndChecksEveryFile) {
   publish({{"a.dll", std::string(1000, 'a')}, {"mrvupdate.exe", std::string(6000, 'u')}, {"daten.pck", "paket"}});
   std::string notes, notesPage, endCaption, nextCaption;
