@@ -11,6 +11,7 @@
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
+#include "internet/program_update.h"
 #include "platform/os/nocase.h"
 
 namespace mv {
@@ -38,6 +39,8 @@ void registerInternetCommands() {
   CommandRegistry& r = CommandRegistry::instance();
   r.registerCommand("HELPINDEX", shellCommand(HELPINDEX));
   r.registerCommand("MAILVERSAND", windowOpener("DLGMAIL"));
+  r.registerCommand("INETUPDATE", shellCommand(INETUPDATE));
+  r.registerCommand("INETUPDATE_TSR", shellCommand(INETUPDATE_TSR));
 }
 
 }  // namespace mv

@@ -1,6 +1,7 @@
 // The shell commands and window classes of the internet services, help and mail: HELPINDEX opens the
 // help file of the program folder in the program the system has for it; MAILVERSAND opens the message
-// dialog DLGMAIL. The windows register here once they are built.
+// dialog DLGMAIL; INETUPDATE and INETUPDATE_TSR the program update over the internet (program_update.h).
+// The windows register here once they are built.
 #pragma once
 
 namespace mv {

@@ -34,7 +34,7 @@ packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-dbfread libdbd-xbase-perl poppler-utils unrtf libreoffice-writer-nogui
-  unzip zip p7zip-full
+  unzip zip p7zip-full openssl
   hunspell-tools crudini
 )
 

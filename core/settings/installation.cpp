@@ -40,6 +40,7 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   s.newsFeed = iniString(file, section, "Nachrichten");
   s.supportFax = iniString(file, section, "Supportfax");
   s.updateKey = iniString(file, section, "UpdateSchluessel");
+  s.updateServer = iniString(file, section, "UpdateServer");
   addSecret(s.defaultPassword);
   addSecret(s.teacherPassword);
   addSecret(s.adminPassword);

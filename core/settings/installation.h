@@ -19,7 +19,8 @@
 //   ZipMaxFaktor       the most bytes an archive may unpack to per byte of its own size (200 likewise)
 //   Nachrichten        address of the maker's news feed
 //   Supportfax         fax number printed on the error report
-//   UpdateSchluessel   Ed25519 public key (64 hex digits) that signs the updater programs
+//   UpdateSchluessel   Ed25519 public key (64 hex digits) that signs the manifests of the update sets
+//   UpdateServer       base address of the update server ("https://host"), the update folders below it
 // A missing file or key gives "". Every password and key text read here is registered as a secret
 // (secrets.h), so it never appears in the error log or dialog.
 #pragma once
@@ -45,6 +46,7 @@ struct InstallationSettings {
   std::string newsFeed;
   std::string supportFax;
   std::string updateKey;
+  std::string updateServer;
 };
 
 // Reads "Installation.ini" of programFolder (a folder with trailing separator).

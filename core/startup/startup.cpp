@@ -1,8 +1,6 @@
 // Runtime conventions, fixed keys and the waiting-update decisions of start-up.
 #include "core/startup/startup.h"
 
-#include <sodium.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "core/settings/settingsfiles.h"
 #include "core/common/utilities.h"
 #include "controls/display_settings.h"
+#include "platform/net/update_set.h"
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
@@ -98,13 +97,6 @@ void setTeacherPassword() {
 
 namespace {
 
-bool fromHex(std::string_view hex, unsigned char* out, size_t size) {
-  size_t written = 0;
-  return hex.size() == size * 2 &&
-         sodium_hex2bin(out, size, hex.data(), hex.size(), nullptr, &written, nullptr) == 0 &&
-         written == size;
-}
-
 UpdateDecision decide(std::string_view infoFile, std::string_view installed, std::string_view updaterName,
                       const char* caption, const std::string& message) {
   UpdateDecision d;
@@ -114,7 +106,12 @@ UpdateDecision decide(std::string_view infoFile, std::string_view installed, std
   const std::string found = iniString(info, "VersionInfo", "ThisVersion");
   const std::string updater = folder + std::string(updaterName);
   if (!CHECKVERSION(found, installed) || !platform::fileExists(updater)) return d;
-  if (!verifyUpdater(updater, installationSettings().updateKey)) return d;
+  // The whole set is checked, the updater among its listed files: a set cut short by a cancelled or
+  // failed download, a changed file or an unlisted updater is never installed.
+  if (!net::verifyUpdateSet(platform::nativePath(folder), installationSettings().updateKey, infoFile,
+                            updaterName)
+           .ok)
+    return d;
   d.start = true;
   d.caption = caption;
   d.message = message;
@@ -148,21 +145,9 @@ UpdateDecision pendingFormsUpdate() {
 }
 
 bool verifyUpdater(std::string_view file, std::string_view publicKeyHex) {
-  if (sodium_init() < 0) return false;
-  unsigned char key[crypto_sign_PUBLICKEYBYTES];
-  if (!fromHex(platform::ALLTRIM(publicKeyHex), key, sizeof key)) return false;
   auto bytes = platform::readFileBytes(platform::nativePath(file), uint64_t(1) << 30);
   auto sigBytes = platform::readFileBytes(platform::nativePath(std::string(file) + ".sig"), 1024);
-  if (!bytes || !sigBytes) return false;
-  unsigned char sig[crypto_sign_BYTES];
-  const std::string& s = *sigBytes;
-  if (s.size() == sizeof sig) {
-    std::memcpy(sig, s.data(), sizeof sig);
-  } else if (!fromHex(platform::ALLTRIM(s), sig, sizeof sig)) {
-    return false;
-  }
-  const std::string& b = *bytes;
-  return crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(b.data()), b.size(), key) == 0;
+  return bytes && sigBytes && net::verifyDetachedSignature(*bytes, *sigBytes, publicKeyHex);
 }
 
 }  // namespace mv

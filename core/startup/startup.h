@@ -49,12 +49,13 @@ struct UpdateDecision {
   std::string updater;            // full path of the updater
   std::vector<std::string> arguments;
 };
-// "version.inf" ([VersionInfo] "ThisVersion") newer than XQVERSION and the edition's updater present
-// (CHECKEXE) and signed by the installation's update key: start it (the teacher edition passes the
-// program folder as argument). An updater whose signature does not check is never started.
+// "version.inf" ([VersionInfo] "ThisVersion") newer than XQVERSION, and the downloaded set genuine
+// (net::verifyUpdateSet under the installation's update key: signed manifest, every listed file
+// complete and unchanged) with the edition's updater among its files: start it (the teacher edition
+// passes the program folder as argument). An incomplete or changed set is never started.
 UpdateDecision pendingProgramUpdate();
-// "Formularversion.inf" newer than CFORMULARVERSION and "mrvformulareupdate.exe" present and signed
-// (school edition only).
+// "Formularversion.inf" newer than CFORMULARVERSION and a genuine set with "mrvformulareupdate.exe"
+// (the manifest's "version.inf" is this file; school edition only).
 UpdateDecision pendingFormsUpdate();
 
 // True when `file` + ".sig" holds a valid Ed25519 signature (64 bytes, raw or as 128 hex digits) of the

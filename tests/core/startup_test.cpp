@@ -1,5 +1,5 @@
 // Start-up pieces: fixed keys, the teacher password in CWP, and the waiting-update decision with the
-// updater's signature check.
+// check of the downloaded set's signed manifest.
 #include "core/startup/startup.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "controls/display_settings.h"
 #include "platform/table/table_settings.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/update_fixture.h"
 
 namespace mv {
 
@@ -49,15 +50,25 @@ class StartupTest : public ::testing::Test {
     readInstallationSettings(folder_.withSep() + "keine");
     AXITGLOBAL();
   }
-  // Writes an updater and, when signed, its signature.
-  void updater(const std::string& name, bool sign, bool tamper = false) {
+  // Writes the updater into a downloaded set beside the info file already there: "filelist.inf"
+  // lists it, and the manifest names the info file (as "version.inf"), the list and the updater; when
+  // signed, the manifest's signature is written; tamper changes the updater afterwards.
+  void updater(const std::string& name, bool sign, bool tamper = false, const std::string& infoFile = "version.inf") {
     const std::string body = "#!/bin/sh\necho update\n";
+    const std::string list = name + ";" + std::to_string(body.size()) + "\r\n";
     writeFile(update_ + name, body);
-    if (!sign) return;
-    unsigned char sig[crypto_sign_BYTES];
-    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(body.data()), body.size(), sk_);
-    if (tamper) sig[0] ^= 1;
-    writeFile(update_ + name + ".sig", std::string(reinterpret_cast<char*>(sig), sizeof sig));
+    writeFile(update_ + "filelist.inf", list);
+    const std::string manifest = mv::testing::sha256Hex(mv::testing::readFile(update_ + infoFile)) +
+                                 "  version.inf\n" + mv::testing::sha256Hex(list) + "  filelist.inf\n" +
+                                 mv::testing::sha256Hex(body) + "  " + name + "\n";
+    writeFile(update_ + "Update.sha256", manifest);
+    if (sign) {
+      unsigned char sig[crypto_sign_BYTES];
+      crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(manifest.data()), manifest.size(),
+                           sk_);
+      writeFile(update_ + "Update.sha256.sig", std::string(reinterpret_cast<char*>(sig), sizeof sig));
+    }
+    if (tamper) writeFile(update_ + name, body + "x");
   }
 
   mv::testing::TempFolder folder_;
@@ -87,6 +98,14 @@ TEST_F(StartupTest, ProgramUpdateDecision) {
       EXPECT_TRUE(d.arguments.empty());
     }
   }
+  // A genuine set that does not list the updater lying beside it: not started.
+  std::filesystem::remove_all(update_);
+  writeFile(update_ + "version.inf", "[VersionInfo]\r\nThisVersion=9.2.010\r\n");
+  updater("a.dll", true);
+  writeFile(update_ + "mrvupdate.exe", "#!/bin/sh\n");
+  EXPECT_FALSE(pendingProgramUpdate().start);
+  updater("mrvupdate.exe", true);
+  EXPECT_TRUE(pendingProgramUpdate().start);
   // No version.inf: go on.
   std::filesystem::remove(update_ + "version.inf");
   EXPECT_FALSE(pendingProgramUpdate().start);
@@ -104,7 +123,7 @@ TEST_F(StartupTest, FormsUpdateDecision) {
   SETGLOBAL(key::CFORMULARVERSION, "2.1.0     ");
   writeFile(update_ + "Formularversion.inf", "[VersionInfo]\r\nThisVersion=2.2.0\r\n");
   EXPECT_FALSE(pendingFormsUpdate().start);
-  updater("mrvformulareupdate.exe", true);
+  updater("mrvformulareupdate.exe", true, false, "Formularversion.inf");
   UpdateDecision d = pendingFormsUpdate();
   EXPECT_TRUE(d.start);
   EXPECT_EQ(d.caption, "Hinweis zu den Formularen");
