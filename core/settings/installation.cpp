@@ -40,6 +40,10 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   s.newsFeed = iniString(file, section, "Nachrichten");
   s.supportFax = iniString(file, section, "Supportfax");
   s.updateKey = iniString(file, section, "UpdateSchluessel");
+  // The grade import from the grade programs.
+  s.gradeExportPassword = iniString(file, section, "Notenexportpasswort");
+  s.gradeImporterSeconds = iniString(file, section, "Notenimportsekunden");
+  addSecret(s.gradeExportPassword);
   addSecret(s.defaultPassword);
   addSecret(s.teacherPassword);
   addSecret(s.adminPassword);
