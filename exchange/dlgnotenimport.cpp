@@ -4,13 +4,14 @@
 #include <QListWidget>
 #include <QWidget>
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "controls/dlgprogress.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "data/lookup_tables.h"
 #include "data/lookups_classes.h"
-#include "data/lookups_pupils.h"
 #include "data/school_files.h"
 #include "exchange/grade_import.h"
 #include "platform/gui/bbrowser.h"
@@ -76,6 +77,17 @@ ChosenSet readSet(const std::string& workFolder, const GradeLineParts& parts) {
   }
   work.CLOSE();
   return set;
+}
+
+// The pupils of the target class by trimmed surname and first name, each with the record number of
+// the first of that name in record order: what ISDA finds, read in one pass instead of one per grade.
+std::map<std::pair<std::string, std::string>, int64_t> pupilsOfClass(DBSCHUELER_VO& pupils, int64_t classId) {
+  std::map<std::pair<std::string, std::string>, int64_t> found;
+  for (bool more = pupils.GOTOP(); more && !pupils.EOF(); more = pupils.SKIP(1)) {
+    if (pupils.ID_KLASSE() != classId) continue;
+    found.emplace(std::make_pair(ALLTRIM(pupils.ZUNAME_S()), ALLTRIM(pupils.VORNAME_S())), pupils.RECNO());
+  }
+  return found;
 }
 
 }  // namespace
@@ -233,9 +245,15 @@ void DLGNOTENIMPORT::PSHIMPORT() {
   progress.COUNT(static_cast<uint32_t>(count));
   progress.SHOW();
   auto pupils = openDeclared<DBSCHUELER_VO>(pupilTablePath());
+  const auto byName = pupils ? pupilsOfClass(*pupils, targetClassId_)
+                             : std::map<std::pair<std::string, std::string>, int64_t>();
   const bool info = PADR(set.zeitpunkt, 11) == PADR("Infonote", 11);
   const bool whole = PADR(set.zeitpunkt, 11) == PADR("Ganze Note", 11);
   size_t misses = 0;
+  auto notFound = [&](const DeliveredGrade& g) {
+    SHOWATTENTION("Schüler " + pupilName(g) + " wurde in der Klasse " + ALLTRIM(set.klasse) + " nicht gefunden!", "Hinweis");
+    ++misses;
+  };
   for (size_t k = 0; k < count; ++k) {
     const DeliveredGrade& g = set.grades[k];
     if (!progress.UPDATE(k + 1, QString::fromStdString(pupilName(g)))) {
@@ -243,11 +261,10 @@ void DLGNOTENIMPORT::PSHIMPORT() {
       progress.ENDDIALOG();
       return;
     }
-    const int64_t record = pupils ? ISDA(targetClassId_, g.surname, g.first) : 0;
+    const auto match = byName.find({ALLTRIM(g.surname), ALLTRIM(g.first)});
+    const int64_t record = match == byName.end() ? 0 : match->second;
     if (record == 0) {
-      SHOWATTENTION("Schüler " + pupilName(g) + " wurde in der Klasse " + ALLTRIM(set.klasse) + " nicht gefunden!",
-                    "Hinweis");
-      ++misses;
+      notFound(g);
       continue;
     }
     if (!info && !whole) continue;  // another kind: found, nothing written
@@ -262,6 +279,13 @@ void DLGNOTENIMPORT::PSHIMPORT() {
     // The pupil's record is locked for this one write, so that no other workstation's entry is
     // overwritten half-way; a record held elsewhere is left alone.
     bool written = pupils->GOTO(record) && pupils->RLOCK(record);
+    // Under the lock the record is read afresh: one that changed class or name since the pass is left.
+    if (written && (pupils->ID_KLASSE() != targetClassId_ || ALLTRIM(pupils->ZUNAME_S()) != ALLTRIM(g.surname) ||
+                    ALLTRIM(pupils->VORNAME_S()) != ALLTRIM(g.first))) {
+      pupils->UNLOCK(record);
+      notFound(g);
+      continue;
+    }
     if (written) {
       written = pupils->FIELDPUT(column, Usual(value)).isOk() && pupils->COMMIT().isOk();
       pupils->UNLOCK(record);

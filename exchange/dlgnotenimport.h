@@ -3,7 +3,8 @@
 // (combo box over the class cache) and the target subject (grid over "FaecherKanon.dbf" of the data
 // folder, the grade subjects of the class's track and level), step 3 writes the set: each grade goes
 // into the subject's grade column of the first pupil of the target class (in record order) with the
-// same trimmed surname and first name (ISDA). The dialog stays open for further sets; "Schließen" ends
+// same trimmed surname and first name, as ISDA finds it (letter case and inner blanks count); the
+// pupils of the class are read in one pass per import, not one per grade. The dialog stays open for further sets; "Schließen" ends
 // it with RESULT 2.
 //
 // Rules it keeps:

@@ -7,7 +7,10 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <thread>
 #include <QListWidget>
@@ -194,13 +197,13 @@ class GradeImport : public ExchangeTest {
     return out;
   }
 
-  // Answers the question Yes and chooses drive E.
-  static void startScript(BoxScript& script) {
+  // Answers the question Yes and chooses the drive (E unless told).
+  static void startScript(BoxScript& script, const char* drive = "E:\\") {
     script.reply(gui::BOXREPLYYES);
-    script.dialog([](gui::DIALOGWINDOW& d) {
+    script.dialog([drive](gui::DIALOGWINDOW& d) {
       auto* chooser = dynamic_cast<DLGKOPIERZIEL*>(&d);
       ASSERT_NE(chooser, nullptr);
-      const int e = chooser->LSTDRIVES().FINDITEM("E:\\");
+      const int e = chooser->LSTDRIVES().FINDITEM(drive);
       ASSERT_GT(e, 0);
       chooser->LSTDRIVES().SELECTITEM(e);
       chooser->oDCPSHOK().CLICK();
@@ -336,7 +339,9 @@ TEST_F(GradeImport, WhatTheDriveHoldsDecidesTheMessage) {
     const char* password;  // the installation's setting
     const char* text;
     const char* caption;
+    const char* drive = "E:\\";
   } cases[] = {
+      {"the diskette drive", true, false, false, kPassword, "Diskette wird nicht unterstützt!", "Hinweis", "A:\\"},
       {"both sources", true, true, false, kPassword,
        "Es sind sowohl Daten von XQNV als auch XQNV_Free zu finden. Bitte sorgen Sie dafür, dass eindeutig einzulesende "
        "Daten gefunden werden.",
@@ -356,6 +361,9 @@ TEST_F(GradeImport, WhatTheDriveHoldsDecidesTheMessage) {
        "Noten nicht möglich.",
        "Hinweis"},
   };
+  const fs::path diskette = folder_.path() / "diskette";
+  fs::create_directories(diskette);
+  platform::setDriveRoot('A', diskette);
   const auto school = liveTables();
   for (const Case& c : cases) {
     fs::remove_all(stick_);
@@ -365,13 +373,14 @@ TEST_F(GradeImport, WhatTheDriveHoldsDecidesTheMessage) {
     if (c.oldTable) writeWorkTable((stick_ / "ZEUG_EXP.DBF").string(), usualSet());
     settings(c.password, "");
     BoxScript script;
-    startScript(script);
+    startScript(script, c.drive);
     script.reply(gui::BOXREPLYOKAY);
     EXPECT_EQ(run(script), (std::vector<std::string>{c.text})) << c.what;
     EXPECT_EQ(script.shown().back().caption, QString::fromUtf8(c.caption)) << c.what;
     EXPECT_EQ(liveTables(), school) << c.what;
     EXPECT_EQ(strangers(), std::vector<std::string>{}) << c.what;
   }
+  platform::setDriveRoot('A', {});
 }
 
 // ---- the dialog over a sealed delivery ----
@@ -614,6 +623,7 @@ TEST_F(GradeBookImport, StandInImportersFillTheListRunTooLongOrFail) {
     const char* seconds;
     std::vector<std::string> boxes;  // after the question
     int lines;                       // of the dialog's list; -1: no dialog
+    bool cancel = false;             // the progress box's "&Abbruch" is clicked while it runs
   } cases[] = {
       {"copies the fixture", "test -f \"$1XQNV_Free_Export.rsd\" || exit 4\ncp '" + fixture_ + "' \"$1Zeug_Exp.dbf\"", "",
        {}, 2},
@@ -626,6 +636,9 @@ TEST_F(GradeBookImport, StandInImportersFillTheListRunTooLongOrFail) {
         "übernommen."},
        -1},
       {"missing", "", "", {kEmptyPool}, 0},
+      {"cancelled", "sleep 30", "",
+       {"Das Einleseprogramm Merovista_SQL_Import.exe wurde abgebrochen.\r\nEs wurden keine Noten übernommen."}, -1,
+       true},
   };
   archive({{"XQNV_Free_Export.rsd", "file", "Notensatz"}});
   for (const Case& c : cases) {
@@ -641,6 +654,15 @@ TEST_F(GradeBookImport, StandInImportersFillTheListRunTooLongOrFail) {
         auto& d = dynamic_cast<DLGNOTENIMPORT&>(w);
         lines = d.LBNOTEN().ITEMCOUNT();
         d.oDCPSHCLOSE().CLICK();
+      });
+    }
+    if (c.cancel) {
+      // The user's click on the progress box's cancel button while the importer runs.
+      QTimer::singleShot(700, [] {
+        for (QWidget* w : QApplication::allWidgets()) {
+          auto* button = qobject_cast<QPushButton*>(w);
+          if (button && button->isVisible() && button->text() == QStringLiteral("&Abbruch")) button->click();
+        }
       });
     }
     const auto start = std::chrono::steady_clock::now();
