@@ -288,6 +288,7 @@ Usual EINLESEN_XQNV(WINSHELL& shell) {
   const Usual self;  // the command gives nothing back to its caller
   if (!ASKCHOICE(kQuestion, "Abfrage", 2)) return self;
   const std::string data = dataFolder();
+  removeLeftOverGradeWorkFolders(data);  // a killed run's folder goes first
   const std::string drive = GETKOPIERZIEL();
   if (drive.empty()) return self;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
@@ -315,8 +316,7 @@ Usual EINLESEN_XQNV(WINSHELL& shell) {
     }
   }
 
-  // The run's private folder; a killed run's folder goes first.
-  removeLeftOverGradeWorkFolders(data);
+  // The run's private folder.
   std::unique_ptr<GradeWorkFolder> work = GradeWorkFolder::create(data);
   if (!work) {
     SHOWATTENTION(std::string("Der Arbeitsordner für den Notenimport kann im Datenverzeichnis nicht angelegt werden.") +
