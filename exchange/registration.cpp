@@ -7,6 +7,7 @@
 #include "core/shell/winshell.h"
 #include "exchange/dlgpweingabe.h"
 #include "exchange/dlgshowmissfz.h"
+#include "exchange/grade_import.h"
 #include "exchange/master_data_import.h"
 #include "exchange/teacher_package.h"
 #include "exchange/transfer_texts.h"
@@ -32,6 +33,8 @@ void registerExchangeCommands() {
       list.asArray()->push_back(platform::Usual(name));
     return list;
   });
+  // The grade import: the teacher edition's menu item "Fachnoten aus Notenverwaltung".
+  r.registerCommand("EINLESEN_XQNV", shellCommand(EINLESEN_XQNV));
   r.registerWindowClass("DLGSHOWMISSFZ", [](WINSHELL& shell, const platform::Usual&) {
     return std::unique_ptr<platform::gui::WINDOW>(std::make_unique<DLGSHOWMISSFZ>(&shell));
   });

@@ -41,6 +41,10 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   s.supportFax = iniString(file, section, "Supportfax");
   s.updateKey = iniString(file, section, "UpdateSchluessel");
   s.updateServer = iniString(file, section, "UpdateServer");
+  // The grade import from the grade programs.
+  s.gradeExportPassword = iniString(file, section, "Notenexportpasswort");
+  s.gradeImporterSeconds = iniString(file, section, "Notenimportsekunden");
+  addSecret(s.gradeExportPassword);
   addSecret(s.defaultPassword);
   addSecret(s.teacherPassword);
   addSecret(s.adminPassword);

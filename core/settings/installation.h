@@ -21,6 +21,10 @@
 //   Supportfax         fax number printed on the error report
 //   UpdateSchluessel   Ed25519 public key (64 hex digits) that signs the manifests of the update sets
 //   UpdateServer       base address of the update server ("https://host"), the update folders below it
+//   Notenexportpasswort  password of the grade delivery "ZEUG_EXP.EX1" of the grade-management program
+//                      (must equal the one its exporter seals with); without it that delivery is refused
+//   Notenimportsekunden  how long the grade-book importer may run, in seconds (600 when missing or not
+//                      a whole number above 0)
 // A missing file or key gives "". Every password and key text read here is registered as a secret
 // (secrets.h), so it never appears in the error log or dialog.
 #pragma once
@@ -47,6 +51,9 @@ struct InstallationSettings {
   std::string supportFax;
   std::string updateKey;
   std::string updateServer;
+  // The grade import from the grade programs.
+  std::string gradeExportPassword;
+  std::string gradeImporterSeconds;
 };
 
 // Reads "Installation.ini" of programFolder (a folder with trailing separator).

@@ -2,6 +2,8 @@
 // through a shell, so no argument can change what is run.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +15,23 @@ namespace mv::platform {
 struct ProcessOptions {
   bool wait = false;          // wait for the end and give its exit code
   std::string workingFolder;  // program form; empty keeps the current folder
+  // With wait: how long the program may run; 0 waits for as long as it runs.
+  std::chrono::milliseconds timeLimit{0};
+  // With wait: asked about every 50 ms while the program runs (it may let window messages run); true
+  // ends the program. Empty: no cancel.
+  std::function<bool()> cancelled;
 };
+
+// subCode of the failure when a waited-for program was ended because it ran past its time limit or
+// because the caller cancelled it.
+inline constexpr int kProcessTimedOut = 1;
+inline constexpr int kProcessCancelled = 2;
 
 // Starts the program (program-form path, found without regard to case). Gives the exit code when waiting
 // (128 + signal number for a program ended by a signal), else 0 once the program has been started.
+// A waited-for program runs in a process group of its own; when it passes its time limit or is
+// cancelled, that whole group is killed (SIGKILL) and collected before the call fails with
+// kProcessTimedOut or kProcessCancelled, so nothing it started keeps writing afterwards.
 Result<int> startProcess(std::string_view program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});
 
