@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 namespace mv::spellcheck {
 namespace {
@@ -51,30 +52,36 @@ FileText readDictionaryFile(const std::u16string& path) {
   return out;
 }
 
-// The lines of a user dictionary: CR LF or a lone CR ends a line, a lone LF stays in it; the last line
-// counts even without an end.
-std::vector<std::u16string> userDictionaryLines(const std::u16string& text) {
-  std::vector<std::u16string> lines;
+// Calls take(line) for each line of a user dictionary: CR LF or a lone CR ends a line, a lone LF stays
+// in it; the last line counts even without an end.
+template <typename Take>
+void forEachUserDictionaryLine(const std::u16string& text, Take take) {
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != u'\r') continue;
-    lines.emplace_back(text, start, i - start);
+    take(std::u16string(text, start, i - start));
     if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     start = i + 1;
   }
-  if (start < text.size()) lines.emplace_back(text, start, std::u16string::npos);
-  return lines;
+  if (start < text.size()) take(std::u16string(text, start, std::u16string::npos));
 }
 
-// The fields of a text split at "/".
-std::vector<std::u16string_view> splitAtSlash(std::u16string_view line) {
-  std::vector<std::u16string_view> fields;
-  for (size_t from = 0;;) {
+// The first three fields of a text split at "/" and how many fields there are, counted up to three
+// (later fields are never read, so none is kept).
+struct SlashFields {
+  std::u16string_view field[3];
+  size_t count = 0;
+};
+
+SlashFields splitAtSlash(std::u16string_view line) {
+  SlashFields out;
+  for (size_t from = 0; out.count < 3;) {
     const size_t slash = line.find(u'/', from);
-    fields.push_back(line.substr(from, slash == std::u16string_view::npos ? std::u16string_view::npos : slash - from));
-    if (slash == std::u16string_view::npos) return fields;
+    out.field[out.count++] = line.substr(from, slash == std::u16string_view::npos ? std::u16string_view::npos : slash - from);
+    if (slash == std::u16string_view::npos) break;
     from = slash + 1;
   }
+  return out;
 }
 
 // A position given as a number counts from 0 at the store and from 1 in the collection.
@@ -172,7 +179,7 @@ bool kCollection::ReadFromFile(const std::u16string& path) {
     }
     // The lines are taken out first: a call made while the event loop runs may start a new reading
     // phase, whose lines must then stay for its own filling phase.
-    const std::u16string lines = *pendingWordPart_;
+    const std::u16string lines = std::exchange(*pendingWordPart_, std::u16string());
     const uint64_t phase = readingPhases_;
     int32_t counter = 0;
     size_t start = lines.find(u'\n');  // line 0 is never entered
@@ -182,9 +189,9 @@ bool kCollection::ReadFromFile(const std::u16string& path) {
       const std::u16string_view line(lines.data() + start + 1, end - start - 1);
       start = end;
       const auto fields = splitAtSlash(line);
-      if (fields.size() >= 3 &&
-          (onlyInCompoundFlags_.empty() || fields[1].find(onlyInCompoundFlags_) == std::u16string_view::npos)) {
-        Add(std::u16string(fields[1]), std::u16string(fields[0]), std::u16string(fields[2]));
+      if (fields.count >= 3 && (onlyInCompoundFlags_.empty() ||
+                                fields.field[1].find(onlyInCompoundFlags_) == std::u16string_view::npos)) {
+        Add(std::u16string(fields.field[1]), std::u16string(fields.field[0]), std::u16string(fields.field[2]));
       }
       if (++counter > kFillYieldAfter) {
         YieldToEventLoop();
@@ -203,13 +210,13 @@ bool kCollection::ReadFromFile(const std::u16string& path) {
   FileText user = readDictionaryFile(*base + u".oxu");
   if (user.tooLarge) ShowEngineMessage(user.message);
   if (user.ok) {
-    for (const std::u16string& line : userDictionaryLines(user.text)) {
+    forEachUserDictionaryLine(user.text, [&](const std::u16string& line) {
       try {
         Add(u"", line, DoubleMetaphone(line).Primary);
       } catch (const AutomationError&) {
         // a line too long for a phonetic key is left out
       }
-    }
+    });
   }
   bool ok = true;
   std::u16string affixText;
@@ -252,7 +259,7 @@ bool kCollection::ReadUserDicFromFile(const std::u16string& path) {
     if (user.tooLarge) ShowEngineMessage(user.message);
     return false;
   }
-  for (const std::u16string& line : userDictionaryLines(user.text)) Add(line, line, u"");
+  forEachUserDictionaryLine(user.text, [&](const std::u16string& line) { Add(line, line, u""); });
   return true;
 }
 
@@ -276,23 +283,23 @@ bool kCollection::CreateDictionaryWithSuggestions(const std::u16string& path) {
     ShowEngineMessage(dic.message);
     return false;
   }
-  // Lines 0..n, split at LF; an empty file has none (n = -1).
-  std::vector<std::u16string_view> lines;
-  if (!dic.text.empty()) {
-    const std::u16string_view all(dic.text);
-    for (size_t from = 0;;) {
-      const size_t lf = all.find(u'\n', from);
-      lines.push_back(all.substr(from, lf == std::u16string_view::npos ? std::u16string_view::npos : lf - from));
-      if (lf == std::u16string_view::npos) break;
-      from = lf + 1;
-    }
+  // Lines 0..n, split at LF; an empty file has none (n = -1). They are walked in place, so memory
+  // stays with the file's size however short its lines.
+  const std::u16string_view all(dic.text);
+  long long n = -1;
+  if (!all.empty()) {
+    n = 0;
+    for (char16_t c : all) n += c == u'\n';
   }
-  const long long n = static_cast<long long>(lines.size()) - 1;
   ShowEngineMessage(u"Grund-Wörter " + (n >= 0 ? u" " + decimalText(n) : decimalText(n)));
 
   std::u16string wordPart;
+  wordPart.reserve(all.size() + all.size() / 2);
+  size_t from = 0;
   for (long long i = 0; i <= n; ++i) {
-    const std::u16string_view line = lines[static_cast<size_t>(i)];
+    const size_t lf = all.find(u'\n', from);
+    const std::u16string_view line = all.substr(from, lf == std::u16string_view::npos ? std::u16string_view::npos : lf - from);
+    from = lf + 1;
     if (i > 0 && i < n) {
       if (line.empty()) {
         ShowEngineMessage(u"Die Wortliste " + path + u" enthält in Zeile " + decimalText(i + 1) +
@@ -300,16 +307,16 @@ bool kCollection::CreateDictionaryWithSuggestions(const std::u16string& path) {
         return false;
       }
       const auto fields = splitAtSlash(line);
-      if (fields.size() < 3) {
+      if (fields.count < 3) {
         std::u16string key;
         try {
-          key = DoubleMetaphone(StripControlChars(fields[0])).Primary;
+          key = DoubleMetaphone(StripControlChars(fields.field[0])).Primary;
         } catch (const AutomationError&) {
           continue;  // a word too long for a phonetic key: its line is left out
         }
         wordPart += u'\n';
         wordPart += StripControlChars(line);
-        wordPart += fields.size() == 1 ? u"//" : u"/";
+        wordPart += fields.count == 1 ? u"//" : u"/";
         wordPart += key;
         continue;
       }

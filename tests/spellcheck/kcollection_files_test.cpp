@@ -464,3 +464,34 @@ TEST(KCollectionStoreTest, PositionsCountFromZeroAndTheFirstKeyStays) {
 
 }  // namespace
 }  // namespace mv::spellcheck
+
+namespace mv::spellcheck {
+namespace {
+
+// Lines of millions of separators: read without a fault, each giving the result of its format.
+TEST(KCollectionHostileTest, LongLinesOfSeparators) {
+  const fs::path dir = freshFolder("hostile_long");
+  const std::string blanks(1u << 20, ' ');
+  const std::string slashes(1u << 20, '/');
+  writeBytes(dir / "lang.oxd", "#\nSFX A Y 1" + blanks + "\n###1\nHund//HNT\n" + slashes + "\n\r\n");
+  writeBytes(dir / "lang.oxu", std::string(1u << 20, '\r'));
+  MessageCatcher boxes;
+  {
+    kCollection store;
+    EXPECT_TRUE(load(store, dir / "lang.oxd"));
+    EXPECT_EQ(store.Count(), 2) << "the user dictionary's empty lines are one empty key, Hund, and the line of "
+                                   "slashes has an empty word that is already there";
+    EXPECT_EQ(itemOf(store, "Hund"), "#");
+  }
+  writeBytes(dir / "lang.dic", "2\n" + slashes + "\nHund\n");
+  writeBytes(dir / "lang.aff", "#\n");
+  {
+    kCollection store;
+    EXPECT_TRUE(store.CreateDictionaryWithSuggestions(storePath(dir / "lang.dic")));
+    EXPECT_EQ(readBytes(dir / "lang.oxd"), "#\n###2\n" + slashes + "\nHund//HNT\n\r\n");
+  }
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Grund-Wörter  3"});
+}
+
+}  // namespace
+}  // namespace mv::spellcheck
