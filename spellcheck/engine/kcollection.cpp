@@ -180,6 +180,7 @@ bool kCollection::ReadFromFile(const std::u16string& path) {
     // The lines are taken out first: a call made while the event loop runs may start a new reading
     // phase, whose lines must then stay for its own filling phase.
     const std::u16string lines = std::exchange(*pendingWordPart_, std::u16string());
+    const std::u16string onlyInCompound = onlyInCompoundFlags_;
     const uint64_t phase = readingPhases_;
     int32_t counter = 0;
     size_t start = lines.find(u'\n');  // line 0 is never entered
@@ -189,8 +190,8 @@ bool kCollection::ReadFromFile(const std::u16string& path) {
       const std::u16string_view line(lines.data() + start + 1, end - start - 1);
       start = end;
       const auto fields = splitAtSlash(line);
-      if (fields.count >= 3 && (onlyInCompoundFlags_.empty() ||
-                                fields.field[1].find(onlyInCompoundFlags_) == std::u16string_view::npos)) {
+      if (fields.count >= 3 &&
+          (onlyInCompound.empty() || fields.field[1].find(onlyInCompound) == std::u16string_view::npos)) {
         Add(std::u16string(fields.field[1]), std::u16string(fields.field[0]), std::u16string(fields.field[2]));
       }
       if (++counter > kFillYieldAfter) {
