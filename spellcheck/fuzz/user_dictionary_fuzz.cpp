@@ -10,9 +10,16 @@ std::filesystem::path gFolder;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string folder = (std::filesystem::temp_directory_path() / "mv_fuzz_user_dictionary_XXXXXX").string();
+  // In memory where the system offers it: the writers flush every file to the disk.
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::string folder = (base / "mv_fuzz_user_dictionary_XXXXXX").string();
   if (!mkdtemp(folder.data())) std::abort();
   gFolder = folder;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(gFolder, ignored);
+  });
   return 0;
 }
 
