@@ -28,6 +28,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   qt6-translations-l10n
   xdg-utils dbus-bin
+  wngerman
 )
 # The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives,
 # affix expansion).

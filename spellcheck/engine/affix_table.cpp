@@ -165,19 +165,36 @@ bool AffixTable::ParseAffixText(const std::u16string& text, std::u16string* only
     if (line.empty()) continue;
     // Continuation flags after a "/" and everything after them are dropped.
     line = line.substr(0, line.find(u'/'));
-    std::vector<std::u16string_view> tokens;
-    for (size_t from = 0;;) {
+    // The tokens between single blanks: the keyword, the raw second token and the first eight
+    // non-empty ones after the keyword (no more are read, so a line of blanks costs nothing).
+    std::u16string_view keywordToken;
+    std::u16string_view secondToken;
+    bool hasSecond = false;
+    std::array<std::u16string_view, 9> slot{};
+    size_t filled = 0;
+    size_t index = 0;
+    for (size_t from = 0;; ++index) {
       const size_t blank = line.find(u' ', from);
-      tokens.push_back(line.substr(from, blank == std::u16string_view::npos ? std::u16string_view::npos : blank - from));
-      if (blank == std::u16string_view::npos) break;
+      const std::u16string_view token =
+          line.substr(from, blank == std::u16string_view::npos ? std::u16string_view::npos : blank - from);
+      if (index == 0) {
+        keywordToken = token;
+      } else {
+        if (index == 1) {
+          secondToken = token;
+          hasSecond = true;
+        }
+        if (!token.empty() && filled < 8) slot[++filled] = token;
+      }
+      if (blank == std::u16string_view::npos || (hasSecond && filled >= 8)) break;
       from = blank + 1;
     }
-    const std::u16string keyword = upperSimple(tokens[0]);
+    const std::u16string keyword = upperSimple(keywordToken);
     bool directive = false;
     for (const Directive& d : kDirectives) {
       if (keyword != d.keyword) continue;
       AffixGroup record;
-      record.Flag = StripControlChars(tokens.size() > 1 ? tokens[1] : std::u16string_view());
+      record.Flag = StripControlChars(hasSecond ? secondToken : std::u16string_view());
       record.Kind = d.kind;
       if (d.kind == kKindOnlyInCompound) answer += record.Flag;
       groups_.push_back(std::move(record));
@@ -186,11 +203,6 @@ bool AffixTable::ParseAffixText(const std::u16string& text, std::u16string* only
     }
     if (directive || (keyword != u"PFX" && keyword != u"SFX")) continue;
     // The values of this line only: slots 1..8 from its non-empty tokens, missing ones empty.
-    std::array<std::u16string_view, 9> slot{};
-    size_t filled = 0;
-    for (size_t t = 1; t < tokens.size() && filled < 8; ++t) {
-      if (!tokens[t].empty()) slot[++filled] = tokens[t];
-    }
     if (startsWithPositiveNumber(slot[3])) {
       AffixGroup header;
       header.IsPrefix = keyword == u"PFX";

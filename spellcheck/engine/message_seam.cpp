@@ -7,6 +7,10 @@ MessageSeam& seam() {
   static MessageSeam current;
   return current;
 }
+YieldSeam& yieldSeam() {
+  static YieldSeam current;
+  return current;
+}
 }  // namespace
 
 MessageSeam SetMessageSeam(MessageSeam next) {
@@ -17,6 +21,16 @@ MessageSeam SetMessageSeam(MessageSeam next) {
 
 void ShowEngineMessage(const std::u16string& text, const std::u16string& title) {
   if (seam()) seam()(text, title);
+}
+
+YieldSeam SetYieldSeam(YieldSeam next) {
+  YieldSeam previous = std::move(yieldSeam());
+  yieldSeam() = std::move(next);
+  return previous;
+}
+
+void YieldToEventLoop() {
+  if (yieldSeam()) yieldSeam()();
 }
 
 }  // namespace mv::spellcheck

@@ -68,6 +68,13 @@ char16_t upperUnit(char16_t unit) {
   return upper > 0xFFFF ? unit : static_cast<char16_t>(upper);
 }
 
+char16_t lowerUnit(char16_t unit) {
+  if (unit < 0x80) return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 32) : unit;
+  if (unit >= 0xD800 && unit <= 0xDFFF) return unit;
+  const char32_t lower = QChar::toLower(static_cast<char32_t>(unit));
+  return lower > 0xFFFF ? unit : static_cast<char16_t>(lower);
+}
+
 std::u16string upperSimple(std::u16string_view text) {
   std::u16string out(text);
   for (auto& unit : out) unit = upperUnit(unit);

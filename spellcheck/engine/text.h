@@ -23,6 +23,8 @@ int cp1252Code(char16_t unit);
 // Simple one-to-one Unicode upper case per code unit (ä -> Ä, ß stays ß; the length never changes).
 char16_t upperUnit(char16_t unit);
 std::u16string upperSimple(std::u16string_view text);
+// Simple one-to-one Unicode lower case of one code unit (Ä -> ä).
+char16_t lowerUnit(char16_t unit);
 
 // The decimal text of n, as the engine's messages show numbers ("-5", "42").
 std::u16string decimalText(long long n);

@@ -16,12 +16,12 @@
 
 #include "spellcheck/engine/message_seam.h"
 #include "spellcheck/engine/text.h"
+#include "tests/spellcheck/spell_fixture.h"
 #include "tests/support/env_guard.h"
 
 namespace mv::spellcheck {
 namespace {
 
-namespace fs = std::filesystem;
 
 const char* kRules =
     "# rules of the expansion tests\n"
@@ -141,33 +141,6 @@ TEST(AffixExpansionTest, DirectiveFlagsAddTheirWeight) {
 }
 
 // ---- the export ----------------------------------------------------------------------------------------
-
-struct MessageCatcher {
-  MessageCatcher() {
-    previous = SetMessageSeam([this](const std::u16string& text, const std::u16string& title) {
-      texts.push_back(toUtf8(text));
-      titles.push_back(toUtf8(title));
-    });
-  }
-  ~MessageCatcher() { SetMessageSeam(std::move(previous)); }
-  std::vector<std::string> texts;
-  std::vector<std::string> titles;
-  MessageSeam previous;
-};
-
-fs::path freshFolder(const std::string& name) {
-  const fs::path dir = fs::current_path() / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void addWords(CHive& store, const std::vector<std::pair<const char*, const char16_t*>>& words) {
   for (const auto& [word, flags] : words) store.Add(flags, Variant(fromUtf8(word)));

@@ -31,6 +31,7 @@ AffixTable parsed(const std::string& seed, bool* ok) {
 TEST(AffixHostileTest, EverySeedRunsThroughParserAndExpansion) {
   int seeds = 0;
   for (const auto& entry : fs::directory_iterator(kSeeds)) {
+    if (!entry.is_regular_file()) continue;  // the other fuzz targets' seed folders
     const std::string bytes = readBytes(entry.path());
     runAffixParserInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ++seeds;
