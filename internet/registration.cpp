@@ -11,6 +11,7 @@
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
+#include "internet/dlgmail.h"
 #include "platform/os/nocase.h"
 
 namespace mv {
@@ -37,7 +38,10 @@ Usual HELPINDEX(WINSHELL& shell) {
 void registerInternetCommands() {
   CommandRegistry& r = CommandRegistry::instance();
   r.registerCommand("HELPINDEX", shellCommand(HELPINDEX));
-  r.registerCommand("MAILVERSAND", windowOpener("DLGMAIL"));
+  r.registerCommand("MAILVERSAND", shellCommand([](WINSHELL& shell) {
+    MAILVERSAND(shell);
+    return Usual();
+  }));
 }
 
 }  // namespace mv

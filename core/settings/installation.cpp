@@ -40,6 +40,13 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   s.newsFeed = iniString(file, section, "Nachrichten");
   s.supportFax = iniString(file, section, "Supportfax");
   s.updateKey = iniString(file, section, "UpdateSchluessel");
+  // mail
+  s.mailKey = iniString(file, section, "MailSchluessel");
+  s.noReplyServer = iniString(file, section, "NoReplyServer");
+  s.noReplyAddress = iniString(file, section, "NoReplyAdresse");
+  s.noReplyPassword = iniString(file, section, "NoReplyPasswort");
+  addSecret(s.mailKey);
+  addSecret(s.noReplyPassword);
   addSecret(s.defaultPassword);
   addSecret(s.teacherPassword);
   addSecret(s.adminPassword);

@@ -20,6 +20,12 @@
 //   Nachrichten        address of the maker's news feed
 //   Supportfax         fax number printed on the error report
 //   UpdateSchluessel   Ed25519 public key (64 hex digits) that signs the updater programs
+//   Mail: the key that seals the school's SMTP password in "Merovista.ini" and the maker's no-reply
+//   mailbox of the general mail (internet/mail_sending.h):
+//   MailSchluessel     64 hex digits (32 bytes); without it no SMTP password is saved
+//   NoReplyServer      host name of the no-reply mailbox's outgoing mail server (":" + port optional)
+//   NoReplyAdresse     the mailbox's address (user name and sender)
+//   NoReplyPasswort    the mailbox's password
 // A missing file or key gives "". Every password and key text read here is registered as a secret
 // (secrets.h), so it never appears in the error log or dialog.
 #pragma once
@@ -45,6 +51,11 @@ struct InstallationSettings {
   std::string newsFeed;
   std::string supportFax;
   std::string updateKey;
+  // mail
+  std::string mailKey;
+  std::string noReplyServer;
+  std::string noReplyAddress;
+  std::string noReplyPassword;
 };
 
 // Reads "Installation.ini" of programFolder (a folder with trailing separator).

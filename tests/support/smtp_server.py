@@ -81,8 +81,10 @@ class Handler:
 
 
 class Server(SMTP):
+    # One object per connection; STARTTLS calls connection_made again for the upgraded transport.
     def connection_made(self, transport):
-        record({"event": "connect"})
+        record({"event": "upgrade" if getattr(self, "connected", False) else "connect"})
+        self.connected = True
         super().connection_made(transport)
 
 
