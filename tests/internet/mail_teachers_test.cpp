@@ -394,5 +394,30 @@ TEST_F(MailTest, NoSmtpLayerWarnsForEveryTeacher) {
                               "Mailadressen prüfen."));
 }
 
+TEST_F(MailServerTest, GeneralMailGoesOutWithItsAttachment) {
+  SmtpServerOptions o = startTls();
+  o.user = "noreply@hersteller.test";
+  o.password = "Hersteller#Pw20Zeich";
+  SmtpServer* started = serve(o, false);
+  ASSERT_TRUE(started);
+  installation({{"NoReplyServer", "127.0.0.1:" + std::to_string(started->port())},
+                {"NoReplyAdresse", "noreply@hersteller.test"}, {"NoReplyPasswort", "Hersteller#Pw20Zeich"}});
+  mv::testing::writeFile(data_ + "Liste.txt", "Zeile\r\n");
+  BoxScript script;
+  EXPECT_TRUE(CHILKATSENDMAILALLGEMEIN("Formulare", "Anbei die Liste.", "Grundschule Süd", "gs@schule.test",
+                                       data_ + "Liste.txt"));
+  const auto mails = started->events("mail");
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].value("from").toString(), "noreply@hersteller.test");
+  EXPECT_EQ(SmtpServer::recipients(mails[0]), std::vector<std::string>{"gs@schule.test"});
+  EXPECT_EQ(SmtpServer::header(mails[0], "To"), QString::fromUtf8("Grundschule Süd <gs@schule.test>"));
+  EXPECT_EQ(SmtpServer::header(mails[0], "From"), "noreply@hersteller.test");
+  EXPECT_NE(mails[0].value("raw").toString().indexOf("\r\nFrom: <noreply@hersteller.test>\r\n"), -1);
+  const QJsonArray att = mails[0].value("attachments").toArray();
+  ASSERT_EQ(att.size(), 1);
+  EXPECT_EQ(att[0].toObject().value("filename").toString(), "Liste.txt");
+  EXPECT_FALSE(std::filesystem::exists(folder_.withSep() + "Fehler/MailFehler.dbf"));
+}
+
 }  // namespace
 }  // namespace mv
