@@ -47,6 +47,11 @@ std::string indexCardFolder() { return sub(schoolRoot(), kIndexCardFolderName); 
 std::string firstDataFolder() { return sub(schoolRoot(), kFirstDataFolderName); }
 std::string importFolder() { return sub(schoolRoot(), "Import"); }
 
+std::string mailErrorFolder() {
+  const std::string data = dataFolder();
+  return data.empty() ? std::string() : sub(GETROOT(data), "Fehler");
+}
+
 std::string installationRoot() {
   const std::string root = schoolRoot();
   return root.empty() ? std::string() : GETROOT(root);

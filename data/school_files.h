@@ -33,6 +33,7 @@ std::string indexCardFolder();  // school root + "NKK"
 std::string firstDataFolder();  // school root + "MRVDaten": the first data folder, the template of the periods
 std::string installationRoot(); // the parent of the school root
 std::string importFolder();     // school root + "Import": what the exam and master-data imports bring in
+std::string mailErrorFolder();  // the parent of the data folder + "Fehler": the failed general mails
 // The administration program's system folder beside the given data folder: its parent + "XQSystem".
 std::string adminSystemFolderBeside(std::string_view folder);
 
@@ -56,6 +57,7 @@ constexpr std::string_view transferTextTable() { return "Verbal_Trans.dbf"; }
 constexpr std::string_view assessmentTable() { return "Beurteilung.dbf"; }
 constexpr std::string_view assessmentSheetTable() { return "Beurteilung_S.dbf"; }
 constexpr std::string_view teacherMailTable() { return "Lehrer_Mail.dbf"; }
+constexpr std::string_view mailErrorTable() { return "MailFehler.dbf"; }  // in mailErrorFolder()
 constexpr std::string_view deletionListTable() { return "ToDelete.dbf"; }  // files to delete at shut-down
 constexpr std::string_view statisticsValueListTable() { return "XQ_Werteliste.dbf"; }
 // The statistics tables of tracks and base timetables (filled by the statistics standard package).

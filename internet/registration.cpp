@@ -11,6 +11,7 @@
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
+#include "internet/dlgmail.h"
 #include "internet/program_update.h"
 #include "platform/os/nocase.h"
 
@@ -38,7 +39,10 @@ Usual HELPINDEX(WINSHELL& shell) {
 void registerInternetCommands() {
   CommandRegistry& r = CommandRegistry::instance();
   r.registerCommand("HELPINDEX", shellCommand(HELPINDEX));
-  r.registerCommand("MAILVERSAND", windowOpener("DLGMAIL"));
+  r.registerCommand("MAILVERSAND", shellCommand([](WINSHELL& shell) {
+    MAILVERSAND(shell);
+    return Usual();
+  }));
   r.registerCommand("INETUPDATE", shellCommand(INETUPDATE));
   r.registerCommand("INETUPDATE_TSR", shellCommand(INETUPDATE_TSR));
 }

@@ -31,11 +31,12 @@ packages=(
   wngerman
 )
 # The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives,
-# affix expansion).
+# affix expansion), and the SMTP server the mail tests start (python3-aiosmtpd).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-dbfread libdbd-xbase-perl poppler-utils unrtf libreoffice-writer-nogui
   unzip zip p7zip-full openssl
+  python3-aiosmtpd
   hunspell-tools crudini
 )
 

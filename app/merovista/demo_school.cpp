@@ -2,6 +2,8 @@
 #include "app/merovista/demo_school.h"
 
 #include <filesystem>
+#include <random>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -384,6 +386,14 @@ Status writeDemoInstallationSettings(std::string_view folder) {
     if (iniHasKey(file, "Installation", key)) continue;
     Status s = iniWriteString(file, "Installation", key, value);
     if (!s) return s;
+  }
+  // The key that seals the SMTP password: drawn once for this demo, never a value of the code.
+  if (!iniHasKey(file, "Installation", "MailSchluessel")) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::random_device device;
+    std::string key;
+    for (int i = 0; i < 64; ++i) key += hex[device() & 15];
+    if (Status s = iniWriteString(file, "Installation", "MailSchluessel", key); !s) return s;
   }
   return Status::ok();
 }

@@ -17,7 +17,8 @@ platform::Status furnishDemoSchool();
 // The demo's installation settings in folder's "Installation.ini", each written only where the file
 // lacks it: the first program passwords of the school edition ("lehrer" for the teachers, "admin" for
 // the administrator), the teacher edition's default password ("lehrer") and the demo's key of the data
-// files at rest. They are for trying the program out: a real installation sets its own.
+// files at rest, and a random key that seals the SMTP password of the mail settings. They are for
+// trying the program out: a real installation sets its own.
 platform::Status writeDemoInstallationSettings(std::string_view folder);
 
 }  // namespace mv

@@ -45,6 +45,13 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   s.gradeExportPassword = iniString(file, section, "Notenexportpasswort");
   s.gradeImporterSeconds = iniString(file, section, "Notenimportsekunden");
   addSecret(s.gradeExportPassword);
+  // mail
+  s.mailKey = iniString(file, section, "MailSchluessel");
+  s.noReplyServer = iniString(file, section, "NoReplyServer");
+  s.noReplyAddress = iniString(file, section, "NoReplyAdresse");
+  s.noReplyPassword = iniString(file, section, "NoReplyPasswort");
+  addSecret(s.mailKey);
+  addSecret(s.noReplyPassword);
   addSecret(s.defaultPassword);
   addSecret(s.teacherPassword);
   addSecret(s.adminPassword);

@@ -25,6 +25,12 @@
 //                      (must equal the one its exporter seals with); without it that delivery is refused
 //   Notenimportsekunden  how long the grade-book importer may run, in seconds (600 when missing or not
 //                      a whole number above 0)
+//   Mail: the key that seals the school's SMTP password in "Merovista.ini" and the maker's no-reply
+//   mailbox of the general mail (internet/mail_sending.h):
+//   MailSchluessel     64 hex digits (32 bytes); without it no SMTP password is saved
+//   NoReplyServer      host name of the no-reply mailbox's outgoing mail server (":" + port optional)
+//   NoReplyAdresse     the mailbox's address (user name and sender)
+//   NoReplyPasswort    the mailbox's password
 // A missing file or key gives "". Every password and key text read here is registered as a secret
 // (secrets.h), so it never appears in the error log or dialog.
 #pragma once
@@ -54,6 +60,11 @@ struct InstallationSettings {
   // The grade import from the grade programs.
   std::string gradeExportPassword;
   std::string gradeImporterSeconds;
+  // mail
+  std::string mailKey;
+  std::string noReplyServer;
+  std::string noReplyAddress;
+  std::string noReplyPassword;
 };
 
 // Reads "Installation.ini" of programFolder (a folder with trailing separator).

@@ -29,8 +29,8 @@ inline const std::set<std::string> kNotBuiltYet = {
 };
 
 // Commands that are registered but open a window class that is not built yet, and those windows:
-// the mail dispatch and the system information.
-inline const std::set<std::string> kOpeningWindowsNotBuiltYet = {"MAILVERSAND", "SYSTEMINFO"};
-inline const std::set<std::string> kWindowsNotBuiltYet = {"DLGMAIL", "DLGSYSINFO"};
+// the system information.
+inline const std::set<std::string> kOpeningWindowsNotBuiltYet = {"SYSTEMINFO"};
+inline const std::set<std::string> kWindowsNotBuiltYet = {"DLGSYSINFO"};
 
 }  // namespace mv::testing

@@ -1,5 +1,4 @@
-// The internet services' commands: the notice for the mail dialog, which is not built yet, and the help
-// file that is missing.
+// The internet services' commands: the help file that is missing (the mail command: mail_teachers_test).
 #include <gtest/gtest.h>
 
 #include "internet/registration.h"
@@ -18,8 +17,6 @@ class InternetCommandsTest : public mv::testing::CommandTest {
     registerInternetCommands();
   }
 };
-
-TEST_F(InternetCommandsTest, NoticeWhenTheWindowIsNotBuilt) { expectNotices({"MAILVERSAND"}); }
 
 TEST_F(InternetCommandsTest, MissingHelpFileIsSaid) {
   SETGLOBAL(key::ADMIN, true);
