@@ -74,6 +74,8 @@ constexpr std::string_view assessmentPrintTable() { return "Beurt_Print.dbf"; } 
 // file) and the export table of the pupil data; each comes with its compound index (base name + ".cdx").
 constexpr std::string_view adminPupilTable() { return "BESTAND.dbf"; }
 constexpr std::string_view adminPupilMemo() { return "Bestand.fpt"; }
+// The administration program's pupil table while its data lie enciphered.
+constexpr std::string_view adminPupilTableEnciphered() { return "Bestand.xqa"; }
 constexpr std::string_view adminExportTable() { return "XQTRANS.dbf"; }
 
 // ---- table files of the school root ----

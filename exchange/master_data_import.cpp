@@ -129,11 +129,11 @@ std::string pickDataFolder(WINSHELL& shell, const std::function<std::string(cons
     SHOWINFO(kNoPath);
     return std::string();
   }
-  if (hasFile(folder, "Bestand.xqa")) {
+  if (hasFile(folder, adminPupilTableEnciphered())) {
     SHOWINFO(kEnciphered, "Info");
     return std::string();
   }
-  if (!hasFile(folder, "Bestand.Dbf")) {
+  if (!hasFile(folder, adminPupilTable())) {
     SHOWINFO(noData(folder));
     return std::string();
   }
@@ -217,7 +217,7 @@ Usual EINLESENDIREKT(WINSHELL& shell) {
     });
     if (source.empty()) return Usual();
   }
-  if (!hasFile(source, "Bestand.dbf")) {
+  if (!hasFile(source, adminPupilTable())) {
     SHOWATTENTION("Die Hauptdatei (Bestand.dbf) der Schülerdaten kann nicht gefunden werden!\r\n\r\nEinlesen der Daten "
                   "nicht möglich.",
                   "Bitte beachten!");

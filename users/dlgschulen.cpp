@@ -253,9 +253,15 @@ void DLGSCHULEN::PSHNETZ() {
   closeList();
   AUS();
   const fs::path targetFolder = platform::nativePath(target);
-  RECOVERREPLACEMENTS({targetFolder.parent_path().string()});
-  auto staging = platform::StagingFolder::create(targetFolder.parent_path());
-  Status s = staging ? Status::ok() : Status::error("Im gewählten Verzeichnis kann kein Ordner angelegt werden.");
+  // The copy is staged in the chosen folder (never in the target, which comes into being through the
+  // replacement). That folder lies outside the installation's folders: it is noted for the next
+  // start's recovery before anything is staged there.
+  const fs::path named = targetFolder.has_filename() ? targetFolder : targetFolder.parent_path();
+  const std::string place = named.parent_path().string();
+  RECOVERREPLACEMENTS({place});
+  Status s = noteReplacementPlace(place);
+  auto staging = s ? platform::StagingFolder::create(place) : nullptr;
+  if (s && !staging) s = Status::error("Im gewählten Verzeichnis kann kein Ordner angelegt werden.");
   if (s) {
     s = copyTreeChecked(platform::nativePath(source), staging->path() / "neu", [](const std::string& relative, bool isFolder) {
       return !isFolder && platform::UPPER(relative).ends_with(".LCK");

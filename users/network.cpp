@@ -233,15 +233,22 @@ std::string NETZ::copyToServer(const std::string& target) {
                    "Daten aus MEROVISTA überschrieben und gehen verloren!\r\n\r\nWollen Sie dieses Verzeichnis verwenden?",
                    "Abfrage", 2))
       return {};
-  } else {
-    fs::create_directories(H, ec);
-    if (ec) {
-      SHOWINFO("Verzeichnis " + target + " konnte nicht angelegt werden!", "Hinweis");
-      return {};
-    }
   }
-  RECOVERREPLACEMENTS({H.string()});
-  auto staging = platform::StagingFolder::create(H);
+  // The copy is staged in the target, or in the nearest folder above it that exists: a missing target
+  // comes into being through the replacement, so a kill leaves no empty folder behind. The place is
+  // noted for the next start's recovery first, as it lies outside the installation's folders.
+  fs::path place = H.lexically_normal();
+  while (!fs::is_directory(place, ec) && place.has_relative_path()) place = place.parent_path();
+  if (!fs::is_directory(place, ec)) {
+    SHOWINFO("Verzeichnis " + target + " konnte nicht angelegt werden!", "Hinweis");
+    return {};
+  }
+  RECOVERREPLACEMENTS({place.string()});
+  if (!noteReplacementPlace(place.string())) {
+    SHOWINFO("Verzeichnis " + target + " konnte nicht angelegt werden!", "Hinweis");
+    return {};
+  }
+  auto staging = platform::StagingFolder::create(place);
   Status s = staging ? Status::ok() : Status::error("Im Zielverzeichnis kann kein Ordner angelegt werden.");
   // Lock files belong to the running programs of the old place.
   const SkipEntry locks = [](const std::string& relative, bool isFolder) {

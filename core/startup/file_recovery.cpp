@@ -33,6 +33,13 @@ std::vector<std::string> installationFoldersToRecover() {
   return out;
 }
 
+platform::Status noteReplacementPlace(const std::string& folder) {
+  std::string noteFolder = globalString(key::CPRGPFAD);
+  if (noteFolder.empty() && !globalString(key::CINIPFAD).empty()) noteFolder = GETROOT(globalString(key::CINIPFAD));
+  if (noteFolder.empty()) return platform::Status::error("Es ist kein Programmordner eingestellt.");
+  return platform::notePlace(platform::nativePath(noteFolder), platform::nativePath(folder));
+}
+
 std::string recoveryBoxText(const std::vector<RecoveredItem>& items) {
   std::string undone, finished, failed;
   for (const RecoveredItem& i : items) {

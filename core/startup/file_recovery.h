@@ -24,6 +24,12 @@ std::vector<platform::RecoveredItem> RECOVERREPLACEMENTS(const std::vector<std::
 // The box text for what the recovery did; "" when there is nothing to tell (nothing found, or only
 // staging folders without journal removed, which go to the log alone).
 std::string recoveryBoxText(const std::vector<platform::RecoveredItem>& items);
+// Notes folder (a place outside the installation's folders, where a command stages a copy) in the
+// program folder's places note, so that the next start recovers there too. Call it after the
+// recovery of that folder and before the staging folder is made there; without a program folder the
+// installation root takes the note.
+platform::Status noteReplacementPlace(const std::string& folder);
+
 // The log text: one row per item.
 std::string recoveryLogText(const std::vector<platform::RecoveredItem>& items);
 

@@ -23,8 +23,30 @@ std::string schoolListPath(std::string_view installationRoot) {
   return CHECKPATH(installationRoot) + std::string(kSchoolListFileName);
 }
 
+namespace {
+
+// The list entry of school `number` with PFAD = root: an entry of that number already listed is
+// used again, so a school has one entry.
+platform::Status listSchool(platform::DBSERVER& list, std::string_view number, const std::string& root) {
+  bool listed = false;
+  for (bool more = list.GOTOP(); more && !list.EOF(); more = list.SKIP(1)) {
+    if ((listed = platform::ALLTRIM(list.FIELDGET("VERZ").asString()) == number)) break;
+  }
+  platform::Status s;
+  if (!listed && !(s = list.APPEND())) return s;
+  if (!listed && !(s = list.FIELDPUT("VERZ", platform::Usual(std::string(number))))) return s;
+  if (!(s = list.FIELDPUT("PFAD", platform::Usual(root)))) return s;
+  return list.CLOSE();
+}
+
+bool validNumber(std::string_view number) {
+  return number.size() == 3 && number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 platform::Status SCHULEANLEGEN(std::string_view number) {
-  if (number.size() != 3 || number.find_first_not_of("0123456789") != std::string_view::npos) {
+  if (!validNumber(number)) {
     return platform::Status::error("Die Schulnummer muss aus drei Ziffern bestehen.");
   }
   const std::string installation = GETROOT(globalString(key::CINIPFAD));
@@ -44,7 +66,9 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
   }
   // The school is put together in a staging folder of the installation root and moves into its place
   // whole, in one journaled replacement: a kill leaves no half school that the next start would take
-  // for a made one. The list entry comes first, so a start after a kill before the move reuses it.
+  // for a made one. The list entry comes after the move, so the list never names a school that is not
+  // there; a kill between the two leaves a school without entry, which its next start lists
+  // (listSchoolIfMissing).
   namespace fs = std::filesystem;
   auto staging = platform::StagingFolder::create(platform::nativePath(installation));
   if (!staging) return platform::Status::error("Im Ordner " + installation + " kann kein Arbeitsordner angelegt werden.");
@@ -63,20 +87,23 @@ platform::Status SCHULEANLEGEN(std::string_view number) {
   }
   platform::Status s = iniWriteString(staged + "Merovista.INI", "Setup", "Datenverzeichnis", data);
   if (!s) return s;
-  // A school has one entry: one left by an earlier attempt is used again.
-  bool listed = false;
-  for (bool more = list.GOTOP(); more && !list.EOF(); more = list.SKIP(1)) {
-    if ((listed = platform::ALLTRIM(list.FIELDGET("VERZ").asString()) == number)) break;
-  }
-  if (!listed && !(s = list.APPEND())) return s;
-  if (!listed && !(s = list.FIELDPUT("VERZ", platform::Usual(std::string(number))))) return s;
-  if (!(s = list.FIELDPUT("PFAD", platform::Usual(root)))) return s;
-  if (!(s = list.CLOSE())) return s;
   platform::Replacement replacement(platform::nativePath(installation));
   replacement.addStaging(*staging);
   const fs::path place = fs::path(platform::nativePath(installation)) / std::string(number);
   replacement.replace(staging->path() / "neu", place, staging->path() / "alt" / std::string(number));
-  return replacement.carryOut();
+  if (!(s = replacement.carryOut())) return s;
+  return listSchool(list, number, root);
+}
+
+platform::Status listSchoolIfMissing(std::string_view number) {
+  const std::string installation = GETROOT(globalString(key::CINIPFAD));
+  const std::string root = installation + std::string(number) + kPathSeparator;
+  if (!validNumber(number) || !DIREXISTS(root) || !platform::fileExists(schoolListPath(installation))) return platform::Status::ok();
+  platform::DBSERVER list(schoolListPath(installation), /*shared=*/true);
+  if (!list.USED()) return list.STATUS();
+  for (bool more = list.GOTOP(); more && !list.EOF(); more = list.SKIP(1))
+    if (platform::ALLTRIM(list.FIELDGET("VERZ").asString()) == number) return platform::Status::ok();
+  return listSchool(list, number, root);
 }
 
 }  // namespace mv

@@ -124,8 +124,13 @@ StepOutcome stepWiederherstellen(StepContext&) {
 
 StepOutcome stepSchuleAnlegen(StepContext& c) {
   const std::string root = globalString(key::CINIPFAD);
-  if (DIREXISTS(root)) return StepOutcome::Continue;
   const std::string school = globalString(key::CSCHULE);
+  if (DIREXISTS(root)) {
+    // A school made by a start that was killed before its list entry gets the entry now (a list
+    // that cannot be opened at the moment is left for the next start).
+    (void)listSchoolIfMissing(platform::ALLTRIM(school));
+    return StepOutcome::Continue;
+  }
   const std::string installation = GETROOT(root);
   // A school is made from the template beside it; without template or school list there is no
   // installation to add it to.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -221,7 +222,32 @@ class BBROWSER::View : public QAbstractScrollArea {
   }
   void setGrid(BBROWSER* grid) { grid_ = grid; }
 
-  int captionHeight() const { return captionHeight_ > 0 ? captionHeight_ : rowHeight() + 6; }
+  // The caption row: the height the window set, else one text row, or as many as the open columns'
+  // captions take when they wrap in their widths (the widths stay as the window set them).
+  int captionHeight() const { return captionHeight_ > 0 ? captionHeight_ : std::max(rowHeight() + 6, fittedCaption_); }
+  QFont captionFont(const BDATACOLUMN& col) const {
+    const BVIEWSTYLE& style = col.CAPTIONVIEW().font ? col.CAPTIONVIEW() : captionView_;
+    return style.font ? style.font->toQFont() : font();
+  }
+  // The room a caption's text has (its column less 3 pixels each side) and what the text takes there.
+  static int captionRoom(const BDATACOLUMN& col) { return std::max(0, col.WIDTH() - 6); }
+  QRect captionNeed(const BDATACOLUMN& col) const {
+    return QFontMetrics(captionFont(col))
+        .boundingRect(QRect(0, 0, captionRoom(col), 1 << 20), Qt::AlignLeft | Qt::TextWordWrap, col.CAPTION());
+  }
+  bool captionClipped(const BDATACOLUMN& col) const {
+    const QRect need = captionNeed(col);
+    return col.WIDTH() > 0 && !col.CAPTION().isEmpty() && (need.width() > captionRoom(col) || need.height() > captionHeight());
+  }
+  // Sets the caption row's height from the captions; true when it changed.
+  bool fitCaptions() {
+    int h = 0;
+    for (const BDATACOLUMN* col : grid_->open_)
+      if (col->WIDTH() > 0 && !col->CAPTION().isEmpty()) h = std::max(h, captionNeed(*col).height() + 6);
+    const bool changed = h != fittedCaption_;
+    fittedCaption_ = h;
+    return changed;
+  }
   int rowHeight() const { return fontMetrics().height() + 4; }
   int rowsFitting() const {
     const int h = viewport()->height() - captionHeight();
@@ -274,11 +300,17 @@ class BBROWSER::View : public QAbstractScrollArea {
   }
 
   int captionHeight_ = 0;
+  int fittedCaption_ = 0;
   BVIEWSTYLE captionView_;
 
  protected:
   void paintEvent(QPaintEvent*) override {
     if (!grid_) return;
+    // A caption changed since the grid was laid out: it is laid out again after this paint.
+    if (fitCaptions()) {
+      QPointer<View> self(this);
+      QMetaObject::invokeMethod(this, [self] { if (self && self->grid_) self->grid_->RECALCULATE(); }, Qt::QueuedConnection);
+    }
     QPainter p(viewport());
     const QPalette& pal = palette();
     p.fillRect(viewport()->rect(), pal.color(QPalette::Base));
@@ -316,8 +348,7 @@ class BBROWSER::View : public QAbstractScrollArea {
     p.fillRect(cap, pal.color(QPalette::Button));
     p.setPen(pal.color(QPalette::Mid));
     p.drawRect(cap.adjusted(0, 0, -1, -1));
-    const BVIEWSTYLE& capStyle = col.CAPTIONVIEW().font ? col.CAPTIONVIEW() : captionView_;
-    p.setFont(capStyle.font ? capStyle.font->toQFont() : font());
+    p.setFont(captionFont(col));
     p.setPen(pal.color(QPalette::ButtonText));
     const int capAlign = col.CAPTIONVIEW().alignment ? col.CAPTIONVIEW().alignment : captionView_.alignment;
     p.drawText(cap.adjusted(3, 0, -3, 0), alignmentFlags(capAlign, Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap,
@@ -430,6 +461,7 @@ class BBROWSER::View : public QAbstractScrollArea {
     grid_->updateScrollBars();
   }
 
+  friend std::vector<QString> clippedGridCaptions(const QWidget* root);
   BBROWSER* grid_ = nullptr;
 };
 
@@ -683,11 +715,24 @@ void BBROWSER::RECALCULATE() {
       if (c != autoWidthColumn_) others += open_[static_cast<size_t>(c - 1)]->WIDTH();
     open_[static_cast<size_t>(autoWidthColumn_ - 1)]->WIDTH(std::max(kMinAutoWidth, DATAAREAWIDTH() - others));
   }
+  view_->fitCaptions();
   view_->updateHorizontal();
   if (server_ && static_cast<int>(rows_.size()) != view_->rowsFitting() && !editing_) {
     fill(std::max(0, currentIndex_));
   }
   REDRAW();
+}
+
+std::vector<QString> clippedGridCaptions(const QWidget* root) {
+  std::vector<QString> out;
+  if (!root) return out;
+  for (const QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
+    const auto* view = dynamic_cast<const BBROWSER::View*>(area);
+    if (!view || !view->grid_ || !view->isVisibleTo(root)) continue;
+    for (const BDATACOLUMN* col : view->grid_->open_)
+      if (view->captionClipped(*col)) out.push_back(col->CAPTION());
+  }
+  return out;
 }
 
 void BBROWSER::REFRESH() {

@@ -254,6 +254,8 @@ class BBROWSER : public CONTROL {
   Symbol AUTOEDIT() const { return autoEdit_; }
   // #CHECKBOX: logic fields show as check boxes that toggle when edited.
   void VIEWLOGICAS(Symbol mode);
+  // The caption row's height; 0 (the default) fits it to the captions: one text row, or as many as
+  // the open columns' captions take when they wrap in their widths.
   void CAPTIONHEIGHT(int pixels);
   int CAPTIONHEIGHT() const;
   void CAPTIONVIEW(const BVIEWSTYLE& style);
@@ -325,6 +327,7 @@ class BBROWSER : public CONTROL {
   class Link;
   class View;
   friend class View;
+  friend std::vector<QString> clippedGridCaptions(const QWidget* root);
 
   void bindColumns(const std::vector<std::string>& fields);
   void fill(int offset);
@@ -383,5 +386,9 @@ class BBROWSER : public CONTROL {
   int64_t announcedRecno_ = 0;  // the record of the last ROWSELECT (or of USE), 0 for none
   bool binding_ = false;        // USE is filling the grid: no ROWSELECT
 };
+
+// The captions of the grids shown below root (their open columns) that the caption row cannot show
+// whole in the column's width, for the checks of the windows' captions.
+std::vector<QString> clippedGridCaptions(const QWidget* root);
 
 }  // namespace mv::platform::gui

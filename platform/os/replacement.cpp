@@ -4,6 +4,7 @@
 //   "mvjournal 1", "stand vorbereitet" or "stand erledigt", then "staging <folder>" per staging
 //   folder, "ordner <folder>" per folder the replacement makes, "zug <from>" + "nach <to>" per move
 //   in the order made, and "ende" last: a journal without it is not one of ours.
+// Places note: "mvorte 1", then "ort <folder>" per place, and "ende" last.
 #include "platform/os/replacement.h"
 
 #include <fcntl.h>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr std::string_view kLockName = ".mvstage-lock";
 constexpr std::string_view kJournalHead = "mvjournal 1";
+constexpr std::string_view kPlacesHead = "mvorte 1";
 
 bool& flushing() {
   static bool on = true;
@@ -224,7 +226,66 @@ std::vector<fs::path> targetFolders(const Journal& j) {
   return out;
 }
 
+std::string fileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The places of a note; a note that is not whole (no "ende") or not ours names none.
+std::vector<fs::path> readPlaces(const fs::path& note) {
+  std::istringstream in(fileText(note));
+  std::string line;
+  std::vector<fs::path> out;
+  if (!std::getline(in, line) || line != kPlacesHead) return {};
+  while (std::getline(in, line)) {
+    if (line == "ende") return out;
+    if (!line.starts_with("ort ") || !fs::path(line.substr(4)).is_absolute()) return {};
+    out.emplace_back(line.substr(4));
+  }
+  return {};
+}
+
+// Writes the note with these places, or removes it when there are none.
+bool writePlaces(const fs::path& note, const std::vector<fs::path>& places) {
+  std::error_code ec;
+  if (places.empty()) {
+    fs::remove(note, ec);
+    flushPath(note.parent_path());
+    return !ec;
+  }
+  std::string text = std::string(kPlacesHead) + "\n";
+  for (const fs::path& p : places) text += "ort " + p.string() + "\n";
+  const int fd = writeJournalFile(note, text + "ende\n");
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// True while a journal or staging folder of ours lies in the folder.
+bool holdsLeftovers(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (startsWith(it->path(), kJournalPrefix) || startsWith(it->path(), kStagingPrefix)) return true;
+  return false;
+}
+
 }  // namespace
+
+Status notePlace(const fs::path& noteFolder, const fs::path& place) {
+  const fs::path note = noteFolder / std::string(kPlacesNoteName);
+  const fs::path absolute = fs::absolute(place).lexically_normal();
+  if (absolute.string().find('\n') != std::string::npos) return Status::error("Der Ordner " + place.string() + " kann nicht vermerkt werden.");
+  std::vector<fs::path> places = readPlaces(note);
+  if (std::find(places.begin(), places.end(), absolute) != places.end()) return Status::ok();
+  places.push_back(absolute);
+  std::error_code ec;
+  fs::create_directories(noteFolder, ec);
+  if (!writePlaces(note, places))
+    return Status::error("Im Ordner " + noteFolder.string() + " kann der Arbeitsort " + absolute.string() + " nicht vermerkt werden.");
+  return Status::ok();
+}
+
+std::vector<fs::path> notedPlaces(const fs::path& noteFolder) { return readPlaces(noteFolder / std::string(kPlacesNoteName)); }
 
 bool flushPath(const fs::path& path) {
   if (!flushing()) return true;
@@ -398,11 +459,20 @@ Status Replacement::carryOut() {
 std::vector<RecoveredItem> recoverReplacements(const std::vector<fs::path>& folders) {
   std::vector<RecoveredItem> out;
   std::vector<fs::path> looked;
-  for (const fs::path& f : folders) {
+  const auto look = [&](const fs::path& f) {
     std::error_code ec;
-    if (f.empty() || !fs::is_directory(f, ec)) continue;
+    if (f.empty() || !fs::is_directory(f, ec)) return;
     const fs::path canonical = fs::weakly_canonical(f, ec);
     if (std::find(looked.begin(), looked.end(), canonical) == looked.end()) looked.push_back(canonical);
+  };
+  for (const fs::path& f : folders) look(f);
+  // The places noted in the folders given (one level: a place's own note is not followed).
+  std::vector<fs::path> notes;
+  for (size_t i = 0, given = looked.size(); i < given; ++i) {
+    const fs::path note = looked[i] / std::string(kPlacesNoteName);
+    if (!present(note)) continue;
+    notes.push_back(note);
+    for (const fs::path& place : readPlaces(note)) look(place);
   }
   // Journals first: they name staging folders that may lie in another folder of the list.
   for (const fs::path& folder : looked) {
@@ -480,6 +550,15 @@ std::vector<RecoveredItem> recoverReplacements(const std::vector<fs::path>& fold
       flushPath(folder);
       out.push_back(std::move(item));
     }
+  }
+  // A place stays noted while something of ours is left there (in use, or not recovered).
+  for (const fs::path& note : notes) {
+    std::vector<fs::path> kept;
+    for (const fs::path& place : readPlaces(note)) {
+      std::error_code ec;
+      if (fs::is_directory(place, ec) && holdsLeftovers(place)) kept.push_back(place);
+    }
+    writePlaces(note, kept);
   }
   return out;
 }

@@ -18,6 +18,10 @@
 //  - A journal or staging folder in use by a running replacement (on this or another workstation)
 //    holds a lock while its owner lives; recovery leaves it alone. The system drops the lock with the
 //    process, so a killed owner's leftovers are recovered.
+//  - Places: a replacement that stages outside the folders the recovery is given (a network drive a
+//    school is copied to) first notes its folder in a places note (".mvorte") of one of them
+//    (notePlace). Recovery looks in every noted place too and drops a place from the note once
+//    nothing of ours is left there.
 // Moves are renames inside one file system; the staging folders must lie on the target's.
 // This module knows nothing of schools; callers name the folders.
 #pragma once
@@ -36,6 +40,7 @@ namespace mv::platform {
 // Name starts of what a replacement leaves in a folder.
 inline constexpr std::string_view kStagingPrefix = ".mvstage-";
 inline constexpr std::string_view kJournalPrefix = ".mvjournal-";
+inline constexpr std::string_view kPlacesNoteName = ".mvorte";
 
 // A fresh hidden staging folder ".mvstage-XXXXXX" inside parent, locked while this object lives.
 // Removed with its contents when the object goes, unless a replacement's journal took it over (then
@@ -125,6 +130,14 @@ struct RecoveredItem {
 // journal there (journals first, in all folders, then the staging folders). Folders that do not
 // exist are skipped; a folder named twice is looked at once.
 std::vector<RecoveredItem> recoverReplacements(const std::vector<std::filesystem::path>& folders);
+
+// Adds place to the places note in noteFolder (written beside, flushed, renamed, folder flushed), so
+// that a recovery given noteFolder looks in place too. Call it after any recovery of place (which
+// drops a place that holds nothing of ours) and before the staging folder in place is made. A place
+// already noted is not noted twice.
+Status notePlace(const std::filesystem::path& noteFolder, const std::filesystem::path& place);
+// The places noted in noteFolder (none without a note).
+std::vector<std::filesystem::path> notedPlaces(const std::filesystem::path& noteFolder);
 
 // Flushes a file or folder to disk (no-op while flushing is switched off).
 bool flushPath(const std::filesystem::path& path);

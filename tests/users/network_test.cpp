@@ -12,6 +12,7 @@
 
 #include "core/settings/inifiles.h"
 #include "core/shell/winshell.h"
+#include "core/startup/file_recovery.h"
 #include "core/startup/schools.h"
 #include "data/all_declarations.h"
 #include "data/user_count.h"
@@ -173,12 +174,22 @@ TEST_F(Network, PageTwoCopiesTheInstallationWholeOrChangesNoSetting) {
   EXPECT_EQ(globalString(key::CDATPFAD), data_);
   EXPECT_FALSE(fs::exists(startIni()));
   EXPECT_EQ(readFile(root_ + "Merovista.ini"), settingsBefore);
-  EXPECT_FALSE(fs::exists(stick_ / "DATEN" / "001"));
+  // The target comes into being through the replacement: a failed copy leaves no folder, nor any
+  // staging on the drive, nor the drive noted for the next start's recovery.
+  EXPECT_FALSE(fs::exists(stick_ / "DATEN"));
+  EXPECT_TRUE(fs::is_empty(stick_));
+  {
+    BoxScript quiet;
+    RECOVERREPLACEMENTS();
+  }
+  EXPECT_FALSE(fs::exists(prog_ + ".mvorte"));
 
+  // An existing folder is asked for before it is used.
+  fs::create_directories(stick_ / "DATEN");
   setTreeCopyHookForTesting({});
   {
     BoxScript script;
-    run(script, {gui::BOXREPLYYES, gui::BOXREPLYOKAY, gui::BOXREPLYOKAY});  // the folder exists now: use it
+    run(script, {gui::BOXREPLYYES, gui::BOXREPLYOKAY, gui::BOXREPLYOKAY});  // the folder exists: use it
 
     EXPECT_EQ(boxLines(script).back().rfind("ACHTUNG: Das neue Datenverzeichnis:", 0), 0u) << ::testing::PrintToString(boxLines(script));
   }

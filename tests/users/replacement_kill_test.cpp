@@ -1,5 +1,5 @@
 // Every command of the users that replaces a school's files, killed: the restore, the backup, the
-// moving out and in and the new school, each run through its menu command (or its start-up step) in a
+// moving out and in, the new school, the network setup's copy and the schools dialog's copy, each run through its menu command (or its start-up step) in a
 // worker that is ended with SIGKILL at each step of its replacements and at 30 random moments. After
 // the next start's recovery step every folder holds its state before or after the command, byte for
 // byte, no staging folder is left, and [Benutzer] "Zugang" of the data folder is "Ja" as before.
@@ -26,6 +26,8 @@
 #include "users/backup_dialogs.h"
 #include "users/backup_sets.h"
 #include "users/dlgrestore.h"
+#include "users/dlgschulen.h"
+#include "users/network.h"
 #include "users/moving.h"
 #include "users/registration.h"
 #include "users/user_registration.h"
@@ -196,6 +198,37 @@ const RegisterKillOperation kNewSchool("schuleanlegen", [](const std::vector<std
   return SCHULEANLEGEN("002").isOk() ? 0 : 1;
 });
 
+// The network setup's page 2: the installation (template and school) copied to "E:\DATEN", which
+// does not exist yet, then the settings pointed there.
+const RegisterKillOperation kNetwork("netzwerk", [](const std::vector<std::string>& a) {
+  return dispatchIn(a.at(0), "NETZWERK", [](gui::DialogBroker& b) {
+    b.queueDialog([](gui::DIALOGWINDOW& d) {
+      auto& netz = dynamic_cast<NETZ&>(d);
+      netz.page2().PFADSERVER("E:\\DATEN");
+      netz.oDCPSHOK().CLICK();
+      if (!d.widget()->isHidden()) netz.oDCPSHCANCEL().CLICK();
+    });
+    for (int i = 0; i < 4; ++i) b.queueReply(gui::BOXREPLYOKAY);
+  });
+});
+
+// The schools dialog's copy of school 001 into the folder "E:\" (the drive's root, which exists).
+const RegisterKillOperation kSchoolCopy("schulekopieren", [](const std::vector<std::string>& a) {
+  const fs::path stick = fs::path(a.at(0)) / "stick";
+  return dispatchIn(a.at(0), "SCHULEN", [stick](gui::DialogBroker& b) {
+    b.queueDialog([stick](gui::DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGSCHULEN&>(d);
+      gui::DialogBroker& broker = gui::DialogBroker::instance();
+      broker.queueReply(gui::BOXREPLYYES);  // copy the school?
+      broker.queueFiles({QString::fromStdString(stick.string())});
+      broker.queueReply(gui::BOXREPLYOKAY);  // copied, or why not
+      dlg.list()->GOTOP();
+      dlg.oDCPSHNETZ().CLICK();
+      dlg.oDCPSHOK().CLICK();
+    });
+  });
+});
+
 class KilledCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -256,9 +289,58 @@ class KilledCommands : public ::testing::Test {
     return s;
   }
 
+  // The school list of the installation below dir, with school 001 at its root there.
+  static void listSchool001(const fs::path& dir) {
+    const std::string list = (dir / "MerovistaSchulen.dbf").string();
+    ASSERT_TRUE(platform::DBSERVER::DBCREATE(list, {{"VERZ", 'C', 3, 0, ""}, {"SCHULE", 'C', 50, 0, ""}, {"PFAD", 'C', 100, 0, ""}}));
+    platform::DBSERVER t(list, false);
+    ASSERT_TRUE(t.APPEND());
+    ASSERT_TRUE(t.FIELDPUT("VERZ", Usual(std::string("001"))));
+    ASSERT_TRUE(t.FIELDPUT("PFAD", Usual((dir / "001/").string())));
+    t.CLOSE();
+  }
+
+  // A copy onto drive E, whose root holds the copy's staging: the installation with its school list,
+  // the drive recovered when the recovery is killed.
+  KillScenario copyScenario(const std::string& operation, const std::function<TreeState(const fs::path&)>& state,
+                            const std::function<std::string(const fs::path&)>& check) {
+    KillScenario s = scenario(operation, state);
+    s.arrange = [this](const fs::path& dir) {
+      copyFixed(model_, dir);
+      listSchool001(dir);
+    };
+    s.check = check;
+    s.recoveryFolders = [](const fs::path& dir) { return std::vector<std::string>{(dir / "stick").string()}; };
+    return s;
+  }
+
   TempFolder folder_;
   fs::path model_ = folder_.path() / "modell";
 };
+
+// The rows of a school list (VERZ, SCHULE, PFAD with the trial's folder as "<dir>"), "" without one.
+std::string schoolListRows(const fs::path& dir) {
+  const fs::path list = dir / "MerovistaSchulen.dbf";
+  if (!fs::exists(list)) return "";
+  platform::DBSERVER t(list.string(), true, true);
+  std::string out;
+  for (bool more = t.GOTOP(); more && !t.EOF(); more = t.SKIP(1)) {
+    std::string path = platform::ALLTRIM(t.FIELDGET("PFAD").asString());
+    if (path.starts_with(dir.string())) path = "<dir>" + path.substr(dir.string().size());
+    out += platform::ALLTRIM(t.FIELDGET("VERZ").asString()) + "|" + platform::ALLTRIM(t.FIELDGET("SCHULE").asString()) + "|" + path + ";";
+  }
+  t.CLOSE();
+  return out;
+}
+
+// No places note left in the program folder: the recovery found nothing of ours in the noted places.
+std::string noPlacesLeft(const fs::path& dir) {
+  return fs::exists(dir / "Programm" / std::string(platform::kPlacesNoteName)) ? "places note left" : "";
+}
+std::string accessOpenAndNoPlacesLeft(const fs::path& dir) {
+  const std::string places = noPlacesLeft(dir);
+  return places.empty() ? accessIsOpen(dir) : places;
+}
 
 TEST_F(KilledCommands, ARestoreLeavesTheSchoolAsItWasOrAsTheSetHadIt) {
   runInModel("sichern");  // the set of Thursday holds the school as it is now
@@ -335,18 +417,60 @@ TEST_F(KilledCommands, ANewSchoolIsThereWholeOrNotAtAll) {
   ASSERT_TRUE(platform::DBSERVER::DBCREATE((model_ / "MerovistaSchulen.dbf").string(),
                                            {{"VERZ", 'C', 3, 0, ""}, {"SCHULE", 'C', 50, 0, ""}, {"PFAD", 'C', 100, 0, ""}}));
   KillScenario s = scenario("schuleanlegen", [](const fs::path& dir) {
-    // The school list gets its entry before the school moves in (a start after a kill then reuses it).
+    // The school list by its rows (its header holds the day of the last write).
     TreeState t = treeState(dir, [](const std::string& r) {
       return notCompared(r) || r == "MerovistaSchulen.dbf" || r == "MerovistaSchulen.cdx" || r == "stick";
     });
+    t["<Schulliste>"] = schoolListRows(dir);
     // The new school's settings file names its data folder, which lies in each trial's own folder.
     if (auto ini = t.find("002/Merovista.INI"); ini != t.end())
       for (size_t at; (at = ini->second.find(dir.string())) != std::string::npos;) ini->second.replace(at, dir.string().size(), "<dir>");
     return t;
   });
-  s.check = {};
+  // The next start of school 002: the recovery, then the step that makes a missing school and lists
+  // one that a kill left without its entry.
+  s.start = [](const fs::path& dir) {
+    nextStart(dir);
+    SETGLOBAL(key::CINIPFAD, (dir / "002/").string());
+    SETGLOBAL(key::CSCHULE, std::string("002"));
+    runStartupStep(Sequence::Merovista, "SCHULEANLEGEN");
+    platform::DBSERVER::closeAll();
+  };
+  // Every school the list names is there.
+  s.check = [](const fs::path& dir) {
+    const std::string rows = schoolListRows(dir);
+    return rows.find("002|") == std::string::npos || fs::is_directory(dir / "002") ? "" : "listed without folder: " + rows;
+  };
   s.recoveryFolders = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
   runKillTrials(s, folder_.path() / "versuche");
+}
+
+// What the copies below write after their replacement is no part of it: the copied school's settings
+// file (its data folder), the registrations that the log-in at the new place writes, the school
+// list's new path; those are single writes of the settings and the table engine.
+bool writtenAfterTheCopy(const std::string& relative) {
+  const std::string upper = platform::UPPER(relative);
+  return notCompared(relative) || upper == "MEROVISTA.INI" || upper.ends_with("/MEROVISTA.INI") ||
+         upper.find("MEROVISTAUSER.") != std::string::npos;
+}
+
+TEST_F(KilledCommands, TheNetworkCopyIsThereWholeOrNotAtAll) {
+  writeFile((model_ / "000/MRVDaten/Vorlage.txt").string(), "Vorlage");
+  // After the copy the workstation moves to it: the log-out of the old data folder enciphers it, and
+  // a kill in that run leaves its "Zugang" "Nein" until the next log-in finishes the run (the cipher's
+  // own kill tests); "Zugang" is therefore no check here.
+  runKillTrials(copyScenario("netzwerk", [](const fs::path& dir) { return treeState(dir / "stick", writtenAfterTheCopy); },
+                             noPlacesLeft),
+                folder_.path() / "versuche");
+}
+
+TEST_F(KilledCommands, TheSchoolsDialogsCopyIsThereWholeOrNotAtAll) {
+  const auto state = [](const fs::path& dir) {
+    TreeState t = treeState(dir / "stick", writtenAfterTheCopy);
+    for (auto& [k, v] : treeState(dir / "001", writtenAfterTheCopy)) t["001/" + k] = v;
+    return t;
+  };
+  runKillTrials(copyScenario("schulekopieren", state, accessOpenAndNoPlacesLeft), folder_.path() / "versuche");
 }
 
 }  // namespace

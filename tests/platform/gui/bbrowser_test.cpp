@@ -247,6 +247,49 @@ TEST(GridTest, ColumnWidthAutoFitsOneColumnOnceAndIgnoresAFieldWithoutColumn) {
   server->CLOSE();
 }
 
+TEST(GridTest, TheCaptionRowGrowsForCaptionsThatWrapAndLeavesTheWidthsAsSet) {
+  const mv::testing::TempFolder folder;
+  auto server = pupilTable(folder.path());
+  ListWindow window;
+  BBROWSER& grid = window.addGrid(100, {400, 260});
+  ASSERT_TRUE(grid.USE(server.get(), {"NAME", "SEX", "GRADE"}));
+  const int oneRow = grid.widget()->fontMetrics().height() + 4 + 6;
+  const int rows = grid.visibleRowCount();
+  grid.GETOPENCOLUMN(1)->CAPTION("Name");
+  grid.GETOPENCOLUMN(1)->WIDTH(100);
+  grid.GETOPENCOLUMN(3)->WIDTH(100);
+  grid.RECALCULATE();
+  EXPECT_EQ(grid.CAPTIONHEIGHT(), oneRow);
+  EXPECT_EQ(clippedGridCaptions(window.widget()), std::vector<QString>{});
+  // A caption wider than its column wraps at its hyphen onto a second line; the row takes both lines
+  // and the widths stay as the window set them.
+  const QString area = QStringLiteral("Bereich-Nr.");
+  const int twoLines = QFontMetrics(grid.widget()->font()).horizontalAdvance(QStringLiteral("Bereich-")) + 8;
+  grid.GETOPENCOLUMN(2)->CAPTION(area);
+  grid.GETOPENCOLUMN(2)->WIDTH(twoLines);
+  grid.RECALCULATE();
+  EXPECT_GT(grid.CAPTIONHEIGHT(), oneRow);
+  EXPECT_EQ(grid.GETOPENCOLUMN(2)->WIDTH(), twoLines);
+  EXPECT_EQ(clippedGridCaptions(window.widget()), std::vector<QString>{});
+  EXPECT_LE(grid.visibleRowCount(), rows);
+  // A word that no line can hold is reported; so is any caption when the window fixes a row too low.
+  grid.GETOPENCOLUMN(3)->CAPTION(QStringLiteral("Notendurchschnitt"));
+  grid.GETOPENCOLUMN(3)->WIDTH(20);
+  grid.RECALCULATE();
+  EXPECT_EQ(clippedGridCaptions(window.widget()), std::vector<QString>{QStringLiteral("Notendurchschnitt")});
+  grid.GETOPENCOLUMN(3)->WIDTH(200);
+  grid.CAPTIONHEIGHT(oneRow);
+  EXPECT_EQ(grid.CAPTIONHEIGHT(), oneRow);
+  EXPECT_EQ(clippedGridCaptions(window.widget()), std::vector<QString>{area});
+  // The 10 pixels of a column fitted to the rest of the data area stay what they are.
+  grid.CAPTIONHEIGHT(0);
+  grid.GETOPENCOLUMN(2)->WIDTH(grid.DATAAREAWIDTH());
+  ASSERT_TRUE(grid.COLUMNWIDTHAUTO(Symbol("NAME")));
+  EXPECT_EQ(grid.GETOPENCOLUMN(1)->WIDTH(), 10);
+  grid.USE(nullptr);
+  server->CLOSE();
+}
+
 TEST(GridTest, TheCurrentRowAndTheServersRecordMoveTogetherInEveryGrid) {
   const mv::testing::TempFolder folder;
   const fs::path& dir = folder.path();

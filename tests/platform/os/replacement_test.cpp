@@ -199,6 +199,51 @@ TEST_F(ReplacementTest, LeftoversWithoutJournalGoAndThoseInUseOrNotOursStay) {
   EXPECT_FALSE(fs::exists(base_ / own));
 }
 
+TEST_F(ReplacementTest, NotedPlacesAreRecoveredAndLeaveTheNoteWhenNothingOfOursIsLeft) {
+  const fs::path program = folder_.path() / "programm", drive = folder_.path() / "laufwerk", other = folder_.path() / "anders";
+  const fs::path note = program / ".mvorte";
+  fs::create_directories(program);
+  // A copy killed before its journal on the drive, one killed after its journal on another drive
+  // (a new folder made by the replacement, one move made), and a place that is gone.
+  writeFile(drive / ".mvstage-Killed/neu/Schueler.dbf", "Schülerdaten");
+  writeFile(drive / ".mvstage-Killed/.mvstage-lock", "");
+  const fs::path st = other / ".mvstage-Ab12Cd";
+  writeFile(st / ".mvstage-lock", "");
+  writeFile(st / "neu/b.txt", "neu B");
+  fs::create_directories(other / "neu");
+  writeFile(other / "neu/a.txt", "neu A");
+  writeFile(other / "bleibt.txt", "bleibt");
+  writeFile(other / ".mvjournal-Xy34Zw", "mvjournal 1\nstand vorbereitet\nstaging " + st.string() + "\nordner " +
+                                             (other / "neu").string() + "\nzug " + (st / "neu/a.txt").string() +
+                                             "\nnach " + (other / "neu/a.txt").string() + "\nende\n");
+  for (const fs::path& place : {drive, other, drive, folder_.path() / "weg"}) ASSERT_TRUE(notePlace(program, place));
+  EXPECT_EQ(readFile(note), "mvorte 1\nort " + drive.string() + "\nort " + other.string() + "\nort " +
+                                (folder_.path() / "weg").string() + "\nende\n");
+  EXPECT_EQ(notedPlaces(program), (std::vector<fs::path>{drive, other, folder_.path() / "weg"}));
+
+  // A running copy's staging keeps its place noted.
+  auto live = StagingFolder::create(drive / "live");
+  ASSERT_TRUE(notePlace(program, drive / "live"));
+  const std::vector<RecoveredItem> items = recoverReplacements({program});
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].kind, RecoveredItem::Kind::Undone);
+  EXPECT_EQ(items[0].folders, std::vector<fs::path>{other / "neu"});
+  EXPECT_EQ(items[1].kind, RecoveredItem::Kind::StagingRemoved);
+  EXPECT_EQ(items[1].path, drive / ".mvstage-Killed");
+  EXPECT_EQ(treeState(drive, [](const std::string& r) { return r.starts_with("live"); }), TreeState{});
+  EXPECT_EQ(treeState(other), (TreeState{{"bleibt.txt", "bleibt"}}));
+  EXPECT_EQ(notedPlaces(program), std::vector<fs::path>{drive / "live"});
+  live.reset();
+  EXPECT_TRUE(recoverReplacements({program}).empty());
+  EXPECT_FALSE(fs::exists(note));
+
+  // A note that is not whole names no place, and goes with the next recovery.
+  writeFile(note, "mvorte 1\nort " + drive.string() + "\n");
+  EXPECT_TRUE(notedPlaces(program).empty());
+  recoverReplacements({program});
+  EXPECT_FALSE(fs::exists(note));
+}
+
 TEST_F(ReplacementTest, AJournalInUseByARunningReplacementIsLeftAlone) {
   arrange(base_);
   std::vector<RecoveredItem> seen;
