@@ -304,7 +304,7 @@ FolderResult FolderProtected(std::string_view archiveText_, std::string_view pas
   FolderResult refused;
   detail::Archive za = openChecked(*archive, archiveText_, refused);
   if (!za) return refused;
-  const std::vector<uint16_t> flags = detail::generalFlags(*archive);
+  const std::vector<detail::CentralEntry> central = detail::centralEntries(*archive);
   const std::string pw(password);
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -316,7 +316,9 @@ FolderResult FolderProtected(std::string_view archiveText_, std::string_view pas
       return r;
     };
     if ((info.name.ends_with('/') || info.name.ends_with('\\')) && info.size == 0) continue;
-    if (index < flags.size() && (flags[index] & ~detail::kKnownFlags) != 0) return refused(Outcome::UnsafeEntry, "Eintrag abgelehnt (" + detail::unknownFlagsText(flags[index]) + ")");
+    if (index < central.size() && (central[index].flags & ~detail::kKnownFlags) != 0) {
+      return refused(Outcome::UnsafeEntry, "Eintrag abgelehnt (" + detail::unknownFlagsText(central[index].flags) + ")");
+    }
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_ENCRYPTION_METHOD)) {
