@@ -340,6 +340,13 @@ ExecResult extractRun(const UnzipParams& params) {
   std::string why;
   Archive za = openForReading(archive, params.nameRule, refusal, why);
   if (!za) return run.fail(refusal, refusal == Outcome::UnsafeEntry ? kMsgUnsafeName : kMsgArchiveError, why);
+  if (params.inspect) {
+    const ExecResult inspected = params.inspect(za.get());
+    if (inspected.outcome != Outcome::Done) {
+      return run.fail(inspected.outcome, inspected.outcome == Outcome::UnsafeEntry ? kMsgUnsafeName : kMsgLimit,
+                      inspected.detail);
+    }
+  }
   // Resolving the entries' places reads each folder of the target once.
   NoCaseScope folders;
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);
