@@ -6,6 +6,7 @@
 #include <openssl/params.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace mv::platform::zip::detail {
 
@@ -126,7 +127,15 @@ int64_t AesEntryReader::read(unsigned char* out, size_t size) {
   for (size_t i = 0; i < count;) {
     if (keyStreamAt_ == keyStream_.size() && !refillKeyStream()) return -1;
     const size_t run = std::min(count - i, keyStream_.size() - keyStreamAt_);
-    for (size_t k = 0; k < run; ++k) out[i + k] ^= keyStream_[keyStreamAt_ + k];
+    size_t k = 0;
+    for (; k + 8 <= run; k += 8) {  // eight bytes at a time
+      uint64_t a, b;
+      std::memcpy(&a, out + i + k, 8);
+      std::memcpy(&b, keyStream_.data() + keyStreamAt_ + k, 8);
+      a ^= b;
+      std::memcpy(out + i + k, &a, 8);
+    }
+    for (; k < run; ++k) out[i + k] ^= keyStream_[keyStreamAt_ + k];
     i += run;
     keyStreamAt_ += run;
   }
