@@ -50,6 +50,7 @@ class FolderZipTest : public ::testing::Test {
     writeFile(source / "Verbal.FPT", std::string("\0\1\2\3", 4) + std::string(5000, 'V'));
     writeFile(source / "MerovistaUser.INI", "[Benutzer]\r\nUserZahl=1\r\n");
     writeFile(source / ".versteckt", "x");
+    writeFile(source / "Leer.cdx", "");
     writeFile(source / "Vorlagen" / "Zeugnis ä.crd", "Formular");
     fs::create_directories(source / "leer");
   }
@@ -63,7 +64,7 @@ TEST_F(FolderZipTest, AFolderGoesIntoAnAesArchiveThatOutsideReadersAcceptAndCome
   const fs::path archive = dir.path() / "Merovista_Komplett.zip";
   const FolderResult zipped = FolderZip(source.string(), archive.string(), "Abcde12");
   ASSERT_TRUE(zipped.ok()) << zipped.detail;
-  EXPECT_EQ(zipped.entries.size(), 5u) << "every file, the hidden one included";
+  EXPECT_EQ(zipped.entries.size(), 6u) << "every file, the hidden and the empty one included";
   for (const EntryResult& e : zipped.entries) EXPECT_EQ(e.outcome, Outcome::Done) << e.name;
   EXPECT_NE(readFile(archive).find(std::string("\x01\x99", 2)), std::string::npos) << "WinZip AES field";
   for (const auto& e : fs::directory_iterator(dir.path())) {
