@@ -1,8 +1,11 @@
 // Unpacking archives from outside through the zip component: 10,000 small files in 100 folders (the
 // work grows with the entries and their depth, not with their square), 20,000 empty entries, and a
-// path 2,000 folders deep (refused by the limit of the depth). The archives are written once per run
+// path 2,000 folders deep (refused by the limit of the depth), beside the file system's floor for the
+// 20,000 files (created, stamped and renamed, nothing else). The archives are written once per run
 // with libzip in the temporary folder.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -69,6 +72,31 @@ void BM_Unpack20000EmptyEntries(benchmark::State& state) {
   unpack(state, archive, mv::platform::zip::Outcome::Done, 20000);
 }
 BENCHMARK(BM_Unpack20000EmptyEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The file system's floor for the same 20,000 files: what an unpack through a staging folder cannot
+// do without (create, stamp, close, then rename into place), with no archive read and no check.
+void BM_Floor20000FilesCreatedAndRenamed(benchmark::State& state) {
+  const fs::path target = base() / "Boden";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(target);
+    fs::create_directories(target / "staging");
+    state.ResumeTiming();
+    for (int i = 0; i < 20000; ++i) {
+      const std::string staged = (target / "staging" / std::to_string(i)).string();
+      const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) std::abort();
+      struct timespec times[2] = {{1797553196, 0}, {1797553196, 0}};
+      ::futimens(fd, times);
+      ::close(fd);
+      std::string name = "f";
+      name += std::to_string(i);
+      if (::rename(staged.c_str(), (target / name).c_str()) != 0) std::abort();
+    }
+  }
+  state.counters["entries"] = 20000;
+}
+BENCHMARK(BM_Floor20000FilesCreatedAndRenamed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One file 2,000 folders deep (the limit is 64 folders).
 void BM_UnpackPath2000FoldersDeep(benchmark::State& state) {

@@ -42,6 +42,8 @@
 
 #include "platform/zip/names.h"
 
+struct zip;  // libzip's archive (zip_t)
+
 namespace mv::platform::zip {
 
 // Action codes of the callback record.
@@ -119,6 +121,8 @@ inline constexpr uint32_t kDefaultMaxNamePart = 255;
 inline constexpr uint32_t kDefaultMaxRatio = 200;
 
 // One extract or test run.
+struct ExecResult;
+
 struct UnzipParams {
   uintptr_t ownerHandle = 0;  // 4
   int32_t version = 152;      // 8
@@ -144,6 +148,10 @@ struct UnzipParams {
   uint32_t maxNamePart = kDefaultMaxNamePart;  // bytes of one component
   uint32_t maxRatio = kDefaultMaxRatio;      // bytes unpacked per byte of the archive file; 0: none
   uint64_t maxBytes = UINT64_MAX;            // bytes unpacked in all (the free room of the target)
+  // Called once with the opened archive before any entry is looked at, so a caller's checks of the
+  // whole archive need no second opening (FolderUnZip's); a result other than Done ends the run with
+  // its outcome and detail, nothing written. Empty: no such check.
+  std::function<ExecResult(::zip* archive)> inspect;
 };
 
 enum class Outcome {

@@ -33,6 +33,7 @@ struct Planned {
   zip_uint64_t index = 0;
   EntryInfo info;
   std::vector<std::string> parts;  // the target path below the target folder
+  CentralEntry central;  // flags and AES version from the central header
   bool folder = false;
   bool write = true;  // false: kept out by overwrite, freshen or update
   fs::path staged;
@@ -171,35 +172,49 @@ class Sink {
 };
 
 // Reads one entry, checks it and writes it to staged (nothing written in a test, staged empty).
-// buffer and output: the run's buffers, kChunk bytes each.
-// budget: what the run may still write, lowered by what is written; passing it ends as over.
-ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, const fs::path& staged, Run& run,
-                      std::vector<char>& buffer, std::vector<char>& output, uint64_t& budget, const ReadOutcome& over) {
+// WinZip AES entries are decrypted, inflated and checked here (winzip_aes.h): the authentication code
+// always, the CRC for AE-1 and wherever the field holds one (libzip writes it into its AE-2 entries too);
+// every other entry is read through libzip, which decrypts, inflates and checks its CRC.
+// buffer and output: the run's buffers,
+// kChunk bytes each. budget: what the run may still write, lowered by what is written; passing it ends
+// as over.
+ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, const fs::path& staged, Run& run, std::vector<char>& buffer, std::vector<char>& output,
+                      uint64_t& budget, const ReadOutcome& over) {
   const std::string& name = p.info.name;
   const ReadOutcome wrongPassword{Outcome::WrongPassword, "Falsches Passwort für " + name};
+  const ReadOutcome noPassword{Outcome::NoPassword, "Kein Passwort für den verschlüsselten Eintrag " + name};
+  const ReadOutcome damaged{Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_INCONS)};
   zip_stat_t st;
   zip_stat_init(&st);
-  zip_stat_index(za, p.index, 0, &st);
-  // AES entries without CRC: see winzip_aes.h.
-  const bool withoutCrc = isAesWithoutCrc(st);
-  const bool inflateHere = withoutCrc && st.comp_method != ZIP_CM_STORE;
+  if (zip_stat_index(za, p.index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return damaged;
+  const bool aes = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && isAesMethod(st.encryption_method);
+  const bool inflateHere = aes && st.comp_method != ZIP_CM_STORE;
   if (inflateHere && st.comp_method != ZIP_CM_DEFLATE) {
     return {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_COMPNOTSUPP)};
   }
-  if (withoutCrc && !inflateHere && !password.empty() && !aesCodeMatches(za, p.index, st.encryption_method, password)) {
-    return wrongPassword;
-  }
-  zip_file_t* zf = zip_fopen_index_encrypted(za, p.index, inflateHere ? ZIP_FL_COMPRESSED : 0,
-                                             password.empty() ? nullptr : password.c_str());
-  if (!zf) {
-    const int code = zip_error_code_zip(zip_get_error(za));
-    if (code == ZIP_ER_NOPASSWD) return {Outcome::NoPassword, "Kein Passwort für den verschlüsselten Eintrag " + name};
-    if (code == ZIP_ER_WRONGPASSWD) return wrongPassword;
-    return {Outcome::ReadFailed, name + ": " + zipErrorText(zip_get_error(za))};
+  const bool checkCrc = aes && (p.central.aesVersion == 1 || ((st.valid & ZIP_STAT_CRC) && st.crc != 0));
+  AesEntryReader decrypted;
+  zip_file_t* zf = nullptr;
+  if (aes) {
+    if (password.empty()) return noPassword;
+    if (!(st.valid & ZIP_STAT_COMP_SIZE)) return damaged;
+    switch (decrypted.open(za, p.index, st.encryption_method, st.comp_size, password)) {
+      case AesEntryReader::Opened::Ok: break;
+      case AesEntryReader::Opened::WrongPassword: return wrongPassword;
+      case AesEntryReader::Opened::Damaged: return damaged;
+    }
+  } else {
+    zf = zip_fopen_index_encrypted(za, p.index, 0, password.empty() ? nullptr : password.c_str());
+    if (!zf) {
+      const int code = zip_error_code_zip(zip_get_error(za));
+      if (code == ZIP_ER_NOPASSWD) return noPassword;
+      if (code == ZIP_ER_WRONGPASSWD) return wrongPassword;
+      return {Outcome::ReadFailed, name + ": " + zipErrorText(zip_get_error(za))};
+    }
   }
   Sink sink;
   if (!sink.open(staged, fileMode(p.info))) {
-    zip_fclose(zf);
+    if (zf) zip_fclose(zf);
     return {Outcome::WriteFailed, "Kann Datei nicht anlegen für " + name + ": " + std::strerror(errno)};
   }
   z_stream inflater{};
@@ -207,10 +222,11 @@ ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, 
   ReadOutcome result;
   bool streamEnd = !inflateHere;
   uint64_t total = 0;
+  uLong crc = crc32(0, nullptr, 0);
   auto deliver = [&](const char* data, size_t size) {
     // Data beyond the entry's size is never written: a size that lies cannot fill the disk.
     if (total + size > st.size) {
-      result = {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_INCONS)};
+      result = damaged;
       return false;
     }
     // The bytes really written count against the run's limit, whatever the entries declare.
@@ -223,6 +239,7 @@ ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, 
       result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
       return false;
     }
+    if (checkCrc) crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), size);
     total += size;
     run.bytesDone(size);
     return true;
@@ -232,24 +249,33 @@ ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, 
       result = {Outcome::Cancelled, "Abbruch der Operation durch den Benutzer"};
       break;
     }
-    const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-    if (n < 0) {
-      const int code = zip_error_code_zip(zip_file_get_error(zf));
-      // libzip's check of the missing CRC after the whole data of a stored AE-2 entry.
-      if (code == ZIP_ER_CRC && withoutCrc && !inflateHere && total == st.size) break;
-      // A wrong password that passes the header check shows as a wrong check sum.
-      if (code == ZIP_ER_WRONGPASSWD || (code == ZIP_ER_CRC && p.info.encrypted)) {
-        result = wrongPassword;
-      } else {
-        result = {Outcome::ReadFailed, name + ": " + zipErrorText(zip_file_get_error(zf))};
+    zip_int64_t n;
+    if (aes) {
+      n = decrypted.read(reinterpret_cast<unsigned char*>(buffer.data()), buffer.size());
+      if (n < 0) {
+        result = damaged;
+        break;
       }
-      break;
+    } else {
+      n = zip_fread(zf, buffer.data(), buffer.size());
+      if (n < 0) {
+        const int code = zip_error_code_zip(zip_file_get_error(zf));
+        // A wrong password that passes the one-byte check of traditional encryption shows as a wrong
+        // check sum.
+        if (code == ZIP_ER_WRONGPASSWD || (code == ZIP_ER_CRC && p.info.encrypted)) {
+          result = wrongPassword;
+        } else {
+          result = {Outcome::ReadFailed, name + ": " + zipErrorText(zip_file_get_error(zf))};
+        }
+        break;
+      }
     }
     if (n == 0) break;
     if (!inflateHere) {
       deliver(buffer.data(), static_cast<size_t>(n));
       continue;
     }
+    // Bytes after the end of the deflate stream are read on, for the authentication code.
     inflater.next_in = reinterpret_cast<Bytef*>(buffer.data());
     inflater.avail_in = static_cast<uInt>(n);
     while (inflater.avail_in > 0 && !streamEnd && result.outcome == Outcome::Done) {
@@ -265,9 +291,13 @@ ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, 
     }
   }
   if (inflateHere) inflateEnd(&inflater);
-  zip_fclose(zf);
-  if (result.outcome == Outcome::Done && (!streamEnd || total != st.size)) {
-    result = {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_INCONS)};
+  if (zf) zip_fclose(zf);
+  if (result.outcome == Outcome::Done && (!streamEnd || total != st.size)) result = damaged;
+  if (result.outcome == Outcome::Done && aes && !decrypted.codeMatches()) {
+    result = {Outcome::ReadFailed, name + ": der Prüfcode der Verschlüsselung stimmt nicht (der Eintrag wurde verändert oder ist beschädigt)"};
+  }
+  if (result.outcome == Outcome::Done && checkCrc && crc != st.crc) {
+    result = {Outcome::ReadFailed, name + ": " + zipErrorText(ZIP_ER_CRC)};
   }
   if (!sink.close(p.info.mtime) && result.outcome == Outcome::Done) {
     result = {Outcome::WriteFailed, "Schreibfehler bei " + name + ": " + std::strerror(errno)};
@@ -310,6 +340,13 @@ ExecResult extractRun(const UnzipParams& params) {
   std::string why;
   Archive za = openForReading(archive, params.nameRule, refusal, why);
   if (!za) return run.fail(refusal, refusal == Outcome::UnsafeEntry ? kMsgUnsafeName : kMsgArchiveError, why);
+  if (params.inspect) {
+    const ExecResult inspected = params.inspect(za.get());
+    if (inspected.outcome != Outcome::Done) {
+      return run.fail(inspected.outcome, inspected.outcome == Outcome::UnsafeEntry ? kMsgUnsafeName : kMsgLimit,
+                      inspected.detail);
+    }
+  }
   // Resolving the entries' places reads each folder of the target once.
   NoCaseScope folders;
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);
@@ -322,7 +359,7 @@ ExecResult extractRun(const UnzipParams& params) {
                         ": " + shownName(name) + ")");
   }
   // libzip is not asked to read an entry whose flags it may misread.
-  const std::vector<uint16_t> flags = generalFlags(archive);
+  const std::vector<CentralEntry> central = centralEntries(archive);
 
   // Every chosen entry is checked before anything is read or written.
   std::vector<Planned> plan;
@@ -333,9 +370,10 @@ ExecResult extractRun(const UnzipParams& params) {
     const bool chosen = std::any_of(params.fileNames.begin(), params.fileNames.end(),
                                     [&](const std::string& pattern) { return matchesPattern(pattern, p.info.name); });
     if (!chosen) continue;
-    if (static_cast<size_t>(i) < flags.size() && (flags[static_cast<size_t>(i)] & ~kKnownFlags) != 0) {
+    if (static_cast<size_t>(i) < central.size()) p.central = central[static_cast<size_t>(i)];
+    if ((p.central.flags & ~kKnownFlags) != 0) {
       return run.fail(Outcome::UnsafeEntry, kMsgUnsafeName,
-                      "Eintrag abgelehnt (" + unknownFlagsText(flags[static_cast<size_t>(i)]) + "): " + shownName(p.info.name));
+                      "Eintrag abgelehnt (" + unknownFlagsText(p.central.flags) + "): " + shownName(p.info.name));
     }
     std::optional<std::vector<std::string>> parts = safeRelativePath(p.info.name);
     if (!parts) {

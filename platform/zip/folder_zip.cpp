@@ -253,16 +253,6 @@ FolderResult FolderUnZip(std::string_view archiveText_, std::string_view folderT
   if (folderText.empty() || !fs::is_directory(folder, ec)) {
     return failed(Outcome::NoTarget, archiveText(archiveText_) + ": Der Zielordner existiert nicht: " + std::string(folderText));
   }
-  {
-    FolderResult refused;
-    detail::Archive za = openChecked(*archive, archiveText_, refused);
-    if (!za) {
-      if (refused.outcome == Outcome::UnsafeEntry) refused.detail += "\r\nEs wurde nichts entpackt.";
-      return refused;
-    }
-    FolderResult checked = checkArchive(za.get(), archiveText_, folder, flat);
-    if (!checked.ok()) return checked;
-  }
   Operation op(progress);
   UnzipParams params;
   params.callback = &Operation::callback;
@@ -276,7 +266,18 @@ FolderResult FolderUnZip(std::string_view archiveText_, std::string_view folderT
   params.maxEntries = limits.maxEntries;
   params.maxRatio = limits.maxRatio;
   params.maxBytes = freeRoom(folder);
-  FolderResult r = resultOf(engine().unzExec(params), archiveText_, op);
+  // The whole archive is checked on the engine's own opening of it, before any entry is read.
+  FolderResult checked;
+  params.inspect = [&](zip_t* za) {
+    checked = checkArchive(za, archiveText_, folder, flat);
+    ExecResult e;
+    e.outcome = checked.outcome;
+    e.detail = checked.detail;
+    return e;
+  };
+  const ExecResult e = engine().unzExec(params);
+  if (!checked.ok()) return checked;
+  FolderResult r = resultOf(e, archiveText_, op);
   if (r.outcome == Outcome::Limit || r.outcome == Outcome::NoRoom || r.outcome == Outcome::UnsafeEntry) {
     r.detail += "\r\nEs wurde nichts entpackt.";
   }
@@ -304,7 +305,7 @@ FolderResult FolderProtected(std::string_view archiveText_, std::string_view pas
   FolderResult refused;
   detail::Archive za = openChecked(*archive, archiveText_, refused);
   if (!za) return refused;
-  const std::vector<uint16_t> flags = detail::generalFlags(*archive);
+  const std::vector<detail::CentralEntry> central = detail::centralEntries(*archive);
   const std::string pw(password);
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -316,7 +317,9 @@ FolderResult FolderProtected(std::string_view archiveText_, std::string_view pas
       return r;
     };
     if ((info.name.ends_with('/') || info.name.ends_with('\\')) && info.size == 0) continue;
-    if (index < flags.size() && (flags[index] & ~detail::kKnownFlags) != 0) return refused(Outcome::UnsafeEntry, "Eintrag abgelehnt (" + detail::unknownFlagsText(flags[index]) + ")");
+    if (index < central.size() && (central[index].flags & ~detail::kKnownFlags) != 0) {
+      return refused(Outcome::UnsafeEntry, "Eintrag abgelehnt (" + detail::unknownFlagsText(central[index].flags) + ")");
+    }
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_ENCRYPTION_METHOD)) {

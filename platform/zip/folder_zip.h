@@ -42,11 +42,15 @@
 
 namespace mv::platform::zip {
 
-// The deflate level of FolderZip. Measured on 187 MB of pupil-shaped tables (a pupil table of 100,000
-// pupils and a memo file of assessment texts): level 1 packs to 10.1 % in 1.25 s of processor time,
-// level 6 to 7.4 % in 4.5 s, level 9 to 7.2 % in 24 s. Level 6 stays until the read-back check is shown
-// to catch every changed byte of a level-1 archive (bench/users/backup_bench.cpp measures the levels).
-inline constexpr int kFolderZipLevel = 6;
+// The deflate level of FolderZip: the best time for its size. Packed with AES-256 and read back
+// (bench/users/backup_bench.cpp, BM_BackupAtLevel; debug build with sanitizers, zlib and OpenSSL
+// optimised, load about 28 on eight cores), 195 MB of pupil-shaped tables (100,000 pupils and a memo
+// file of assessment texts) took at level 1 2.3 s of processor time (5.2 s by the clock) for an
+// archive of 21.9 MB (11.2 %), at level 6 5.0 s (6.9 s) for 16.2 MB (8.3 %), at level 9 25.3 s
+// (48.7 s) for 15.7 MB (8.1 %); the demo school (1.1 MB) 1.7, 1.7 and 2.3 s for 0.20, 0.18 and
+// 0.18 MB. Level 1 saves more time than writing its extra 5.7 MB to a stick costs. It waited for a
+// read-back check that catches every changed byte of an AES entry (winzip_aes.h).
+inline constexpr int kFolderZipLevel = 1;
 
 struct EntryResult {
   std::string name;

@@ -244,8 +244,8 @@ bool readAt(std::ifstream& in, uint64_t offset, uint64_t size, std::string& out)
 
 }  // namespace
 
-std::vector<uint16_t> generalFlags(const fs::path& archive) {
-  std::vector<uint16_t> flags;
+std::vector<CentralEntry> centralEntries(const fs::path& archive) {
+  std::vector<CentralEntry> flags;
   std::error_code ec;
   const uint64_t fileSize = fs::file_size(archive, ec);
   if (ec || fileSize < 22) return flags;
@@ -283,8 +283,20 @@ std::vector<uint16_t> generalFlags(const fs::path& archive) {
   if (!readAt(in, directoryEnd - directorySize, directorySize, directory)) return flags;
   for (size_t at = 0; flags.size() < count && at + 46 <= directory.size();) {
     if (directory.compare(at, 4, "PK\x01\x02") != 0) break;
-    flags.push_back(get16(directory, at + 8));
-    at += 46 + static_cast<size_t>(get16(directory, at + 28)) + get16(directory, at + 30) + get16(directory, at + 32);
+    CentralEntry entry;
+    entry.flags = get16(directory, at + 8);
+    // The WinZip AES field (0x9901): its vendor version follows the field's size.
+    const size_t nameLength = get16(directory, at + 28), extraLength = get16(directory, at + 30);
+    const size_t extraEnd = std::min(directory.size(), at + 46 + nameLength + extraLength);
+    for (size_t field = at + 46 + nameLength; field + 4 <= extraEnd;) {
+      const size_t fieldLength = get16(directory, field + 2);
+      if (get16(directory, field) == 0x9901 && fieldLength >= 2 && field + 6 <= extraEnd) {
+        entry.aesVersion = get16(directory, field + 4);
+      }
+      field += 4 + fieldLength;
+    }
+    flags.push_back(entry);
+    at += 46 + nameLength + extraLength + get16(directory, at + 32);
   }
   return flags;
 }

@@ -110,9 +110,14 @@ struct EntryInfo {
 };
 EntryInfo entryInfo(zip_t* za, zip_uint64_t index, NameRule rule);
 
-// The general-purpose flags of the entries, in the order of the central directory (libzip's indexes),
-// read from the archive's own end record and central headers; fewer (none) where these cannot be read.
-std::vector<uint16_t> generalFlags(const std::filesystem::path& archive);
+// What the engine reads of an entry's central header itself, where libzip does not tell it.
+struct CentralEntry {
+  uint16_t flags = 0;       // the general-purpose flags
+  uint16_t aesVersion = 0;  // of the WinZip AES field: 1 (AE-1, with CRC), 2 (AE-2); 0 without the field
+};
+// The central headers' entries in the order of the central directory (libzip's indexes), read from the
+// archive's own end record and central headers; fewer (none) where these cannot be read.
+std::vector<CentralEntry> centralEntries(const std::filesystem::path& archive);
 // The flag bits the engine reads: encryption, the compression options, the data descriptor, UTF-8.
 inline constexpr uint16_t kKnownFlags = 0x080F;
 

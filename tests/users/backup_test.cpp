@@ -16,8 +16,10 @@
 #include "platform/gui/dialog_broker.h"
 #include "platform/os/drives.h"
 #include "platform/os/paths.h"
+#include "platform/zip/engine.h"
 #include "platform/zip/folder_zip.h"
 #include "tests/core/shell_fixture.h"
+#include "tests/support/aes_flips.h"
 #include "tests/support/hostile_archives.h"
 #include "tests/support/zip_fixtures.h"
 #include "users/backup.h"
@@ -589,6 +591,81 @@ TEST_F(BackupRestore, OnlyTheSchoolsOwnSetsAreRestoredAndHostileArchivesInThemAr
   EXPECT_EQ(script.shown().back().text.toStdString(), "Sicherheitskopie wurde eingelesen.");
   EXPECT_EQ(readFile(data_ + "Notizen.txt"), "Notizen der Schule");
   installation({});
+}
+
+// A set whose data archive has one changed byte in an AES entry is refused whatever the deflate level
+// it was packed at: a changed salt or password verifier as not the school's, any other place as an
+// archive that cannot be read, which names it. The school keeps its bytes. "Notizen.txt" is shorter than
+// 20 bytes, so its entry carries no CRC and only the authentication code guards it.
+TEST_F(BackupRestore, ASetWithAChangedByteInAnAesEntryIsRefusedAtEveryLevel) {
+  WINSHELL shell(ShellMode::Admin);
+  {
+    BoxScript script;
+    backup(shell, script, 2);
+  }
+  const fs::path data = set() / "Daten" / "Merovista_Komplett.zip";
+  const fs::path unpacked = folder_.path() / "ausgepackt";
+  fs::create_directories(unpacked);
+  ASSERT_TRUE(platform::zip::FolderUnZip(data.string(), unpacked.string(), kPassword, false).ok());
+  writeFile(data_ + "Notizen.txt", "nach der Sicherung");
+  const char* const unreadable = "Die Sicherheitskopie konnte nicht eingelesen werden.";
+  struct Place {
+    const char* what;
+    size_t (*offset)(const mv::testing::AesEntryLayout&);
+    const char* first;  // the start of the message
+  };
+  const Place places[] = {
+      {"local header (CRC field)", [](const mv::testing::AesEntryLayout& l) { return l.header + 14; }, unreadable},
+      {"salt", [](const mv::testing::AesEntryLayout& l) { return l.salt + 5; }, kNotTheSchools},
+      {"password verifier", [](const mv::testing::AesEntryLayout& l) { return l.verifier + 1; }, kNotTheSchools},
+      {"start of the data", [](const mv::testing::AesEntryLayout& l) { return l.data; }, unreadable},
+      {"middle of the data", [](const mv::testing::AesEntryLayout& l) { return l.data + l.dataLength / 2; }, unreadable},
+      {"end of the data", [](const mv::testing::AesEntryLayout& l) { return l.data + l.dataLength - 1; }, unreadable},
+      {"authentication code", [](const mv::testing::AesEntryLayout& l) { return l.code + 4; }, unreadable},
+  };
+  for (const int level : {1, 6, 9}) {
+    const auto before = school();
+    platform::zip::ZipParams params;
+    params.archiveName = (folder_.path() / "stufe.zip").string();
+    params.rootDir = unpacked.string();
+    params.fileNames = {"*"};
+    params.recurse = true;
+    params.system = true;
+    params.level = level;
+    params.password = kPassword;
+    params.encrypt = true;
+    fs::remove(params.archiveName);
+    ASSERT_EQ(platform::zip::engine().zipExec(params).outcome, platform::zip::Outcome::Done);
+    const std::string bytes = readFile(params.archiveName);
+    for (const char* entry : {"Schueler.dbf", "Notizen.txt"}) {
+      const std::optional<mv::testing::AesEntryLayout> layout = mv::testing::aesEntryLayout(bytes, entry);
+      ASSERT_TRUE(layout.has_value()) << entry;
+      ASSERT_GE(layout->dataLength, 3u) << entry;
+      for (const Place& place : places) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", " + entry + ", " + place.what);
+        std::string flipped = bytes;
+        flipped[place.offset(*layout)] ^= 0x01;
+        writeFile(data, flipped);
+        BoxScript script;
+        restore(shell, script, 1);
+        ASSERT_EQ(script.shown().size(), 4u);
+        const std::string text = script.shown()[3].text.toStdString();
+        EXPECT_TRUE(text.starts_with(place.first)) << text;
+        if (place.first == unreadable) {
+          EXPECT_NE(text.find("Merovista_Komplett.zip: "), std::string::npos) << text;
+        }
+        EXPECT_EQ(differing(school(), before), std::vector<std::string>{});
+      }
+    }
+    // Unchanged, the same archive is restored.
+    writeFile(data, bytes);
+    BoxScript script;
+    restore(shell, script, 1);
+    ASSERT_EQ(script.shown().size(), 4u);
+    EXPECT_EQ(script.shown()[3].text.toStdString(), "Sicherheitskopie wurde eingelesen.");
+    EXPECT_EQ(readFile(data_ + "Notizen.txt"), "Notizen der Schule");
+    writeFile(data_ + "Notizen.txt", "nach der Sicherung");
+  }
 }
 
 TEST_F(BackupRestore, TheDialogsChecksAndTheCommandsRefusals) {

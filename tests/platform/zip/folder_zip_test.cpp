@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/aes_flips.h"
 #include "tests/support/hostile_archives.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_fixtures.h"
@@ -49,6 +50,7 @@ class FolderZipTest : public ::testing::Test {
     writeFile(source / "Verbal.FPT", std::string("\0\1\2\3", 4) + std::string(5000, 'V'));
     writeFile(source / "MerovistaUser.INI", "[Benutzer]\r\nUserZahl=1\r\n");
     writeFile(source / ".versteckt", "x");
+    writeFile(source / "Leer.cdx", "");
     writeFile(source / "Vorlagen" / "Zeugnis ä.crd", "Formular");
     fs::create_directories(source / "leer");
   }
@@ -62,7 +64,7 @@ TEST_F(FolderZipTest, AFolderGoesIntoAnAesArchiveThatOutsideReadersAcceptAndCome
   const fs::path archive = dir.path() / "Merovista_Komplett.zip";
   const FolderResult zipped = FolderZip(source.string(), archive.string(), "Abcde12");
   ASSERT_TRUE(zipped.ok()) << zipped.detail;
-  EXPECT_EQ(zipped.entries.size(), 5u) << "every file, the hidden one included";
+  EXPECT_EQ(zipped.entries.size(), 6u) << "every file, the hidden and the empty one included";
   for (const EntryResult& e : zipped.entries) EXPECT_EQ(e.outcome, Outcome::Done) << e.name;
   EXPECT_NE(readFile(archive).find(std::string("\x01\x99", 2)), std::string::npos) << "WinZip AES field";
   for (const auto& e : fs::directory_iterator(dir.path())) {
@@ -340,6 +342,87 @@ TEST_F(FolderZipTest, FailuresAndCancelsLeaveTheArchiveAndTheTargetAsTheyWere) {
   bytes[bytes.find("Schueler.dbf") + 12 + 60] ^= 0x01;
   writeFile(dir.path() / "gekippt.zip", bytes);
   EXPECT_FALSE(FolderTest((dir.path() / "gekippt.zip").string(), "Abcde12").ok());
+}
+
+// The folder packed as FolderZip packs it (AES-256, every file), at a deflate level of its own.
+void zipAtLevel(const fs::path& folder, const fs::path& archive, int level) {
+  ZipParams params;
+  params.archiveName = archive.string();
+  params.rootDir = folder.string();
+  params.fileNames = {"*"};
+  params.recurse = true;
+  params.system = true;
+  params.level = level;
+  params.password = "Abcde12";
+  params.encrypt = true;
+  ASSERT_EQ(engine().zipExec(params).outcome, Outcome::Done);
+}
+
+// One changed byte anywhere in an AES entry, at every level the backup may use, fails the read-back
+// check and the unpack, which leaves the target as it was; 7-Zip's test fails it too. A run of equal
+// bytes ("Schueler.dbf") is where a flip inside the deflate data can still inflate to the same bytes,
+// so only the authentication code finds it; a record-like table ("Noten.dbf") is the other kind.
+TEST_F(FolderZipTest, AChangedByteOfAnAesEntryFailsTheCheckAndTheUnpackAtEveryLevel) {
+  std::string records;
+  for (int i = 0; records.size() < 40000; ++i) {
+    records += "Mustermann" + std::to_string(i * 7919 % 1000) + "  Anna  " + std::to_string(1 + i % 4) + "a  " +
+               std::to_string(1 + i * 31 % 6) + std::to_string(1 + i * 17 % 6) + "\r\n";
+  }
+  writeFile(source / "Noten.dbf", records);
+  struct Place {
+    const char* what;
+    size_t (*offset)(const mv::testing::AesEntryLayout&);
+    Outcome unpacked;  // what FolderUnZip answers
+  };
+  const Place places[] = {
+      {"local header (CRC field)", [](const mv::testing::AesEntryLayout& l) { return l.header + 14; }, Outcome::Damaged},
+      {"salt", [](const mv::testing::AesEntryLayout& l) { return l.salt + 5; }, Outcome::WrongPassword},
+      {"password verifier", [](const mv::testing::AesEntryLayout& l) { return l.verifier + 1; }, Outcome::WrongPassword},
+      {"start of the data", [](const mv::testing::AesEntryLayout& l) { return l.data; }, Outcome::ReadFailed},
+      {"middle of the data", [](const mv::testing::AesEntryLayout& l) { return l.data + l.dataLength / 2; }, Outcome::ReadFailed},
+      {"end of the data", [](const mv::testing::AesEntryLayout& l) { return l.data + l.dataLength - 1; }, Outcome::ReadFailed},
+      {"authentication code", [](const mv::testing::AesEntryLayout& l) { return l.code + 4; }, Outcome::ReadFailed},
+  };
+  const bool sevenZip = mv::testing::have7z();
+  const fs::path target = dir.path() / "ziel";
+  writeFile(target / "Schueler.dbf", "alt");
+  const auto before = content(target);
+  for (const int level : {1, 6, 9}) {
+    const fs::path archive = dir.path() / ("stufe" + std::to_string(level) + ".zip");
+    zipAtLevel(source, archive, level);
+    const std::string bytes = readFile(archive);
+    ASSERT_TRUE(FolderTest(archive.string(), "Abcde12").ok()) << "level " << level;
+    if (sevenZip) {
+      EXPECT_TRUE(mv::testing::sevenZipTests(archive, "Abcde12"));
+    }
+    for (const char* entry : {"Schueler.dbf", "Noten.dbf"}) {
+      const std::optional<mv::testing::AesEntryLayout> layout = mv::testing::aesEntryLayout(bytes, entry);
+      ASSERT_TRUE(layout.has_value()) << entry;
+      ASSERT_GE(layout->dataLength, 3u);
+      for (const Place& place : places) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", " + entry + ", " + place.what);
+        std::string flipped = bytes;
+        flipped[place.offset(*layout)] ^= 0x01;
+        const fs::path changed = dir.path() / "gekippt.zip";
+        writeFile(changed, flipped);
+        const FolderResult tested = FolderTest(changed.string(), "Abcde12");
+        EXPECT_FALSE(tested.ok());
+        EXPECT_NE(tested.detail.find("gekippt.zip"), std::string::npos) << tested.detail;
+        const FolderResult unpacked = FolderUnZip(changed.string(), target.string(), "Abcde12", false);
+        EXPECT_EQ(unpacked.outcome, place.unpacked) << unpacked.detail;
+        if (place.unpacked == Outcome::Damaged) {
+          EXPECT_NE(unpacked.detail.find("Archiv " + changed.string() + ": "), std::string::npos) << unpacked.detail;
+        } else {
+          EXPECT_NE(unpacked.detail.find(entry), std::string::npos) << "names the entry: " << unpacked.detail;
+        }
+        EXPECT_EQ(content(target), before);
+        if (sevenZip) {
+          EXPECT_FALSE(mv::testing::sevenZipTests(changed, "Abcde12"));
+        }
+      }
+    }
+  }
+  MV_REQUIRE_TOOL(sevenZip, "7z");
 }
 
 TEST(FolderZipComponent, IsAvailableWithAesAndTraditionalEncryption) { EXPECT_TRUE(componentAvailable()); }
