@@ -170,18 +170,18 @@ ReorganisationOutcome reorganise(platform::gui::WINDOW* owner) {
   DBSERVER::closeAll();
   WaitCursor cursor;
   StampsWriting writing;
-  // The tables left packed, indexed and filled, each with its files as the work left them: remembered
-  // once the table check at the end has run, when nobody wrote them since (the check's upgrade, another
-  // workstation), so that the next reorganisation passes over those nobody wrote since.
-  std::vector<std::pair<std::string, std::string>> done;
-  const auto leftAsDone = [&done](const std::string& file) { done.emplace_back(file, tableState(file)); };
+  // The tables left packed, indexed and filled: remembered once the table check at the end has run (it
+  // builds the indexes the pack deleted), so that the next reorganisation passes over those nobody wrote
+  // since. Nobody else is registered while it runs; a record written elsewhere meanwhile is only left
+  // unpacked until the table is written again.
+  std::vector<std::string> done;
   for (int group = 1; group <= 3; ++group) {
     const std::vector<std::string> files = GETFILES(group);
     Protocol protocol(group);
     for (const std::string& file : files) {
       const bool ok = packTable(file);
       protocol.table(file, ok);
-      if (ok) leftAsDone(file);
+      if (ok) done.push_back(file);
     }
   }
   {
@@ -191,24 +191,14 @@ ReorganisationOutcome reorganise(platform::gui::WINDOW* owner) {
     progress.SHOW();
     for (const auto& [file, tableClass] : {std::pair{indexCardSubjectTable(), "DBNKK_FAECHER"},
                                            std::pair{indexCardGradeTable(), "DBNKK_NOTEN"}})
-      if (rebuildGradeCardIndex(file, tableClass)) leftAsDone(fileIn(indexCardFolder(), file));
-    // the verbal table counts as done when packed and filled: its files as the fill left them
-    const bool filled = fillEmptyTexts(progress);
-    std::erase_if(done, [filled](auto& d) {
-      if (!sameTablePath(d.first, verbalTablePath())) return false;
-      d.second = tableState(d.first);
-      return !filled;
-    });
+      if (rebuildGradeCardIndex(file, tableClass)) done.push_back(fileIn(indexCardFolder(), file));
+    // the verbal table counts as done only when packed and every empty text filled
+    if (!fillEmptyTexts(progress))
+      std::erase_if(done, [](const std::string& file) { return sameTablePath(file, verbalTablePath()); });
     progress.ENDDIALOG();
   }
   FILECHECK(owner);
-  for (const auto& [file, state] : done) {
-    if (!state.empty() && tableState(file) == state) {
-      rememberStamp(StampKind::Reorganisation, file, file, "");
-    } else {
-      forgetStamp(StampKind::Reorganisation, file);
-    }
-  }
+  for (const std::string& file : done) rememberStamp(StampKind::Reorganisation, file, file, "");
   return ReorganisationOutcome::Done;
 }
 
