@@ -44,9 +44,13 @@ bool deleteOwnIndex(platform::DBSERVER& table);
 // Builds the compound index of the table at path anew with the orders of indexes. With the table
 // exclusively the index file is deleted first, so no other order survives; while another workstation
 // holds the table the orders are replaced in the existing file as it stands (the file is never deleted
-// under another workstation). Opening failures go to the error handler in force. False when the table
-// did not open or an order could not be made.
-bool rebuildIndex(const std::string& tablePath, const IndexList& indexes);
+// under another workstation). Opening failures go to the error handler in force.
+enum class IndexBuild {
+  Failed,          // the table did not open, or an order could not be made
+  OrdersReplaced,  // the declared orders are in the file; orders of others may remain beside them
+  Anew,            // the file holds exactly the declared orders
+};
+IndexBuild rebuildIndex(const std::string& tablePath, const IndexList& indexes);
 
 // The wait cursor for the lifetime of the object, the arrow again afterwards on every way out.
 class WaitCursor {

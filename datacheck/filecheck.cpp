@@ -10,8 +10,10 @@
 #include "data/order_port.h"
 #include "data/tables.h"
 #include "datacheck/check_internal.h"
+#include "datacheck/check_stamps.h"
 #include "datacheck/structure_check.h"
 #include "platform/table/dbserver.h"
+#include "platform/table/file_io.h"
 
 namespace mv {
 
@@ -40,16 +42,65 @@ std::string folderOf(F folder) {
 }
 
 // Packs the report-period table; it needs the table exclusively and is skipped while others hold it.
-void packPeriods() {
+// False when it did not run.
+bool packPeriods() {
   DBSERVER periods(inSchoolRoot(periodTableChecked()), false, false);
-  if (!periods.USED()) return;
-  periods.PACK();
-  periods.CLOSE();
+  if (!periods.USED()) return false;
+  const bool packed = periods.PACK().isOk();
+  return periods.CLOSE().isOk() && packed;
 }
 
-// Builds the subject canon's index file anew with its declared orders (see rebuildIndex).
-void rebuildCanonIndex() {
-  rebuildIndex(inDataFolder(canonIndexBase()), DBFAECHERKANON_VO::declaration().indexList());
+// Builds the subject canon's index file anew with its declared orders (see rebuildIndex). True only
+// when the file holds exactly those orders: with the canon held elsewhere the orders of others stay, and
+// the next run builds it again.
+bool rebuildCanonIndex() {
+  return rebuildIndex(inDataFolder(canonIndexBase()), DBFAECHERKANON_VO::declaration().indexList()) ==
+         IndexBuild::Anew;
+}
+
+FullCheckHook& fullCheckHook() {
+  static FullCheckHook hook;
+  return hook;
+}
+
+// The file the check of a table opens: the class's own table where it names one, else the path passed,
+// in the letter case it has on the disk.
+std::string examinedFile(const CheckedTable& table, const std::string& path) {
+  const TableClassEntry* entry = findTableClass(table.tableClass);
+  return platform::resolvePath(entry && entry->info->hasTableClass ? tablePathOf(*entry->info) : path);
+}
+
+// The check of one table: by its header alone when none of its files changed since the check last
+// found it sound, else DBCHECK, remembered when it found the table sound and nobody wrote the table
+// while it ran (a write of another workstation then is checked at the next run). A table the check
+// created, upgraded or reindexed is checked once more, so that it is remembered as the check left it.
+void checkTable(const CheckedTable& table, const std::string& path, bool unchanged) {
+  if (unchanged) return;
+  if (fullCheckHook()) fullCheckHook()(path);
+  std::string before = tableState(examinedFile(table, path));
+  CheckReport report = DBCHECK(path, table.tableClass);
+  if (report.sound() && (report.created || report.upgraded || report.reindexed)) {
+    before = tableState(report.file);
+    report = DBCHECK(path, table.tableClass);
+  }
+  if (report.sound() && !report.created && !report.upgraded && !report.reindexed && !before.empty() &&
+      tableState(report.file) == before) {
+    rememberStamp(StampKind::Check, path, report.file, declarationKey(table.tableClass));
+  } else {
+    forgetStamp(StampKind::Check, path);
+  }
+}
+
+// The same for a table the run changes after its check: done again and remembered again only when it
+// changed since it was last remembered (or was not remembered), forgotten when the work did not run
+// through.
+void afterCheck(const std::string& path, bool unchanged, bool (*work)()) {
+  if (unchanged) return;
+  if (work()) {
+    rememberAgain(StampKind::Check, path);
+  } else {
+    forgetStamp(StampKind::Check, path);
+  }
 }
 
 }  // namespace
@@ -93,11 +144,30 @@ void FILECHECK(platform::gui::WINDOW* owner) {
   WaitCursor cursor;
   tellCheckWindow(wait, text);
   const std::vector<CheckedTable>& tables = checkedTables();
-  for (size_t i = 0; i + 1 < tables.size(); ++i) DBCHECK(checkedPath(tables[i]), tables[i].tableClass);
-  packPeriods();
-  rebuildCanonIndex();
-  DBCHECK(checkedPath(tables.back()), tables.back().tableClass);
+  StampsWriting writing;
+  // Which tables nobody wrote since the check last found them sound, seen before anything is done.
+  std::vector<std::string> paths;
+  std::vector<char> unchanged;
+  for (const CheckedTable& t : tables) {
+    paths.push_back(checkedPath(t));
+    unchanged.push_back(unchangedSince(StampKind::Check, paths.back(), declarationKey(t.tableClass)));
+  }
+  const auto at = [&](std::string_view tableClass) {
+    for (size_t i = 0; i < tables.size(); ++i)
+      if (tables[i].tableClass == Symbol(tableClass)) return i;
+    return tables.size();
+  };
+  for (size_t i = 0; i + 1 < tables.size(); ++i) checkTable(tables[i], paths[i], unchanged[i]);
+  const size_t periods = at("DBZEITABSCHNITT"), canon = at("DBFAECHERKANON");
+  afterCheck(paths.at(periods), unchanged.at(periods), &packPeriods);
+  afterCheck(paths.at(canon), unchanged.at(canon), &rebuildCanonIndex);
+  checkTable(tables.back(), paths.back(), unchanged.back());
   wait.ENDDIALOG();
+}
+
+FullCheckHook setFullCheckHook(FullCheckHook hook) {
+  std::swap(fullCheckHook(), hook);
+  return hook;
 }
 
 }  // namespace mv

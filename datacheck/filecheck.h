@@ -9,8 +9,12 @@
 //  - The subject canon's orders are made as declared (its order "DUMMY" unique), so the next run finds
 //    them as declared and does not rebuild them again.
 //  - Index files that other workstations hold open are not deleted under them.
+//  - A table none of whose files anybody wrote since the run last found it sound (check_stamps.h) is
+//    passed over after a look at its files' sizes and times and its header; so are the pack and the
+//    canon's rebuild when their table is unchanged since they last ran through.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,5 +48,9 @@ std::string checkedPath(const CheckedTable& table);
 // it, while other workstations hold the canon); DBCHECK for the school list. Failures of the single
 // steps go to the error handler in force and the run goes on.
 void FILECHECK(platform::gui::WINDOW* owner = nullptr);
+
+// Test seam: called with the path passed for each table the run checks in full. Returns the hook before.
+using FullCheckHook = std::function<void(const std::string& path)>;
+FullCheckHook setFullCheckHook(FullCheckHook hook);
 
 }  // namespace mv

@@ -15,6 +15,7 @@
 #include "data/tables.h"
 #include "data/user_count.h"
 #include "datacheck/check_internal.h"
+#include "datacheck/check_stamps.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/step_tables.h"
 #include "datacheck/structure_check.h"
@@ -78,6 +79,8 @@ class Protocol {
 // would no longer fit the packed table, so the table is then not packed. False, after the problem
 // message, when the table could not be opened exclusively, its index not deleted or the pack failed.
 bool packTable(const std::string& path) {
+  // nobody wrote the table since the last reorganisation left it packed and indexed: nothing to do
+  if (unchangedSince(StampKind::Reorganisation, path, "")) return true;
   bool ok = false;
   if (std::unique_ptr<DBSERVER> table = openTable(path, /*exclusive=*/true)) {
     ok = deleteOwnIndex(*table) && table->PACK().isOk();
@@ -89,20 +92,26 @@ bool packTable(const std::string& path) {
 
 // Rebuilds the index of a grade-index-card table from its declaration; a missing table is left to the
 // table check run, which creates it with its orders.
-void rebuildGradeCardIndex(std::string_view file, const char* tableClass) {
+// True when the index is as declared (rebuilt now, or unchanged since the last reorganisation).
+bool rebuildGradeCardIndex(std::string_view file, const char* tableClass) {
   const std::string folder = indexCardFolder();
-  if (!existsIn(folder, file)) return;
-  rebuildIndex(fileIn(folder, file), findTableClass(Symbol(tableClass))->info->indexList());
+  if (!existsIn(folder, file)) return false;
+  const std::string path = fileIn(folder, file);
+  if (unchangedSince(StampKind::Reorganisation, path, "")) return true;
+  return rebuildIndex(path, findTableClass(Symbol(tableClass))->info->indexList()) == IndexBuild::Anew;
 }
 
 bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 // Every verbal text that is empty or only blanks becomes a single blank (one that is " " already is left
 // as it is, so a second run writes nothing). A record another workstation holds locked is left alone.
-void fillEmptyTexts(DLGPROGRESS& progress) {
+// True when every text is filled (now, or the table is unchanged since the last reorganisation).
+bool fillEmptyTexts(DLGPROGRESS& progress) {
+  if (unchangedSince(StampKind::Reorganisation, verbalTablePath(), "")) return true;  // filled when last reorganised
   auto verbal = openDeclaredTable<DBGESAMTVERBAL_VO>(verbalTablePath());
-  if (!verbal) return;
+  if (!verbal) return false;
   DBGESAMTVERBAL_VO& v = *verbal;
+  bool all = true;
   if (v.FIELDPOS("INHALT") > 0) {
     progress.COUNT(static_cast<uint32_t>(v.RECCOUNT()));
     uint64_t n = 0;
@@ -112,10 +121,10 @@ void fillEmptyTexts(DLGPROGRESS& progress) {
     };
     for (v.GOTOP(); !v.EOF(); v.SKIP()) {
       progress.UPDATE(++n, QStringLiteral("Memo-Felder"));
-      if (empty(v)) rewriteRecord(v, empty, [&v](DBSERVER&) { v.INHALT(" "); });
+      if (empty(v) && !rewriteRecord(v, empty, [&v](DBSERVER&) { v.INHALT(" "); })) all = false;
     }
   }
-  v.CLOSE();
+  return v.CLOSE().isOk() && all;
 }
 
 }  // namespace
@@ -160,22 +169,36 @@ ReorganisationOutcome reorganise(platform::gui::WINDOW* owner) {
   // None of the program's own tables may stand in the way of an exclusive opening.
   DBSERVER::closeAll();
   WaitCursor cursor;
+  StampsWriting writing;
+  // The tables left packed, indexed and filled: remembered once the table check at the end has run (it
+  // builds the indexes the pack deleted), so that the next reorganisation passes over those nobody wrote
+  // since. Nobody else is registered while it runs; a record written elsewhere meanwhile is only left
+  // unpacked until the table is written again.
+  std::vector<std::string> done;
   for (int group = 1; group <= 3; ++group) {
     const std::vector<std::string> files = GETFILES(group);
     Protocol protocol(group);
-    for (const std::string& file : files) protocol.table(file, packTable(file));
+    for (const std::string& file : files) {
+      const bool ok = packTable(file);
+      protocol.table(file, ok);
+      if (ok) done.push_back(file);
+    }
   }
   {
     DLGPROGRESS progress(owner);
     progress.CAPTION(QStringLiteral("Datenreorganisation"));
     progress.CANCEL(false);
     progress.SHOW();
-    rebuildGradeCardIndex(indexCardSubjectTable(), "DBNKK_FAECHER");
-    rebuildGradeCardIndex(indexCardGradeTable(), "DBNKK_NOTEN");
-    fillEmptyTexts(progress);
+    for (const auto& [file, tableClass] : {std::pair{indexCardSubjectTable(), "DBNKK_FAECHER"},
+                                           std::pair{indexCardGradeTable(), "DBNKK_NOTEN"}})
+      if (rebuildGradeCardIndex(file, tableClass)) done.push_back(fileIn(indexCardFolder(), file));
+    // the verbal table counts as done only when packed and every empty text filled
+    if (!fillEmptyTexts(progress))
+      std::erase_if(done, [](const std::string& file) { return sameTablePath(file, verbalTablePath()); });
     progress.ENDDIALOG();
   }
   FILECHECK(owner);
+  for (const std::string& file : done) rememberStamp(StampKind::Reorganisation, file, file, "");
   return ReorganisationOutcome::Done;
 }
 

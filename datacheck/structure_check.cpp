@@ -180,16 +180,18 @@ bool deleteOwnIndex(DBSERVER& table) {
   return DBSERVER::deleteIndexFile(existingCompanion(table.fullPath(), ".cdx"));
 }
 
-bool rebuildIndex(const std::string& tablePath, const IndexList& indexes) {
+IndexBuild rebuildIndex(const std::string& tablePath, const IndexList& indexes) {
   DBSERVER table(tablePath, false, false);
+  bool anew = false;
   if (table.USED()) {
-    deleteOwnIndex(table);
+    anew = deleteOwnIndex(table);
   } else {
     table.open(tablePath, true, false);
-    if (!table.USED()) return false;
+    if (!table.USED()) return IndexBuild::Failed;
   }
   const bool made = CREATEINDEX(table, indexes, nullptr);
-  return table.CLOSE().isOk() && made;
+  if (!table.CLOSE().isOk() || !made) return IndexBuild::Failed;
+  return anew ? IndexBuild::Anew : IndexBuild::OrdersReplaced;
 }
 
 WaitCursor::WaitCursor() { SANDUHR(0); }
@@ -325,6 +327,7 @@ CheckReport DBCHECK(std::string_view path, platform::Symbol tableClass, CALLPROG
       if (!server->USED()) {
         failure = section.failureOf(server->STATUS(), tablePathOf(*entry->info));
       } else {
+        report.file = server->fullPath();
         const DbStruct declared = FIELDDESC2STRUCT(server->FIELDDESC());
         if (!AEQUAL(structArray(declared), structArray(server->DBSTRUCT()))) {
           recordFixedFile(path);

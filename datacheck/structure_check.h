@@ -44,6 +44,9 @@ struct CheckReport {
   bool inUse = false;        // another workstation held the table: left as it was, nothing shown
   bool memoMissing = false;  // the memo file is missing (warned about once)
   bool failed = false;       // the check could not finish (the table is as it was or as reported)
+  std::string file;          // the table file the check opened ("" when none opened)
+  // The check found the table as declared: nothing failed, nobody else held it, its memo file is there.
+  bool sound() const { return !failed && !inUse && !memoMissing && !file.empty(); }
 };
 
 // Checks the table of class tableClass (DBSCHUELER, ... or DBLEHRER_MAIL) against its declaration, as

@@ -24,7 +24,7 @@ class WindowWatch : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && startTraceOn()) {
       auto* w = static_cast<QWidget*>(watched);
       if (w->isWindow() && !w->property("mvStartTraced").toBool()) {
         w->setProperty("mvStartTraced", true);

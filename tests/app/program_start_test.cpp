@@ -10,6 +10,8 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <regex>
+#include <sstream>
 
 #include "app/merovista/demo_school.h"
 #include "app/merovista/registration.h"
@@ -34,6 +36,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "tests/core/startup_fixture.h"
+#include "tests/support/env_guard.h"
 #include "users/dlgpasswort.h"
 #include "users/user_registration.h"
 
@@ -104,6 +107,72 @@ TEST_F(ProgramStart, TheUserOpensOnTheStartWindow) {
   EXPECT_EQ(script.shown()[0].dialogName, "DLGPASSWORT");
   EXPECT_EQ(script.shown()[1].dialogName, "dlgStart_vo");
   EXPECT_EQ(script.shown()[1].caption, "Startfenster");
+}
+
+// With MEROVISTA_STARTTRACE=1 the real start writes to stderr every step that runs, as it ends, in the
+// plan's order, with when it began and how long it took, and every window as it is first shown: the
+// splash, the main window, the table check's wait window and the start window, each during its step
+// (the login is answered by the test's script before it shows). Without the variable nothing.
+TEST_F(ProgramStart, TheStartTraceWritesEveryStepAndEveryFirstShownWindowWithItsTimes) {
+  std::string trace;
+  {
+    mv::testing::EnvGuard on("MEROVISTA_STARTTRACE", "1");
+    BoxScript script;
+    script.dialog(logIn("lehrer")).dialog([](DIALOGWINDOW& d) { d.CLOSE(); });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(start("merovista", {}), 0);
+    trace = ::testing::internal::GetCapturedStderr();
+  }
+  const std::regex stepLine(R"re(step (\d+\.\d) (\d+\.\d) (\S+))re");
+  const std::regex windowLine(R"re(window (\d+\.\d) (\S+) (\S+) "(.*)")re");
+  std::vector<std::string> steps, windows, shown;
+  double stepsEnd = 0, shownAt = -1;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, stepLine)) {
+      const double began = std::stod(m[1]), took = std::stod(m[2]);
+      EXPECT_GE(began + 0.2, stepsEnd) << line;  // one step after the other (times rounded to 0.1 ms)
+      if (shownAt >= 0) {
+        EXPECT_GE(began + took + 0.2, shownAt) << line;  // the window shown within it
+      }
+      for (std::string& w : shown) windows.push_back(w + " during " + std::string(m[3]));
+      shown.clear();
+      shownAt = -1;
+      stepsEnd = began + took;
+      steps.push_back(m[3]);
+    } else if (std::regex_match(line, m, windowLine)) {
+      const std::string caption = m[4];
+      // the main window's caption names the school and the report period of the day
+      shown.push_back(std::string(m[2]) + (m[2] == "QMainWindow" ? "" : " \"" + caption + "\""));
+      shownAt = std::stod(m[1]);
+    }
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "SPLASHSCREEN", "LAUFZEIT", "OSVERSION", "KOMMANDOZEILE", "VERZEICHNISSE",
+                       "WIEDERHERSTELLEN", "SCHULEANLEGEN", "FREIGABE", "FESTWERTE", "INIDATEI", "WINSHELL",
+                       "GETFORMULARVERSION", "DBCHECK_FORMULARVERSION", "GETFORMULARVERSION_2", "PROGRAMMUPDATE",
+                       "FORMULARUPDATE", "EINZELSTART", "PASSWORT", "LOGIN", "ZUGANG", "ANMELDUNG", "ZUTRITT",
+                       "SHOW", "STARTWARTUNG", "GETFORMULARVERSION_3", "HOLEKLASSEN", "CLEANRELUNTER",
+                       "CHECKWRS", "CHECKNOTENWORTE", "CHECK_NEUDBFS", "CHECK_DEFBEREICHE", "HJOB",
+                       "CHECKDEFBEREICHE", "ZEIGESTARTFENSTER", "EXEC"}))
+      << trace;
+  const auto has = [&](const std::string& w) { return std::find(windows.begin(), windows.end(), w) != windows.end(); };
+  EXPECT_TRUE(has("QDialog \"Programm-Start\" during SPLASHSCREEN")) << trace;
+  EXPECT_TRUE(has("QMainWindow during SHOW")) << trace;
+  EXPECT_TRUE(has("QDialog \"Datenbanken prüfen\" during STARTWARTUNG")) << trace;
+  EXPECT_TRUE(has("QDialog \"Startfenster\" during ZEIGESTARTFENSTER")) << trace;
+
+  BoxScript quiet;
+  quiet.dialog(logIn("lehrer"));
+  quiet.reply(BOXREPLYOKAY);  // the first start ended without its shut-down: the note of that
+  quiet.dialog([](DIALOGWINDOW& d) { d.CLOSE(); });
+  mv::testing::EnvGuard off("MEROVISTA_STARTTRACE", std::nullopt);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(start("merovista", {}), 0);
+  const std::string none = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(none.find("step "), std::string::npos) << none;
+  EXPECT_EQ(none.find("window "), std::string::npos) << none;
 }
 
 TEST_F(ProgramStart, TheAdministratorReachesTheChecklistThroughTheMenu) {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+#include <regex>
+#include <sstream>
+
 #include "core/startup/demo_installation.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
@@ -14,6 +18,7 @@
 #include "platform/gui/testing.h"
 #include "sequence_steps.h"
 #include "startup_fixture.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/temp_folder.h"
 
 namespace mv {
@@ -139,6 +144,57 @@ TEST_F(StartupSequenceTest, WithoutOtherSubsystemsTheirStepsAreRecordedAsNotBuil
   for (const char* built : {"LAUFZEIT", "WINSHELL", "ZUGANG", "SHOW", "EXEC"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), built), names.end()) << built;
   }
+}
+
+// With MEROVISTA_STARTTRACE=1 every step that runs writes its line to stderr as it ends, in the plan's
+// order, with when it began and how long it took; a window shown during a step writes its line too.
+// Without the variable nothing is written.
+TEST_F(StartupSequenceTest, TheStartTraceWritesEveryStepAndWindowWithItsTimes) {
+  recordOtherSteps(Sequence::Merovista);
+  StepRegistry::instance().provide("PASSWORT", [](StepContext&) {
+    QWidget login;
+    login.setObjectName("DLGPASSWORT");
+    login.setWindowTitle(QString::fromUtf8("Passwort-Eingabe"));
+    login.show();
+    return StepOutcome::Continue;
+  });
+  std::string trace;
+  {
+    mv::testing::EnvGuard on("MEROVISTA_STARTTRACE", "1");
+    BoxScript script;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    trace = ::testing::internal::GetCapturedStderr();
+  }
+  const std::regex stepLine(R"re(step (\d+\.\d) (\d+\.\d) (\S+))re");
+  const std::regex windowLine(R"re(window (\d+\.\d) (\S+) (\S+) "(.*)")re");
+  std::vector<std::string> steps, windows;
+  double last = 0;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, stepLine)) {
+      steps.push_back(m[3]);
+      const double began = std::stod(m[1]), took = std::stod(m[2]);
+      EXPECT_GE(began + 0.2, last) << line;  // steps follow each other (times rounded to 0.1 ms)
+      last = began + took;
+    } else if (std::regex_match(line, m, windowLine)) {
+      windows.push_back(std::string(m[3]) + " \"" + std::string(m[4]) + "\" after " + steps.back());
+    }
+  }
+  // the administrator's start without the update look-ups and messages of this test's settings
+  EXPECT_EQ(steps, stepsWithout(kMerovistaSteps, {"FREIGABE", "VOLLUPDATE", "CHECKUPDATESTART",
+                                                  "CHECKUPDATEFORMULARESTART", "CHECKXQNACHRICHTEN"}))
+      << trace;
+  EXPECT_NE(std::find(windows.begin(), windows.end(), "DLGPASSWORT \"Passwort-Eingabe\" after EINZELSTART"), windows.end())
+      << trace;
+
+  StepRegistry::instance().trace().clear();
+  mv::testing::EnvGuard off("MEROVISTA_STARTTRACE", std::nullopt);
+  BoxScript quiet;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find("step "), std::string::npos);
 }
 
 TEST_F(StartupSequenceTest, CancelledLoginEndsWithTheClosingBox) {

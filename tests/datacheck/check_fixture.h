@@ -153,6 +153,17 @@ class CheckTest : public ::testing::Test {
     return out;
   }
 
+  // The files that differ between two pictures (changed, added or removed), by name.
+  static std::vector<std::string> differing(const std::map<std::string, std::string>& a,
+                                            const std::map<std::string, std::string>& b) {
+    std::vector<std::string> out;
+    for (const auto& [name, bytes] : a)
+      if (auto at = b.find(name); at == b.end() || at->second != bytes) out.push_back(name);
+    for (const auto& [name, bytes] : b)
+      if (!a.count(name)) out.push_back(name);
+    return out;
+  }
+
   static std::vector<std::string> fixedFiles() {
     std::vector<std::string> out;
     Usual list = GETGLOBAL(key::FIXEDFILES);

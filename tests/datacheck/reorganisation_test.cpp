@@ -1,6 +1,6 @@
 // The reorganisation over a whole data set: the refusals, the pack and index rebuild of every group,
 // the verbal texts, the protocol files byte for byte, tables held by another workstation or failing on
-// the disk, a second run, and the start-up's maintenance step.
+// the disk, a second run, a run after one table was written, and the start-up's maintenance step.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -321,6 +321,55 @@ TEST_F(Reorganisation, SecondRunChangesNoDataAndWritesTheSameLines) {
   EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
   EXPECT_EQ(tables(), tablesBefore);
   EXPECT_EQ(lines(), linesBefore);
+}
+
+TEST_F(Reorganisation, ALaterRunWorksOnlyOnTheTablesWrittenSince) {
+  makeDataSet();
+  EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
+  // every file but the protocols and the check's own record of the tables
+  auto files = [&] {
+    auto p = picture(base_);
+    std::erase_if(p, [](const auto& e) {
+      return e.first.find("Protokoll_Reorganisation_") != std::string::npos || e.first == "001/Tabellenpruefung.dat";
+    });
+    return p;
+  };
+  EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
+  const auto settled = files();
+  EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
+  EXPECT_EQ(files(), settled) << "nobody wrote a table: no pack, no index, no text written";
+
+  // A class is deleted, a verbal text emptied and an own order added to the subjects of the grade
+  // cards: the next run packs the class table, fills the text and rebuilds that index, and nothing else.
+  {
+    DBSERVER k(data("Klassen.dbf"), false, false);
+    ASSERT_TRUE(k.GOTOP());
+    ASSERT_TRUE(k.DELETE());
+    DBSERVER v(data("Verbal.dbf"), false, false);
+    ASSERT_TRUE(v.GOTOP());
+    ASSERT_TRUE(v.FIELDPUT("INHALT", Usual("")));
+    DBSERVER f(root("NKK/NKK_Faecher.dbf"), false, false);
+    ASSERT_TRUE(f.ORDCREATE("", "EIGENE", f.FIELDNAME(1)));
+  }
+  const auto written = files();
+  EXPECT_EQ(REORGANISATION(), ReorganisationOutcome::Done);
+  const bool number = structOf(data("Klassen.dbf")).at(0).type == 'N';
+  EXPECT_EQ(firstValues(data("Klassen.dbf")), (std::vector<std::string>{number ? "3" : "R3"}));
+  EXPECT_EQ(recordsIn(data("Klassen.dbf")), 1);
+  expectIndexRebuilt(data("Klassen.dbf"), "DBKLASSEN");
+  expectIndexRebuilt(root("NKK/NKK_Faecher.dbf"), "DBNKK_FAECHER");
+  EXPECT_EQ(readLive(data("Verbal.dbf")).at(0).at("INHALT").asString(), " ");
+  // the files of those three tables may change; no other file does
+  auto after = files();
+  auto before = written;
+  for (auto* p : {&after, &before})
+    std::erase_if(*p, [](const auto& e) {
+      for (const char* table : {"001/MRVDaten/Klassen.", "001/MRVDaten/Verbal.", "001/NKK/NKK_Faecher."})
+        if (e.first.starts_with(table)) return true;
+      return false;
+    });
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(written.size() - after.size(), 7u);  // the three tables, their indexes and the memo file
 }
 
 TEST_F(Reorganisation, TablesThatCannotBeHadExclusivelyAreReportedAndLeftWhole) {
