@@ -82,12 +82,7 @@ class KilledImport : public ExchangeTest {
     KillScenario s;
     s.operation = "einlesendirekt";
     s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
-    s.arrange = [this](const fs::path& dir) {
-      fs::remove_all(dir);
-      fs::create_directories(dir);
-      for (const auto& e : fs::directory_iterator(folder_.path()))
-        if (e.path().filename() != "versuche") fs::copy(e.path(), dir / e.path().filename(), fs::copy_options::recursive);
-    };
+    s.arrange = [this](const fs::path& dir) { copySchool(folder_.path(), dir); };
     s.start = nextStart;
     s.state = dataFolderState;
     s.check = [](const fs::path& dir) {

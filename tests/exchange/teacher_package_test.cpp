@@ -794,21 +794,11 @@ class KilledPackage : public TeacherPackage {
     earlier_ = tree(stick_ / "XQ-Export" / "Tessaron");
     ASSERT_EQ(earlier_.size(), 14u);
   }
-  void TearDown() override {
-    platform::setSpecialFolder(35, {});
-    TeacherPackage::TearDown();
-  }
-
   KillScenario scenario() {
     KillScenario s;
     s.operation = "tessaronpaket";
     s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
-    s.arrange = [this](const fs::path& dir) {
-      fs::remove_all(dir);
-      fs::create_directories(dir);
-      for (const auto& e : fs::directory_iterator(folder_.path()))
-        if (e.path().filename() != "versuche") fs::copy(e.path(), dir / e.path().filename(), fs::copy_options::recursive);
-    };
+    s.arrange = [this](const fs::path& dir) { copySchool(folder_.path(), dir); };
     s.start = [this](const fs::path& dir) { nextStart(dir); };
     s.state = packageState;
     s.check = leftovers;
