@@ -333,4 +333,33 @@ class ExchangeTest : public CommandTest {
   fs::path appData_;
 };
 
+// The fixture's school (its folder but the trials' "versuche") copied to dir, afresh.
+inline void copySchool(const fs::path& school, const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& e : fs::directory_iterator(school))
+    if (e.path().filename() != "versuche") fs::copy(e.path(), dir / e.path().filename(), fs::copy_options::recursive);
+}
+
+// The globals for a copy of the fixture's school in dir, as a kill trial's worker and its next start
+// need them: the path keys, the data folder, the AppData folder, the core's and the folder's commands.
+inline void useSchoolCopy(const fs::path& dir, bool admin) {
+  AXITGLOBAL();
+  platform::setExclusiveDefault(false);
+  platform::setDeletedHidden(true);
+  const std::string base = (dir / "").string();
+  SETGLOBAL(key::CINIPFAD, base);
+  SETGLOBAL(key::CDATPFAD, base + "MRVDaten/");
+  SETGLOBAL(key::CPRGPFAD, base);
+  SETGLOBAL(key::CFORMPFAD, base + "Formulare/");
+  SETGLOBAL(key::CREPPFAD, base + "Report/");
+  SETGLOBAL(key::ADMIN, admin);
+  setDataFolder(base + "MRVDaten/");
+  platform::setSpecialFolder(35, dir / "AppData");
+  forgetSavedTablesForTesting();
+  CommandRegistry::instance().clear();
+  registerCoreCommands(CommandRegistry::instance());
+  registerExchangeCommands();
+}
+
 }  // namespace mv::testing

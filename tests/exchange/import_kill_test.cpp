@@ -26,23 +26,8 @@ namespace gui = platform::gui;
 
 // The globals of the school copied to dir, as the fixture has them for its own folder.
 void useImportSchool(const fs::path& dir) {
-  AXITGLOBAL();
-  platform::setExclusiveDefault(false);
-  platform::setDeletedHidden(true);
-  const std::string base = (dir / "").string();
-  SETGLOBAL(key::CINIPFAD, base);
-  SETGLOBAL(key::CDATPFAD, base + "MRVDaten/");
-  SETGLOBAL(key::CPRGPFAD, base);
-  SETGLOBAL(key::CFORMPFAD, base + "Formulare/");
-  SETGLOBAL(key::CREPPFAD, base + "Report/");
-  SETGLOBAL(key::ADMIN, true);
-  setDataFolder(base + "MRVDaten/");
-  platform::setSpecialFolder(35, dir / "AppData");
+  useSchoolCopy(dir, true);
   setMovingClockForTesting([] { return MovingMoment{2026, 3, 5, 8, 15, 0}; });
-  forgetSavedTablesForTesting();
-  CommandRegistry::instance().clear();
-  registerCoreCommands(CommandRegistry::instance());
-  registerExchangeCommands();
 }
 
 const RegisterKillOperation kImport("einlesendirekt", [](const std::vector<std::string>& a) {
@@ -97,12 +82,7 @@ class KilledImport : public ExchangeTest {
     KillScenario s;
     s.operation = "einlesendirekt";
     s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
-    s.arrange = [this](const fs::path& dir) {
-      fs::remove_all(dir);
-      fs::create_directories(dir);
-      for (const auto& e : fs::directory_iterator(folder_.path()))
-        if (e.path().filename() != "versuche") fs::copy(e.path(), dir / e.path().filename(), fs::copy_options::recursive);
-    };
+    s.arrange = [this](const fs::path& dir) { copySchool(folder_.path(), dir); };
     s.start = nextStart;
     s.state = dataFolderState;
     s.check = [](const fs::path& dir) {

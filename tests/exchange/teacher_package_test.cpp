@@ -4,7 +4,8 @@
 // the plain tables through dbfread, the sealed pupils and texts opened with the password, a grep for
 // every pupil's name; the refusals; a failure injected at each copy and a full drive, each leaving the
 // earlier package's data byte for byte; the earlier commands' differences; the teacher edition started
-// from the stick accepting the package password only.
+// from the stick accepting the package password only; and the package killed while it writes, whose
+// next start leaves the earlier or the new data set byte for byte (kill trials, group exchange_kill).
 #include <gtest/gtest.h>
 
 #include <sodium.h>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,12 +36,15 @@
 #include "platform/os/paths.h"
 #include "platform/os/replacement.h"
 #include "tests/exchange/exchange_fixture.h"
+#include "tests/support/kill_trials.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/start_step.h"
 #include "tests/support/registrations.h"
 #include "users/backup_dialogs.h"
 #include "users/registration.h"
 #include "users/tree_copy.h"
 #include "tests/support/typing.h"
+#include "core/startup/sequencer.h"
 
 namespace mv::testing {
 namespace {
@@ -736,6 +741,154 @@ TEST_F(TeacherPackage, TheOldestExportWritesPlainDataToAFloppyOrTheExportFolder)
     EXPECT_EQ(dataWithoutIni(), dataBefore);
   }
 }
+
+// ---- killed while the package is written ----
+
+// The randomness of the workers: the same bytes in every worker, so that every complete package of a
+// trial is byte for byte the package of the run that was not killed (salts and the verifier's salt
+// come from it).
+uint64_t& workerDraws() {
+  static uint64_t n = 0;
+  return n;
+}
+void workerRandom(void* buf, size_t size) {
+  unsigned char seed[randombytes_SEEDBYTES] = {'k', 'i', 'l', 'l'};
+  const uint64_t n = ++workerDraws();
+  std::memcpy(seed + 8, &n, sizeof n);
+  randombytes_buf_deterministic(buf, size, seed);
+}
+uint32_t workerRandomWord() {
+  uint32_t w = 0;
+  workerRandom(&w, sizeof w);
+  return w;
+}
+const char* workerRandomName() { return "kill-trials"; }
+randombytes_implementation kWorkerRandom = {workerRandomName, workerRandomWord, nullptr, nullptr, workerRandom, nullptr};
+
+constexpr const char* kNewPassword = "Neu 6b!";
+
+// The school copied to dir as the package fixture has it for its own folder, drive E on dir/Stick.
+void usePackageSchool(const fs::path& dir, bool admin) {
+  useSchoolCopy(dir, admin);
+  forgetTransferKeys();
+  registerUsersCommands();
+  setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
+  platform::setDriveRoot('E', dir / "Stick");
+  platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
+  setPackageTimestampForTesting([] { return std::string(kStamp); });
+}
+
+class KilledPackage : public TeacherPackage {
+ public:
+  using TeacherPackage::drive;
+  using TeacherPackage::password;
+
+ protected:
+  void SetUp() override {
+    TeacherPackage::SetUp();
+    MV_KILL_TRIALS_ONLY();
+    // The earlier package on the drive, built here with randomness of its own and another password.
+    WINSHELL shell(ShellMode::Admin);
+    ASSERT_EQ(package(shell).size(), 2u);
+    platform::DBSERVER::closeAll();
+    earlier_ = tree(stick_ / "XQ-Export" / "Tessaron");
+    ASSERT_EQ(earlier_.size(), 14u);
+  }
+  KillScenario scenario() {
+    KillScenario s;
+    s.operation = "tessaronpaket";
+    s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
+    s.arrange = [this](const fs::path& dir) { copySchool(folder_.path(), dir); };
+    s.start = [this](const fs::path& dir) { nextStart(dir); };
+    s.state = packageState;
+    s.check = leftovers;
+    s.recoveryFolders = [](const fs::path& dir) { return std::vector<std::string>{(dir / "Stick" / "XQ-Export").string()}; };
+    return s;
+  }
+
+  // The next start: the recovery step, then the package command's own start (started outside
+  // administrator mode and ended by the space check, after its clean-up and the drive's recovery).
+  void nextStart(const fs::path& dir) {
+    usePackageSchool(dir, false);
+    standIn("DLGSTART");
+    setPackageFreeSpaceForTesting([](std::string_view) { return uint64_t{0}; });
+    runStartupStep(Sequence::Merovista, "WIEDERHERSTELLEN");
+    gui::DialogBroker& broker = gui::DialogBroker::instance();
+    broker.clearTestMode();
+    broker.setTestMode([](const std::string&) {});
+    broker.queueReply(gui::BOXREPLYYES);
+    broker.queueDialog(password(kNewPassword));
+    broker.queueDialog(drive("E:\\"));
+    for (int i = 0; i < 4; ++i) broker.queueReply(gui::BOXREPLYOKAY);
+    {
+      WINSHELL shell(ShellMode::User);
+      shell.dispatch("TESSARONKOMPLETT", Usual(int64_t{0}));
+    }
+    std::string last;
+    for (const auto& shown : broker.shown())
+      if (shown.kind == gui::ShownKind::MessageBox) last = shown.text.toStdString();
+    broker.clearTestMode();
+    EXPECT_EQ(last.rfind("Es müssen ca. 70 MB freier Speicherplatz vorhanden sein.", 0), 0u) << last;
+    platform::DBSERVER::closeAll();
+    setPackageFreeSpaceForTesting([this](std::string_view) { return freeBytes_; });
+  }
+
+  // The drive's data set and the school's data folder: the copy of "Tessaron.ini" the package leaves
+  // there, lock files and the error log aside.
+  static TreeState packageState(const fs::path& dir) {
+    TreeState out;
+    for (const auto& [name, bytes] : treeState(dir / "Stick" / "XQ-Export" / "Tessaron")) out["XQ-Export/Tessaron/" + name] = bytes;
+    const TreeState data = treeState(dir / "MRVDaten", [](const std::string& r) {
+      const std::string u = platform::UPPER(r);
+      return u == "TESSARON.INI" || u.ends_with(".LCK") || u.ends_with(".LOCK") || u == "VOERROR.LOG";
+    });
+    for (const auto& [name, bytes] : data) out["MRVDaten/" + name] = bytes;
+    return out;
+  }
+  // No staging folder anywhere and no work file of the package in the data folder.
+  static std::string leftovers(const fs::path& dir) {
+    std::string wrong;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (name.starts_with(std::string(platform::kStagingPrefix)) || name.ends_with(".mvxt.tmp"))
+        wrong += " " + e.path().lexically_relative(dir).generic_string();
+    }
+    for (const std::string& f : packageLeftovers())
+      if (fs::exists(platform::resolveNoCase(dir / "MRVDaten" / f))) wrong += " MRVDaten/" + f;
+    for (const char* f : kDataFiles)
+      if (!fs::exists(dir / "Stick" / "XQ-Export" / "Tessaron" / f)) wrong += std::string(" fehlt ") + f;
+    return wrong;
+  }
+
+  std::map<std::string, std::string> earlier_;
+};
+
+const RegisterKillOperation kPackage("tessaronpaket", [](const std::vector<std::string>& a) {
+  randombytes_set_implementation(&kWorkerRandom);
+  static const auto conventions = applyRuntimeConventions();
+  usePackageSchool(a.at(0), true);
+  setPackageFreeSpaceForTesting([](std::string_view) { return uint64_t{4} << 30; });
+  gui::DialogBroker& broker = gui::DialogBroker::instance();
+  broker.setTestMode([](const std::string&) {});
+  broker.queueReply(gui::BOXREPLYYES);
+  broker.queueDialog(KilledPackage::password(kNewPassword));
+  broker.queueDialog(KilledPackage::drive("E:\\"));
+  for (int i = 0; i < 4; ++i) broker.queueReply(gui::BOXREPLYOKAY);
+  WINSHELL shell(ShellMode::Admin);
+  killWorkerReady();
+  shell.menu().choose(shell.menu().idOf(platform::Symbol("TESSARONKOMPLETT1")));
+  platform::DBSERVER::closeAll();
+  std::string last;
+  for (const auto& shown : broker.shown())
+    if (shown.kind == gui::ShownKind::MessageBox) last = shown.text.toStdString();
+  return last.find("Im Verzeichnis E:\\Tessaron befindet sich nun das") == 0 ? 0 : 1;
+});
+
+TEST_F(KilledPackage, TheDrivesDataSetIsTheEarlierOrTheNewPackageAndNothingIsLeft) {
+  const KillScenario s = scenario();
+  runKillTrials(s, folder_.path() / "versuche");
+}
+
 
 }  // namespace
 }  // namespace mv::testing
