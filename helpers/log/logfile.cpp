@@ -271,7 +271,7 @@ std::vector<std::string> errorBlock(const LogErrorObject& e) {
   lines.push_back(label("MaxSize") + textOf(e.MAXSIZE));
   lines.push_back(label("SubstituteType") + typeName(e.SUBSTITUTETYPE));
   lines.push_back(label("CallFuncSym") + textOf(e.CALLFUNCSYM));
-  lines.push_back("--------------------");
+  lines.emplace_back(20, '-');  // the closing rule, as long as the opening one
   return lines;
 }
 
