@@ -79,9 +79,14 @@ QPixmap findImage(const std::string& name) {
 }
 
 // ---- FIXEDTEXT
+// Eight vertical dialog units are one line of the dialog font.
+constexpr int kTwoLinesOfDialogUnits = 16;
+
 FIXEDTEXT::FIXEDTEXT(WINDOW& owner, const ControlResource& r) : CONTROL(owner, r, new QLabel(owner.surface())) {
   label()->setText(staticText(text(r)));
   label()->setTextFormat(Qt::PlainText);
+  // A static text wraps its words at its width; a text of one line's height keeps to its one line.
+  if (r.height >= kTwoLinesOfDialogUnits) label()->setWordWrap(true);
   applyStyle();
 }
 QLabel* FIXEDTEXT::label() const { return static_cast<QLabel*>(widget()); }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -203,6 +204,36 @@ TEST(Events, ClicksEditChangesFocusAndSelectionsReachTheOwner) {
   EXPECT_TRUE(dlg.SLENAME().MODIFIED());
   EXPECT_EQ(dlg.LSTKLASSE().VALUE().asInteger(), 52);
   EXPECT_EQ(dlg.LSTKLASSE().CURRENTITEM(), "5b");
+}
+
+// A static text of several lines' height wraps its words at its width, as the backup warning needs;
+// one of a line's height stays on its line.
+TEST(DialogFromResource, AStaticTextTallerThanOneLineWrapsItsWords) {
+  const std::string longText =
+      "Mit diesem Menüpunkt können Sie das gesamte DATEN-Verzeichnis mit sämtlichen Zeugnisabschnitten "
+      "sichern, so dass dieses auf einem neuen PC wieder eingelesen werden kann.";
+  struct Case { int height; bool wraps; };
+  for (const Case c : {Case{8, false}, Case{12, false}, Case{16, true}, Case{95, true}}) {
+    DialogResource res;
+    res.name = "wrap";
+    ControlResource text;
+    text.id = 5;
+    text.kind = ControlKind::FixedText;
+    text.name = "TXTWARNING";
+    text.text = longText;
+    text.width = 243;
+    text.height = c.height;
+    res.controls.push_back(text);
+    DIALOGWINDOW dlg(nullptr, res);
+    auto* label = qobject_cast<QLabel*>(dlg.controlById(5)->widget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->wordWrap(), c.wraps) << c.height;
+    if (c.wraps) {
+      dlg.dialog()->adjustSize();
+      EXPECT_LT(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << c.height;
+      EXPECT_GT(label->heightForWidth(label->width()), label->fontMetrics().height() * 2) << c.height;
+    }
+  }
 }
 
 TEST(Events, KeysArriveWithTheirCodesAndModifiers) {
