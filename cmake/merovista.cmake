@@ -183,6 +183,12 @@ function(_mv_take_precompiled_header target kind)
   if(options MATCHES "fuzzer")
     return()
   endif()
+  # The shared headers are compiled without -fPIC; a position-independent target (the spell checker's
+  # engine, which the shared library wortlux links) could not use them and would warn at every file.
+  get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+  if(pic)
+    return()
+  endif()
   _mv_sees_widgets(${target} widgets)
   set(host merovista_pch_${kind})
   if(widgets)

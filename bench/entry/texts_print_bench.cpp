@@ -48,7 +48,7 @@ void makeSchool(const fs::path& root) {
   fs::copy_file(MEROVISTA_SOURCE_DIR "/forms/delivered/Report/VERBAL_GY.RPT", root / "Report" / "VERBAL_GY.RPT");
   mv::FILECHECK();
   {
-    mv::DBKLASSEN_VO t(Usual(mv::classTablePath()));
+    mv::DBKLASSEN_VO t{Usual(mv::classTablePath())};
     t.APPEND();
     t.ID_KLASSE(700);
     t.KLASSE("10b");
@@ -60,7 +60,7 @@ void makeSchool(const fs::path& root) {
     t.CLOSE();
   }
   {
-    mv::DBFAECHERKANON_VO t(Usual(mv::canonTablePath()));
+    mv::DBFAECHERKANON_VO t{Usual(mv::canonTablePath())};
     for (int n = 1; n <= kTexts; ++n) {
       t.APPEND();
       t.ID_FACH(n);
@@ -76,7 +76,7 @@ void makeSchool(const fs::path& root) {
   }
   const std::string sentence = "Sie arbeitet im Unterricht gr\\'fcndlich und zuverl\\'e4ssig mit und \\'e4u\\'dfert sich "
                                "zu den Themen sachkundig. ";
-  mv::DBSCHUELER_VO pupils(Usual(mv::pupilTablePath()));
+  mv::DBSCHUELER_VO pupils{Usual(mv::pupilTablePath())};
   mv::DBGESAMTVERBAL_VO texts(Usual(data + "Verbal.dbf"));
   for (int p = 1; p <= kPupils; ++p) {
     const std::string barcode = mv::platform::STRZERO(Usual(static_cast<int64_t>(p)), 7);

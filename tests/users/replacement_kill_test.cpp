@@ -450,7 +450,10 @@ TEST_F(KilledCommands, ANewSchoolIsThereWholeOrNotAtAll) {
 // list's new path; those are single writes of the settings and the table engine.
 bool writtenAfterTheCopy(const std::string& relative) {
   const std::string upper = platform::UPPER(relative);
-  return notCompared(relative) || upper == "MEROVISTA.INI" || upper.ends_with("/MEROVISTA.INI") ||
+  const std::string name = upper.substr(upper.rfind('/') + 1);
+  // A kill inside the settings file's own write leaves that write's temporary file beside it.
+  const bool settingsWrite = name.starts_with(".MEROVISTA.INI.") && name.ends_with(".TMP");
+  return notCompared(relative) || name == "MEROVISTA.INI" || settingsWrite ||
          upper.find("MEROVISTAUSER.") != std::string::npos;
 }
 
