@@ -29,11 +29,15 @@ namespace {
 // used again, so a school has one entry.
 platform::Status listSchool(platform::DBSERVER& list, std::string_view number, const std::string& root) {
   bool listed = false;
+  int64_t blank = 0;  // a row a killed entry left with neither number nor path: taken again
   for (bool more = list.GOTOP(); more && !list.EOF(); more = list.SKIP(1)) {
-    if ((listed = platform::ALLTRIM(list.FIELDGET("VERZ").asString()) == number)) break;
+    const std::string verz = platform::ALLTRIM(list.FIELDGET("VERZ").asString());
+    if ((listed = verz == number)) break;
+    if (blank == 0 && verz.empty() && platform::ALLTRIM(list.FIELDGET("PFAD").asString()).empty()) blank = list.RECNO();
   }
   platform::Status s;
-  if (!listed && !(s = list.APPEND())) return s;
+  if (!listed && blank > 0 && !list.GOTO(blank)) return list.STATUS();
+  if (!listed && blank == 0 && !(s = list.APPEND())) return s;
   if (!listed && !(s = list.FIELDPUT("VERZ", platform::Usual(std::string(number))))) return s;
   if (!(s = list.FIELDPUT("PFAD", platform::Usual(root)))) return s;
   return list.CLOSE();
@@ -101,8 +105,12 @@ platform::Status listSchoolIfMissing(std::string_view number) {
   if (!validNumber(number) || !DIREXISTS(root) || !platform::fileExists(schoolListPath(installation))) return platform::Status::ok();
   platform::DBSERVER list(schoolListPath(installation), /*shared=*/true);
   if (!list.USED()) return list.STATUS();
+  // A row with the number and its path is the entry; a kill inside the entry's writes can leave the
+  // number without the path, or a blank row, which listSchool completes.
   for (bool more = list.GOTOP(); more && !list.EOF(); more = list.SKIP(1))
-    if (platform::ALLTRIM(list.FIELDGET("VERZ").asString()) == number) return platform::Status::ok();
+    if (platform::ALLTRIM(list.FIELDGET("VERZ").asString()) == number &&
+        !platform::ALLTRIM(list.FIELDGET("PFAD").asString()).empty())
+      return list.CLOSE();
   return listSchool(list, number, root);
 }
 

@@ -89,8 +89,10 @@ void copyFixed(const fs::path& from, const fs::path& to) {
 // that the table check after a restore builds anew.
 bool notCompared(const std::string& relative) {
   const std::string upper = platform::UPPER(relative);
+  // The table check's stamps ("Tabellenpruefung.dat") record when the tables were last checked, not
+  // school data: a start after the kill may write them anew.
   return upper.ends_with(".LCK") || upper.ends_with(".LOCK") || upper.ends_with("VOERROR.LOG") ||
-         upper.ends_with("FAECHERKANON.CDX");
+         upper.ends_with("FAECHERKANON.CDX") || upper.ends_with("TABELLENPRUEFUNG.DAT");
 }
 
 // A zip archive's entries (name and size from its central directory, without times: the archives
