@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,22 @@
 #include <vector>
 
 namespace mv::spellcheck::fuzzing {
+
+// The work folder of one fuzzing process ("mv_fuzz_<name>_XXXXXX"), removed when the process ends: in
+// memory where the system offers it, since the writers flush every file to the disk.
+inline std::filesystem::path makeWorkFolder(const std::string& name) {
+  static std::filesystem::path folder;
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::string made = (base / ("mv_fuzz_" + name + "_XXXXXX")).string();
+  if (!mkdtemp(made.data())) std::abort();
+  folder = made;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
+  return folder;
+}
 
 inline void writeFile(const std::filesystem::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
