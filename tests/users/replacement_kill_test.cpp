@@ -447,15 +447,19 @@ TEST_F(KilledCommands, ANewSchoolIsThereWholeOrNotAtAll) {
   runKillTrials(s, folder_.path() / "versuche");
 }
 
-// What the copies below write after their replacement is no part of it: the copied school's settings
-// file (its data folder), the registrations that the log-in at the new place writes, the school
-// list's new path; those are single writes of the settings and the table engine.
-bool writtenAfterTheCopy(const std::string& relative) {
+// What the copies below write before and after their replacement is no part of it: the probe of the
+// chosen folder's rights, the copied school's settings file (its data folder), the registrations
+// that the log-in at the new place writes, the school list's new path; those are single writes of
+// the settings and the table engine.
+bool writtenBesideTheCopy(const std::string& relative) {
   const std::string upper = platform::UPPER(relative);
   const std::string name = upper.substr(upper.rfind('/') + 1);
   // A kill inside the settings file's own write leaves that write's temporary file beside it.
   const bool settingsWrite = name.starts_with(".MEROVISTA.INI.") && name.ends_with(".TMP");
-  return notCompared(relative) || name == "MEROVISTA.INI" || settingsWrite ||
+  // The check of the chosen folder's rights before the copy creates and deletes the empty file
+  // "1112" there; a kill between the two leaves it.
+  const bool folderProbe = upper == "1112";
+  return notCompared(relative) || name == "MEROVISTA.INI" || settingsWrite || folderProbe ||
          upper.find("MEROVISTAUSER.") != std::string::npos;
 }
 
@@ -464,15 +468,15 @@ TEST_F(KilledCommands, TheNetworkCopyIsThereWholeOrNotAtAll) {
   // After the copy the workstation moves to it: the log-out of the old data folder enciphers it, and
   // a kill in that run leaves its "Zugang" "Nein" until the next log-in finishes the run (the cipher's
   // own kill tests); "Zugang" is therefore no check here.
-  runKillTrials(copyScenario("netzwerk", [](const fs::path& dir) { return treeState(dir / "stick", writtenAfterTheCopy); },
+  runKillTrials(copyScenario("netzwerk", [](const fs::path& dir) { return treeState(dir / "stick", writtenBesideTheCopy); },
                              noPlacesLeft),
                 folder_.path() / "versuche");
 }
 
 TEST_F(KilledCommands, TheSchoolsDialogsCopyIsThereWholeOrNotAtAll) {
   const auto state = [](const fs::path& dir) {
-    TreeState t = treeState(dir / "stick", writtenAfterTheCopy);
-    for (auto& [k, v] : treeState(dir / "001", writtenAfterTheCopy)) t["001/" + k] = v;
+    TreeState t = treeState(dir / "stick", writtenBesideTheCopy);
+    for (auto& [k, v] : treeState(dir / "001", writtenBesideTheCopy)) t["001/" + k] = v;
     return t;
   };
   runKillTrials(copyScenario("schulekopieren", state, accessOpenAndNoPlacesLeft), folder_.path() / "versuche");
