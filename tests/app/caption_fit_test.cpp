@@ -47,7 +47,10 @@ std::string clippedText(QWidget* w) {
     const int flags = Qt::TextShowMnemonic | (label->wordWrap() ? Qt::TextWordWrap : 0);
     const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), flags, t);
     std::string out = over(t, need.width(), room.width());
-    return out.empty() ? over(t, need.height(), room.height()) : out;
+    // In height the ink counts, not the font's leading: the last line only as high as its letters.
+    const int lines = std::max(1, (need.height() + fm.lineSpacing() / 2) / fm.lineSpacing());
+    const int ink = (lines - 1) * fm.lineSpacing() + fm.tightBoundingRect(t).height();
+    return out.empty() ? over(t, ink, room.height()) : out;
   }
   if (auto* box = qobject_cast<QGroupBox*>(w)) {
     if (box->title().isEmpty()) return "";
@@ -82,6 +85,16 @@ std::vector<std::string> clippedTexts(QWidget* root) {
   for (QWidget* w : root->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(root) || w->width() <= 0) continue;
     if (std::string c = clippedText(w); !c.empty()) out.push_back(c);
+    // A captioned frame or button squeezed below its least width, or to less than half its least
+    // height, by a window too small for its row shows its texts on top of each other or cut by its
+    // neighbour, whatever its own text's room says.
+    auto* box = qobject_cast<QGroupBox*>(w);
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    const QString caption = box ? box->title() : button ? button->text() : QString();
+    const QSize least = w->minimumSizeHint();
+    if (!caption.isEmpty() && (w->width() < least.width() || 2 * w->height() < least.height()))
+      out.push_back("squeezed \"" + text(caption) + "\" " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
+                    "<" + std::to_string(least.width()) + "x" + std::to_string(least.height()));
   }
   for (const QString& c : platform::gui::clippedGridCaptions(root)) out.push_back("grid \"" + text(c) + "\"");
   return out;
@@ -137,6 +150,14 @@ TEST_F(CaptionWalk, EveryWindowOfTheStartWindowAndTheAdministratorsMenuShowsItsC
                                "PSHBEURTEILUNG"}) {
       press({button});
       shell.ZEIGESTARTFENSTER();
+      settle();
+      lookAtFrames(shell);
+      closeAll(shell);
+      settle();
+    }
+    // The four main windows by their menu events.
+    for (const char* event : {"ZEUGNIS", "FORMULIERUNGEN", "NOTENKARTEIKARTE", "ALLGEMEINE_BEURTEILUNG"}) {
+      shell.dispatch(event);
       settle();
       lookAtFrames(shell);
       closeAll(shell);
