@@ -42,7 +42,7 @@ struct Column {
 // The open columns after FACH_NR, NOTE_NR and NOTCOUNTED are taken out of view (the conditions still
 // read NOTCOUNTED).
 constexpr Column kColumns[] = {{"AUSWAHL", "Ausgewählt", 80, true, true},     {"STUFE", "Stufe", 60, false, true},
-                               {"KURZ", "Fach-Kürzel", 80, false, true},       {"GEWICHTUNG", "Gewichtung", 80, true, true},
+                               {"KURZ", "Fach-Kürzel", 80, false, true},       {"GEWICHTUNG", "Gewichtung", 84, true, true},
                                {"BEZEICH", "Fach-Bezeichnung", 0, false, false}, {"KERNFACH", "Kernfach", 0, true, false}};
 constexpr int kNameColumn = 5;
 
