@@ -286,9 +286,9 @@ bool Ortholux::loadLocal() {
   }
   SetWordBookFillPhase(false);
   const std::shared_ptr<kCollection> store = store_;
-  const bool read = store->ReadFromFile(full);
+  readOk_ = store->ReadFromFile(full);
   timer_.start();
-  return read;
+  return readOk_;
 }
 
 void Ortholux::onDeferredLoad() {
@@ -300,7 +300,9 @@ void Ortholux::onDeferredLoad() {
     return;
   }
   const std::shared_ptr<kCollection> store = store_;  // kept alive while the event loop runs
-  if (!store) return;
+  // After a failed reading phase there is nothing to fill: the store would be empty and every word
+  // would count as wrong.
+  if (!store || !readOk_) return;
   SetWordBookFillPhase(true);
   const bool filled = store->ReadFromFile(u"");
   if (!filled || store != store_) return;

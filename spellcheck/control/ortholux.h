@@ -8,7 +8,8 @@
 // - The dictionary-loaded flag is cleared whenever the word store is replaced, so a reload that fails
 //   never checks against an empty store.
 // - A load runs the reading phase at once and the filling phase from a 100 ms single-shot timer on the
-//   control's thread; each load restarts the timer. A store replaced while its filling phase lets the
+//   control's thread; each load restarts the timer. After a failed reading phase the timer fills
+//   nothing: the control stays not loaded and raises no WordBookLoadEnd. A store replaced while its filling phase lets the
 //   event loop run is not marked loaded when that phase ends.
 // - The dictionary folder: `WordBookPath`, trimmed, or the folder of the library file; "/" is appended
 //   where it is missing.
@@ -204,6 +205,7 @@ class Ortholux final : public WordBridgeClient {
 
   std::shared_ptr<kCollection> store_;
   bool loaded_ = false;
+  bool readOk_ = false;  // the last local reading phase succeeded
   int16_t activeKind_ = 0;
   std::u16string resolvedDirectory_;
   std::u16string resolvedName_;
