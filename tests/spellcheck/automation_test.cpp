@@ -111,7 +111,9 @@ TEST(Automation, ErrorsReturnedFromTheCall) {
     Variant result;
     AutomationErrorInfo info;
     EXPECT_EQ(control.get()->Invoke(k.dispid, k.flags, params, &result, &info), k.hr);
-    if (k.hr == kException) EXPECT_EQ(info.number, k.number);
+    if (k.hr == kException) {
+      EXPECT_EQ(info.number, k.number);
+    }
   }
   site.userMode = false;
   DispParams params{DispArg::byValue(Variant(u"1"))};

@@ -265,7 +265,9 @@ TEST_F(OrtholuxLoad, AReloadWhileTheStoreFillsMarksOnlyTheNewStoreLoaded) {
   ControlHarness h;
   int yields = 0;
   YieldSeam previous = SetYieldSeam([&] {
-    if (++yields == 1) EXPECT_TRUE(h.loadLocal(dir, "klein.oxd"));
+    if (++yields == 1) {
+      EXPECT_TRUE(h.loadLocal(dir, "klein.oxd"));
+    }
   });
   ASSERT_TRUE(h.loadLocal(dir, "gross.oxd"));
   ASSERT_TRUE(waitFor([&] { return h.loadEnds >= 1; }, 30000));
