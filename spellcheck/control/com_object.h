@@ -23,6 +23,7 @@ class RefCounted {
   RefCounted() { ++LiveObjectCount(); }
   virtual ~RefCounted() { --LiveObjectCount(); }
   uint32_t addRef() { return ++refs_; }
+  uint32_t refs() const { return refs_; }
   uint32_t release() {
     const uint32_t left = --refs_;
     if (left == 0) delete this;

@@ -299,16 +299,20 @@ void Ortholux::onDeferredLoad() {
     raiseEvent(kEventWordBookLoadEnd, none);
     return;
   }
-  const std::shared_ptr<kCollection> store = store_;  // kept alive while the event loop runs
   // After a failed reading phase there is nothing to fill: the store would be empty and every word
   // would count as wrong.
-  if (!store || !readOk_) return;
+  if (!store_ || !readOk_) return;
+  const std::function<void(bool)> hold = keepAlive_;
+  if (hold) hold(true);
+  const std::shared_ptr<kCollection> store = store_;  // kept alive while the event loop runs
   SetWordBookFillPhase(true);
   const bool filled = store->ReadFromFile(u"");
-  if (!filled || store != store_) return;
-  loaded_ = true;
-  DispParams none;
-  raiseEvent(kEventWordBookLoadEnd, none);
+  if (filled && store == store_) {
+    loaded_ = true;
+    DispParams none;
+    raiseEvent(kEventWordBookLoadEnd, none);
+  }
+  if (hold) hold(false);  // may end this control: nothing of it is touched afterwards
 }
 
 bool Ortholux::ImportFromOo(const std::u16string& ConvertSourceDic) {

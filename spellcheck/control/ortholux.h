@@ -99,6 +99,9 @@ class Ortholux final : public WordBridgeClient {
   // Where the events go (dispid, arguments by reference).
   void setEventSink(std::function<void(int32_t dispid, DispParams& args)> sink) { events_ = std::move(sink); }
   void raiseEvent(int32_t dispid, DispParams& args);
+  // How the automation object keeps itself alive while the timer's filling phase lets the event loop
+  // run (the host may drop its last reference then): hold(true) before, hold(false) after.
+  void setKeepAlive(std::function<void(bool hold)> hold) { keepAlive_ = std::move(hold); }
 
   // Initial properties, read and write properties (keys "SelectionMethod" … "Version").
   void InitProperties();
@@ -189,6 +192,7 @@ class Ortholux final : public WordBridgeClient {
 
   IControlSite* site_ = nullptr;
   std::function<void(int32_t, DispParams&)> events_;
+  std::function<void(bool)> keepAlive_;
   bool dirty_ = false;
 
   int32_t selectionMethod_ = 0;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QTimer>
+
 #include "spellcheck/control/com_object.h"
 #include "spellcheck/control/ortholux.h"
 #include "spellcheck/engine/error_collection.h"
@@ -145,6 +147,17 @@ class OrtholuxObject final : public RefCounted,
  public:
   OrtholuxObject() {
     control_.setEventSink([this](int32_t dispid, DispParams& args) { raise(dispid, args); });
+    // The last reference dropped during the filling phase ends the object from the event loop, not
+    // inside its own timer.
+    control_.setKeepAlive([this](bool hold) {
+      if (hold) {
+        AddRef();
+      } else if (refs() > 1) {
+        Release();
+      } else {
+        QTimer::singleShot(0, [this] { Release(); });
+      }
+    });
   }
   ~OrtholuxObject() override {
     for (auto& s : sinks_) s.second->Release();

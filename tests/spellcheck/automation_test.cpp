@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/registry.h"
+#include "spellcheck/engine/message_seam.h"
 #include "spellcheck/control/automation.h"
 #include "spellcheck/control/ortholux.h"
 #include "spellcheck/control/ortholux_object.h"
@@ -185,6 +186,32 @@ TEST(Automation, EventsReachTheSinkWithArgumentsByReference) {
   sink->Release();
 }
 
+TEST(Automation, TheLastReleaseDuringTheFillingPhaseEndsTheControlAfterIt) {
+  const fs::path dir = freshFolder("automation_release_while_filling");
+  std::vector<std::string> words;
+  for (int i = 0; i < 12000; ++i) words.push_back("Wort" + std::to_string(i));
+  writeSmallDictionary(dir / "gross.oxd", words);
+  IDispatch* control = CreateByClassFactory(&GetClassObject, kClsidOrtholux);
+  ASSERT_NE(control, nullptr);
+  control->AddRef();  // the host's count; the ClientObject below drops the other
+  {
+    ClientObject c(control);
+    c.put(0x68030008, Variant(fromUtf8(dir.string())));
+    c.put(0x68030009, Variant(u"gross.oxd"));
+    ASSERT_EQ(c.call(0x6003001a, {Variant::i4(0)}), Variant::boolean(true));
+  }
+  // The host lets go of the control while the store fills.
+  bool released = false;
+  YieldSeam previous = SetYieldSeam([&] {
+    if (!released) {
+      released = true;
+      control->Release();
+    }
+  });
+  ASSERT_TRUE(waitFor([&] { return released && CanUnloadNow() == kOk; }, 20000));
+  SetYieldSeam(std::move(previous));
+}
+
 TEST(Automation, PropertyBagThroughThePersistenceInterface) {
   ClientObject control(CreateByClassFactory(&GetClassObject, kClsidOrtholux));
   TestSite site;
@@ -212,6 +239,9 @@ TEST(Automation, CollectionsByIdentifier) {
   EXPECT_EQ(hive.get(0x68030001), Variant::i4(2));                           // Count
   EXPECT_EQ(hive.get(0, {Variant(u"b")}), Variant(u"Eins"));                  // Item, the default member
   EXPECT_EQ(hive.get(0x68030004, {Variant(u"PH")}), Variant(u"a"));           // mItem
+  hive.get(0x68030003, {Variant::i4(999999)});                                // xmItem beyond the table
+  EXPECT_EQ(hive.lastHr, kException);
+  EXPECT_EQ(hive.lastError.number, 9);
   Variant key;
   DispParams walk{DispArg::byRef(key)};
   Variant item;
