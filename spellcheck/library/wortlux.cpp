@@ -1,6 +1,5 @@
 // The four entry points of the shared library wortlux, with C linkage; the only symbols it exports.
 // No exception leaves them.
-#include "platform/runtime/codepage.h"
 #include "spellcheck/control/automation.h"
 #include "spellcheck/control/ortholux.h"
 #include "spellcheck/control/ortholux_object.h"
