@@ -11,12 +11,12 @@
 #include <string>
 
 #include "spellcheck/control/automation.h"
+#include "spellcheck/control/host_loader.h"
 
 namespace mv::spellcheck {
 
 HResult RegisterServer(const std::string& libraryFile);
 HResult UnregisterServer();
-// The library file a ProgID is registered with ("" when it is not registered).
-std::string RegisteredLibrary(const std::string& progId, Guid* clsid = nullptr);
+// RegisteredLibrary (the library file a ProgID is registered with) is in host_loader.h.
 
 }  // namespace mv::spellcheck

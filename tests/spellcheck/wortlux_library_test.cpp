@@ -1,5 +1,5 @@
-// The shared library libwortlux.so as a host loads it: dlopen beside the program, the four entry points
-// by name, the three classes from DllGetClassObject, members by dispatch identifier and by name,
+// The shared library libwortlux.so as a host loads it (host_loader.h): dlopen beside the program or
+// from its registration, the four entry points by name, the three classes from DllGetClassObject, members by dispatch identifier and by name,
 // WordBookLoadEnd after "de_de20062.oxd" loads from the library's folder, DllCanUnloadNow, and the
 // registration written and removed again.
 #include <gtest/gtest.h>
@@ -9,52 +9,26 @@
 #include <cstdlib>
 
 #include "platform/os/registry.h"
-#include "spellcheck/control/registration.h"
+#include "spellcheck/control/host_loader.h"
 #include "tests/spellcheck/automation_client.h"
 #include "tests/spellcheck/control_fixture.h"
 
 namespace mv::spellcheck {
 namespace {
 
-struct Library {
-  DllGetClassObjectFn getClassObject = nullptr;
-  DllCanUnloadNowFn canUnloadNow = nullptr;
-  DllRegisterServerFn registerServer = nullptr;
-  DllUnregisterServerFn unregisterServer = nullptr;
-  std::string error;
-};
-
 const std::string kLibraryFile = std::string(MEROVISTA_BINARY_DIR) + "/app/libwortlux.so";
 
-// Loaded once and never unloaded: a library that uses Qt stays in the process.
-const Library& library() {
-  static const Library lib = [] {
-    Library l;
-    void* h = ::dlopen(kLibraryFile.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      l.error = ::dlerror();
-      return l;
-    }
-    l.getClassObject = reinterpret_cast<DllGetClassObjectFn>(::dlsym(h, "DllGetClassObject"));
-    l.canUnloadNow = reinterpret_cast<DllCanUnloadNowFn>(::dlsym(h, "DllCanUnloadNow"));
-    l.registerServer = reinterpret_cast<DllRegisterServerFn>(::dlsym(h, "DllRegisterServer"));
-    l.unregisterServer = reinterpret_cast<DllUnregisterServerFn>(::dlsym(h, "DllUnregisterServer"));
-    return l;
-  }();
-  return lib;
-}
+// Loaded once and never unloaded, as the host loads it.
+const LoadedLibrary& library() { return LoadAutomationLibrary(kLibraryFile); }
 
 HResult libraryClassObject(const Guid& clsid, const Guid& iid, void** out) {
   return library().getClassObject(&clsid, &iid, out);
 }
 
 TEST(WortluxLibrary, ExportsItsFourEntryPointsOnly) {
-  const Library& lib = library();
-  ASSERT_TRUE(lib.error.empty()) << lib.error;
-  ASSERT_NE(lib.getClassObject, nullptr);
-  ASSERT_NE(lib.canUnloadNow, nullptr);
-  ASSERT_NE(lib.registerServer, nullptr);
-  ASSERT_NE(lib.unregisterServer, nullptr);
+  const LoadedLibrary& lib = library();
+  ASSERT_TRUE(lib.ok()) << lib.error;
+  EXPECT_EQ(&LoadAutomationLibrary(kLibraryFile), &lib);  // loaded once
   void* h = ::dlopen(kLibraryFile.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(::dlsym(h, "_ZN2mv10spellcheck14GetClassObjectERKNS0_4GuidES3_PPv"), nullptr);  // hidden
@@ -62,8 +36,8 @@ TEST(WortluxLibrary, ExportsItsFourEntryPointsOnly) {
 }
 
 TEST(WortluxLibrary, ClassesMembersEventsAndTheObjectCount) {
-  const Library& lib = library();
-  ASSERT_TRUE(lib.error.empty()) << lib.error;
+  const LoadedLibrary& lib = library();
+  ASSERT_TRUE(lib.ok()) << lib.error;
   EXPECT_EQ(lib.canUnloadNow(), kOk);
   {
     ClientObject control(CreateByClassFactory(&libraryClassObject, kClsidOrtholux));
@@ -126,8 +100,8 @@ TEST(WortluxLibrary, ClassesMembersEventsAndTheObjectCount) {
 }
 
 TEST(WortluxLibrary, RegisteringThenUnregisteringLeavesTheRegistryAsItWas) {
-  const Library& lib = library();
-  ASSERT_TRUE(lib.error.empty()) << lib.error;
+  const LoadedLibrary& lib = library();
+  ASSERT_TRUE(lib.ok()) << lib.error;
   // The library keeps its own registry folder setting: it finds the store through XDG_CONFIG_HOME.
   const fs::path config = freshFolder("wortlux_registry");
   const char* old = std::getenv("XDG_CONFIG_HOME");
@@ -146,11 +120,22 @@ TEST(WortluxLibrary, RegisteringThenUnregisteringLeavesTheRegistryAsItWas) {
   EXPECT_EQ(clsid, kClsidOrtholux);
   EXPECT_EQ(RegisteredLibrary("OrtholuxAx.CHive"), fs::canonical(kLibraryFile).string());
   EXPECT_EQ(RegisteredLibrary("OrtholuxAx.CErrorCollection"), fs::canonical(kLibraryFile).string());
+  // The host creates the control by its ProgID from the registered file.
+  std::string why;
+  IDispatch* byName = CreateObjectByProgId(kProgIdOrtholux, kClsidOrtholux, "/nirgends/libwortlux.so", &why);
+  ASSERT_NE(byName, nullptr) << why;
+  EXPECT_EQ(ClientObject(byName).get(0x68030002), Variant(u"400"));
   ASSERT_EQ(lib.unregisterServer(), kOk);
   const std::string after = readBytes(file);
   // Equal but for the last-write stamps of the keys above the removed ones.
   EXPECT_EQ(withoutStamps(after), withoutStamps(before));
   EXPECT_EQ(after.size(), before.size());
+  // Not registered: the file beside the program; a file that is not there gives its reason.
+  IDispatch* fallback = CreateObjectByProgId(kProgIdCHive, kClsidCHive, kLibraryFile, &why);
+  ASSERT_NE(fallback, nullptr) << why;
+  fallback->Release();
+  EXPECT_EQ(CreateObjectByProgId(kProgIdOrtholux, kClsidOrtholux, "/nirgends/libwortlux.so", &why), nullptr);
+  EXPECT_EQ(why.rfind("Die Bibliothek /nirgends/libwortlux.so lässt sich nicht laden: ", 0), 0u) << why;
   if (old) ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
   else ::unsetenv("XDG_CONFIG_HOME");
 }
