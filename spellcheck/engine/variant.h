@@ -22,10 +22,15 @@
 
 namespace mv::spellcheck {
 
-// Base of every object an automation Variant can reference (collections, error collections).
+class IDispatch;  // spellcheck/control/automation.h
+
+// Base of every object an automation Variant can reference (collections, error collections, and the
+// holder of an object reached through its dispatch interface).
 class AutomationObject {
  public:
   virtual ~AutomationObject() = default;
+  // The object's dispatch interface when it is reached by late-bound calls, else nullptr.
+  virtual IDispatch* dispatch() { return nullptr; }
 };
 
 // Automation logic values: True is -1, False is 0.

@@ -1,5 +1,7 @@
-// The word store's fuzz seeds, run as the fuzz targets run them: every hostile dictionary, user
-// dictionary and converter input keeps the rounds' promises (a broken one traps and fails the test).
+// The fuzz seeds of the word store and the custom dictionary, run as the fuzz targets run them: every
+// hostile dictionary, user dictionary, converter and custom dictionary input keeps the rounds'
+// promises (a broken one traps and fails the test).
+#include "spellcheck/fuzz/custom_dictionary_fuzz_body.h"
 #include "spellcheck/fuzz/store_fuzz_body.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@ TEST(StoreFuzzSeedsTest, EverySeedKeepsItsRoundsPromises) {
       {"dictionary_reader", fuzzing::runDictionaryReaderInput, 9},
       {"user_dictionary", fuzzing::runUserDictionaryInput, 2},
       {"converter", fuzzing::runConverterInput, 4},
+      {"custom_dictionary", fuzzing::runCustomDictionaryInput, 7},
   };
   MessageCatcher quiet;
   for (const auto& [name, round, atLeast] : targets) {
