@@ -50,7 +50,7 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 void writeFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
 }
 std::set<std::string> names(const fs::path& folder) {
@@ -105,12 +105,25 @@ class TeacherEditionPackage : public ExchangeTest {
   // The school: the fixture's classes 5a and 6b and a third class 7c with one pupil; every text
   // with a subject number and a two-letter level.
   void layOutSchool() {
-    for (const char* f : {"GSB.RPT", "Tessaron.EXE", "BitteLesen.txt"})
+    for (const char* f : {"GSB.RPT", "Tessaron.chm", "Tessaron.EXE", "Tessaron.pdf", "Tessaron-Version.txt", "VERBAL.RPT",
+                          "Hinweis_Formulierungen.rtf", "VERBAL_WRS.RPT", "VERBAL_RS.RPT", "VERBAL_FS.RPT", "VERBAL_GY.RPT",
+                          "BitteLesen.txt"})
       writeFile(folder_.path() / "Tessaron" / f, std::string("Inhalt von ") + f);
+    for (const char* f : {"WappenCL3.jpg", "Notenliste.lst", "Zertifikat_ProjektArbeit_BP2016.crd"})
+      writeFile(folder_.path() / "Formulare" / f, std::string("Formular ") + f);
+    writeFile(folder_.path() / "Report" / "MRVTexte.lst", "Liste der Formulierungen");
+    if (!platform::fileExists(root("Formularversion.dbf"))) writeFile(folder_.path() / "Formularversion.dbf", "Version");
     ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Tessaron", "1"));
     {
       DBFORMULARE_VO forms(Usual(folder_.withSep() + "Formulare/Formulare.dbf"));
       ASSERT_TRUE(forms.USED());
+      for (const auto& [id, file] : std::vector<std::pair<int, std::string>>{
+               {41, "Zeugnis_5.crd"}, {42, "Zeugnis_6.crd"}, {43, "Zeugnis_7.crd"}}) {
+        ASSERT_TRUE(forms.APPEND());
+        forms.ID_FORM(Usual(int64_t{id}));
+        forms.DATEINAME(Usual(file));
+        writeFile(folder_.path() / "Formulare" / file, "Formular " + file);
+      }
       forms.CLOSE();
     }
     for (const char* f : {"MRVTexte.dbf", "MRVTexte.cdx"}) writeFile(folder_.path() / "Formulierungen" / f, f);
@@ -130,6 +143,7 @@ class TeacherEditionPackage : public ExchangeTest {
       s.BARCODE("3001");
       s.ID_KLASSE(300);
       s.ZUNAME_S("Sieben");
+      s.ID_FORM(43);
       s.CLOSE();
     }
     DBGESAMTVERBAL_VO v(Usual(data("Verbal.dbf")));
@@ -246,7 +260,7 @@ class TeacherEditionPackage : public ExchangeTest {
 TEST_F(TeacherEditionPackage, OneOfThreeClassesIsReadWithItsPupilsAndTexts) {
   const std::vector<std::string> shown = readOneClass();
   ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
-  EXPECT_EQ(shown[0].substr(0, 52), "Über diesen Menüpunkt können Sie Klassen zur Eingabe");
+  EXPECT_EQ(shown[0].rfind("Über diesen Menüpunkt können Sie Klassen zur Eingabe\r\n", 0), 0u) << shown[0];
   EXPECT_EQ(shown[1], "Sie haben die Klasse \r\n\r\n6b   (Kl. 6b)\r\n\r\nzum Einlesen ausgewählt.\r\n\r\nWollen Sie diese Klasse(n) nun in Tessaron einlesen?");
   EXPECT_EQ(shown[2], "Die Klasse(n) \r\n\r\n6b   (Kl. 6b)\r\n\r\nwurde(n) eingelesen!");
 
@@ -308,7 +322,8 @@ TEST_F(TeacherEditionPackage, RefusalsAndFaultsLeaveTheTeachersFolderAsItWas) {
        {"Die Klassendaten konnten nicht eingelesen werden:\r\nDie Datei Verbal.ex1 kann mit diesem Passwort nicht gelesen werden oder ist beschädigt." + nothing}},
       {"a flipped byte in Schueler.ex1", [&] { flip(pkg / "Schueler.ex1", -40); }, [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); },
        {"Die Klassendaten konnten nicht eingelesen werden:\r\nDie Datei Schueler.ex1 kann mit diesem Passwort nicht gelesen werden oder ist beschädigt." + nothing}},
-      {"a broken table header", [&] { flip(pkg / "KLASSEN.DBF", 8); }, [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); }, {}},
+      {"a broken table header", [&] { flip(pkg / "KLASSEN.DBF", 8); }, [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); },
+       {"Die Klassendaten konnten nicht eingelesen werden:\r\nDie Datei KLASSEN.DBF lässt sich nicht lesen"}},
       {"no package on the drive", [&] { fs::remove_all(pkg); }, [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); },
        {"Auf dem angegebenen Laufwerk sind keine Daten aus MEROVISTA zu finden!"}},
       {"Abbruch in the class choice", [] {}, [](BoxScript& s) { s.dialog(classes({})); }, {}},
@@ -317,7 +332,9 @@ TEST_F(TeacherEditionPackage, RefusalsAndFaultsLeaveTheTeachersFolderAsItWas) {
       {"a write failing after the check", [] { setPackageStepHookForTesting([](const std::string& s) { return s != "Geprueft"; }); },
        [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); }, {"Die Klassendaten konnten nicht eingelesen werden:\r\nDie Prüfung der Daten wurde abgebrochen." + nothing}},
       {"a failure after the clean-up", [] { setPackageStepHookForTesting([](const std::string& s) { return s != "Bereinigt"; }); },
-       [](BoxScript& s) { s.dialog(classes({"6b   (Kl. 6b)"})).reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY); }, {}},
+       [](BoxScript& s) { s.dialog(classes({"6b   (Kl. 6b)"})).reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY); },
+       {"Sie haben die Klasse \r\n\r\n6b   (Kl. 6b)\r\n\r\nzum Einlesen ausgewählt.\r\n\r\nWollen Sie diese Klasse(n) nun in Tessaron einlesen?",
+        "Die Klassendaten konnten nicht eingelesen werden:\r\nDas Bereinigen der Daten wurde abgebrochen." + nothing}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,11 +347,13 @@ TEST_F(TeacherEditionPackage, RefusalsAndFaultsLeaveTheTeachersFolderAsItWas) {
     setPackageStepHookForTesting({});
     ASSERT_GE(shown.size(), 1u);
     const std::vector<std::string> after(shown.begin() + 1, shown.end());
-    if (!c.messages.empty()) {
-      EXPECT_EQ(after, c.messages);
-    } else if (!after.empty() && after.back().find("Sie haben") != 0) {
-      EXPECT_NE(after.back().find("Es wurde nichts geändert."), std::string::npos) << after.back();
-    }
+    // Each message as written; the last one may go on with the table engine's cause.
+    ASSERT_EQ(after.size(), c.messages.size()) << ::testing::PrintToString(after);
+    for (size_t i = 0; i < after.size(); ++i)
+      if (i + 1 < after.size() || c.messages[i].find("nichts geändert") != std::string::npos)
+        EXPECT_EQ(after[i], c.messages[i]);
+      else
+        EXPECT_EQ(after[i].rfind(c.messages[i], 0), 0u) << after[i];
     EXPECT_EQ(tree(teacher_), before);
     EXPECT_FALSE(anyStaging(teacher_));
     EXPECT_FALSE(anyStaging(folder_.path()));
@@ -343,7 +362,8 @@ TEST_F(TeacherEditionPackage, RefusalsAndFaultsLeaveTheTeachersFolderAsItWas) {
 }
 
 TEST_F(TeacherEditionPackage, AFailingMoveOfTheSwapPutsEverythingBack) {
-  for (int move = 1; move <= 20; ++move) {
+  int moves = 0;
+  for (int move = 1; move <= 40; ++move) {
     SCOPED_TRACE(move);
     restorePackage();
     const auto before = tree(teacher_);
@@ -355,9 +375,13 @@ TEST_F(TeacherEditionPackage, AFailingMoveOfTheSwapPutsEverythingBack) {
     const std::vector<std::string> shown = readOneClass();
     platform::setReplacementHookForTesting({});
     if (!failed) break;  // past the last move: the read went through
+    moves = move;
+    EXPECT_EQ(shown.back().rfind("Die Klassendaten konnten nicht eingelesen werden:", 0), 0u) << shown.back();
     EXPECT_EQ(tree(teacher_), before);
     EXPECT_FALSE(anyStaging(teacher_));
   }
+  // Fifteen files of the data folder and three of the school root, each moved aside and in.
+  EXPECT_GE(moves, 18);
 }
 
 // ---- returning the entries ----
