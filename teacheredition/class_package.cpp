@@ -100,7 +100,9 @@ std::optional<Stage> makeStage() {
   const std::string data = dataFolder();
   if (data.empty()) return std::nullopt;
   Stage s;
-  s.folder = platform::StagingFolder::create(platform::nativePath(data).parent_path().parent_path());
+  fs::path live = platform::nativePath(data);
+  if (!live.has_filename()) live = live.parent_path();  // the trailing separator
+  s.folder = platform::StagingFolder::create(live.parent_path());
   if (!s.folder) return std::nullopt;
   s.neu = s.folder->path() / "neu";
   s.wurzel = s.folder->path() / "wurzel";

@@ -9,7 +9,17 @@ namespace mv::testing {
 namespace {
 
 TEST_F(TeacherEditionPackage, OneOfThreeClassesIsReadWithItsPupilsAndTexts) {
+  // The staged tables lie in a staging folder of the school root, beside the data folder.
+  std::set<std::string> stagedBeside;
+  setPackageStepHookForTesting([&](const std::string& step) {
+    if (step == "Tauschen")
+      for (const std::string& n : names(teacher_))
+        if (n.rfind(".mvstage-", 0) == 0) stagedBeside.insert(n);
+    return true;
+  });
   const std::vector<std::string> shown = readOneClass();
+  setPackageStepHookForTesting({});
+  EXPECT_EQ(stagedBeside.size(), 1u);
   ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
   EXPECT_EQ(shown[0].rfind("Über diesen Menüpunkt können Sie Klassen zur Eingabe\r\n", 0), 0u) << shown[0];
   EXPECT_EQ(shown[1], "Sie haben die Klasse \r\n\r\n6b   (Kl. 6b)\r\n\r\nzum Einlesen ausgewählt.\r\n\r\nWollen Sie diese Klasse(n) nun in Tessaron einlesen?");
@@ -50,6 +60,43 @@ TEST_F(TeacherEditionPackage, OneOfThreeClassesIsReadWithItsPupilsAndTexts) {
   // The package on the stick is only read.
   for (const auto& e : fs::directory_iterator(kept_))
     EXPECT_EQ(fileBytes(e.path()), fileBytes(stick_ / "XQ-Export" / "Tessaron" / e.path().filename())) << e.path();
+}
+
+TEST_F(TeacherEditionPackage, AClassWhoseNameHoldsAParenthesisIsKeptByItsId) {
+  {
+    platform::DBSERVER k((stick_ / "XQ-Export" / "Tessaron" / "KLASSEN.DBF").string(), false);
+    ASSERT_TRUE(k.USED());
+    for (k.GOTOP(); !k.EOF(); k.SKIP(1))
+      if (k.FIELDGET("ID_KLASSE").asInteger() == 300) ASSERT_TRUE(k.FIELDPUT("KLASSE", Usual("7 (c)")));
+    k.CLOSE();
+  }
+  const std::vector<std::string> shown = readPackage([](BoxScript& s) {
+    s.dialog(classes({"7 (c)   (Kl. 7c)"})).reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
+  });
+  ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
+  EXPECT_EQ(column(data("Klassen.dbf"), "ID_KLASSE"), (std::vector<std::string>{"300"}));
+  EXPECT_EQ(column(data("Schueler.dbf"), "BARCODE"), (std::vector<std::string>{"3001"}));
+  EXPECT_EQ(column(data("Verbal.dbf"), "ID_KLASSE"), (std::vector<std::string>{"300"}));
+}
+
+TEST_F(TeacherEditionPackage, NothingLandsInTheProgramFolderOrTheCheckout) {
+  // The program folder apart from the school root, as when the data folder is set elsewhere.
+  const fs::path program = folder_.path() / "Programm";
+  putFile(program / "Tessaron.EXE", "Programm");
+  SETGLOBAL(key::CPRGPFAD, (program / "").string());
+  const auto checkout = [] { return commandOutput("git -C '" MEROVISTA_SOURCE_DIR "' status --porcelain --untracked-files=all"); };
+  const std::string checkoutBefore = checkout();
+  const auto programBefore = tree(program);
+  const auto cwd = fs::current_path();
+  ASSERT_EQ(readOneClass().size(), 3u);
+  WINSHELL shell(ShellMode::Teacher);
+  BoxScript script;
+  script.reply(gui::BOXREPLYOKAY);
+  shell.dispatch("EXPORT_MEROVISTA", Usual(int64_t{1}));
+  EXPECT_EQ(names(stick_ / "XQ-Export" / "TessaronTransfer").size(), 3u);
+  EXPECT_EQ(tree(program), programBefore);
+  EXPECT_EQ(checkout(), checkoutBefore);
+  EXPECT_EQ(fs::current_path(), cwd) << "the current directory stays";
 }
 
 TEST_F(TeacherEditionPackage, RefusalsAndFaultsLeaveTheTeachersFolderAsItWas) {
