@@ -261,7 +261,98 @@ TEST_F(TeacherEditionPackage, TheReturnSetReportsAReadOnlyOrFullDriveAndACopyFai
   }
 }
 
+TEST_F(TeacherEditionPackage, CommunitySchoolDataSendTheChosenTextKindsWithoutEmptyTexts) {
+  ASSERT_EQ(readPackage([](BoxScript& s) {
+              s.dialog(classes({"5a   (Kl. 5a)"})).reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
+            }).size(),
+            3u);
+  {
+    DBFAECHERKANON_VO canon(Usual(data("Faecherkanon.dbf")));
+    ASSERT_TRUE(canon.USED());
+    for (const auto& [id, name] : std::vector<std::pair<int, std::string>>{{1, "Deutsch"}, {2, "Mathematik"}}) {
+      ASSERT_TRUE(canon.APPEND());
+      ASSERT_TRUE(canon.FIELDPUT("ID_FACH", Usual(int64_t{id})));
+      ASSERT_TRUE(canon.FIELDPUT("BEZEICH", Usual(name)));
+    }
+    canon.CLOSE();
+  }
+  SETGLOBAL(key::LGMS, true);
+  struct Case {
+    const char* what;
+    std::vector<std::string> take;  // empty: Abbruch
+    std::vector<std::string> barcodes;
+  };
+  const Case cases[] = {
+      {"Deutsch only", {"  - Deutsch"}, {"1001", "1002"}},
+      {"both kinds: the empty text stays home", {"  - Deutsch", "  - Mathematik"}, {"1001", "1002"}},
+      {"Mathematik only, whose one text is empty", {"  - Mathematik"}, {}},
+      {"Abbruch sends every text", {}, {"1001", "1002", "1001"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WINSHELL shell(ShellMode::Teacher);
+    BoxScript script;
+    script.dialog([&c](gui::DIALOGWINDOW& d) {
+      auto& choice = dynamic_cast<DLGSELEKTION2&>(d);
+      EXPECT_EQ(choice.CAPTION(), QString::fromUtf8("Text(e) für Export auswählen"));
+      // The kinds as GETFACH names them (the canon's BEZEICH with its blanks), in the order of their ids.
+      ASSERT_EQ(choice.LSTVORRAT().ITEMCOUNT(), 2);
+      EXPECT_EQ(choice.LSTVORRAT().GETITEM(1).trimmed(), QString::fromUtf8("- Deutsch"));
+      EXPECT_EQ(choice.LSTVORRAT().GETITEM(2).trimmed(), QString::fromUtf8("- Mathematik"));
+      for (const std::string& t : c.take)
+        for (int i = 1; i <= 2; ++i)
+          if (choice.LSTVORRAT().GETITEM(i).trimmed() == QString::fromStdString(t).trimmed()) {
+            QListWidget* w = choice.LSTVORRAT().listWidget();
+            w->setCurrentRow(i - 1);
+            emit w->itemDoubleClicked(w->item(i - 1));
+          }
+      if (c.take.empty())
+        choice.oDCPSHCANCEL().CLICK();
+      else
+        choice.oDCPSHOK().CLICK();
+    });
+    script.reply(gui::BOXREPLYOKAY);
+    shell.dispatch("EXPORT_MEROVISTA", Usual(int64_t{1}));
+    const fs::path work = folder_.path() / "Geoeffnet";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const char* f : {"Verbal_Trans.ex1", "Verbal_Trans.ex3"})
+      fs::copy_file(stick_ / "XQ-Export" / "TessaronTransfer" / f, work / f);
+    ASSERT_TRUE(ZUMACH_BACKUP_TSR("Verbal_Trans.ex1", 2, ".EX1", kPassword, work.string() + "/"));
+    ASSERT_TRUE(ZUMACH_BACKUP_TSR("Verbal_Trans.ex3", 2, ".EX3", kPassword, work.string() + "/"));
+    EXPECT_EQ(column(platform::resolveNoCase(work / "Verbal_Trans.DBF").string(), "BARCODE"), c.barcodes);
+    platform::DBSERVER::closeAll();
+  }
+  SETGLOBAL(key::LGMS, false);
+}
+
+TEST_F(TeacherEditionPackage, TheStartUpsQuestionOffersYes) {
+  struct Case {
+    Usual argument;
+    const char* begins;
+    int defaultButton;
+  };
+  const Case cases[] = {{Usual(true), "Tessaron hat festgestellt, dass noch keine Schülerdaten vorhanden sind.", gui::BOXREPLYYES},
+                        {Usual(false), "Über diesen Menüpunkt können Sie Klassen zur Eingabe", gui::BOXREPLYNO},
+                        {Usual(), "Über diesen Menüpunkt können Sie Klassen zur Eingabe", gui::BOXREPLYNO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.begins);
+    const auto before = tree(teacher_);
+    WINSHELL shell(ShellMode::Teacher);
+    BoxScript script;
+    script.reply(gui::BOXREPLYNO);
+    shell.dispatch("IMPORT_MEROVISTA", c.argument);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].caption.toStdString(), "Abfrage");
+    EXPECT_EQ(script.shown()[0].text.toStdString().rfind(c.begins, 0), 0u) << script.shown()[0].text.toStdString();
+    EXPECT_EQ(script.shown()[0].defaultButton, c.defaultButton);
+    EXPECT_EQ(tree(teacher_), before);
+  }
+}
+
 TEST_F(TeacherEditionPackage, TheMenuItemAsksAndOnCDriveTheClosingAsksForADrive) {
+  readOneClass();
+  forgetPackageDrive();  // as in a later run of the edition
   // Mode 0: the question with "Nein" as default; No sends nothing.
   WINSHELL shell(ShellMode::Teacher);
   {
@@ -270,10 +361,31 @@ TEST_F(TeacherEditionPackage, TheMenuItemAsksAndOnCDriveTheClosingAsksForADrive)
     shell.dispatch("EXPORT_MEROVISTA_MENU");
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].caption.toStdString(), "Abfrage");
+    EXPECT_EQ(script.shown()[0].defaultButton, gui::BOXREPLYNO);
   }
   EXPECT_FALSE(fs::exists(stick_ / "XQ-Export" / "TessaronTransfer"));
-  // Without a package drive and with the program folder on C, the closing asks for the drive.
+  // Yes and drive E: the set on E.
+  {
+    BoxScript script;
+    script.reply(gui::BOXREPLYYES).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+    shell.dispatch("EXPORT_MEROVISTA_MENU");
+    EXPECT_EQ(texts(script).back().rfind("Der Export für MEROVISTA wurde angelegt.", 0), 0u);
+  }
+  EXPECT_EQ(names(stick_ / "XQ-Export" / "TessaronTransfer").size(), 3u);
+  fs::remove_all(stick_ / "XQ-Export" / "TessaronTransfer");
+  // Without a package drive and with the program folder on C ("/"), the closing asks for the drive;
+  // cancelled (the chooser says so), nothing is written.
   EXPECT_EQ(editionDrive(), std::nullopt);
+  {
+    BoxScript script;
+    script.dialog([](gui::DIALOGWINDOW& d) { dynamic_cast<DLGKOPIERZIEL&>(d).PSHCANCEL(); }).reply(gui::BOXREPLYOKAY);
+    shell.dispatch("EXPORT_MEROVISTA", Usual(int64_t{1}));
+    EXPECT_EQ(texts(script), std::vector<std::string>{"Vorgang durch Anwender abgebrochen."});
+  }
+  EXPECT_FALSE(fs::exists(stick_ / "XQ-Export" / "TessaronTransfer"));
+  // A program folder on drive E makes E the edition drive.
+  SETGLOBAL(key::CPRGPFAD, (stick_ / "Tessaron" / "").string());
+  EXPECT_EQ(editionDrive(), std::optional<char>('E'));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <sodium.h>
 
+#include <QListWidget>
 #include <filesystem>
 #include <fstream>
 #include <set>
