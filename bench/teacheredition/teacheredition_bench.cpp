@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QListWidget>
+#include <cstdio>
 
 #include "bench/support/package_school.h"
 #include "teacheredition/registration.h"
@@ -44,6 +45,8 @@ class School : public bench::School {
     });
     broker.queueDialog([](gui::DIALOGWINDOW& d) {
       auto& choice = dynamic_cast<DLGSELEKTION&>(d);
+      // One item selected enables "<< Auswahl"; selecting all keeps it enabled.
+      choice.LSTVORRAT().listWidget()->item(0)->setSelected(true);
       choice.LSTVORRAT().listWidget()->selectAll();
       choice.oDCPSHAUSWAHL().CLICK();
       choice.oDCPSHOK().CLICK();
@@ -79,6 +82,7 @@ void BM_ReadClassPackage50MB(benchmark::State& state) {
     School::queueReading();
     shell.dispatch("IMPORT_MEROVISTA");
     if (!school.read() || gui::DialogBroker::instance().pendingAnswers() != 0) {
+      for (const auto& shown : gui::DialogBroker::instance().shown()) std::fprintf(stderr, "%s\n", shown.text.toStdString().c_str());
       state.SkipWithError("the package was not read");
       break;
     }
