@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "bench/support/package_school.h"
+#include "exchange/transfer_cipher.h"
 #include "teacheredition/registration.h"
 #include "teacheredition/selection_dialogs.h"
 
@@ -79,6 +80,7 @@ void BM_ReadClassPackage50MB(benchmark::State& state) {
   }
   WINSHELL shell(ShellMode::Teacher);
   for (auto _ : state) {
+    forgetTransferKeys();  // a reading in a run of its own derives the package's key
     School::queueReading();
     shell.dispatch("IMPORT_MEROVISTA");
     if (!school.read() || gui::DialogBroker::instance().pendingAnswers() != 0) {
@@ -98,6 +100,9 @@ void BM_ClosingExport50MB(benchmark::State& state) {
     shell.dispatch("IMPORT_MEROVISTA");
   }
   for (auto _ : state) {
+    // A closing in a run of its own: the sealing's key is derived again (the school's package, built
+    // in this process, would otherwise have left it in memory).
+    forgetTransferKeys();
     gui::DialogBroker::instance().queueReply(gui::BOXREPLYOKAY);
     shell.dispatch("EXPORT_MEROVISTA", Usual(int64_t{1}));
     if (!school.returned() || gui::DialogBroker::instance().pendingAnswers() != 0) {
