@@ -1,0 +1,317 @@
+// Returning the entries (see return_set.h).
+#include "teacheredition/return_set.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/common/drive_choice.h"
+#include "core/common/fileutils.h"
+#include "core/messages/dlganzeige.h"
+#include "core/messages/messages.h"
+#include "core/settings/globals.h"
+#include "core/shell/winshell.h"
+#include "data/school_files.h"
+#include "exchange/transfer_cipher.h"
+#include "exchange/transfer_texts.h"
+#include "helpers/media/removable_media.h"
+#include "platform/gui/boxes.h"
+#include "platform/gui/dialog_broker.h"
+#include "platform/os/nocase.h"
+#include "platform/os/paths.h"
+#include "platform/os/replacement.h"
+#include "platform/richtext/rtf_text.h"
+#include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
+#include "teacheredition/edition_drive.h"
+#include "teacheredition/selection_dialogs.h"
+#include "teacheredition/staged_tables.h"
+#include "users/tree_copy.h"
+
+namespace mv {
+
+namespace fs = std::filesystem;
+using platform::ALLTRIM;
+using platform::DBSERVER;
+using platform::Status;
+using platform::Usual;
+
+namespace {
+
+constexpr const char* kSaveError = "Es ist ein Fehler beim Speichern aufgetreten !";
+constexpr const char* kDriveError = "Es ist ein Fehler beim Speichern aufgetreten\r\noder der Vorgang wurde abgebrochen !";
+std::function<bool(const std::string&)> copyHook;
+
+void info(WINSHELL& shell, const std::string& caption, const std::string& text) {
+  platform::gui::INFOBOX(&shell, QString::fromStdString(caption), QString::fromStdString(text)).SHOW();
+}
+
+// The plain copies in the staging folder and the sealed file each gives there.
+struct Piece {
+  const char* live;      // in the data folder
+  const char* copy;      // in the staging folder
+  const char* extension; // the sealing's extension argument
+  const char* sealed;    // what the sealing makes in the staging folder
+  const char* target;    // the name on the drive
+};
+const Piece kPieces[] = {{"Schueler.dbf", "Schueler_Trans.dbf", ".DBF", "Schueler_Trans.EX1", "Schueler_Trans.ex1"},
+                         {"Verbal.dbf", "Verbal_Trans.dbf", ".DBF", "Verbal_Trans.EX1", "Verbal_Trans.ex1"},
+                         {"Verbal.fpt", "Verbal_Trans.fpt", ".FPT", "Verbal_Trans.EX3", "Verbal_Trans.ex3"}};
+
+// The removable media with the room test over the sealed files of the staging folder.
+class SealedFloppy : public DISKETTE {
+ public:
+  SealedFloppy() : DISKETTE("write") {}
+  bool room(const std::string& folder, const std::vector<std::string>& files) {
+    testRoom(drive() + std::string(1, platform::kPathSeparator), folder, files);
+    return MYPLATZ_OK();
+  }
+};
+class SealedStick : public DISKUSB {
+ public:
+  explicit SealedStick(char letter) : DISKUSB("write", std::string(1, letter), "TessaronTransfer") {}
+  bool room(const std::string& folder, const std::vector<std::string>& files) {
+    testRoom(driveLetter() + ":" + std::string(1, platform::kPathSeparator), folder, files);
+    return MYPLATZ_OK();
+  }
+};
+
+// The distinct ID_FACH of the undeleted records of the staged copy, ascending: the ids of the lines
+// transferTextKinds gives, in the same order.
+std::vector<int64_t> textKindIds(const std::string& folder) {
+  std::set<int64_t> ids;
+  DBSERVER t(folder + std::string(transferTextTable()), true, true);
+  if (!t.USED()) return {};
+  const int pos = t.FIELDPOS("ID_FACH");
+  if (pos > 0)
+    for (t.GOTOP(); !t.EOF(); t.SKIP(1)) ids.insert(t.FIELDGET(pos).asInteger());
+  t.CLOSE();
+  return {ids.begin(), ids.end()};
+}
+
+// Deletes the texts of the given kinds from the staged copy and packs it.
+Status removeKinds(const std::string& folder, const std::set<int64_t>& kinds) {
+  if (kinds.empty()) return Status();
+  DBSERVER t(folder + std::string(transferTextTable()), false);
+  if (!t.USED()) return t.STATUS();
+  const int pos = t.FIELDPOS("ID_FACH");
+  for (t.GOTOP(); !t.EOF(); t.SKIP(1))
+    if (kinds.count(t.FIELDGET(pos).asInteger()))
+      if (const Status d = t.DELETE(); !d) return d;
+  if (const Status p = t.PACK(); !p) return p;
+  return t.CLOSE();
+}
+
+// The text choice of community-school data: the kinds not chosen leave the copy, then the empty
+// texts. "&Abbruch" (or an empty copy) keeps every text.
+Status chooseTexts(WINSHELL& shell, const std::string& folder) {
+  const std::vector<std::string> kinds = transferTextKinds(folder);
+  if (kinds.empty()) return Status();
+  const std::vector<int64_t> ids = textKindIds(folder);
+  DLGSELEKTION2 choice(&shell);
+  Usual stock = Usual::makeArray();
+  for (const std::string& k : kinds) stock.asArray()->push_back(Usual(k));
+  choice.VORRAT(stock);
+  choice.CAPTION(QString::fromUtf8("Text(e) für Export auswählen"));
+  choice.SHOW();
+  if (choice.RESULT() == 2) return Status();
+  const std::set<std::string> chosen(choice.AUSWAHL().begin(), choice.AUSWAHL().end());
+  std::set<int64_t> dropped;
+  for (size_t i = 0; i < kinds.size() && i < ids.size(); ++i)
+    if (!chosen.count(kinds[i])) dropped.insert(ids[i]);
+  if (const Status removed = removeKinds(folder, dropped); !removed) return removed;
+  return killEmptyTexts(folder);
+}
+
+// Copies the sealed files onto the drive: each under a temporary name, read back and compared, then
+// renamed. "" or the failed file with its cause.
+std::string copySet(const std::string& staging, const fs::path& target) {
+  for (const Piece& p : kPieces) {
+    if (copyHook && !copyHook(p.target)) return std::string(p.target) + ": Der Datenträger hat das Schreiben abgelehnt.";
+    const Status c = copyFileChecked(platform::resolveNoCase(fs::path(staging) / p.sealed), target / p.target);
+    if (!c) return std::string(p.target) + ": " + c.message();
+  }
+  return {};
+}
+
+std::vector<std::string> sealedNames() {
+  std::vector<std::string> out;
+  for (const Piece& p : kPieces) out.push_back(p.sealed);
+  return out;
+}
+
+// The set onto drive A: the floppy checked, the room, the question before an earlier set is replaced.
+void toFloppy(WINSHELL& shell, const std::string& staging) {
+  SealedFloppy floppy;
+  if (!floppy.MYDISKETTE_OK()) return;  // DISK_OK has told the user
+  if (!floppy.room(staging, sealedNames())) {
+    info(shell, "Hinweis", "Nicht genügend Platz auf der Diskette !");
+    return;
+  }
+  const fs::path target = platform::nativePath("A:\\");
+  for (const char* name : kReturnSetFiles) {
+    if (!platform::fileExists(std::string("A:\\") + name)) continue;
+    const std::string question = std::string("Die Datei ") + name + " ist\r\nbereits auf der Diskette vorhanden!\r\n" +
+                                 "Soll sie (und die folgenden) überschrieben werden ?";
+    const int reply = platform::gui::DialogBroker::instance().messageBox(
+        nullptr, QStringLiteral("Warnung"), QString::fromStdString(question),
+        platform::gui::BUTTONYESNO + platform::gui::BOXICONHAND);
+    if (reply != platform::gui::BOXREPLYYES) {
+      info(shell, "Hinweis", kSaveError);
+      return;
+    }
+    break;  // one Yes holds for all files
+  }
+  const std::string failed = copySet(staging, target);
+  info(shell, "Hinweis",
+       failed.empty() ? std::string("Es ist KEIN Fehler beim Speichern aufgetreten !\r\nBitte vergessen Sie nicht die Diskette zu beschriften !")
+                      : std::string(kSaveError) + "\r\n\r\n" + failed);
+}
+
+// The set into X:\XQ-Export\TessaronTransfer\.
+void toStick(WINSHELL& shell, const std::string& staging, char letter) {
+  SealedStick stick(letter);
+  const std::string shown(1, letter);
+  if (!stick.MYDISKETTE_OK()) {
+    SHOWATTENTION("Speichermedium " + shown + " ist schreibgeschützt!\r\nSpeichern nicht möglich!", "Wichtiger Hinweis");
+    return;
+  }
+  if (!stick.room(staging, sealedNames())) {
+    info(shell, "Hinweis", std::string(kDriveError) + "\r\n\r\nAuf dem Speichermedium " + shown +
+                               " ist nicht genügend Platz für den Export.");
+    return;
+  }
+  const fs::path target = platform::nativePath(returnSetFolder(letter));
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  const std::string failed =
+      ec ? returnSetFolder(letter) + ": " + ec.message() : copySet(staging, target);
+  if (!failed.empty()) {
+    info(shell, "Hinweis", std::string(kDriveError) + "\r\n\r\n" + failed);
+    return;
+  }
+  info(shell, "Export für MEROVISTA",
+       "Der Export für MEROVISTA wurde angelegt.\r\nSpeicherort: " + shown +
+           ":\\XQ-Export\\\r\nEs ist KEIN Fehler beim Speichern aufgetreten !");
+}
+
+}  // namespace
+
+void setReturnSetCopyHookForTesting(std::function<bool(const std::string& name)> hook) { copyHook = std::move(hook); }
+
+std::string returnSetFolder(char letter) {
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  if (letter == 'A') return "A:\\";
+  return std::string(1, letter) + ":\\XQ-Export\\TessaronTransfer\\";
+}
+
+Status killEmptyTexts(const std::string& folder) {
+  TableFailures failures;
+  DBSERVER t(folder + std::string(transferTextTable()), false);
+  if (!t.USED()) return failures.failed() ? Status::error(failures.text()) : t.STATUS();
+  const int pos = t.FIELDPOS("INHALT");
+  if (pos > 0)
+    for (t.GOTOP(); !t.EOF(); t.SKIP(1))
+      if (ALLTRIM(platform::RTF2STRING(t.FIELDGET(pos).asString())).empty())
+        if (const Status d = t.DELETE(); !d) return d;
+  if (const Status p = t.PACK(); !p) return p;
+  if (const Status c = t.CLOSE(); !c) return c;
+  return failures.failed() ? Status::error(failures.text()) : Status();
+}
+void KILLLEERETEXTE() { (void)killEmptyTexts(dataFolder()); }
+
+Status killExportTexts(const std::string& folder, int64_t textKind, int64_t classId) {
+  TableFailures failures;
+  DBSERVER t(folder + std::string(transferTextTable()), false);
+  if (!t.USED()) return failures.failed() ? Status::error(failures.text()) : t.STATUS();
+  const int kind = t.FIELDPOS("ID_FACH");
+  const int klasse = t.FIELDPOS("ID_KLASSE");
+  if (kind > 0 && klasse > 0)
+    for (t.GOTOP(); !t.EOF(); t.SKIP(1))
+      if (t.FIELDGET(kind).asInteger() == textKind && t.FIELDGET(klasse).asInteger() == classId)
+        if (const Status d = t.DELETE(); !d) return d;
+  if (const Status p = t.PACK(); !p) return p;
+  if (const Status c = t.CLOSE(); !c) return c;
+  return failures.failed() ? Status::error(failures.text()) : Status();
+}
+void KILLEXPORTTEXTE(int64_t textKind, int64_t classId) { (void)killExportTexts(dataFolder(), textKind, classId); }
+
+Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
+  // 1. The drive.
+  char letter = 0;
+  if (mode == 0) {
+    if (!ASKCHOICE("Über diesen Menüpunkt müssen die erfassten Zeugnisdaten an MEROVISTA weitergegeben werden, "
+                   "damit... \r\n\r\n1. die Noten auf der zentralen Notenkarteikarte in MEROVISTA eingetragen werden "
+                   "können,\r\n\r\n2. der Zeugnisdruck in MEROVISTA erfolgen kann, falls dieser nicht in TESSARON "
+                   "erfolgt ist, und\r\n\r\n3. ALLE Noten an EINER zentralen Stelle in der Schule vorhanden "
+                   "sind.\r\n\r\nWollen Sie die Daten exportieren?",
+                   "Abfrage", 2))
+      return Usual();
+  } else if (const auto drive = editionDrive()) {
+    letter = *drive;
+  }
+  if (!letter) {
+    const std::string chosen = GETKOPIERZIEL();
+    if (chosen.empty()) return Usual();
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(chosen[0])));
+  }
+  // 2. The wait window.
+  DLGANZEIGE wait(&shell);
+  wait.CAPTION(QString::fromUtf8("Bitte warten..."));
+  wait.SHOW();
+  wait.ANZEIGE("Die Daten werden gespeichert!");
+  // Left-overs of an older run in the data folder (plain pupil data) go first.
+  const std::string data = dataFolder();
+  std::error_code ec;
+  for (const char* f : {"Schueler_Trans.ex1", "Verbal_Trans.ex1", "Verbal_Trans.ex2", "Verbal_Trans.ex3",
+                        "Schueler_Trans.dbf", "Verbal_Trans.dbf", "Verbal_Trans.fpt"})
+    if (platform::fileExists(data + f)) fs::remove(platform::nativePath(data + f), ec);
+  // 3.-4. Checked copies in a private staging folder.
+  auto staging = data.empty() ? nullptr : platform::StagingFolder::create(platform::nativePath(data));
+  if (!staging) {
+    wait.ENDDIALOG();
+    info(shell, "Hinweis", std::string(kSaveError) + "\r\n\r\nIm Datenordner kann kein Arbeitsordner angelegt werden.");
+    return Usual();
+  }
+  const std::string folder = staging->path().string() + "/";
+  for (const Piece& p : kPieces) {
+    const Status c = copyFileChecked(platform::nativePath(data + p.live), staging->path() / p.copy);
+    if (!c) {
+      wait.ENDDIALOG();
+      info(shell, "Hinweis", std::string(kSaveError) + "\r\n\r\n" + platform::UPPER(p.live) + ": " + c.message());
+      return Usual();
+    }
+  }
+  // 5.-6. The text choice of community-school data.
+  if (GETGLOBAL(key::LGMS).isLogic() && GETGLOBAL(key::LGMS).asLogic()) {
+    if (const Status chosen = chooseTexts(shell, folder); !chosen) {
+      wait.ENDDIALOG();
+      info(shell, "Hinweis", std::string(kSaveError) + "\r\n\r\nVERBAL_TRANS.DBF: " + chosen.message());
+      return Usual();
+    }
+  }
+  // 7. Sealing, in the staging folder.
+  const std::string password = ALLTRIM(globalString(key::CWP));
+  for (const Piece& p : kPieces) {
+    const Status sealed = ZUMACH_BACKUP_TSR(p.copy, 1, p.extension, password, folder);
+    if (!sealed) {
+      wait.ENDDIALOG();
+      info(shell, "Hinweis", std::string(kSaveError) + "\r\n\r\n" + sealed.message());
+      return Usual();
+    }
+  }
+  // 8.-9. Onto the drive.
+  if (letter == 'A')
+    toFloppy(shell, folder);
+  else
+    toStick(shell, folder, letter);
+  // 10.-11. The staging folder goes with its object.
+  wait.ENDDIALOG();
+  return Usual();
+}
+
+Usual EXPORT_MEROVISTA_MENU(WINSHELL& shell) { return EXPORT_MEROVISTA(shell, 0); }
+
+}  // namespace mv
