@@ -87,7 +87,11 @@ STANDARDSHELLWINDOW::STANDARDSHELLWINDOW(gui::WINDOW* owner)
   handle("FERNWARTUNG", &STANDARDSHELLWINDOW::FERNWARTUNG);
 }
 
-STANDARDSHELLWINDOW::~STANDARDSHELLWINDOW() { browsers_.clear(); }
+STANDARDSHELLWINDOW::~STANDARDSHELLWINDOW() {
+  // The clock reads this window: it goes with it, whenever the window library lets the widget go.
+  delete clock_.data();
+  browsers_.clear();
+}
 
 void STANDARDSHELLWINDOW::SHELLWITHTEXTUREDBITMAP2() {
   WINPAINT* paint = SETPAINT(*this, WINPAINT::TILED, QStringLiteral("Water"), "Merovista-User 9");

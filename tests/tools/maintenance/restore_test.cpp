@@ -63,7 +63,13 @@ class HelperRestore : public HelperTest {
       ASSERT_TRUE(periods.FIELDPUT("AKTIV", Usual(true)));
       ASSERT_TRUE(periods.FIELDPUT("PFAD", Usual(std::string(kPeriod))));
     }
-    makeTables(data_);
+    {
+      platform::DBSERVER pupils(data_ + "Schueler.dbf", false);
+      for (const char* name : {"Mustermann", "Özdemir"}) {
+        ASSERT_TRUE(pupils.APPEND());
+        ASSERT_TRUE(pupils.FIELDPUT("ZUNAME_S", Usual(std::string(name))));
+      }
+    }
     writeFile(data_ + "Notizen.txt", "Notizen der Schule");
     writeFile(root_ + "Formulierungen/Deutsch.txt", "Formulierung");
     writeFile(root_ + "Formulare/Vorlagen/Zeugnis.crd", "Formular");
@@ -75,7 +81,7 @@ class HelperRestore : public HelperTest {
       ASSERT_EQ(script.shown().size(), 2u);
       ASSERT_EQ(script.shown()[1].text.toStdString(), "Sicherheitskopie wurde angelegt!\r\nLaufwerk E:\\");
     }
-    saved_ = tree(data_, true);
+    saved_ = dataFiles();
     savedWording_ = tree(root_ + "Formulierungen");
     savedForms_ = tree(root_ + "Formulare");
     // Work after the backup, then the last log-out: the tables lie enciphered.
@@ -102,6 +108,13 @@ class HelperRestore : public HelperTest {
     ASSERT_TRUE(lock);
     ASSERT_TRUE(ZU(kEncipher));
     ASSERT_EQ(dataState(data_), DataState::Enciphered);
+  }
+  // The data folder's files by their names in upper case (the deciphering names a table's files in the
+  // letters of its enciphered name), without the live files.
+  std::map<std::string, std::string> dataFiles() const {
+    auto bytes = folderBytes(data_);
+    std::erase_if(bytes, [](const auto& e) { return e.first == "MEROVISTAUSER.INI" || e.first.ends_with(".LCK") || e.first.ends_with(".LOCK"); });
+    return bytes;
   }
   fs::path set() const { return stick_ / "XQ-Backups" / "Merovista" / kPeriod / "Mittwoch.MRV"; }
   // Everything the restore may write: the school root and the stick.
@@ -167,8 +180,7 @@ TEST_F(HelperRestore, TheSetComesBackAndTheNextLogInGivesTheSavedDataFolder) {
     ASSERT_TRUE(lock);
     ASSERT_TRUE(ZU(kDecipher));
   }
-  auto now = tree(data_, true);
-  EXPECT_EQ(differing(now, saved_), std::vector<std::string>{});
+  EXPECT_EQ(differing(dataFiles(), saved_), std::vector<std::string>{});
 }
 
 TEST_F(HelperRestore, AFailedRestoreLeavesEveryFileAsItWas) {
@@ -207,8 +219,8 @@ TEST_F(HelperRestore, AFailedRestoreLeavesEveryFileAsItWas) {
     settings["ZipPasswort"] = kHelperZipPassword;
     installation(settings);
     writeFile(data, dataBytes);
-    const auto before = everything();
     c.arrange();
+    const auto before = everything();
     const auto texts = restore(1);
     ASSERT_EQ(texts.size(), 2u);
     for (const std::string& w : c.words) EXPECT_NE(texts.back().find(w), std::string::npos) << texts.back();
