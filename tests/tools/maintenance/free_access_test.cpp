@@ -8,6 +8,7 @@
 
 #include "datacheck/filecheck.h"
 #include "platform/gui/testing.h"
+#include "platform/runtime/strings.h"
 #include "tests/support/outside_tool.h"
 #include "tests/tools/maintenance/helper_fixture.h"
 #include "tools/maintenance/dtwfreebrowser.h"
@@ -152,6 +153,32 @@ TEST_F(FreeAccess, WhatCannotBeOpenedIsToldAndNoWindowStays) {
     EXPECT_EQ(script.shown()[2].caption, QString::fromUtf8("Datenbank öffnen"));
     EXPECT_EQ(script.shown()[2].text.toStdString(), "Die Datenbank\r\n" + c.file + "\r\nkonnte nicht geöffnet werden.");
   }
+}
+
+TEST_F(FreeAccess, TheStockTableOpensInTheOrderBereich) {
+  const std::string stock = data_ + "Bestand.dbf";
+  ASSERT_TRUE(DBSERVER::DBCREATE(stock, {{"BEREICH", 'C', 10, 0, ""}, {"TEXT", 'C', 20, 0, ""}}));
+  {
+    DBSERVER t(stock, false);
+    for (const char* area : {"Mathe", "Deutsch", "Sport"}) {
+      ASSERT_TRUE(t.APPEND());
+      ASSERT_TRUE(t.FIELDPUT("BEREICH", Usual(std::string(area))));
+    }
+    ASSERT_TRUE(t.ORDCREATE(data_ + "Bestand.cdx", "Bereich", "BEREICH"));
+    ASSERT_TRUE(t.ORDCREATE(data_ + "Bestand.cdx", "Text", "TEXT"));
+  }
+  platform::DBSERVER::closeAll();
+  BoxScript script;
+  chooseTable(script, stock);
+  run({}, [&](STANDARDSHELLWINDOW& shell) {
+    shell.menu().choose(11503);
+    ASSERT_EQ(shell.freeBrowsers().size(), 1u);
+    DTWFREEBROWSER& w = *shell.freeBrowsers()[0];
+    EXPECT_EQ(platform::UPPER(w.server()->ORDNAME()), "BEREICH");
+    const int area = column(w.GRID(), "BEREICH");
+    EXPECT_EQ(w.GRID().cellText(0, area).trimmed(), "Deutsch");
+    EXPECT_EQ(w.GRID().cellText(2, area).trimmed(), "Sport");
+  });
 }
 
 TEST_F(FreeAccess, NeinInTheWarningOpensNothing) {

@@ -232,6 +232,43 @@ TEST_F(HelperRestore, AFailedRestoreLeavesEveryFileAsItWas) {
   }
 }
 
+TEST_F(HelperRestore, TheDialogsRefusalsChangeNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(DLGRESTORE&)> work;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"cancelled", [](DLGRESTORE& d) { d.oDCPSHCANCEL().CLICK(); }, {"Es wird nichts eingelesen."}},
+      {"diskette",
+       [](DLGRESTORE& d) {
+         d.CMBDRIVES().TEXTVALUE("A:\\");
+         d.RBDEIGEN().CLICK();
+         d.oDCPSHOK().CLICK();
+       },
+       {"Sicherungen auf Diskette werden nicht mehr unterstützt!"}},
+      {"no such drive",
+       [](DLGRESTORE& d) {
+         d.CMBDRIVES().TEXTVALUE("Q:\\");
+         d.RBDEIGEN().CLICK();
+         d.oDCPSHOK().CLICK();
+       },
+       {"Laufwerk Q:\\ nicht gefunden!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = everything();
+    BoxScript script;
+    script.dialog([&c](gui::DIALOGWINDOW& d) { c.work(dynamic_cast<DLGRESTORE&>(d)); });
+    for (size_t i = 0; i < c.texts.size(); ++i) script.reply(gui::BOXREPLYOKAY);
+    run({}, [](STANDARDSHELLWINDOW& shell) { shell.menu().choose(11502); });
+    std::vector<std::string> texts;
+    for (const auto& r : script.shown())
+      if (r.kind == gui::ShownKind::MessageBox) texts.push_back(r.text.toStdString());
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(differing(everything(), before), std::vector<std::string>{});
+  }
+}
+
 TEST_F(HelperRestore, HostileArchivesInTheSetAreRefused) {
   const fs::path data = set() / "Daten" / "Merovista_Komplett.zip";
   installation([] {
