@@ -530,6 +530,7 @@ TEST_F(BackupRestore, OnlyTheSchoolsOwnSetsAreRestoredAndHostileArchivesInThemAr
     const char* what;
     std::function<void()> arrange;
     bool ownFolder = false;
+    std::string refusal = kNotTheSchools;
   };
   const NotTheSchools notTheSchools[] = {
       {"another password", [&] { other.write(data); }},
@@ -537,12 +538,14 @@ TEST_F(BackupRestore, OnlyTheSchoolsOwnSetsAreRestoredAndHostileArchivesInThemAr
       {"forms without password", [&] { plain.write(forms); }},
       {"no marker", [&] { fs::remove(info); }, true},
       {"unreadable marker", [&] { writeFile(info, "kaputt"); }, true},
-      {"no password set", [&] { SETGLOBAL(key::ZIPPW, std::string()); }},
+      // Without the installation's password nothing is read, as nothing is written.
+      {"no password set", [&] { SETGLOBAL(key::ZIPPW, std::string()); }, false,
+       "Für die Sicherheitskopie ist kein Passwort eingerichtet (Einstellung \"ZipPasswort\" in \"Installation.ini\")."},
   };
   for (const NotTheSchools& c : notTheSchools) {
     SCOPED_TRACE(c.what);
     c.arrange();
-    refused({kNotTheSchools}, c.ownFolder);
+    refused({c.refusal}, c.ownFolder);
     restoreSet();
     SETGLOBAL(key::ZIPPW, std::string(kPassword));
   }
