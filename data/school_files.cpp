@@ -86,7 +86,7 @@ std::string examTextTablePath(int examType) {
   return examType >= 1 && examType <= 3 ? importFolder() + tables[examType - 1] : std::string();
 }
 std::string wordingImportNotesPath() { return programFolder() + "Hinweise_Import_Texte_Merovista.pdf"; }
-std::string shortcutCreatorPath() { return programFolder() + "MerovistaLink.exe"; }
+std::string shortcutCreatorPath() { return programFolder() + "merovistalink"; }
 std::string clientPackagePath() { return sub(programFolder(), "XQTextControlSetup") + "XQLibZeugClient.msi"; }
 
 std::string joinPath(std::string_view folder, std::string_view name) {

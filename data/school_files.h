@@ -198,7 +198,7 @@ std::string examTextTablePath(int examType);
 
 // ---- files of the program folder and of the school root that are no tables ----
 
-std::string shortcutCreatorPath();  // program folder + "MerovistaLink.exe": the shortcut creator
+std::string shortcutCreatorPath();  // program folder + "merovistalink": the shortcut creator
 std::string clientPackagePath();    // program folder + "XQTextControlSetup\XQLibZeugClient.msi"
 std::string wordingImportNotesPath();  // program folder + "Hinweise_Import_Texte_Merovista.pdf"
 // The hint texts that the hint viewer shows, in the school root.

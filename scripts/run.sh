@@ -6,6 +6,10 @@
 #   scripts/run.sh              the school edition with the ordinary user's menu
 #   scripts/run.sh /Admin       the school edition in administrator mode
 #   scripts/run.sh --tessaron   the teacher edition on its own demo folder
+#   scripts/run.sh --merovistauser [/S:001]   the maintenance helper on the demo school (the program
+#                               must have laid the demo out once: scripts/run.sh first)
+#   scripts/run.sh --merovistalink            the shortcut creator: menu and desktop entries of the
+#                               program and the administration tool of build/release/app
 #
 # The school edition's demo (template school "000" and school "001") lies below build/demo, or
 # $MEROVISTA_DEMO; when the checkout's path is so long that the data folder would not fit the school
@@ -20,7 +24,12 @@ say() { printf '==> %s\n' "$*"; }
 edition=merovista
 args=()
 for a in "$@"; do
-  if [ "$a" = "--tessaron" ]; then edition=tessaron; else args+=("$a"); fi
+  case "$a" in
+    --tessaron) edition=tessaron ;;
+    --merovistauser) edition=merovistauser ;;
+    --merovistalink) edition=merovistalink ;;
+    *) args+=("$a") ;;
+  esac
 done
 
 # Qt needs a display; offscreen and the like are chosen through QT_QPA_PLATFORM.
@@ -35,6 +44,10 @@ say "Vorbereitung: fehlende Pakete, dann das Programm bauen (beim ersten Mal ein
 program="$here/build/release/app/$edition"
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
+if [ "$edition" = merovistalink ]; then
+  say "Starte merovistalink (Einträge im Anwendungsmenü und auf dem Schreibtisch)"
+  exec "$program"
+fi
 if [ "$edition" = tessaron ]; then
   demo="$(realpath -m "${MEROVISTA_TESSARON_DEMO:-$data/merovista-tessaron-demo}")"
   case "$demo/" in
@@ -51,6 +64,16 @@ if [ -e "$demo/001" ] || [ -e "$demo/MRVDATEN" ]; then
   say "Demo-Daten: $demo"
 else
   say "Lege die Demo-Daten an: $demo"
+fi
+if [ "$edition" = merovistauser ]; then
+  # The helper finds the demo school through the program folder's "MerovistaStart.ini", which the
+  # program's first start on the demo wrote.
+  if [ ! -e "$demo/001" ] || [ ! -e "$(dirname "$program")/MerovistaStart.ini" ]; then
+    echo "Die Demo-Daten fehlen noch: bitte zuerst einmal scripts/run.sh starten, das Programm legt sie an." >&2
+    exit 2
+  fi
+  say "Starte merovistauser ${args[*]:-}"
+  exec "$program" "${args[@]}"
 fi
 say "Starte $edition ${args[*]:-}"
 exec "$program" --demo "$demo" "${args[@]}"

@@ -31,11 +31,11 @@ packages=(
   wngerman
 )
 # The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives,
-# affix expansion), and the SMTP server the mail tests start (python3-aiosmtpd).
+# affix expansion, desktop entries), and the SMTP server the mail tests start (python3-aiosmtpd).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-dbfread libdbd-xbase-perl poppler-utils unrtf libreoffice-writer-nogui
-  unzip zip p7zip-full openssl
+  unzip zip p7zip-full openssl desktop-file-utils
   python3-aiosmtpd
   hunspell-tools crudini
 )

@@ -1,5 +1,5 @@
 // DLGCLIENT: the client setup "Client einrichten" of a further workstation. "Verknüpfungen anlegen"
-// says how to run the shortcut creator and then shows "MerovistaLink.exe" of the program folder
+// says how to run the shortcut creator and then shows the shortcut creator "merovistalink" of the program folder
 // selected in a new window of the file manager (the dialog never starts the shortcut creator itself);
 // "MerovistaLib installieren" opens "XQTextControlSetup\XQLibZeugClient.msi" of the program folder
 // with the system's action for it, or says that it is missing. Neither waits for what it started;

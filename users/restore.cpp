@@ -34,6 +34,7 @@
 #include "users/backup.h"
 #include "users/backup_sets.h"
 #include "users/dlgrestore.h"
+#include "users/enciphering.h"
 #include "users/transition_lock.h"
 #include "users/zip_commands.h"
 #include "utility/qorchoosefolder.h"
@@ -51,6 +52,9 @@ const char* const kNoFramework = "Ohne installiertes .NET Framework 3.5 ist dies
 const char* const kNoComponent = "Ohne installierte XQTextControls ist dieser Menüpunkt nicht durchführbar!";
 const char* const kOthersActive = "Es sind noch andere Anwender aktiv.\r\nEinlesen der Sicherheitskopie im Moment nicht möglich!";
 const char* const kNothing = "Es wird nichts eingelesen.";
+const char* const kNoPassword =
+    "Für die Sicherheitskopie ist kein Passwort eingerichtet (Einstellung \"ZipPasswort\" in \"Installation.ini\").\r\n"
+    "Vorgang wird abgebrochen!";
 
 RestoreStepHook& stepHook() {
   static RestoreStepHook hook;
@@ -80,14 +84,14 @@ bool keptLive(const fs::path& entry) {
 // Stages every archive, then replaces the three folders in one journaled replacement (journal in the
 // school root): a kill leaves all of them as they were or all from the set. The data folder's staging
 // lies inside it, the others' in the school root, so the recovery at the next start finds them.
-Status restoreTargets(std::vector<Target>& targets, const fs::path& root) {
+Status restoreTargets(std::vector<Target>& targets, const fs::path& root, platform::gui::WINDOW* owner) {
   for (Target& t : targets) {
     t.work = platform::StagingFolder::create(t.dataFolder ? t.folder : t.folder.parent_path());
     if (!t.work) return Status::error("Kein Platz für die Zwischenablage der Sicherung neben " + t.folder.string() + ".");
     std::error_code ec;
     fs::create_directory(t.work->path() / "neu", ec);
     if (ec) return Status::error("Die Zwischenablage der Sicherung kann nicht angelegt werden: " + ec.message());
-    Status s = UNZIPPEN(currentShell(), t.archive.string(), (t.work->path() / "neu").string(), "", "Daten werden eingelesen.");
+    Status s = UNZIPPEN(owner, t.archive.string(), (t.work->path() / "neu").string(), "", "Daten werden eingelesen.");
     if (s && !stepPasses("entpackt", t.folder)) s = Status::error("Der Vorgang wurde angehalten.");
     if (!s) return s;
   }
@@ -107,8 +111,8 @@ struct OwnChoice {
   std::string archives;
 };
 
-OwnChoice chooseOwnFolder() {
-  QORCHOOSEFOLDER picker(currentShell(), 16);
+OwnChoice chooseOwnFolder(platform::gui::WINDOW* owner) {
+  QORCHOOSEFOLDER picker(owner, 16);
   picker.WANTFOLDERS(true);
   picker.SHOW();
   std::string path = picker.PATH();
@@ -165,77 +169,39 @@ void RESTORE() {
   RESTORE_ZIP();
 }
 
-void RESTORE_ZIP() {
-  if (!CHECKNETFRAMEWORK()) {
-    SHOWATTENTION(kNoFramework, "Wichtiger Hinweis");
-    return;
+bool restoreBackupSet(const RestoreRequest& request, const std::string& archives) {
+  platform::gui::WINDOW* owner = request.owner;
+  const auto othersActive = [&] {
+    return GETUSERANZAHLPFAD(request.dataFolder) > request.ownRegistrations ||
+           liveUsersOn(request.dataFolder) > request.ownRegistrations;
+  };
+  if (globalString(key::ZIPPW).empty()) {
+    SHOWATTENTION(kNoPassword, "Hinweis");
+    return false;
   }
-  if (!CHECKCSLIB()) {
-    SHOWATTENTION(kNoComponent, "Wichtiger Hinweis");
-    return;
-  }
-  if (GETUSERANZAHL() > 1) {
-    showStop("Hinweis", kOthersActive);
-    return;
-  }
-  std::string drive, tag;
-  {
-    DLGRESTORE dialog(currentShell());
-    dialog.SHOW();
-    if (dialog.RESULT() != 1) {
-      SHOWINFO(kNothing, "Info");
-      return;
-    }
-    drive = ALLTRIM(dialog.LAUFWERK());
-    tag = dialog.TAG();
-  }
-  const std::string letter = UPPER(drive.substr(0, 1));
-  if (letter == "A") {
-    SHOWATTENTION("Sicherungen auf Diskette werden nicht mehr unterstützt!", "Hinweis");
-    return;
-  }
-  if (!DRIVE_READY(letter)) {
-    SHOWATTENTION("Laufwerk " + letter + ":\\" + " nicht gefunden!", "Fehler");
-    return;
-  }
-  std::string archives, setFolder;
-  if (tag == "8") {
-    const OwnChoice own = chooseOwnFolder();
-    if (own.setFolder.empty()) return;
-    if (!confirmRestore(own.setFolder)) {
-      SHOWINFO(kNothing, "Info");
-      return;
-    }
-    archives = own.archives;
-    setFolder = own.setFolder;
-  } else {
-    setFolder = backupSetFolder(letter + ":\\", backupPeriodFolder(), std::stoi(tag));
-    archives = setFolder + std::string(kBackupDataFolder) + platform::kPathSeparator;
-  }
-  if (!isSchoolsOwnSet(setFolder, archives)) return;
+  if (!isSchoolsOwnSet(platform::parentFolder(archives), archives)) return false;
 
   // From here on nobody logs in or out on the data folder, and nobody else may be working on it.
-  auto taken = TransitionLock::take(dataFolder(), 3000);
+  auto taken = TransitionLock::take(request.dataFolder, 3000);
   if (!taken) {
     showStop("Hinweis", taken.status().osCode() == platform::kOsLockViolation
                             ? std::string(kOthersActive)
                             : "Einlesen der Sicherheitskopie nicht möglich:\r\n" + taken.status().message());
-    return;
+    return false;
   }
   std::unique_ptr<TransitionLock> lock = std::move(taken).value();
-  if (GETUSERANZAHL() > 1) {
+  if (othersActive()) {
     showStop("Hinweis", kOthersActive);
-    return;
+    return false;
   }
   platform::DBSERVER::closeAll();
   RECOVERREPLACEMENTS();
 
   std::vector<Target> targets;
-  const std::string root = schoolRoot();
   const std::pair<std::string_view, std::string> sets[] = {
-      {kDataArchive, dataFolder()},
-      {kWordingArchive, root + std::string(kWordingFolderName)},
-      {kFormsArchive, root + std::string(kFormsFolderName)},
+      {kDataArchive, request.dataFolder},
+      {kWordingArchive, request.schoolRoot + std::string(kWordingFolderName)},
+      {kFormsArchive, request.schoolRoot + std::string(kFormsFolderName)},
   };
   for (const auto& [name, folder] : sets) {
     const fs::path archive = platform::nativePath(archives + std::string(name));
@@ -243,7 +209,7 @@ void RESTORE_ZIP() {
     if (!fs::is_regular_file(archive, ec)) {
       if (name == kDataArchive) {
         SHOWATTENTION("Im angegebenen Verzeichnis sind keine Daten für Merovista zu finden!", "Info");
-        return;
+        return false;
       }
       continue;
     }
@@ -254,16 +220,88 @@ void RESTORE_ZIP() {
 
   // The transition lock keeps every log-in out while the folders are replaced; the system drops it
   // with the process, so a kill leaves no "Zugang" "Nein" behind that would keep the teachers out.
-  const Status s = restoreTargets(targets, platform::nativePath(root));
+  Status s = restoreTargets(targets, platform::nativePath(request.schoolRoot), owner);
   targets.clear();
-  lock.reset();
   if (!s) {
+    lock.reset();
     SHOWATTENTION("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n" + s.message() +
                       "\r\nDie vorhandenen Daten sind unverändert.",
                   "Fehler");
+    return false;
+  }
+  // Between work periods the tables lie enciphered: the set's plain tables are enciphered as the last
+  // log-out would, before anybody can log in, so the next log-in deciphers them as usual.
+  if (dataState(request.dataFolder) == DataState::Enciphered) {
+    s = ZU(kEncipher);
+    if (!s) {
+      lock.reset();
+      SHOWATTENTION("Die Sicherheitskopie wurde eingelesen, ihre Tabellen konnten aber nicht verschlüsselt werden.\r\n" +
+                        s.message() + "\r\nDie nächste Anmeldung setzt die Verschlüsselung fort.",
+                    "Fehler");
+      return false;
+    }
+  }
+  lock.reset();
+  SHOWINFO("Sicherheitskopie wurde eingelesen.");
+  return true;
+}
+
+bool restoreChosenSet(const RestoreRequest& request) {
+  platform::gui::WINDOW* owner = request.owner;
+  if (request.dataFolder.empty() || !platform::folderExists(request.dataFolder)) {
+    SHOWATTENTION("Für diese Schule ist kein Datenverzeichnis eingetragen.", "Hinweis");
+    return false;
+  }
+  if (GETUSERANZAHLPFAD(request.dataFolder) > request.ownRegistrations) {
+    showStop("Hinweis", kOthersActive);
+    return false;
+  }
+  std::string drive, tag;
+  {
+    DLGRESTORE dialog(owner);
+    dialog.SHOW();
+    if (dialog.RESULT() != 1) {
+      SHOWINFO(kNothing, "Info");
+      return false;
+    }
+    drive = ALLTRIM(dialog.LAUFWERK());
+    tag = dialog.TAG();
+  }
+  const std::string letter = UPPER(drive.substr(0, 1));
+  if (letter == "A") {
+    SHOWATTENTION("Sicherungen auf Diskette werden nicht mehr unterstützt!", "Hinweis");
+    return false;
+  }
+  if (!DRIVE_READY(letter)) {
+    SHOWATTENTION("Laufwerk " + letter + ":\\" + " nicht gefunden!", "Fehler");
+    return false;
+  }
+  std::string archives;
+  if (tag == "8") {
+    const OwnChoice own = chooseOwnFolder(owner);
+    if (own.setFolder.empty()) return false;
+    if (!confirmRestore(own.setFolder)) {
+      SHOWINFO(kNothing, "Info");
+      return false;
+    }
+    archives = own.archives;
+  } else {
+    const std::string setFolder = backupSetFolder(letter + ":\\", backupPeriodFolder(), std::stoi(tag));
+    archives = setFolder + std::string(kBackupDataFolder) + platform::kPathSeparator;
+  }
+  return restoreBackupSet(request, archives);
+}
+
+void RESTORE_ZIP() {
+  if (!CHECKNETFRAMEWORK()) {
+    SHOWATTENTION(kNoFramework, "Wichtiger Hinweis");
     return;
   }
-  SHOWINFO("Sicherheitskopie wurde eingelesen.");
+  if (!CHECKCSLIB()) {
+    SHOWATTENTION(kNoComponent, "Wichtiger Hinweis");
+    return;
+  }
+  if (!restoreChosenSet({currentShell(), dataFolder(), schoolRoot(), 1})) return;
   FILECHECK(currentShell());
   CHECK_FORMULIERUNGEN();
 }

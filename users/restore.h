@@ -24,15 +24,47 @@
 //    copies are not taken. Nothing changes the current folder.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+
+namespace mv::platform::gui {
+class WINDOW;
+}
 
 namespace mv {
 
 // WINSHELL:RESTORE.
 void RESTORE();
-// WINSHELL:RESTORE_ZIP.
+// WINSHELL:RESTORE_ZIP: restoreChosenSet for the program's data folder and school root, the program
+// itself registered there, then the table checks (FILECHECK, CHECK_FORMULIERUNGEN).
 void RESTORE_ZIP();
+
+// Who restores where: the program and the maintenance helper restore the same way.
+struct RestoreRequest {
+  platform::gui::WINDOW* owner = nullptr;  // owner of the dialogs and the wait windows
+  std::string dataFolder;                  // with trailing separator (CDATPFAD)
+  std::string schoolRoot;                  // with trailing separator; holds "Formulierungen", "Formulare"
+  // Live registrations on the data folder that belong to the caller (the program 1, the helper,
+  // which never registers, 0); any beyond them refuse the restore.
+  int64_t ownRegistrations = 1;
+};
+
+// The choice of a set and its restore: refuses without an existing data folder ("Für diese Schule
+// ist kein Datenverzeichnis eingetragen.") and while others work on it, then DLGRESTORE (a weekday set
+// of the drive, or a folder of one's own with the folder picker and the confirmation) and
+// restoreBackupSet. True when the set was restored.
+bool restoreChosenSet(const RestoreRequest& request);
+// The restore of the set whose archives lie in archives (its "Daten" folder, or a folder of one's own;
+// with trailing separator; the set's "__BACKUP.MRV" in its parent), with the guarantees of the file
+// comment: refused without the backup password ZIPPW and for a set that is not the school's own;
+// under the data folder's transition lock, the count test again, the recovery of an interrupted
+// replacement in the data folder and the school root, staging, one journaled replacement. When the
+// data folder's state key says "verschluesselt" (nobody logged in), the restored tables are
+// enciphered (ZU(1)) before the lock goes. Tells the outcome ("Sicherheitskopie wurde eingelesen.", or
+// the failed archive with its cause and "Die vorhandenen Daten sind unverändert."); true on success.
+bool restoreBackupSet(const RestoreRequest& request, const std::string& archives);
 
 // The point where a test may stop the restore before the replacement (false from the hook fails it
 // there): "entpackt" after each archive is staged; folder is the target folder. The moves themselves

@@ -200,50 +200,84 @@ bool CHECKXQTEXTCONTROL() { return true; }
 
 namespace {
 
-// A value of a desktop entry's Exec key: quoted, with the characters the format reserves escaped.
-std::string execQuoted(std::string_view path) {
+// The Exec key's quoting of one argument: in double quotes, with the characters the quoting reserves
+// ('"', '`', '$', '\\') escaped once; a literal '%' is written '%%' (field codes start with '%').
+std::string execArgument(std::string_view path) {
   std::string out = "\"";
   for (char c : path) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
     out += c;
   }
   return out + "\"";
 }
 
-// A one-line value: line breaks would start new keys.
-std::string oneLine(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c == '\r' || c == '\n') c = ' ';
+}  // namespace
+
+std::string desktopEntryString(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
   }
+  // A leading blank would be lost when the value is read.
+  if (!out.empty() && out.front() == ' ') out = "\\s" + out.substr(1);
   return out;
 }
 
-}  // namespace
+std::string desktopEntryExec(std::string_view program) { return desktopEntryString(execArgument(program)); }
 
-bool CREATESHORTCUT(std::string_view location, std::string_view linkName, std::string_view target,
-                    std::string_view workingFolder, std::string_view description, std::string_view icon,
-                    std::string_view hotKey, bool create) {
-  static const struct { const char* name; int csidl; } places[] = {
-      {"DESKTOP", 16}, {"COMMONDESKTOP", 25}, {"START", 11},
-      {"COMMONSTART", 22}, {"PROGRAMS", 2}, {"COMMONPROGRAMS", 23}};
+platform::Status createShortcut(std::string_view location, std::string_view linkName, std::string_view target,
+                                std::string_view workingFolder, std::string_view description, std::string_view icon,
+                                std::string_view hotKey, bool create) {
+  static const struct { const char* name; int csidl; bool desktop; } places[] = {
+      {"DESKTOP", 16, true}, {"COMMONDESKTOP", 25, true}, {"START", 11, false},
+      {"COMMONSTART", 22, false}, {"PROGRAMS", 2, false}, {"COMMONPROGRAMS", 23, false}};
   std::string link(linkName);
+  bool onDesktop = false;
   const std::string where = platform::UPPER(location);
   for (const auto& p : places) {
-    if (where == p.name) link = GETSPECIALFOLDERPATH(p.csidl, create) + kPathSeparator + link;
+    if (where != p.name) continue;
+    const std::string folder = GETSPECIALFOLDERPATH(p.csidl, create);
+    if (folder.empty() || !platform::folderExists(folder))
+      return platform::Status::error("Der Ordner " + (folder.empty() ? std::string(location) : folder) + " fehlt.");
+    link = folder + kPathSeparator + link;
+    onDesktop = p.desktop;
   }
   const std::string upper = platform::UPPER(link);
   if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".LNK") == 0) link.resize(link.size() - 4);
   if (platform::UPPER(link).find(".DESKTOP") == std::string::npos) link += ".desktop";
   std::string entry = "[Desktop Entry]\nType=Application\n";
-  std::string name = programBaseName(link);
-  entry += "Name=" + oneLine(name) + "\n";
-  if (!target.empty()) entry += "Exec=" + oneLine(execQuoted(target)) + "\n";
-  entry += "Path=" + oneLine(workingFolder) + "\n";
-  entry += "Comment=" + oneLine(description) + "\n";
-  if (!icon.empty()) entry += "Icon=" + oneLine(icon) + "\n";
-  if (!hotKey.empty()) entry += "X-Merovista-Hotkey=" + oneLine(hotKey) + "\n";
-  return platform::writeFileAtomic(platform::nativePath(link), entry).isOk();
+  entry += "Name=" + desktopEntryString(programBaseName(link)) + "\n";
+  if (!target.empty()) entry += "Exec=" + desktopEntryExec(target) + "\n";
+  if (!workingFolder.empty()) entry += "Path=" + desktopEntryString(workingFolder) + "\n";
+  if (!description.empty()) entry += "Comment=" + desktopEntryString(description) + "\n";
+  if (!icon.empty()) entry += "Icon=" + desktopEntryString(icon) + "\n";
+  if (!hotKey.empty()) entry += "X-Merovista-Hotkey=" + desktopEntryString(hotKey) + "\n";
+  const std::filesystem::path file = platform::nativePath(link);
+  platform::Status s = platform::writeFileAtomic(file, entry);
+  if (!s) return s;
+  // The desktop starts only entries that are executable files.
+  if (onDesktop) {
+    std::error_code ec;
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, ec);
+    if (ec) return platform::Status::error("Die Verknüpfung kann nicht ausführbar gemacht werden: " + ec.message(), ec.value());
+  }
+  return platform::Status::ok();
+}
+
+bool CREATESHORTCUT(std::string_view location, std::string_view linkName, std::string_view target,
+                    std::string_view workingFolder, std::string_view description, std::string_view icon,
+                    std::string_view hotKey, bool create) {
+  return createShortcut(location, linkName, target, workingFolder, description, icon, hotKey, create).isOk();
 }
 
 bool QORWINEXECPAUSE3(std::string_view commandLine) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/status.h"
+
 namespace mv {
 
 // Asked before _SHCOPY, COPYDIR or the wildcard copies replace an existing file; true replaces. Without a
@@ -74,12 +76,25 @@ bool CHECKNETFRAMEWORK();
 bool CHECKXQTEXTCONTROL();
 
 // Creates or replaces a shortcut: for the locations DESKTOP, COMMONDESKTOP, START, COMMONSTART, PROGRAMS
-// and COMMONPROGRAMS the link lies in special folder 16, 25, 11, 22, 2 or 23 (made when create), other
-// locations take linkName as the path. On Linux the link is a desktop entry (".lnk" becomes ".desktop");
-// target, icon and hot key are written only when not empty. False when the link cannot be written.
+// and COMMONPROGRAMS the link lies in special folder 16, 25, 11, 22, 2 or 23 (made when create; a
+// missing folder is a failure otherwise), other locations take linkName as the path. On Linux the link
+// is a desktop entry (".lnk" becomes ".desktop") written whole (temporary file, renamed), executable on
+// the desktop; target (Exec, one argument), working folder (Path), description (Comment), icon and hot
+// key (X-Merovista-Hotkey) are written only when not empty, escaped as the Desktop Entry Specification
+// reads them. False when the link cannot be written.
 bool CREATESHORTCUT(std::string_view location, std::string_view linkName, std::string_view target,
                     std::string_view workingFolder, std::string_view description, std::string_view icon,
                     std::string_view hotKey, bool create);
+
+// CREATESHORTCUT with the cause of a failure ("Der Ordner … fehlt.", the system's error).
+platform::Status createShortcut(std::string_view location, std::string_view linkName, std::string_view target,
+                                std::string_view workingFolder, std::string_view description, std::string_view icon,
+                                std::string_view hotKey, bool create);
+// A string value of a desktop entry: backslash, line breaks and tab escaped, a leading blank as "\s".
+std::string desktopEntryString(std::string_view text);
+// The Exec value that starts program without arguments: the path quoted as one argument ('"', '`', '$'
+// and '\' escaped, '%' doubled), then escaped as a string value (every backslash doubled).
+std::string desktopEntryExec(std::string_view program);
 
 // Starts the program named by the first part of the command line, by exactly that path, and waits
 // without time limit for its end. True when it could be started (false: no wait).

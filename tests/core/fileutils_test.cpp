@@ -164,8 +164,9 @@ TEST_F(FileUtilsTest, ShortcutIsDesktopEntry) {
                              "Zeugnisse\nExec=/bin/false", "", "", true));
   const std::string entry = readFile(at("Desktop/Merovista.desktop"));
   EXPECT_NE(entry.find("Name=Merovista\n"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("Exec=\"/opt/mv/mero\\$vista\"\n"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("Comment=Zeugnisse Exec=/bin/false\n"), std::string::npos) << entry;  // one line
+  // Quoted as one argument ("$" escaped), then the backslash doubled as a string value.
+  EXPECT_NE(entry.find("Exec=\"/opt/mv/mero\\\\$vista\"\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Comment=Zeugnisse\\nExec=/bin/false\n"), std::string::npos) << entry;  // one line
   EXPECT_EQ(entry.find("Icon="), std::string::npos);
   platform::setSpecialFolder(16, fs::path());
   // Another location: the name is the path.

@@ -73,8 +73,8 @@ TEST_F(ClientSetupTest, ShortcutsAndClientPackage) {
   }
   // Each press a further file manager window; the shortcut creator itself is never started.
   EXPECT_EQ(desktop.calls, (std::vector<std::string>{"öffnen " + program + "XQTextControlSetup/XQLibZeugClient.msi",
-                                                      "zeigen " + program + "MerovistaLink.exe",
-                                                      "zeigen " + program + "MerovistaLink.exe"}));
+                                                      "zeigen " + program + "merovistalink",
+                                                      "zeigen " + program + "merovistalink"}));
   EXPECT_EQ(desktop.boxesBefore, (std::vector<size_t>{3, 4}));  // the hint box first
   EXPECT_EQ(runningAfter, (std::vector<bool>{true, true}));
   EXPECT_EQ(result, 1);

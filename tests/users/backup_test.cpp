@@ -20,6 +20,7 @@
 #include "platform/zip/folder_zip.h"
 #include "tests/core/shell_fixture.h"
 #include "tests/support/aes_flips.h"
+#include "tests/support/file_trees.h"
 #include "tests/support/hostile_archives.h"
 #include "tests/support/zip_fixtures.h"
 #include "users/backup.h"
@@ -46,30 +47,6 @@ const char* const kPeriod = "2025_26-2";
 const char* const kPassword = "Abcde12";
 const char* const kNotTheSchools =
     "Diese Sicherheitskopie wurde nicht mit dem Passwort der Schule angelegt. Es wird nichts eingelesen.";
-
-// Every file and folder below root with its bytes, by relative path; the live files of a data folder
-// (its user settings and lock files) left out when asked.
-std::map<std::string, std::string> tree(const fs::path& root, bool withoutLive = false) {
-  std::map<std::string, std::string> out;
-  if (!fs::exists(root)) return out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    const std::string name = e.path().lexically_relative(root).string();
-    if (withoutLive && (platform::UPPER(name) == "MEROVISTAUSER.INI" || name.ends_with(".lck") || name.ends_with(".lock")))
-      continue;
-    out[name] = e.is_directory() ? "<folder>" : readFile(e.path());
-  }
-  return out;
-}
-
-// The names whose bytes differ between two trees (missing on one side included), for short messages.
-std::vector<std::string> differing(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
-  std::vector<std::string> out;
-  for (const auto& [k, v] : a)
-    if (!b.count(k) || b.at(k) != v) out.push_back(k);
-  for (const auto& [k, v] : b)
-    if (!a.count(k)) out.push_back(k + " (new)");
-  return out;
-}
 
 // The number of moves the journal of the running replacement in folder names.
 int journalMoves(const std::string& folder) {
@@ -553,6 +530,7 @@ TEST_F(BackupRestore, OnlyTheSchoolsOwnSetsAreRestoredAndHostileArchivesInThemAr
     const char* what;
     std::function<void()> arrange;
     bool ownFolder = false;
+    std::string refusal = kNotTheSchools;
   };
   const NotTheSchools notTheSchools[] = {
       {"another password", [&] { other.write(data); }},
@@ -560,12 +538,14 @@ TEST_F(BackupRestore, OnlyTheSchoolsOwnSetsAreRestoredAndHostileArchivesInThemAr
       {"forms without password", [&] { plain.write(forms); }},
       {"no marker", [&] { fs::remove(info); }, true},
       {"unreadable marker", [&] { writeFile(info, "kaputt"); }, true},
-      {"no password set", [&] { SETGLOBAL(key::ZIPPW, std::string()); }},
+      // Without the installation's password nothing is read, as nothing is written.
+      {"no password set", [&] { SETGLOBAL(key::ZIPPW, std::string()); }, false,
+       "Für die Sicherheitskopie ist kein Passwort eingerichtet (Einstellung \"ZipPasswort\" in \"Installation.ini\")."},
   };
   for (const NotTheSchools& c : notTheSchools) {
     SCOPED_TRACE(c.what);
     c.arrange();
-    refused({kNotTheSchools}, c.ownFolder);
+    refused({c.refusal}, c.ownFolder);
     restoreSet();
     SETGLOBAL(key::ZIPPW, std::string(kPassword));
   }
