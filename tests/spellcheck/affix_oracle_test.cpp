@@ -54,7 +54,9 @@ std::set<std::string> unmunch(const std::string& dicLine, const fs::path& work) 
   std::string output;
   char buffer[4096];
   for (size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  if (pipe) EXPECT_EQ(pclose(pipe), 0) << command;
+  if (pipe) {
+    EXPECT_EQ(pclose(pipe), 0) << command;
+  }
   const auto lines = splitLines(output, "\n");
   return {lines.begin(), lines.end()};
 }

@@ -183,7 +183,9 @@ TEST(SelectionDialogs, WorkAsTheUserWorksThem) {
     EXPECT_EQ(s.ok, c.ok);
     EXPECT_EQ(s.empty, c.empty);
     EXPECT_EQ(s.take, c.take);
-    if (c.current >= 0 || !c.choice.empty()) EXPECT_EQ(s.current, c.current);
+    if (c.current >= 0 || !c.choice.empty()) {
+      EXPECT_EQ(s.current, c.current);
+    }
     EXPECT_EQ(s.result, c.result);
     EXPECT_EQ(s.auswahl, c.auswahl);
   }
