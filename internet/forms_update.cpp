@@ -9,12 +9,15 @@
 #include "core/shell/winshell.h"
 #include "internet/program_update.h"
 #include "platform/os/nocase.h"
+#include "platform/runtime/strings.h"
 
 namespace mv {
 
 platform::Usual INETUPDATEFORMULARE(WINSHELL& shell) {
   prepareUpdateFolder(false);
-  runUpdateWizard(&shell, "Formular-Update", "/updates/zformulare9/", globalString(key::CFORMULARVERSION));
+  // The form-version table keeps the version in a padded field.
+  runUpdateWizard(&shell, "Formular-Update", "/updates/zformulare9/",
+                  platform::ALLTRIM(globalString(key::CFORMULARVERSION)));
   const std::string folder = CHECKPATH(globalString(key::CUPDATEPFAD));
   if (platform::fileExists(folder + "version.inf")) {
     std::error_code ec;

@@ -43,7 +43,7 @@ class UpdateChecksTest : public mv::testing::UpdateServerTest {
     UpdateServerTest::SetUp();
     forms_ = folder_.withSep() + "Formulare/";
     SETGLOBAL(key::CFORMPFAD, forms_);
-    SETGLOBAL(key::CFORMULARVERSION, "3.0.009");
+    SETGLOBAL(key::CFORMULARVERSION, "3.0.009   ");  // as the padded field of the form-version table gives it
     SETGLOBAL(key::ADMIN, true);
     setUpdaterStarterForTesting([this](const std::string& program, const std::vector<std::string>& arguments) {
       std::vector<std::string> call = {program};
