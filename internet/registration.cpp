@@ -12,7 +12,9 @@
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
 #include "internet/dlgmail.h"
+#include "internet/forms_update.h"
 #include "internet/program_update.h"
+#include "internet/startup_checks.h"
 #include "platform/os/nocase.h"
 
 namespace mv {
@@ -45,6 +47,11 @@ void registerInternetCommands() {
   }));
   r.registerCommand("INETUPDATE", shellCommand(INETUPDATE));
   r.registerCommand("INETUPDATE_TSR", shellCommand(INETUPDATE_TSR));
+  r.registerCommand("INETUPDATEFORMULARE", shellCommand(INETUPDATEFORMULARE));
+  r.registerCommand("CHECKUPDATESTART", shellCommand(CHECKUPDATESTART));
+  r.registerCommand("CHECKUPDATE", shellCommand(CHECKUPDATE));
+  r.registerCommand("CHECKUPDATEFORMULARESTART", shellCommand(CHECKUPDATEFORMULARESTART));
+  provideUpdateCheckSteps();
 }
 
 }  // namespace mv

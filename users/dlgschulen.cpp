@@ -16,6 +16,7 @@
 #include "core/startup/file_recovery.h"
 #include "core/startup/schools.h"
 #include "core/startup/startup.h"
+#include "core/startup/update_install.h"
 #include "data/school_files.h"
 #include "platform/gui/bbrowser.h"
 #include "platform/os/nocase.h"
@@ -303,10 +304,16 @@ void DLGSCHULEN::update(bool forms) {
   }
   const std::string found = iniString(info, "VersionInfo", "ThisVersion");
   const std::string installed = ALLTRIM(globalString(forms ? key::CFORMULARVERSION : key::XQVERSION));
-  // The updater that is checked is the one that runs: the running school's, signed.
-  const std::string updater = updateFolder() + (forms ? "mrvformulareupdate.exe" : "mrvupdate.exe");
   if (!CHECKVERSION(found, installed) || !(forms ? CHECKEXE2() : CHECKEXE())) return;
-  if (!verifyUpdater(updater, installationSettings().updateKey)) return;
+  // The set of the running school's update folder is checked whole, as at start-up; a broken one is
+  // emptied and said once, and only a genuine one goes to the program's own updater.
+  const UpdateKind kind = forms ? UpdateKind::Forms : UpdateKind::Program;
+  const WaitingUpdate waiting = waitingUpdate(kind, installed);
+  if (waiting.state == WaitingUpdate::State::Broken) {
+    discardBrokenUpdate(kind);
+    return;
+  }
+  if (waiting.state != WaitingUpdate::State::Genuine) return;
   if (forms) {
     SHOWINFO("Die Formulare in MEROVISTA haben die Version " + installed + ".\r\nEs wurde die Updateversion " + found +
                  " gefunden.\r\n\r\nUm diese Formular-Aktualisierung zu installieren, muss das\r\nProgramm jetzt beendet werden.\r\n\r\n"
@@ -318,9 +325,9 @@ void DLGSCHULEN::update(bool forms) {
                  "Das Update wird dann automatisch gestartet.",
              "Hinweis zur Programmversion");
   }
-  auto started = platform::startProcess(updater, {"/S:" + number});
+  const Status started = startUpdater(updaterArguments(kind, waiting, {"--schulnummer", number}));
   if (!started) {
-    SHOWATTENTION("Das Update kann nicht gestartet werden.\r\n" + started.status().message(), "Hinweis");
+    SHOWATTENTION("Das Update kann nicht gestartet werden.\r\n" + started.message(), "Hinweis");
     return;
   }
   ENDDIALOG(1);

@@ -10,8 +10,9 @@
 //  - "Netz" copies the school into a staging folder, checks it file by file and puts it in place only
 //    when complete; then PFAD becomes the copy and [Setup] "Datenverzeichnis" of the old and the new
 //    "Merovista.ini" names the copy's active report period.
-//  - "Wartungsupdate"/"Formularupdate" start only the updater of the running school's update folder,
-//    the file that was checked, and only when its signature holds (verifyUpdater).
+//  - "Wartungsupdate"/"Formularupdate" hand the package of the running school's update folder to the
+//    program's own updater only when the whole set checks out (core/startup/update_install.h); a
+//    broken set is emptied from the folder and said once. No downloaded file is run.
 #pragma once
 
 #include <functional>

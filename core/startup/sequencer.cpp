@@ -180,12 +180,19 @@ StepOutcome stepWinshell(StepContext& c) {
   return StepOutcome::Continue;
 }
 
+// A broken set is emptied from the update folder and said once; a genuine one is announced, handed
+// to the program's own updater, and the program ends. The start-up goes on when nothing waits, the set
+// was broken or the updater could not be started.
 StepOutcome runUpdate(const UpdateDecision& d) {
+  if (d.broken) {
+    discardBrokenUpdate(d.kind);
+    return StepOutcome::Continue;
+  }
   if (!d.start) return StepOutcome::Continue;
   SHOWINFO(d.message, d.caption);
-  auto started = platform::startProcess(d.updater, d.arguments);
+  const platform::Status started = startUpdater(d.arguments);
   if (!started) {
-    SHOWATTENTION("Das Update konnte nicht gestartet werden:\r\n" + started.status().message(), d.caption);
+    SHOWATTENTION("Das Update konnte nicht gestartet werden:\r\n" + started.message(), d.caption);
     return StepOutcome::Continue;
   }
   return StepOutcome::End;

@@ -13,7 +13,6 @@
 #include "core/settings/settingsfiles.h"
 #include "core/common/utilities.h"
 #include "controls/display_settings.h"
-#include "platform/net/update_set.h"
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
@@ -97,29 +96,24 @@ void setTeacherPassword() {
 
 namespace {
 
-UpdateDecision decide(std::string_view infoFile, std::string_view installed, std::string_view updaterName,
-                      const char* caption, const std::string& message) {
+UpdateDecision decide(UpdateKind kind, std::string_view installed, const std::string& message) {
   UpdateDecision d;
-  const std::string folder = globalString(key::CUPDATEPFAD);
-  const std::string info = folder + std::string(infoFile);
-  if (!iniFileExists(info)) return d;
-  const std::string found = iniString(info, "VersionInfo", "ThisVersion");
-  const std::string updater = folder + std::string(updaterName);
-  if (!CHECKVERSION(found, installed) || !platform::fileExists(updater)) return d;
-  // The whole set is checked, the updater among its listed files: a set cut short by a cancelled or
-  // failed download, a changed file or an unlisted updater is never installed.
-  if (!net::verifyUpdateSet(platform::nativePath(folder), installationSettings().updateKey, infoFile,
-                            updaterName)
-           .ok)
+  d.kind = kind;
+  const WaitingUpdate w = waitingUpdate(kind, installed);
+  if (w.state == WaitingUpdate::State::None) return d;
+  d.caption = std::string(updateCaption(kind));
+  if (w.state == WaitingUpdate::State::Broken) {
+    d.broken = true;
     return d;
+  }
   d.start = true;
-  d.caption = caption;
   d.message = message;
-  d.updater = updater;
+  d.updater = updaterPath();
+  d.arguments = updaterArguments(kind, w);
   // The message names both versions.
   size_t at;
-  while ((at = d.message.find("%I")) != std::string::npos) d.message.replace(at, 2, std::string(installed));
-  while ((at = d.message.find("%F")) != std::string::npos) d.message.replace(at, 2, found);
+  while ((at = d.message.find("%I")) != std::string::npos) d.message.replace(at, 2, w.installed);
+  while ((at = d.message.find("%F")) != std::string::npos) d.message.replace(at, 2, w.found);
   return d;
 }
 
@@ -127,27 +121,16 @@ UpdateDecision decide(std::string_view infoFile, std::string_view installed, std
 
 UpdateDecision pendingProgramUpdate() {
   const bool tessaron = globalLogic(key::LTESSARON);
-  UpdateDecision d = decide(
-      "version.inf", globalString(key::XQVERSION), tessaron ? "tsrupdate.exe" : "mrvupdate.exe",
-      "Hinweis zur Programmversion",
-      "Installierte Version: %I\r\nGefundene Version: %F\r\n\r\nDas Programm wird jetzt beendet und das "
-      "Update automatisch gestartet.");
-  if (d.start && tessaron) d.arguments.push_back(globalString(key::CPRGPFAD));
-  return d;
+  return decide(tessaron ? UpdateKind::TeacherProgram : UpdateKind::Program, globalString(key::XQVERSION),
+                "Installierte Version: %I\r\nGefundene Version: %F\r\n\r\nDas Programm wird jetzt beendet und das "
+                "Update automatisch gestartet.");
 }
 
 UpdateDecision pendingFormsUpdate() {
   if (globalLogic(key::LTESSARON)) return UpdateDecision();
-  return decide("Formularversion.inf", platform::ALLTRIM(globalString(key::CFORMULARVERSION)),
-                "mrvformulareupdate.exe", "Hinweis zu den Formularen",
+  return decide(UpdateKind::Forms, globalString(key::CFORMULARVERSION),
                 "Installierte Formularversion: %I\r\nNeue Formularversion: %F\r\n\r\nDas Programm wird "
                 "jetzt beendet. Das Formular-Update wird dann automatisch gestartet.");
-}
-
-bool verifyUpdater(std::string_view file, std::string_view publicKeyHex) {
-  auto bytes = platform::readFileBytes(platform::nativePath(file), uint64_t(1) << 30);
-  auto sigBytes = platform::readFileBytes(platform::nativePath(std::string(file) + ".sig"), 1024);
-  return bytes && sigBytes && net::verifyDetachedSignature(*bytes, *sigBytes, publicKeyHex);
 }
 
 }  // namespace mv

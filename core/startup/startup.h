@@ -1,6 +1,6 @@
 // Start-up pieces of the application core that run before any table or window opens: the runtime
 // conventions, the fixed keys of the settings store, the teacher edition's password, and the decision
-// whether a waiting program or forms update is started. The start sequence of the application object
+// whether a waiting program or forms update is installed. The start sequence of the application object
 // calls them in its order and shows the boxes; nothing here shows a window.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/startup/update_install.h"
 #include "platform/gui/drawing.h"
 #include "platform/runtime/symbol.h"
 #include "platform/runtime/usual.h"
@@ -41,25 +42,22 @@ void setFixedKeys();
 // its verifier).
 void setTeacherPassword();
 
-// A waiting update found in CUPDATEPFAD.
+// A waiting update found in CUPDATEPFAD (update_install.h).
 struct UpdateDecision {
-  bool start = false;             // true: end the program and start `updater` with `arguments`
-  std::string caption;            // of the box the start-up shows before it ends ("" when !start)
-  std::string message;
-  std::string updater;            // full path of the updater
+  bool start = false;             // true: show the box, start the updater with `arguments`, end
+  bool broken = false;            // true: a newer set waits but failed its check: empty it, say so
+  UpdateKind kind = UpdateKind::Program;
+  std::string caption;            // of the box ("Hinweis zur Programmversion" / "Hinweis zu den Formularen")
+  std::string message;            // the box's text when start
+  std::string updater;            // full path of the program's own updater "merovista-update"
   std::vector<std::string> arguments;
 };
-// "version.inf" ([VersionInfo] "ThisVersion") newer than XQVERSION, and the downloaded set genuine
-// (net::verifyUpdateSet under the installation's update key: signed manifest, every listed file
-// complete and unchanged) with the edition's updater among its files: start it (the teacher edition
-// passes the program folder as argument). An incomplete or changed set is never started.
+// "version.inf" ([VersionInfo] "ThisVersion") newer than XQVERSION: the set is checked whole
+// (net::verifyUpdateSet under the installation's update key, the edition's package among its files);
+// genuine: start the updater with it, else broken. Teacher edition: package "tsrupdate.exe".
 UpdateDecision pendingProgramUpdate();
-// "Formularversion.inf" newer than CFORMULARVERSION and a genuine set with "mrvformulareupdate.exe"
-// (the manifest's "version.inf" is this file; school edition only).
+// "Formularversion.inf" newer than CFORMULARVERSION, with the package "mrvformulareupdate.exe" (the
+// manifest's "version.inf" is this file; school edition only).
 UpdateDecision pendingFormsUpdate();
-
-// True when `file` + ".sig" holds a valid Ed25519 signature (64 bytes, raw or as 128 hex digits) of the
-// file's bytes under the public key (64 hex digits). False for a missing file, signature or key.
-bool verifyUpdater(std::string_view file, std::string_view publicKeyHex);
 
 }  // namespace mv

@@ -78,11 +78,13 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, ProgramUpdateDecision) {
-  struct Case { const char* thisVersion; bool present, signed_, tamper; bool start; };
+  // A newer version waits: a genuine set starts the program's own updater with the package, any other
+  // is broken; a version that is not newer is no update at all.
+  struct Case { const char* thisVersion; bool present, signed_, tamper; bool start, broken; };
   const Case cases[] = {
-      {"9.2.010", true, true, false, true},   {"9.2.010", false, false, false, false},
-      {"9.2.006", true, true, false, false},  {"9.2.010", true, false, false, false},
-      {"9.2.010", true, true, true, false},   {"10.0.0", true, true, false, true},
+      {"9.2.010", true, true, false, true, false},   {"9.2.010", false, false, false, false, true},
+      {"9.2.006", true, true, false, false, false},  {"9.2.010", true, false, false, false, true},
+      {"9.2.010", true, true, true, false, true},    {"10.0.0", true, true, false, true, false},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(update_);
@@ -90,44 +92,55 @@ TEST_F(StartupTest, ProgramUpdateDecision) {
     if (c.present) updater("mrvupdate.exe", c.signed_, c.tamper);
     UpdateDecision d = pendingProgramUpdate();
     EXPECT_EQ(d.start, c.start) << c.thisVersion << c.present << c.signed_ << c.tamper;
+    EXPECT_EQ(d.broken, c.broken) << c.thisVersion << c.present << c.signed_ << c.tamper;
+    if (d.start || d.broken) EXPECT_EQ(d.caption, "Hinweis zur Programmversion");
     if (d.start) {
-      EXPECT_EQ(d.caption, "Hinweis zur Programmversion");
       EXPECT_NE(d.message.find("9.2.006"), std::string::npos);
       EXPECT_NE(d.message.find(c.thisVersion), std::string::npos);
-      EXPECT_EQ(d.updater, update_ + "mrvupdate.exe");
-      EXPECT_TRUE(d.arguments.empty());
+      EXPECT_EQ(d.updater, prog_ + "merovista-update");
+      ASSERT_GE(d.arguments.size(), 4u);
+      EXPECT_EQ(std::vector<std::string>(d.arguments.begin(), d.arguments.begin() + 4),
+                (std::vector<std::string>{"--art", "programm", "--paket", update_ + "mrvupdate.exe"}));
     }
   }
-  // A genuine set that does not list the updater lying beside it: not started.
+  // A genuine set that does not list the updater lying beside it: broken.
   std::filesystem::remove_all(update_);
   writeFile(update_ + "version.inf", "[VersionInfo]\r\nThisVersion=9.2.010\r\n");
   updater("a.dll", true);
   writeFile(update_ + "mrvupdate.exe", "#!/bin/sh\n");
   EXPECT_FALSE(pendingProgramUpdate().start);
+  EXPECT_TRUE(pendingProgramUpdate().broken);
   updater("mrvupdate.exe", true);
   EXPECT_TRUE(pendingProgramUpdate().start);
   // No version.inf: go on.
   std::filesystem::remove(update_ + "version.inf");
   EXPECT_FALSE(pendingProgramUpdate().start);
-  // The teacher edition's updater gets the program folder.
+  EXPECT_FALSE(pendingProgramUpdate().broken);
+  // The teacher edition's package is "tsrupdate.exe".
   SETGLOBAL(key::LTESSARON, true);
   writeFile(update_ + "version.inf", "[VersionInfo]\r\nThisVersion=9.3\r\n");
-  EXPECT_FALSE(pendingProgramUpdate().start);  // "mrvupdate.exe" is not its updater
+  EXPECT_FALSE(pendingProgramUpdate().start);  // "mrvupdate.exe" is not its package
   updater("tsrupdate.exe", true);
   UpdateDecision d = pendingProgramUpdate();
   ASSERT_TRUE(d.start);
-  EXPECT_EQ(d.arguments, std::vector<std::string>{prog_});
+  ASSERT_GE(d.arguments.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(d.arguments.begin(), d.arguments.begin() + 4),
+            (std::vector<std::string>{"--art", "tessaron", "--paket", update_ + "tsrupdate.exe"}));
 }
 
 TEST_F(StartupTest, FormsUpdateDecision) {
   SETGLOBAL(key::CFORMULARVERSION, "2.1.0     ");
   writeFile(update_ + "Formularversion.inf", "[VersionInfo]\r\nThisVersion=2.2.0\r\n");
   EXPECT_FALSE(pendingFormsUpdate().start);
+  EXPECT_TRUE(pendingFormsUpdate().broken);
   updater("mrvformulareupdate.exe", true, false, "Formularversion.inf");
   UpdateDecision d = pendingFormsUpdate();
   EXPECT_TRUE(d.start);
   EXPECT_EQ(d.caption, "Hinweis zu den Formularen");
   EXPECT_NE(d.message.find("Das Formular-Update wird dann automatisch gestartet."), std::string::npos);
+  ASSERT_GE(d.arguments.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(d.arguments.begin(), d.arguments.begin() + 4),
+            (std::vector<std::string>{"--art", "formulare", "--paket", update_ + "mrvformulareupdate.exe"}));
   SETGLOBAL(key::CFORMULARVERSION, "2.2.0");
   EXPECT_FALSE(pendingFormsUpdate().start);
 }

@@ -13,9 +13,7 @@
 #include "internet/registration.h"
 #include "platform/net/http_client.h"
 #include "platform/net/update_set.h"
-#include "tests/support/command_fixture.h"
-#include "tests/support/http_test_server.h"
-#include "tests/support/update_fixture.h"
+#include "tests/internet/update_server_fixture.h"
 
 namespace mv {
 namespace {
@@ -29,31 +27,9 @@ const char* kNotGenuine = "Das Update ist unvollständig oder nicht echt und wur
 
 void click(PUSHBUTTON& b) { b.button()->click(); }
 
-class WizardTest : public mv::testing::CommandTest {
+class WizardTest : public mv::testing::UpdateServerTest {
  public:  // the cases of a table reach the fixture through a reference
-  void SetUp() override {
-    CommandTest::SetUp();
-    registerInternetCommands();
-    ASSERT_TRUE(server_.started());
-    limits_ = net::httpLimits();
-    net::setHttpLimits({2000, 2});
-    installation(server_.base(), key_.publicHex);
-    update_ = folder_.withSep() + "Update/";
-    std::filesystem::create_directories(update_);
-    SETGLOBAL(key::CUPDATEPFAD, update_);
-    SETGLOBAL(key::XQVERSION, "9.2.006");
-  }
-  void TearDown() override {
-    net::setHttpLimits(limits_);
-    readInstallationSettings(folder_.withSep() + "keine/");
-    CommandTest::TearDown();
-  }
-  void installation(const std::string& server, const std::string& key) {
-    writeFile(folder_.path() / "prog/Installation.ini",
-              "[Installation]\r\nUpdateServer=" + server + "\r\nUpdateSchluessel=" + key + "\r\n");
-    readInstallationSettings(folder_.withSep() + "prog/");
-  }
-  std::filesystem::path served() const { return root_.path() / "updates/merovista9"; }
+  std::filesystem::path served() const { return servedFolder("merovista9"); }
   void publish(const std::vector<std::pair<std::string, std::string>>& files, const std::string& version = "9.2.007") {
     mv::testing::writeSignedUpdate(served(), key_, mv::testing::versionInf(version), files);
   }
@@ -84,18 +60,6 @@ class WizardTest : public mv::testing::CommandTest {
     for (size_t i = 2; i < shown_.size(); ++i) out.push_back(shown_[i].caption.toStdString() + ": " + shown_[i].text.toStdString());
     return out;
   }
-  std::vector<std::string> updateFiles() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(update_)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
-  mv::testing::TempFolder root_;
-  mv::testing::HttpTestServer server_{root_.path()};
-  mv::testing::UpdateKey key_ = mv::testing::makeUpdateKey();
-  net::HttpLimits limits_;
-  std::string update_;
   WINSHELL shell_{ShellMode::Admin};
   DLGINETUPDATE* wizard_ = nullptr;
   std::vector<std::string> protocol_, counter_;

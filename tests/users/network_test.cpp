@@ -10,10 +10,12 @@
 #include <map>
 #include <thread>
 
+#include "core/common/utilities.h"
 #include "core/settings/inifiles.h"
 #include "core/shell/winshell.h"
 #include "core/startup/file_recovery.h"
 #include "core/startup/schools.h"
+#include "core/startup/update_install.h"
 #include "data/all_declarations.h"
 #include "data/user_count.h"
 #include "platform/gui/bbrowser.h"
@@ -21,6 +23,7 @@
 #include "platform/os/paths.h"
 #include "platform/table/dbserver.h"
 #include "tests/core/shell_fixture.h"
+#include "tests/support/update_fixture.h"
 #include "users/dlgschulen.h"
 #include "users/enciphering.h"
 #include "users/network.h"
@@ -314,17 +317,14 @@ TEST_F(Schools, ANewSchoolIsRefusedWhenItsNumberOrTheTemplateIsMissing) {
   }
 }
 
-TEST_F(Schools, AnUpdateStartsOnlyTheCheckedUpdaterWhenItsSignatureHolds) {
-  ASSERT_EQ(sodium_init() >= 0, true);
-  unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
-  crypto_sign_keypair(pk, sk);
-  char hex[2 * crypto_sign_PUBLICKEYBYTES + 1];
-  sodium_bin2hex(hex, sizeof hex, pk, sizeof pk);
+TEST_F(Schools, AnUpdateHandsOnlyAGenuineSetToTheProgramsUpdater) {
+  const UpdateKey key = makeUpdateKey();
   auto settings = testInstallation();
-  settings["UpdateSchluessel"] = hex;
+  settings["UpdateSchluessel"] = key.publicHex;
   installation(settings);
   SETGLOBAL(key::XQVERSION, std::string("9.2.006"));
-  SETGLOBAL(key::CUPDATEPFAD, root_ + "Update/");
+  const std::string folder = root_ + "Update/";
+  SETGLOBAL(key::CUPDATEPFAD, folder);
   ASSERT_TRUE(iniWriteString(root_ + "version.inf", "VersionInfo", "ThisVersion", "9.3.0"));
   ASSERT_TRUE(DBSERVER::DBCREATE(inst_ + "MerovistaSchulen.dbf", {{"VERZ", 'C', 3, 0}, {"SCHULE", 'C', 50, 0}, {"PFAD", 'C', 100, 0}}));
   {
@@ -332,10 +332,13 @@ TEST_F(Schools, AnUpdateStartsOnlyTheCheckedUpdaterWhenItsSignatureHolds) {
     ASSERT_TRUE(list.APPEND());
     ASSERT_TRUE(list.FIELDPUT("VERZ", Usual(std::string("002"))));
   }
-  const std::string called = folder_.withSep() + "aufruf.txt";
-  const std::string updater = root_ + "Update/mrvupdate.exe";
-  writeFile(updater, "#!/bin/sh\necho \"$@\" > '" + called + "'\n");
-  fs::permissions(updater, fs::perms::owner_all);
+  std::vector<std::vector<std::string>> starts;
+  setUpdaterStarterForTesting([&](const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> call = {program};
+    call.insert(call.end(), arguments.begin(), arguments.end());
+    starts.push_back(call);
+    return platform::Status::ok();
+  });
   bool ended = false;
   setSchoolsUpdateExitForTesting([&] { ended = true; });
   WINSHELL shell(ShellMode::Admin);
@@ -348,16 +351,21 @@ TEST_F(Schools, AnUpdateStartsOnlyTheCheckedUpdaterWhenItsSignatureHolds) {
     for (int i = 0; i < replies; ++i) script.reply(gui::BOXREPLYOKAY);
     shell.dispatch("SCHULEN");
   };
+  // A changed package: the set is emptied from the folder, said once, and nothing starts.
+  writeSignedUpdate(folder, key, versionInf("9.3.0"), {{"mrvupdate.exe", "paket"}});
+  writeFile(folder + "mrvupdate.exe", "pakez");
   {
-    BoxScript script;  // unsigned: nothing is shown or started
-    update(script, 0);
-    EXPECT_TRUE(boxLines(script).empty());
+    BoxScript script;
+    update(script, 1);
+    EXPECT_EQ(boxLines(script), std::vector<std::string>{
+                                    "Hinweis zur Programmversion: Das heruntergeladene Update ist unvollständig oder "
+                                    "nicht echt und wird nicht installiert. Bitte laden Sie es erneut herunter."});
   }
   EXPECT_FALSE(ended);
-  const std::string bytes = readFile(updater);
-  unsigned char sig[crypto_sign_BYTES];
-  crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sk);
-  writeFile(updater + ".sig", std::string(reinterpret_cast<const char*>(sig), sizeof sig));
+  EXPECT_TRUE(starts.empty());
+  EXPECT_TRUE(fs::is_empty(folder));
+  // The genuine set: announced, handed to the updater with the school's number, the program ends.
+  writeSignedUpdate(folder, key, versionInf("9.3.0"), {{"mrvupdate.exe", "paket"}});
   {
     BoxScript script;
     update(script, 1);
@@ -365,9 +373,15 @@ TEST_F(Schools, AnUpdateStartsOnlyTheCheckedUpdaterWhenItsSignatureHolds) {
     EXPECT_EQ(boxLines(script)[0].rfind("Hinweis zur Programmversion: Ihr MEROVISTA hat die Version 9.2.006.", 0), 0u);
   }
   EXPECT_TRUE(ended);
-  for (int i = 0; i < 200 && !fs::exists(called); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(readFile(called), "/S:002\n");
+  ASSERT_EQ(starts.size(), 1u);
+  ASSERT_EQ(starts[0].size(), 19u);
+  EXPECT_EQ(starts[0][0], CHECKPATH(globalString(key::CPRGPFAD)) + "merovista-update");
+  EXPECT_EQ(std::vector<std::string>(starts[0].begin() + 1, starts[0].begin() + 7),
+            (std::vector<std::string>{"--art", "programm", "--paket", folder + "mrvupdate.exe", "--update", folder}));
+  EXPECT_EQ(std::vector<std::string>(starts[0].end() - 2, starts[0].end()),
+            (std::vector<std::string>{"--schulnummer", "002"}));
   setSchoolsUpdateExitForTesting({});
+  setUpdaterStarterForTesting({});
 }
 
 }  // namespace

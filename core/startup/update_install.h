@@ -1,0 +1,88 @@
+// The install of a downloaded update at start-up (and from the school list): the check of the whole set
+// that waits in the update folder (CUPDATEPFAD) and the start of the program's own updater
+// "merovista-update" from the program folder.
+//
+// Rules it keeps:
+//  - No downloaded file is ever run. The package ("mrvupdate.exe", "tsrupdate.exe",
+//    "mrvformulareupdate.exe": names kept from the update server) is handed to the updater as data.
+//  - A set waits when its description file ("version.inf"; forms: "Formularversion.inf", which stands
+//    for the manifest's "version.inf") names a version newer than the installed one. It is used only
+//    when net::verifyUpdateSet passes under "UpdateSchluessel" of "Installation.ini" with the package
+//    among its listed files: signature, names, sizes and SHA-256 of every file. Without the key
+//    nothing passes.
+//  - A waiting set that fails (a missing, cut, changed or extra file, another key, no signature, a
+//    download cancelled half way) is emptied from the update folder (UPDATEVERZLEEREN), so it is
+//    reported once and never installed.
+// Strings are UTF-8 std::string; folders end in one separator.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/status.h"
+
+namespace mv {
+
+enum class UpdateKind {
+  Program,         // the school program's update, package "mrvupdate.exe"
+  TeacherProgram,  // the teacher edition's update, package "tsrupdate.exe"
+  Forms,           // the report forms' update, package "mrvformulareupdate.exe"
+};
+
+// The updater's file name in the program folder.
+inline constexpr std::string_view kUpdaterProgram = "merovista-update";
+
+// The text of the box for a set that failed its check (caption: updateCaption of its kind).
+inline constexpr std::string_view kUpdateNotGenuineText =
+    "Das heruntergeladene Update ist unvollständig oder nicht echt und wird nicht installiert. Bitte laden Sie "
+    "es erneut herunter.";
+
+// "mrvupdate.exe", "tsrupdate.exe", "mrvformulareupdate.exe".
+std::string_view updatePackageName(UpdateKind kind);
+// "version.inf" for the program kinds, "Formularversion.inf" for the forms.
+std::string_view updateInfoName(UpdateKind kind);
+// "Hinweis zur Programmversion" / "Hinweis zu den Formularen".
+std::string_view updateCaption(UpdateKind kind);
+// The argument --art gives the updater: "programm", "tessaron", "formulare".
+std::string_view updateKindArgument(UpdateKind kind);
+
+// What the update folder holds of a kind.
+struct WaitingUpdate {
+  enum class State {
+    None,     // no description file, or its version is not newer
+    Genuine,  // the whole set checked out; package is its full path
+    Broken,   // a newer version waits, but the set failed its check (failure says why)
+  };
+  State state = State::None;
+  std::string found;      // "ThisVersion" of the description file
+  std::string installed;  // the installed version it is compared with (trimmed)
+  std::string package;    // full path of the package in the update folder
+  std::string failure;
+};
+
+// Looks at the update folder for a set of the kind, compared with installed (XQVERSION or
+// CFORMULARVERSION), and checks it.
+WaitingUpdate waitingUpdate(UpdateKind kind, std::string_view installed);
+
+// Empties the update folder of a set that failed and shows the box (kUpdateNotGenuineText) once.
+void discardBrokenUpdate(UpdateKind kind);
+
+// The arguments of the updater for a genuine set, in this order (extra appended):
+//   --art <updateKindArgument> --paket <package> --update <CUPDATEPFAD> --programm <CPRGPFAD>
+//   --schule <CINIPFAD> --daten <CDATPFAD> --formulare <CFORMPFAD> --vorversion <installed>
+// (the delivery and template folders follow from the program folder and the school root).
+std::vector<std::string> updaterArguments(UpdateKind kind, const WaitingUpdate& update,
+                                          const std::vector<std::string>& extra = {});
+// The updater's full path: CPRGPFAD + kUpdaterProgram.
+std::string updaterPath();
+
+// Starts the updater with the arguments, detached; the caller ends the program on success.
+platform::Status startUpdater(const std::vector<std::string>& arguments);
+
+// Tests put a recorder in place of the process start; an empty function goes back to the real one.
+using UpdaterStarter = std::function<platform::Status(const std::string& program, const std::vector<std::string>& arguments)>;
+void setUpdaterStarterForTesting(UpdaterStarter starter);
+
+}  // namespace mv
