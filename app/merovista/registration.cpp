@@ -14,6 +14,7 @@
 #include "printing/runs/registration.h"
 #include "schoolyear/registration.h"
 #include "startwindows/registration.h"
+#include "teacheredition/registration.h"
 #include "texts/registration.h"
 #include "users/registration.h"
 #include "wording/registration.h"
@@ -36,6 +37,7 @@ void registerSubsystems() {
   registerIndexCardCommands();
   registerUsersCommands();
   registerExchangeCommands();
+  registerTeacherEditionCommands();
   registerStartWindowCommands();
   registerInternetCommands();
 }

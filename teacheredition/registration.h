@@ -1,0 +1,15 @@
+// The shell commands, window classes and start-up steps of the teacher edition: the menu
+// "Weiteres" items REORGANISATION_TSR, FILECHECK_TSR, BACKUP_TSR, RESTORE_TSR and BACKUPDATUM_TSR
+// (with the work commands BACKUP_ZIP_TSR, RESTORE_ZIP_TSR, BACKUPDATUM_ZIP_TSR, which take the drive
+// letter), REORGANISATIONSTART_TSR, ANMELDUNG_TSR, ABMELDUNG_TSR, CHECKNEUSTART_TSR, CHECKINFO and
+// USBHINWEIS; the window classes DLGINFO and DLGTAG_TSR; the steps ANMELDUNG_TSR, FILECHECK_TSR,
+// REORGANISATIONSTART_TSR, FILECHECK_TSR_2, NEUSTART_TSR, CHECKINFO, ABMELDUNG_TSR and USBHINWEIS;
+// and the key source of the data at rest (at_rest_key.h).
+#pragma once
+
+namespace mv {
+
+// Registers them; the program's entry calls it once at start-up.
+void registerTeacherEditionCommands();
+
+}  // namespace mv
