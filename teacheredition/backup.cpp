@@ -370,6 +370,9 @@ bool RESTORE_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
     SHOWATTENTION("Laufwerk " + drive + " nicht gefunden!", "Fehler");
     return false;
   }
+  // A backup that a kill stopped on this drive is finished or undone first, so the sets are whole.
+  const fs::path tessaron = findIn(findIn(platform::nativePath(drive + ":\\"), kBackupRootFolder), kTessaronFolder);
+  if (fs::is_directory(tessaron)) RECOVERREPLACEMENTS({tessaron.string()});
   fs::path set;
   std::string marker;
   for (;;) {

@@ -69,102 +69,114 @@ inline std::vector<std::string> filesHolding(const std::filesystem::path& root, 
   return out;
 }
 
+// The settings store, the drive "E" (dir/stick), the clock, the cipher's cost and the commands of
+// the teacher edition whose program folder is dir/Tessaron; for the tests and their workers.
+inline void setUpEdition(const std::filesystem::path& dir) {
+  AXITGLOBAL();
+  platform::setExclusiveDefault(false);
+  platform::setDeletedHidden(true);
+  const std::string prog = (dir / "Tessaron" / "").string();
+  for (const std::string& f : {prog + "MRVDATEN/", prog + "Formulierungen/", prog + "Formulare/"})
+    std::filesystem::create_directories(f);
+  readInstallationSettings(prog);
+  SETGLOBAL(key::CPRGPFAD, prog);
+  SETGLOBAL(key::CINIPFAD, prog);
+  SETGLOBAL(key::CDATPFAD, prog + "MRVDATEN/");
+  SETGLOBAL(key::CFORMPFAD, prog + "Formulare/");
+  SETGLOBAL(key::LTESSARON, true);
+  SETGLOBAL(key::CWP, platform::PADR(kTeacherPassword, 10));
+  SETGLOBAL(key::GLUPDATERAUS, false);
+  SETGLOBAL(key::CUSERNAME, std::string("Lehrer"));
+  setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
+  std::filesystem::create_directories(dir / "stick");
+  platform::setDriveRoot('E', dir / "stick");
+  platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
+  setBackupClockForTesting([] { return BackupMoment{platform::Date::fromYmd(2026, 1, 12), "14:05:09"}; });
+  CommandRegistry::instance().clear();
+  StepRegistry::instance().clear();
+  registerCoreCommands(CommandRegistry::instance());
+  registerUsersCommands();
+  registerTeacherEditionCommands();
+}
+
+// The tables of the edition in the data folder of the settings store, an active report period,
+// three pupils (Brandt deleted) with one text each (Brandt's blank, Yilmaz's empty) and a note file.
+inline void layOutSchool() {
+  {
+    platform::gui::testing::BoxScript quiet;
+    FILECHECK_TSR(nullptr);
+  }
+  using platform::DBSERVER;
+  using platform::Usual;
+  const std::string root = globalString(key::CINIPFAD), data = globalString(key::CDATPFAD);
+  {
+    DBSERVER periods(root + "ZeitAbschnitt.dbf", false);
+    ASSERT_TRUE(periods.APPEND());
+    ASSERT_TRUE(periods.FIELDPUT("AKTIV", Usual(true)));
+    ASSERT_TRUE(periods.FIELDPUT("PFAD", Usual(std::string("MRVDATEN"))));
+    periods.CLOSE();
+  }
+  {
+    DBSERVER pupils(data + "Schueler.dbf", false);
+    const char* names[][3] = {{"Quast", "Erika", "00001001"}, {"Brandt", "Jonas", "00001002"}, {"Yilmaz", "Deniz", "00001003"}};
+    for (const auto& n : names) {
+      ASSERT_TRUE(pupils.APPEND());
+      ASSERT_TRUE(pupils.FIELDPUT("ZUNAME_S", Usual(std::string(n[0]))));
+      ASSERT_TRUE(pupils.FIELDPUT("VORNAME_S", Usual(std::string(n[1]))));
+      ASSERT_TRUE(pupils.FIELDPUT("BARCODE", Usual(std::string(n[2]))));
+      ASSERT_TRUE(pupils.FIELDPUT("ID_KLASSE", Usual(int64_t(7))));
+    }
+    ASSERT_TRUE(pupils.GOTO(2));
+    ASSERT_TRUE(pupils.DELETE());
+    pupils.CLOSE();
+  }
+  {
+    DBSERVER texts(data + "Verbal.dbf", false);
+    const char* rows[][2] = {{"00001001", "Erika Quast arbeitet sorgfältig."}, {"00001002", "   "}, {"00001003", ""}};
+    for (const auto& r : rows) {
+      ASSERT_TRUE(texts.APPEND());
+      ASSERT_TRUE(texts.FIELDPUT("BARCODE", Usual(std::string(r[0]))));
+      ASSERT_TRUE(texts.FIELDPUT("ID_FACH", Usual(int64_t(3))));
+      ASSERT_TRUE(texts.FIELDPUT("INHALT", Usual(std::string(r[1]))));
+    }
+    texts.CLOSE();
+  }
+  writeFile(data + "Notizen.txt", "Notizen der Lehrkraft");
+}
+
+// Puts the seams and settings of setUpEdition back.
+inline void tearDownEdition() {
+  setBackupClockForTesting({});
+  setTeacherBackupFreeRoomForTesting({});
+  setTeacherBackupStepHookForTesting({});
+  setTreeCopyHookForTesting({});
+  setCipherStepHook({});
+  setWebPageOpener({});
+  setEditionDriveSource({});
+  setClassPackageImport({});
+  setCipherKeySource({});
+  forgetAtRestKeys();
+  forgetTransferKeys();
+  setTransferCostForTesting(std::nullopt);
+  platform::setDriveRoot('E', {});
+  platform::setMountTableForTesting("");
+  CommandRegistry::instance().clear();
+  StepRegistry::instance().clear();
+  platform::DBSERVER::closeAll();
+  AXITGLOBAL();
+}
+
 class TeacherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AXITGLOBAL();
-    platform::setExclusiveDefault(false);
-    platform::setDeletedHidden(true);
     prog_ = folder_.withSep() + "Tessaron/";
     root_ = prog_;
     data_ = root_ + "MRVDATEN/";
-    for (const std::string& f : {data_, root_ + "Formulierungen/", root_ + "Formulare/"}) std::filesystem::create_directories(f);
-    readInstallationSettings(prog_);
-    SETGLOBAL(key::CPRGPFAD, prog_);
-    SETGLOBAL(key::CINIPFAD, root_);
-    SETGLOBAL(key::CDATPFAD, data_);
-    SETGLOBAL(key::CFORMPFAD, root_ + "Formulare/");
-    SETGLOBAL(key::LTESSARON, true);
-    SETGLOBAL(key::CWP, platform::PADR(kTeacherPassword, 10));
-    SETGLOBAL(key::GLUPDATERAUS, false);
-    SETGLOBAL(key::CUSERNAME, std::string("Lehrer"));
-    setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
     stick_ = folder_.path() / "stick";
-    std::filesystem::create_directories(stick_);
-    platform::setDriveRoot('E', stick_);
-    platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
-    setBackupClockForTesting([] { return BackupMoment{platform::Date::fromYmd(2026, 1, 12), "14:05:09"}; });
-    CommandRegistry::instance().clear();
-    StepRegistry::instance().clear();
-    registerCoreCommands(CommandRegistry::instance());
-    registerUsersCommands();
-    registerTeacherEditionCommands();
-    makeSchool();
+    setUpEdition(folder_.path());
+    layOutSchool();
   }
-  void TearDown() override {
-    setBackupClockForTesting({});
-    setTeacherBackupFreeRoomForTesting({});
-    setTeacherBackupStepHookForTesting({});
-    setTreeCopyHookForTesting({});
-    setCipherStepHook({});
-    setWebPageOpener({});
-    setEditionDriveSource({});
-    setClassPackageImport({});
-    setCipherKeySource({});
-    forgetAtRestKeys();
-    forgetTransferKeys();
-    setTransferCostForTesting(std::nullopt);
-    platform::setDriveRoot('E', {});
-    platform::setMountTableForTesting("");
-    CommandRegistry::instance().clear();
-    StepRegistry::instance().clear();
-    platform::DBSERVER::closeAll();
-    AXITGLOBAL();
-  }
-
-  // The tables of the edition, an active report period, three pupils (Brandt deleted) with one text
-  // each (Brandt's text blank) and a note file.
-  void makeSchool() {
-    {
-      platform::gui::testing::BoxScript quiet;
-      FILECHECK_TSR(nullptr);
-    }
-    using platform::DBSERVER;
-    using platform::Usual;
-    {
-      DBSERVER periods(root_ + "ZeitAbschnitt.dbf", false);
-      ASSERT_TRUE(periods.APPEND());
-      ASSERT_TRUE(periods.FIELDPUT("AKTIV", Usual(true)));
-      ASSERT_TRUE(periods.FIELDPUT("PFAD", Usual(std::string("MRVDATEN"))));
-      periods.CLOSE();
-    }
-    {
-      DBSERVER pupils(data_ + "Schueler.dbf", false);
-      const char* names[][3] = {{"Quast", "Erika", "00001001"}, {"Brandt", "Jonas", "00001002"}, {"Yilmaz", "Deniz", "00001003"}};
-      for (const auto& n : names) {
-        ASSERT_TRUE(pupils.APPEND());
-        ASSERT_TRUE(pupils.FIELDPUT("ZUNAME_S", Usual(std::string(n[0]))));
-        ASSERT_TRUE(pupils.FIELDPUT("VORNAME_S", Usual(std::string(n[1]))));
-        ASSERT_TRUE(pupils.FIELDPUT("BARCODE", Usual(std::string(n[2]))));
-        ASSERT_TRUE(pupils.FIELDPUT("ID_KLASSE", Usual(int64_t(7))));
-      }
-      ASSERT_TRUE(pupils.GOTO(2));
-      ASSERT_TRUE(pupils.DELETE());
-      pupils.CLOSE();
-    }
-    {
-      DBSERVER texts(data_ + "Verbal.dbf", false);
-      const char* rows[][2] = {{"00001001", "Erika Quast arbeitet sorgfältig."}, {"00001002", "   "}, {"00001003", ""}};
-      for (const auto& r : rows) {
-        ASSERT_TRUE(texts.APPEND());
-        ASSERT_TRUE(texts.FIELDPUT("BARCODE", Usual(std::string(r[0]))));
-        ASSERT_TRUE(texts.FIELDPUT("ID_FACH", Usual(int64_t(3))));
-        ASSERT_TRUE(texts.FIELDPUT("INHALT", Usual(std::string(r[1]))));
-      }
-      texts.CLOSE();
-    }
-    writeFile(data_ + "Notizen.txt", "Notizen der Lehrkraft");
-  }
+  void TearDown() override { tearDownEdition(); }
 
   std::filesystem::path set(const char* weekday = "Montag") const {
     return stick_ / "XQ-Backups" / "Tessaron" / (std::string(weekday) + ".TSR");
