@@ -133,7 +133,10 @@ TEST_F(KilledTeacher, BackupLeavesTheOldSetOrTheNewOne) {
   KillScenario s;
   s.operation = "tsr_backup";
   s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
-  s.arrange = [&](const fs::path& dir) { fs::copy(model, dir, fs::copy_options::recursive); };
+  s.arrange = [&](const fs::path& dir) {
+    fs::create_directories(dir.parent_path());
+    fs::copy(model, dir, fs::copy_options::recursive);
+  };
   s.start = nextStart;
   s.state = [](const fs::path& dir) {
     TreeState state = treeState(dir / "stick");
@@ -171,7 +174,10 @@ TEST_F(KilledTeacher, RestoreLeavesTheDataFolderAsItWasOrAsTheSet) {
   KillScenario s;
   s.operation = "tsr_restore";
   s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
-  s.arrange = [&](const fs::path& dir) { fs::copy(model, dir, fs::copy_options::recursive); };
+  s.arrange = [&](const fs::path& dir) {
+    fs::create_directories(dir.parent_path());
+    fs::copy(model, dir, fs::copy_options::recursive);
+  };
   s.start = nextStart;
   s.state = [](const fs::path& dir) {
     setUpEdition(dir);
