@@ -49,7 +49,9 @@ void application() {
   static int argc = 1;
   static char name[] = "bench_teacheredition";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // kept to the end of the process: destroyed among the other statics it would outlive its windows
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
 }
 
 // Appends records of blanks to a table made by the engine until the file holds about bytes, and sets
