@@ -76,6 +76,7 @@ TreeState dataState(const fs::path& folder) {
   TreeState out;
   for (const auto& [name, bytes] : filesIn(folder, true)) {
     if (name.ends_with(".CDX")) continue;  // rebuilt by the reorganisation
+    if (name.ends_with("~")) continue;     // the work file of a pack the kill stopped (the engine's part)
     if (!name.ends_with(".DBF")) {
       if (!name.ends_with(".FPT")) out[name] = bytes;
       continue;
@@ -138,8 +139,26 @@ TEST_F(KilledTeacher, BackupLeavesTheOldSetOrTheNewOne) {
     fs::copy(model, dir, fs::copy_options::recursive);
   };
   s.start = nextStart;
+  // A sealed file differs from run to run (its salt and stream header are random): it counts by the
+  // bytes it opens to with the password.
   s.state = [](const fs::path& dir) {
     TreeState state = treeState(dir / "stick");
+    setUpEdition(dir);
+    const fs::path opened = dir / "geoeffnet";
+    for (auto& [name, bytes] : state) {
+      const std::string upper = platform::UPPER(name);
+      const std::string ext = upper.size() > 4 ? upper.substr(upper.size() - 4) : "";
+      if (ext != ".EX1" && ext != ".EX2" && ext != ".EX3") continue;
+      fs::remove_all(opened);
+      fs::create_directories(opened);
+      const std::string file = fs::path(name).filename().string();
+      fs::copy_file(dir / "stick" / name, opened / file);
+      bytes = ZUMACH_BACKUP_TSR(file, 2, ext, kTeacherPassword, opened.string() + "/")
+                  ? readFile(platform::resolveNoCase(opened / (file.substr(0, file.size() - 4) + transferTargetExtension(2, ext))))
+                  : "<nicht zu öffnen>";
+    }
+    fs::remove_all(opened);
+    tearDownEdition();
     for (auto& [k, v] : filesIn(dir / "Tessaron" / "MRVDATEN", true)) state["daten/" + k] = v;
     return state;
   };
