@@ -83,7 +83,21 @@ platform::Result<std::string> PW() {
   return text;
 }
 
+namespace {
+CipherKeySource& keySource() {
+  static CipherKeySource source;
+  return source;
+}
+}  // namespace
+
+void setCipherKeySource(CipherKeySource source) { keySource() = std::move(source); }
+
 platform::Result<CipherKeys> cipherKeys() {
+  if (keySource()) return keySource()();
+  return installationCipherKeys();
+}
+
+platform::Result<CipherKeys> installationCipherKeys() {
   const InstallationSettings s = installationSettings();
   auto text = PW();
   if (!text) return text.status();

@@ -11,6 +11,7 @@
 // another. The key is held in memory only and wiped when its object goes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/runtime/status.h"
@@ -38,7 +39,16 @@ class CipherKeys {
 
 // The key text; a failed result names the settings that are missing or malformed.
 platform::Result<std::string> PW();
-// The file key and the memo and index key.
+// The file key and the memo and index key: those of the key source in force, else the ones built
+// from the installation's settings as above.
 platform::Result<CipherKeys> cipherKeys();
+// The keys built from the installation's settings, whatever source is in force.
+platform::Result<CipherKeys> installationCipherKeys();
+
+// Where the keys come from instead of the installation's settings. The teacher edition, which runs
+// from a stick that must carry no key part, derives them from its log-in password. An empty function
+// puts the installation's key back.
+using CipherKeySource = std::function<platform::Result<CipherKeys>()>;
+void setCipherKeySource(CipherKeySource source);
 
 }  // namespace mv

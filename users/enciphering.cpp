@@ -153,9 +153,11 @@ std::vector<std::pair<std::string, std::string>> runFiles(std::string_view folde
     add(".FPT");
     add(".CDX");
   } else {
-    // The pupil and text tables, their memo file and their indexes, in this order; other tables stay.
+    // The pupil and text tables, their memo file and their indexes, in this order, then the teacher
+    // edition's kept copy of the texts (which holds them all); other tables stay.
     for (const auto& [base, extension] : std::vector<std::pair<const char*, const char*>>{
-             {"Schueler", ".DBF"}, {"Verbal", ".DBF"}, {"Verbal", ".FPT"}, {"Schueler", ".CDX"}, {"Verbal", ".CDX"}}) {
+             {"Schueler", ".DBF"}, {"Verbal", ".DBF"}, {"Verbal", ".FPT"}, {"Schueler", ".CDX"}, {"Verbal", ".CDX"},
+             {"Verbal_Original", ".DBF"}, {"Verbal_Original", ".FPT"}, {"Verbal_Original", ".CDX"}}) {
       const fs::path found = platform::nativePath(CHECKPATH(folder) + base + extension);
       std::error_code ec;
       if (fs::is_regular_file(found, ec)) files.emplace_back(nameOf(found), extension);

@@ -50,7 +50,8 @@ bool runInterrupted(std::string_view folder);
 // True while "Schueler.XQA" lies in the folder.
 bool dataEnciphered(std::string_view folder);
 
-// Enciphers (mode 1: the pupil and text tables with their memo and index files) or deciphers
+// Enciphers (mode 1: the pupil and text tables with their memo and index files, and the teacher
+// edition's kept copy of the texts "Verbal_Original") or deciphers
 // (mode 2: every enciphered file) the data folder in CDATPFAD.
 platform::Status ZU(int mode);
 // One file of CDATPFAD: file (name with extension, no folder), the mode, the file's extension (".DBF",

@@ -6,6 +6,7 @@
 #include "core/common/fileutils.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
 #include "core/messages/messages.h"
 #include "core/common/utilities.h"
 #include "core/shell/winshell.h"
@@ -41,6 +42,8 @@ const std::vector<std::string>& kopierzielDrives() { return driveList(); }
 
 std::string preselectedDrive() {
   if (!globalLogic(key::ISBACKUP)) return std::string();
+  // The teacher edition records its last backup drive in its own settings file.
+  if (globalLogic(key::LTESSARON)) return iniString(editionIniFile(), "Sicherheitskopie", "Laufwerk");
   return iniString(globalString(key::CPRGPFAD) + "VELMARK.INI", "Sicherheitskopie", "Laufwerk");
 }
 

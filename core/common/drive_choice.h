@@ -21,7 +21,8 @@ class DriveChoiceContract {
 std::vector<std::string> candidateDrives();
 const std::vector<std::string>& kopierzielDrives();
 // The drive the dialog preselects while ISBACKUP is true: [Sicherheitskopie] "Laufwerk" of
-// "VELMARK.INI" in the program folder ("" when not set or not true).
+// "VELMARK.INI" in the program folder, in the teacher edition that of its "Tessaron.ini" in the school
+// root ("" when not set or not true).
 std::string preselectedDrive();
 
 // The letter of the drive the user chooses for saving, "" when there is none or the user cancels.

@@ -16,44 +16,13 @@
 #include "platform/os/nocase.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
+#include "tests/support/other_workstation.h"
 #include "tests/support/registrations.h"
 
 namespace mv::testing {
 namespace {
 
 using platform::gui::BoxIcon;
-
-// Another workstation (a process of its own) holding a table open, shared, until this object goes.
-class OtherWorkstation {
- public:
-  explicit OtherWorkstation(const std::string& table) {
-    if (pipe(toChild_) != 0 || pipe(toParent_) != 0) return;
-    fflush(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      DBSERVER t(table, true, false);
-      char c = t.USED() ? 'o' : 'x';
-      (void)!write(toParent_[1], &c, 1);
-      (void)!read(toChild_[0], &c, 1);  // hold the table until the test is done with it
-      _exit(0);
-    }
-    char c = 0;
-    opened_ = read(toParent_[0], &c, 1) == 1 && c == 'o';
-  }
-  ~OtherWorkstation() {
-    (void)!write(toChild_[1], "g", 1);
-    int status = 0;
-    if (pid_ > 0) waitpid(pid_, &status, 0);
-    for (int fd : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]}) close(fd);
-  }
-  bool opened() const { return opened_; }
-
- private:
-  int toChild_[2] = {-1, -1};
-  int toParent_[2] = {-1, -1};
-  pid_t pid_ = -1;
-  bool opened_ = false;
-};
 
 std::string readFile(const std::string& path) {
   std::ifstream in(platform::nativePath(path), std::ios::binary);

@@ -1,4 +1,4 @@
-// Test program of the teacher edition's class package and return set. Started with "--kill-worker" as its first word it is the
+// Test program of the teacher edition. Started with "--kill-worker" as its first word it is the
 // worker of the kill trials instead (tests/support/kill_trials.h); otherwise GoogleTest's tests run,
 // with the QApplication of tests/support/qt_environment.cpp.
 #include <gtest/gtest.h>

@@ -1,0 +1,142 @@
+// The teacher edition's table check and reorganisation (see tablecheck.h).
+#include "teacheredition/tablecheck.h"
+
+#include <QApplication>
+#include <QString>
+
+#include "controls/dlgprogress.h"
+#include "core/messages/dlganzeige.h"
+#include "core/messages/messages.h"
+#include "core/settings/globals.h"
+#include "core/shell/winshell.h"
+#include "data/school_files.h"
+#include "data/tables.h"
+#include "datacheck/step_tables.h"
+#include "datacheck/structure_check.h"
+#include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
+#include "platform/table/failure.h"
+
+namespace mv {
+
+using platform::DBSERVER;
+using platform::Symbol;
+using platform::Usual;
+
+namespace {
+
+const char* const kProblemText = "Es ist ein Problem beim Reorganisieren der folgenden Datei aufgetreten:\r\n";
+
+// The wait cursor while the object lives (only with a running application).
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~WaitCursor() {
+    if (qApp) QApplication::restoreOverrideCursor();
+  }
+};
+
+// The table file's name without its folder.
+std::string fileName(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Opens the table exclusively, packs it, rebuilds its orders and closes it. A table that is missing
+// is no failure; one that does not open exclusively (held elsewhere) or fails to pack is reported and
+// left as it was: the pack writes the kept records to a new file and renames it over the old one.
+bool packAndReindex(const std::string& path) {
+  const std::string found = findTable(path);
+  if (found.empty()) return true;
+  bool ok = false;
+  {
+    platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
+    DBSERVER table(found, /*shared=*/false, /*readOnly=*/false);
+    if (table.USED()) {
+      ok = table.PACK().isOk() && table.REINDEX();
+      ok = table.CLOSE().isOk() && ok;
+    }
+  }
+  if (!ok) SHOWINFO(kProblemText + found);
+  return ok;
+}
+
+bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// Every text whose memo is empty or only blanks receives one blank, record by record in physical
+// order under each record's lock.
+bool fillEmptyTexts(WINSHELL* shell) {
+  auto verbal = openDeclaredTable<DBGESAMTVERBAL_VO>(verbalTablePath());
+  if (!verbal) return !findTable(verbalTablePath()).empty() ? false : true;
+  DBGESAMTVERBAL_VO& v = *verbal;
+  DLGPROGRESS progress(shell);
+  progress.CAPTION(QStringLiteral("Datenreorganisation"));
+  progress.CANCEL(false);
+  progress.COUNT(static_cast<uint32_t>(v.RECCOUNT()));
+  progress.SHOW();
+  bool all = true;
+  uint64_t n = 0;
+  const auto empty = [&v](DBSERVER&) {
+    const std::string text = v.INHALT();
+    return onlyBlanks(text) && text != " ";
+  };
+  for (v.GOTOP(); !v.EOF(); v.SKIP()) {
+    progress.UPDATE(++n, QStringLiteral("Memo-Felder"));
+    if (empty(v) && !rewriteRecord(v, empty, [&v](DBSERVER&) { v.INHALT(" "); })) all = false;
+  }
+  all = v.CLOSE().isOk() && all;
+  progress.ENDDIALOG();
+  return all;
+}
+
+}  // namespace
+
+std::vector<std::string> teacherCheckedTables() {
+  return {inDataFolder(pupilTable()),      inDataFolder(canonTable()),     inDataFolder(classTable()),
+          inDataFolder(gradeTable()),      inDataFolder(gradeWordsTable()), inDataFolder(verbalTable()),
+          inSchoolRoot(periodTableChecked()), wordingTablePath()};
+}
+
+std::vector<std::string> teacherReorganisedTables() {
+  return {pupilTablePath(), classTablePath(), verbalTablePath(), wordingTablePath()};
+}
+
+void FILECHECK_TSR(WINSHELL* shell) {
+  static const char* const kClasses[] = {"DBSCHUELER", "DBFAECHERKANON", "DBKLASSEN",       "DBNOTEN",
+                                         "DBNOTENWORTE", "DBGESAMTVERBAL", "DBZEITABSCHNITT", "DBMRVTEXTE"};
+  SETGLOBAL(key::FIXEDFILES, Usual::makeArray());
+  DLGANZEIGE wait(shell);
+  wait.CAPTION(QStringLiteral("Datenbanken prüfen"));
+  wait.SHOW();
+  wait.ANZEIGE("Die Datenbanken werden überprüft!");
+  WaitCursor cursor;
+  const std::vector<std::string> tables = teacherCheckedTables();
+  for (size_t i = 0; i < tables.size(); ++i) DBCHECK(tables[i], Symbol(kClasses[i]));
+  wait.ENDDIALOG();
+}
+
+bool REORGANISATION_TSR(WINSHELL* shell) {
+  DBSERVER::closeAll();
+  WaitCursor cursor;
+  bool all = true;
+  {
+    const std::vector<std::string> tables = teacherReorganisedTables();
+    DLGPROGRESS progress(shell);
+    progress.CAPTION(QStringLiteral("Datenreorganisation"));
+    progress.CANCEL(false);
+    progress.COUNT(static_cast<uint32_t>(tables.size()));
+    progress.SHOW();
+    for (size_t i = 0; i < tables.size(); ++i) {
+      progress.UPDATE(i + 1, QString::fromStdString(fileName(tables[i])));
+      all = packAndReindex(tables[i]) && all;
+    }
+    progress.ENDDIALOG();
+  }
+  return fillEmptyTexts(shell) && all;
+}
+
+bool REORGANISATIONSTART_TSR(WINSHELL* shell) { return REORGANISATION_TSR(shell); }
+
+}  // namespace mv
