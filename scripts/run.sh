@@ -6,6 +6,7 @@
 #   scripts/run.sh              the school edition with the ordinary user's menu
 #   scripts/run.sh /Admin       the school edition in administrator mode
 #   scripts/run.sh --tessaron   the teacher edition on its own demo folder
+#   scripts/run.sh --xqadmin    the administration tool xqadmin on the school edition's demo installation
 #
 # The school edition's demo (template school "000" and school "001") lies below build/demo, or
 # $MEROVISTA_DEMO; when the checkout's path is so long that the data folder would not fit the school
@@ -20,7 +21,11 @@ say() { printf '==> %s\n' "$*"; }
 edition=merovista
 args=()
 for a in "$@"; do
-  if [ "$a" = "--tessaron" ]; then edition=tessaron; else args+=("$a"); fi
+  case "$a" in
+    --tessaron) edition=tessaron ;;
+    --xqadmin) edition=xqadmin ;;
+    *) args+=("$a") ;;
+  esac
 done
 
 # Qt needs a display; offscreen and the like are chosen through QT_QPA_PLATFORM.
