@@ -91,6 +91,10 @@ TEST(AdminGlobals, TheFixedKeysNameTheTool) {
   EXPECT_EQ(globalString(key::XQPRGNAME), "MerovistaAdminSchulen");
   EXPECT_EQ(globalString(key::XQVERSION), "9.0.003");
   EXPECT_EQ(globalString(key::ERSTELLUNGSDATUM), "15.01.2020");
+  {
+    STANDARDSHELLWINDOW shell(nullptr);
+    EXPECT_EQ(shell.CAPTION(), "Admin-Tool für VELMARKISTE 9.0.003");
+  }
   AXITGLOBAL();
 }
 

@@ -220,6 +220,24 @@ TEST_F(XqadminSchools, AListAnotherProgramHoldsIsToldAndItsButtonsAreDisabled) {
   EXPECT_FALSE(fs::exists(root_ + "VOERROR.LOG")) << "a sharing failure is quiet";
 }
 
+TEST_F(XqadminSchools, PathInfoWithoutAPathAndTheFormsUpdateQuestion) {
+  makeList({{"001", "", ""}});
+  BoxScript script;
+  EXPECT_EQ(run(script,
+                [](xqadmin::DLGSCHULEN& dlg) {
+                  dlg.oDCPSHPFAD().CLICK();
+                  dlg.oDCPSHFORMULAR().CLICK();
+                },
+                [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY).reply(gui::BOXREPLYYES).cancel(); }),
+            0);
+  EXPECT_EQ(boxes(script),
+            (std::vector<std::string>{
+                "Information: Der Pfad der Schule (noch kein Schulname eingetragen) (001) ist nicht eingetragen und deshalb unbekannt.",
+                "Formulare-Update: Hierüber können die Formulare für die ausgewählte Schule upgedatet werden.\r\n\r\nVoraussetzung:\r\n"
+                "Während des Updatens darf kein Anwender im Programm angemeldet sein!\r\n\r\nWollen Sie ein Formular-Update für die "
+                "Schule (ohne Eintrag) (001) durchführen?"}));
+}
+
 // The update of school 002: its folder is the "Update" folder of the root its settings file names.
 class XqadminUpdate : public XqadminSchools {
  protected:
