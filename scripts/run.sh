@@ -10,6 +10,7 @@
 #                               must have laid the demo out once: scripts/run.sh first)
 #   scripts/run.sh --merovistalink            the shortcut creator: menu and desktop entries of the
 #                               program and the administration tool of build/release/app
+#   scripts/run.sh --xqadmin    the administration tool xqadmin on the school edition's demo installation
 #
 # The school edition's demo (template school "000" and school "001") lies below build/demo, or
 # $MEROVISTA_DEMO; when the checkout's path is so long that the data folder would not fit the school
@@ -28,6 +29,7 @@ for a in "$@"; do
     --tessaron) edition=tessaron ;;
     --merovistauser) edition=merovistauser ;;
     --merovistalink) edition=merovistalink ;;
+    --xqadmin) edition=xqadmin ;;
     *) args+=("$a") ;;
   esac
 done

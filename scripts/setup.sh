@@ -49,7 +49,7 @@ case "$kind" in
   release)
     dir="$here/build/release"
     args=(-DCMAKE_BUILD_TYPE=Release -DMEROVISTA_SANITIZE=OFF -DMEROVISTA_TESTS=OFF -DMEROVISTA_BENCH=OFF)
-    targets=(merovista) ;;
+    targets=(merovista xqadmin) ;;
   bench)
     dir="$here/build/release"
     packages+=(libbenchmark-dev)

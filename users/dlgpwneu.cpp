@@ -27,6 +27,7 @@ DLGPWNEU::DLGPWNEU(gui::WINDOW* owner) : DLGPWNEU_VO(owner), help_(programFolder
   handle("PSHOK", &DLGPWNEU::PSHOK);
   handle("PSHCANCEL", &DLGPWNEU::PSHCANCEL);
   handle("PSHHELP", &DLGPWNEU::PSHHELP);
+  currentCheck_ = [](const std::string& entry) { return verifyPassword(modeKind(), entry); };
   help_.ENABLEHTMLHELP(true);
   if (QDialog* d = dialog()) d->setWindowFlag(Qt::WindowCloseButtonHint, false);
   for (gui::SINGLELINEEDIT* e : {&SLEPWALT(), &SLEPWNEU(), &SLEPWNEU2()}) e->TEXTLIMIT(10);
@@ -63,7 +64,7 @@ void DLGPWNEU::checkCurrent() {
   if (recognised_) return;
   const std::string entry = text(SLEPWALT());
   if (platform::ALLTRIM(entry).empty()) return;  // nothing typed yet: the field was only passed
-  if (verifyPassword(modeKind(), entry)) {
+  if (currentCheck_(entry)) {
     recognised_ = true;
     TXT2().CAPTION(QString::fromUtf8("Neues Passwort?"));
     SLEPWNEU().ENABLE();

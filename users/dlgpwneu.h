@@ -3,8 +3,8 @@
 // has no close box and ends only through its buttons.
 //
 // How the entries are checked:
-//  - The current password is checked against the password store (the mode's password: the
-//    administrator's in administrator mode) when its field is left, never while it is typed, so the
+//  - The current password is checked by the check its creator gives (by default against the password
+//    store, the mode's password: the administrator's in administrator mode) when its field is left, never while it is typed, so the
 //    dialog tells nothing about the stored password's length. A wrong entry: "Falsches Passwort!",
 //    the field is emptied and takes the focus again. Once recognised it is not asked again.
 //  - "&OK" is enabled exactly while both new entries are identical and the first holds at least four
@@ -13,6 +13,7 @@
 // confirmation, writes the store and, after an administrator change, puts the new password into CWP.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/gui/help_display.h"
@@ -25,7 +26,14 @@ class WINSHELL;
 
 class DLGPWNEU : public DLGPWNEU_VO {
  public:
+  // Answers whether the entry is the current password.
+  using CurrentCheck = std::function<bool(const std::string& entry)>;
+
   explicit DLGPWNEU(platform::gui::WINDOW* owner);
+  // Replaces the check of the current password (an empty check is ignored).
+  void setCurrentCheck(CurrentCheck check) {
+    if (check) currentCheck_ = std::move(check);
+  }
 
   // The first entry of the new password, as typed.
   std::string PASSWORT() const;
@@ -44,6 +52,7 @@ class DLGPWNEU : public DLGPWNEU_VO {
   void evaluateOk(bool fromSecond);
 
   bool recognised_ = false;
+  CurrentCheck currentCheck_;
   platform::gui::HELPDISPLAY help_;
 };
 

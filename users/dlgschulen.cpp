@@ -24,6 +24,7 @@
 #include "platform/os/process.h"
 #include "platform/runtime/strings.h"
 #include "users/network.h"
+#include "users/school_list_dialog.h"
 #include "users/tree_copy.h"
 #include "utility/qorchoosefolder.h"
 
@@ -96,22 +97,7 @@ void DLGSCHULEN::openList(int verzWidth, int nameWidth) {
   }
   (void)list_->PACK();
   list_->GOTOP();
-  gui::BBROWSER& grid = SCHULBROWSER();
-  if (!grid.USE(list_.get(), {"VERZ", "SCHULE"})) return;
-  gui::BDATACOLUMN* verz = grid.GETOPENCOLUMN(1);
-  gui::BDATACOLUMN* name = grid.GETOPENCOLUMN(2);
-  verz->CAPTION(QString::fromUtf8("Schul-Verzeichnis"));
-  verz->WIDTH(verzWidth);
-  verz->EDITABLE(false);
-  name->CAPTION(QString::fromUtf8("Schulname"));
-  if (nameWidth > 0) name->WIDTH(nameWidth);
-  name->EDITABLE(true);
-  grid.EDITABLE(true);
-  grid.ENABLECOLUMNMOVE(false);
-  grid.BACKGROUNDLIST({gui::BRUSH(gui::COLOR(197, 240, 255)), gui::BRUSH(gui::COLOR(255, 255, 255))});
-  grid.AUTOWIDTHCOLUMN(2);
-  grid.REFRESH();
-  COLUMNWIDTHAUTO(Symbol("SCHULE"));
+  (void)showSchoolList(SCHULBROWSER(), *list_, verzWidth, nameWidth);
 }
 
 void DLGSCHULEN::closeList() {
@@ -139,13 +125,7 @@ void DLGSCHULEN::EIN() {
     controlByName(b)->ENABLE();
 }
 
-std::string DLGSCHULEN::selectedNumber() {
-  if (!list_ || list_->EOF()) return {};
-  const std::string verz = ALLTRIM(list_->FIELDGET("VERZ").asString());
-  if (threeDigits(verz)) return verz;
-  SHOWATTENTION("Der Eintrag \"" + verz + "\" ist keine dreistellige Schulnummer.\r\nVorgang wird abgebrochen.", "Hinweis");
-  return {};
-}
+std::string DLGSCHULEN::selectedNumber() { return list_ ? checkedSchoolNumber(*list_) : std::string(); }
 
 void DLGSCHULEN::PSHNEU() {
   const std::string inst = installation();
@@ -160,10 +140,7 @@ void DLGSCHULEN::PSHNEU() {
     SHOWATTENTION("Das Schulverzeichnis " + number + " ist bereits vorhanden!\r\nAnlegen einer neuen Schule nicht möglich!", "INFO");
     return;
   }
-  if (!ASKCHOICE("Hiermit kann das Verzeichnis " + number + " für eine neue\r\nSchule angelegt werden.\r\n\r\nSoll das Verzeichnis " +
-                     number + " angelegt werden?",
-                 "Abfrage", 2))
-    return;
+  if (!askNewSchool(number)) return;
   AUS();
   // SCHULEANLEGEN writes the school's one entry itself; the list is let go meanwhile.
   closeList();
@@ -175,53 +152,22 @@ void DLGSCHULEN::PSHNEU() {
     SCHULBROWSER().REFRESH();
   }
   EIN();
-  if (!made) {
-    SHOWATTENTION("Die Schule " + number + " konnte nicht angelegt werden.\r\n" + made.message(), "INFO");
-    return;
-  }
-  SHOWINFO("Schule " + number + " wurde angelegt!\r\nDen Schulnamen können Sie direkt in der Tabelle eintragen.", "Info");
+  tellNewSchool(number, made);
 }
 
 void DLGSCHULEN::PSHTITEL() {
-  if (!list_ || list_->EOF()) return;
-  if (!ASKCHOICE("Hiermit kann für die in der Tabelle ausgewählte Schule der\r\neingetragene Schulname als Zusatztitel in Merovista.INI "
-                 "eingetragen werden.\r\n\r\nSoll dies geschehen?",
-                 "Abfrage", 2))
-    return;
-  const std::string number = selectedNumber();
-  if (number.empty()) return;
-  const std::string ini = installation() + number + std::string(1, platform::kPathSeparator) + "Merovista.INI";
-  const Status s = iniWriteString(ini, "Setup", "Zusatztitel", ALLTRIM(list_->FIELDGET("SCHULE").asString()));
-  if (!s) {
-    SHOWATTENTION("Der Zusatztitel konnte nicht eingetragen werden.\r\n" + s.message(), "Info");
-    return;
-  }
-  SHOWINFO("Eintrag erfolgte.", "Info");
+  if (!list_) return;
+  writeSchoolTitle(*list_, installation(),
+                   "Hiermit kann für die in der Tabelle ausgewählte Schule der\r\neingetragene Schulname als Zusatztitel in Merovista.INI "
+                      "eingetragen werden.\r\n\r\nSoll dies geschehen?");
 }
 
 void DLGSCHULEN::PSHKILL() {
-  if (!list_ || list_->EOF()) return;
-  if (!ASKCHOICE("Hiermit kann der in der Tabelle ausgewählte Eintrag gelöscht werden.\r\nDas zugehörige Verzeichnis müssen Sie "
-                 "manuell löschen.\r\n\r\nSoll der Eintrag gelöscht werden?",
-                 "Abfrage", 2))
-    return;
-  (void)list_->DELETE();
-  (void)list_->COMMIT();
-  list_->GOTOP();
-  SCHULBROWSER().REFRESH();
+  if (list_) deleteSchoolEntry(*list_, SCHULBROWSER());
 }
 
 void DLGSCHULEN::PSHPFAD() {
-  if (!list_ || list_->EOF()) return;
-  std::string name = ALLTRIM(list_->FIELDGET("SCHULE").asString());
-  if (name.empty()) name = "(noch kein Schulname eingetragen)";
-  const std::string verz = ALLTRIM(list_->FIELDGET("VERZ").asString());
-  const std::string path = ALLTRIM(list_->FIELDGET("PFAD").asString());
-  if (!path.empty()) {
-    SHOWINFO("Die Schule " + name + " (" + verz + ") liegt im Verzeichnis\r\n" + path);
-  } else {
-    SHOWINFO("Der Pfad der Schule " + name + " (" + verz + ") ist nicht eingetragen und deshalb unbekannt.");
-  }
+  if (list_) showSchoolPath(*list_);
 }
 
 void DLGSCHULEN::PSHNETZ() {

@@ -7,6 +7,7 @@
 //  - PFAD is the school root everywhere ("<Installation>\005\"); "Anlegen" leaves the one entry
 //    SCHULEANLEGEN makes for the new school.
 //  - VERZ read from the list names a folder only when it is three digits; another value is refused.
+//    "Zusatztitel" writes the name without CR, LF, "[" and "]" (users/school_list_dialog.h).
 //  - "Netz" copies the school into a staging folder, checks it file by file and puts it in place only
 //    when complete; then PFAD becomes the copy and [Setup] "Datenverzeichnis" of the old and the new
 //    "Merovista.ini" names the copy's active report period.

@@ -39,25 +39,33 @@ platform::Status seedPasswordStore() {
   return platform::Status::ok();
 }
 
-platform::Status storePassword(PasswordKind kind, std::string_view password) {
-  if (sodium_init() < 0) return platform::Status::error("Die Verschlüsselungsbibliothek lässt sich nicht starten.");
+std::string hashPassword(std::string_view password) {
+  if (sodium_init() < 0) return {};
   std::string padded = padPassword(password);
   char hash[crypto_pwhash_STRBYTES];
   const int made = crypto_pwhash_str(hash, padded.data(), padded.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                      crypto_pwhash_MEMLIMIT_INTERACTIVE);
   sodium_memzero(padded.data(), padded.size());
-  if (made != 0) return platform::Status::error("Das Passwort kann nicht gespeichert werden (zu wenig Speicher).");
+  return made == 0 ? std::string(hash) : std::string();
+}
+
+bool passwordMatchesHash(std::string_view hash, std::string_view password) {
+  if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES || sodium_init() < 0) return false;
+  const std::string terminated(hash);
+  std::string padded = padPassword(password);
+  const bool ok = crypto_pwhash_str_verify(terminated.c_str(), padded.data(), padded.size()) == 0;
+  sodium_memzero(padded.data(), padded.size());
+  return ok;
+}
+
+platform::Status storePassword(PasswordKind kind, std::string_view password) {
+  const std::string hash = hashPassword(password);
+  if (hash.empty()) return platform::Status::error("Das Passwort kann nicht gespeichert werden (zu wenig Speicher).");
   return iniWriteString(passwordStorePath(), kSection, keyOf(kind), hash);
 }
 
 bool verifyPassword(PasswordKind kind, std::string_view password) {
-  if (sodium_init() < 0) return false;
-  const std::string hash = storedHash(kind);
-  if (hash.empty()) return false;
-  std::string padded = padPassword(password);
-  const bool ok = crypto_pwhash_str_verify(hash.c_str(), padded.data(), padded.size()) == 0;
-  sodium_memzero(padded.data(), padded.size());
-  return ok;
+  return passwordMatchesHash(storedHash(kind), password);
 }
 
 }  // namespace mv

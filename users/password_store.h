@@ -21,6 +21,12 @@ enum class PasswordKind { Teacher, Administrator };
 // The password as compared: padded with blanks to 10 characters (a longer one is kept whole).
 std::string padPassword(std::string_view password);
 
+// The crypto_pwhash_str hash (Argon2id, interactive limits, its own salt) of password padded as above;
+// "" when the library cannot make one. The padded copy is wiped.
+std::string hashPassword(std::string_view password);
+// True when password, padded, verifies against the hash (false for an empty or malformed hash).
+bool passwordMatchesHash(std::string_view hash, std::string_view password);
+
 // The store's file: school root + "MerovistaPasswort.ini".
 std::string passwordStorePath();
 // True when the store holds a hash for kind.

@@ -42,6 +42,9 @@ namespace key {
 // --- paths (C, each ends in exactly one separator; table file names are appended directly) ---
 // Program folder. core; teacher edition: current folder at start.
 inline const platform::Symbol CPRGPFAD{"CPRGPFAD"};
+// Installation root of the administration tool: holds the template "000", the schools "001" ...,
+// the school list and the administrator's password record. the administration tool.
+inline const platform::Symbol CSTAMMVERZ{"CSTAMMVERZ"};
 // School root: holds "Merovista.ini", "Zeitabschnitt.dbf", "FormularVersion.dbf", the user table;
 // parent of the data folders. core (from "MerovistaStart.ini" or the common application-data
 // folder); report-period activation sets it to GETROOT(CDATPFAD).

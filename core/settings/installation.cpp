@@ -28,6 +28,7 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   s.defaultPassword = iniString(file, section, "Standardpasswort");
   s.teacherPassword = iniString(file, section, "Lehrkraftpasswort");
   s.adminPassword = iniString(file, section, "Adminpasswort");
+  s.xqadminPassword = iniString(file, section, "XQAdminPasswort");
   s.keyText = iniString(file, section, "Schluesseltext");
   s.keyAddition = iniString(file, section, "Schluesselzusatz");
   s.keySeed = iniString(file, section, "Schluesselstart");
@@ -55,6 +56,7 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   addSecret(s.defaultPassword);
   addSecret(s.teacherPassword);
   addSecret(s.adminPassword);
+  addSecret(s.xqadminPassword);
   addSecret(s.keyText);
   addSecret(s.keyAddition);
   addSecret(s.zipPassword);

@@ -7,6 +7,8 @@
 //   Lehrkraftpasswort  the teacher password of the school edition until the school has a password
 //                      store; hashed into the store at the first start (users/password_store.h)
 //   Adminpasswort      the administrator password, the same way
+//   XQAdminPasswort    the start password of the administration tool xqadmin: hashed into its password
+//                      record when the record is made (tools/admin/admin_password.h)
 //   Schluesseltext     the key text of the data files at rest: 83 printable characters
 //   Schluesselzusatz   its second part: 8 printable characters
 //   Schluesselstart    the seed of the key's generator (a whole number)
@@ -44,6 +46,7 @@ struct InstallationSettings {
   std::string defaultPassword;
   std::string teacherPassword;
   std::string adminPassword;
+  std::string xqadminPassword;
   std::string keyText;
   std::string keyAddition;
   std::string keySeed;

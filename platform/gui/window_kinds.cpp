@@ -80,6 +80,36 @@ DATAWINDOW::DATAWINDOW(WINDOW* owner, const DialogResource& resource) : DATAWIND
   buildFromResource(resource);
 }
 
+void setNonResize(QWidget* frame, bool resizable) {
+  if (frame == nullptr) return;
+  Qt::WindowFlags flags = frame->windowFlags();
+  if (resizable) {
+    flags |= Qt::WindowMaximizeButtonHint;
+    flags &= ~Qt::MSWindowsFixedSizeDialogHint;
+  } else {
+    flags &= ~Qt::WindowMaximizeButtonHint;
+    flags |= Qt::MSWindowsFixedSizeDialogHint;
+  }
+  if (resizable) {
+    frame->setMinimumSize(0, 0);
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    const QSize size = frame->isVisible() ? frame->size() : frame->sizeHint().expandedTo(frame->size());
+    frame->setFixedSize(size);
+  }
+  if (flags == frame->windowFlags()) return;
+  // Changing the flags of a shown window hides it; it is shown again where it was.
+  const bool visible = frame->isVisible();
+  const QRect place = frame->geometry();
+  frame->setWindowFlags(flags);
+  if (visible) {
+    frame->setGeometry(place);
+    frame->show();
+  }
+}
+
+void DATAWINDOW::SETNONRESIZE(bool resizable) { setNonResize(frameWidget(), resizable); }
+
 void DATAWINDOW::SHOW(int mode) {
   const bool first = !placed_;
   if (!placed_) {

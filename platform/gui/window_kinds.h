@@ -54,11 +54,20 @@ class DATAWINDOW : public WINDOW {
   DATAWINDOW(WINDOW* owner, const DialogResource& resource);
   void SHOW(int mode = SHOWNORMAL) override;
   const DialogResource* resource() const { return resource_; }
+  // false: a fixed border without maximise box; true: a sizing border with maximise box. The frame
+  // keeps its place, size and stacking order (setNonResize).
+  void SETNONRESIZE(bool resizable = false);
 
  private:
   const DialogResource* resource_ = nullptr;
   bool placed_ = false;
 };
+
+// The border of a window's frame (a top-level window or a sub-window): resizable false fixes its size
+// at the present one and removes the maximise box, true gives a sizing border and the maximise box. A
+// visible frame is refreshed in place (position, size and stacking order unchanged); a second call with
+// the same value changes nothing.
+void setNonResize(QWidget* frame, bool resizable);
 
 class DIALOGWINDOW : public WINDOW {
  public:

@@ -1,0 +1,80 @@
+// DLGSCHULEN of xqadmin: the administrator's whole working surface over the school list of the
+// installation root, held exclusively (and packed) for the dialog's life. "Schließen" ends the program.
+//
+// What the dialog keeps sound:
+//  - "Anlegen" takes the lowest free number 001 ... 050 (a removed school's gap is filled again) and
+//    makes the school from "000" whole or not at all (admin_schools.h); the record is appended only
+//    when the school is in its place. A failure says "Die Schule 004 konnte nicht angelegt werden."
+//    with the cause and appends nothing.
+//  - VERZ names a folder only as three digits ("Der Eintrag … ist keine dreistellige Schulnummer.")
+//    and is read-only in the grid; "Zusatztitel" writes SCHULE without CR, LF, "[" and "]".
+//  - A list another program holds: "Die Schulliste wird von einem anderen Programm benutzt." and the
+//    buttons that work on it are disabled.
+//  - "Wartungs-Update" / "Formulare-Update": the chosen file must lie in the school's "Update" folder
+//    and that set must pass verifyUpdateSet with the file among its listed files; then the program's
+//    own updater (setUpdaterStart) gets it with the arguments "/S:<VERZ>", "/B:01", "/XQADMIN" and the
+//    dialog ends, so xqadmin ends. The chosen file is never executed. Otherwise "Das gewählte Update
+//    ist nicht geprüft und wird nicht gestartet.".
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/help_display.h"
+#include "platform/runtime/status.h"
+#include "platform/table/dbserver.h"
+#include "tools/admin/dlgschulen_vo.h"
+
+namespace mv::xqadmin {
+
+class DLGSCHULEN : public DLGSCHULEN_VO {
+ public:
+  explicit DLGSCHULEN(platform::gui::WINDOW* owner);
+  ~DLGSCHULEN() override;
+
+  void PSHNEU();
+  void PSHTITEL();
+  void PSHKILL();
+  void PSHPFAD();
+  void PSHWARTUNG();
+  void PSHFORMULAR();
+  void PSHOK();
+  void PSHPW();
+  void PSHHILFE();
+  void AUS();
+  void EIN();
+  void COLUMNWIDTHAUTO(platform::Symbol field);
+
+  // The open list (null when it could not be had exclusively).
+  platform::DBSERVER* list() const { return list_.get(); }
+  // True once an updater was handed an update: the program ends.
+  bool updateStarted() const { return updateStarted_; }
+
+ private:
+  void openList();
+  void closeList();
+  // VERZ of the selected entry when it is three digits; "" (after telling) otherwise.
+  std::string selectedNumber();
+  void update(bool forms);
+  void enableListButtons(bool on);
+
+  std::unique_ptr<platform::DBSERVER> list_;
+  platform::gui::HELPDISPLAY help_;
+  bool updateStarted_ = false;
+};
+
+// The program's own updater, which installs a checked update: package is the chosen file, arguments
+// the list "/S:<VERZ>", "/B:01", "/XQADMIN". The default starts "merovista-update" of the program
+// folder with the package followed by the arguments, as a list, without a shell and without waiting.
+using UpdaterStart = std::function<platform::Status(const std::string& package, const std::vector<std::string>& arguments)>;
+// Replaces the updater's start (an empty function restores the default). Returns the previous one.
+UpdaterStart setUpdaterStart(UpdaterStart start);
+
+// Checks the chosen update file: it lies directly in updateFolder, is a plain file, and the set of
+// that folder passes verifyUpdateSet (version file versionFile, the chosen file among the listed ones)
+// under the installation's update key.
+bool updateChoiceIsChecked(const std::string& updateFolder, const std::string& chosen, const std::string& versionFile);
+
+}  // namespace mv::xqadmin

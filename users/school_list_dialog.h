@@ -1,0 +1,45 @@
+// What the program's schools dialog (users/dlgschulen.h) and the administration tool's
+// (tools/admin/dlgschulen.h) do alike over the open school list "MerovistaSchulen.dbf" and its grid:
+// the two columns, the school number a command may use, the question and answer of "Anlegen",
+// "Zusatztitel", "Löschen" and "Pfadinfo".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/gui/bbrowser.h"
+#include "platform/table/dbserver.h"
+
+namespace mv {
+
+// Binds the grid to the list with VERZ ("Schul-Verzeichnis", verzWidth, read-only) and SCHULE
+// ("Schulname", edited in place, nameWidth when above 0, and the rest of the grid's width); columns do
+// not move; the rows alternate light blue and white. False when the grid cannot take the list.
+bool showSchoolList(platform::gui::BBROWSER& grid, platform::DBSERVER& list, int verzWidth, int nameWidth);
+
+// VERZ of the list's current record when it is three digits, the only form that may name a folder;
+// otherwise "Der Eintrag "…" ist keine dreistellige Schulnummer." is told and "" returned.
+std::string checkedSchoolNumber(platform::DBSERVER& list);
+
+// The question of "Anlegen" for number; true for Yes.
+bool askNewSchool(std::string_view number);
+// What "Anlegen" tells afterwards: "Schule 004 wurde angelegt!" or "Die Schule 004 konnte nicht angelegt
+// werden." with the cause.
+void tellNewSchool(std::string_view number, const platform::Status& made);
+
+// The school name as it may go into a settings file: CR, LF, "[" and "]" removed (they would start a
+// line, a section or a key of their own), then blanks at both ends.
+std::string titleForSettings(std::string_view name);
+// "Zusatztitel": after the question, the current record's SCHULE (titleForSettings) becomes [Setup]
+// "Zusatztitel" of installationRoot + VERZ + "/Merovista.INI"; a VERZ that is no school number writes
+// nothing.
+void writeSchoolTitle(platform::DBSERVER& list, std::string_view installationRoot, std::string_view question);
+
+// "Löschen": after the question the current record is marked deleted (its folder stays), the list goes
+// to its first record and the grid is redrawn.
+void deleteSchoolEntry(platform::DBSERVER& list, platform::gui::BBROWSER& grid);
+
+// "Pfadinfo": where the current record's school lies, or that its path is not known.
+void showSchoolPath(platform::DBSERVER& list);
+
+}  // namespace mv
