@@ -157,12 +157,13 @@ class TeacherEntries : public ExchangeTest {
   }
 
   // The question answered Yes, drive E chosen, the password typed (tries: one entry per dialog, "" cancels).
-  static void startScript(BoxScript& script, const std::vector<std::string>& tries = {kPassword}) {
+  static void startScript(BoxScript& script, const std::vector<std::string>& tries = {kPassword},
+                          const char* drive = "E:\\") {
     script.reply(gui::BOXREPLYYES);
-    script.dialog([](gui::DIALOGWINDOW& d) {
+    script.dialog([drive](gui::DIALOGWINDOW& d) {
       auto* chooser = dynamic_cast<DLGKOPIERZIEL*>(&d);
       ASSERT_NE(chooser, nullptr);
-      const int e = chooser->LSTDRIVES().FINDITEM("E:\\");
+      const int e = chooser->LSTDRIVES().FINDITEM(drive);
       ASSERT_GT(e, 0);
       chooser->LSTDRIVES().SELECTITEM(e);
       chooser->oDCPSHOK().CLICK();
@@ -339,6 +340,50 @@ TEST_F(TeacherEntries, AnUnknownClassAndAnEmptySetWriteNothing) {
     EXPECT_EQ(run("IMPORT_TESSARONNOTEN"), c.boxes);
     EXPECT_EQ(liveTables(), tables);
   }
+}
+
+TEST_F(TeacherEntries, DriveAIsSearchedOnlyInItsRootOtherDrivesOnlyInTheTransferFolder) {
+  const fs::path diskette = folder_.path() / "diskette";
+  platform::setDriveRoot('A', diskette);
+  writePlainSet({{"1001", 100, "Alt", "1"}}, {});
+  sealSet();
+  const fs::path sealedSet = folder_.path() / "versiegelt";
+  fs::rename(set_, sealedSet);
+  struct Case {
+    const char* what;
+    const char* drive;
+    fs::path place;
+    bool found;
+  } cases[] = {
+      {"A in its root", "A:\\", diskette, true},
+      {"A in the transfer folder", "A:\\", diskette / "XQ-Export" / "TessaronTransfer", false},
+      {"E in the transfer folder", "E:\\", set_, true},
+      {"E in its root", "E:\\", stick_, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetSchool();
+    fs::remove_all(diskette);
+    fs::remove_all(set_);
+    fs::create_directories(c.place);
+    for (const auto& e : fs::directory_iterator(sealedSet)) fs::copy_file(e.path(), c.place / e.path().filename());
+    const auto tables = liveTables();
+    BoxScript script;
+    boxes_ = &script;
+    startScript(script, c.found ? std::vector<std::string>{kPassword} : std::vector<std::string>{}, c.drive);
+    if (c.found) script.reply(gui::BOXREPLYYES);
+    script.reply(gui::BOXREPLYOKAY);
+    const std::vector<std::string> shown = run("IMPORT_TESSARONNOTEN");
+    if (c.found) {
+      EXPECT_EQ(shown.back(), "Die Noten der Klasse 5a wurden eingelesen.");
+      EXPECT_EQ(grades().at("1001"), "1");
+    } else {
+      EXPECT_EQ(shown, std::vector<std::string>{"Es konnten nicht alle notwendigen Dateien kopiert werden!"});
+      EXPECT_EQ(script.shown().back().caption, QStringLiteral("Abbruch"));
+      EXPECT_EQ(liveTables(), tables);
+    }
+  }
+  platform::setDriveRoot('A', {});
 }
 
 // ---- texts ----
@@ -665,7 +710,9 @@ TEST_F(TeacherEntries, ImportChoiceByReleaseChoiceAndMode) {
         SCOPED_TRACE(std::string("Einlesen=") + release + " choice " + std::to_string(choice) + (admin ? " admin" : " teacher"));
         fs::remove(root("Merovista.ini"));
         ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Zeugnisdatum", "20.07.2026"));
-        if (*release) ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Einlesen", release));
+        if (*release) {
+          ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Einlesen", release));
+        }
         SETGLOBAL(key::ADMIN, admin);
         std::vector<std::string> starts;
         CommandRegistry::instance().registerWindowClass("DLGSTART", [](WINSHELL& s, const Usual&) {
@@ -699,8 +746,7 @@ TEST_F(TeacherEntries, ImportChoiceByReleaseChoiceAndMode) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], expected);
         ASSERT_EQ(starts.size(), 1u) << "the start window of the mode again";
-        if (admin) EXPECT_EQ(starts[0], "Lehrkräftemodul : Startfenster");
-        else EXPECT_NE(starts[0], "Lehrkräftemodul : Startfenster");
+        EXPECT_EQ(starts[0] == "Lehrkräftemodul : Startfenster", admin) << starts[0];
       }
     }
   }
