@@ -251,7 +251,7 @@ Status StagedImport::fetch(const std::string& sourceFolder, int& copied) {
   copied = 0;
   for (const std::string& name : transferSetFiles()) {
     const std::string source = sourceFolder + name;
-    const fs::path native = platform::nativePath(source);
+    const fs::path native = platform::resolveNoCase(platform::nativePath(source));
     std::error_code ec;
     const fs::file_status link = fs::symlink_status(native, ec);
     if (ec || !fs::exists(link)) continue;
@@ -375,13 +375,15 @@ struct Plan {
   bool classUnknown = false;
 };
 
-// Writes the staged values into the current record by name: every field the live table has.
+// Writes the staged values into the current record by name: every field the live table has. The
+// record reaches the file when it is left; carryOut commits once at the end (one flush to the disk,
+// not one per record: a kill in between is finished from the journal anyway).
 Status putFields(DBSERVER& live, const Record& values) {
   for (const auto& [name, value] : values) {
     if (live.FIELDPOS(name) <= 0) continue;
     if (Status s = live.FIELDPUT(name, value); !s.isOk()) return s;
   }
-  return live.COMMIT();
+  return Status::ok();
 }
 
 // What a run writes, from the staged tables and the live ones as they are now. Made again the same way
@@ -484,13 +486,13 @@ Status carryOut(DBSERVER& live, const Plan& plan, int& written) {
       if (Status s = putFields(live, *w.values); !s.isOk()) return s;
     }
     for (int64_t r : w.deleteAlso) {
-      if (!live.GOTO(r)) continue;
+      if (!live.GOTO(r)) return Status::error("Satz " + std::to_string(r) + " fehlt.");
       if (Status s = live.DELETE(); !s.isOk()) return s;
-      if (Status s = live.COMMIT(); !s.isOk()) return s;
     }
     at("Satz", ++written);
   }
-  return Status::ok();
+  // Everything on the disk before the journal may go.
+  return live.COMMIT();
 }
 
 // A kill between the append of a text and the write of its fields leaves a blank record beyond the
