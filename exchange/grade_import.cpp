@@ -17,6 +17,7 @@
 #include "data/school_files.h"
 #include "exchange/dlgnotenimport.h"
 #include "exchange/transfer_cipher.h"
+#include "exchange/work_folders.h"
 #include "helpers/media/removable_media.h"
 #include "platform/os/nocase.h"
 #include "platform/os/process.h"
@@ -51,28 +52,11 @@ constexpr const char* kNoPassword =
     "Installation.ini (Abschnitt [Installation], Schlüssel \"Notenexportpasswort\") ein.";
 constexpr const char* kNotPossible = "\r\n\r\nEinlesen der Noten nicht möglich.";
 constexpr const char* kNothingTaken = "\r\nEs wurden keine Noten übernommen.";
-constexpr const char* kLockFile = ".lock";
 constexpr const char* kArchiveFolder = "Archiv";
 
 std::string noDataText(char letter) {
   return "Auf dem Speichermedium " + std::string(1, letter) + " befinden sich keine Daten aus XQNV!";
 }
-
-// Table-engine failures while the work table is looked at are kept and answered quietly: a damaged
-// delivery gets the import's own message instead of the error dialog.
-class QuietFailures {
- public:
-  QuietFailures()
-      : handler_([this](const platform::Failure& f) {
-          if (first_.empty()) first_ = f.description;
-          return platform::FailureAnswer::Fail;
-        }) {}
-  const std::string& first() const { return first_; }
-
- private:
-  std::string first_;
-  platform::ScopedErrorHandler handler_;
-};
 
 // The importer's time limit: [Installation] "Notenimportsekunden" when it is a whole number above 0.
 int importerSeconds() {
@@ -181,15 +165,9 @@ GradeLineParts cutGradeLine(std::string_view line) {
 // ---- the work folder ----
 
 std::unique_ptr<GradeWorkFolder> GradeWorkFolder::create(const std::string& dataFolder) {
-  if (dataFolder.empty()) return nullptr;
-  const fs::path parent = platform::nativePath(dataFolder);
-  std::string pattern = (parent / (std::string(kGradeWorkPrefix) + "XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) return nullptr;
   std::unique_ptr<GradeWorkFolder> made(new GradeWorkFolder());
-  made->folder_ = pattern + "/";
-  auto lock = platform::FileLock::acquire(fs::path(pattern) / kLockFile, true);
-  if (!lock) return nullptr;  // the destructor removes the folder
-  made->lock_.emplace(std::move(lock).value());
+  made->folder_ = makeLockedWorkFolder(dataFolder, kGradeWorkPrefix, made->lock_);
+  if (made->folder_.empty()) return nullptr;
   return made;
 }
 
@@ -207,7 +185,7 @@ void removeLeftOverGradeWorkFolders(const std::string& dataFolder) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(kGradeWorkPrefix, 0) != 0 || entry.is_symlink(ec) || !entry.is_directory(ec)) continue;
     // A run that still lives holds the lock of its folder; a killed one left it free.
-    auto lock = platform::FileLock::tryAcquire(entry.path() / kLockFile);
+    auto lock = platform::FileLock::tryAcquire(entry.path() / std::string(kWorkFolderLock));
     if (lock) fs::remove_all(entry.path(), ec);
   }
 }

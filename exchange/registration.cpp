@@ -4,11 +4,16 @@
 #include <memory>
 
 #include "core/shell/registry.h"
+#include "core/startup/sequencer.h"
 #include "core/shell/winshell.h"
+#include "exchange/dlgeinlesenstart.h"
+#include "exchange/dlgklasseimport.h"
 #include "exchange/dlgpweingabe.h"
+#include "exchange/dlgtransferpasswort.h"
 #include "exchange/dlgshowmissfz.h"
 #include "exchange/grade_import.h"
 #include "exchange/master_data_import.h"
+#include "exchange/teacher_entries.h"
 #include "exchange/teacher_package.h"
 #include "exchange/transfer_texts.h"
 
@@ -35,6 +40,20 @@ void registerExchangeCommands() {
   });
   // The grade import: the teacher edition's menu item "Fachnoten aus Notenverwaltung".
   r.registerCommand("EINLESEN_XQNV", shellCommand(EINLESEN_XQNV));
+  // Reading teacher entries: the administrator menu's items 4645 and 4646, the start window's choice 6.
+  r.registerCommand("IMPORT_TESSARONNOTEN", shellCommand(IMPORT_TESSARONNOTEN));
+  r.registerCommand("IMPORT_TESSARONTEXTE", shellCommand(IMPORT_TESSARONTEXTE));
+  r.registerCommand("EINLESENSTART", shellCommand(EINLESENSTART));
+  StepRegistry::instance().provide(step::TESSARONEINLESEN, finishTeacherEntriesStep);
+  r.registerWindowClass("DLGKLASSEIMPORT", [](WINSHELL& shell, const platform::Usual&) {
+    return std::unique_ptr<platform::gui::WINDOW>(std::make_unique<DLGKLASSEIMPORT>(&shell));
+  });
+  r.registerWindowClass("DLGTRANSFERPASSWORT", [](WINSHELL& shell, const platform::Usual&) {
+    return std::unique_ptr<platform::gui::WINDOW>(std::make_unique<DLGTRANSFERPASSWORT>(&shell));
+  });
+  r.registerWindowClass("DLGEINLESENSTART", [](WINSHELL& shell, const platform::Usual&) {
+    return std::unique_ptr<platform::gui::WINDOW>(std::make_unique<DLGEINLESENSTART>(&shell));
+  });
   r.registerWindowClass("DLGSHOWMISSFZ", [](WINSHELL& shell, const platform::Usual&) {
     return std::unique_ptr<platform::gui::WINDOW>(std::make_unique<DLGSHOWMISSFZ>(&shell));
   });

@@ -1,8 +1,11 @@
 // The shell commands and window classes of the data exchange: the master-data imports EINLESENDIREKT
 // and EINLESENDISK (master_data_import.h), reached from the user menu's "Stammdaten" and the
 // first-run checklist; GETFAECHER (transfer_texts.h); the grade import EINLESEN_XQNV (grade_import.h),
-// reached from the teacher edition's menu; the package's dialogs DLGSHOWMISSFZ (owned by
-// the shell) and DLGPWEINGABE (without owner).
+// reached from the teacher edition's menu; the reading of teacher entries IMPORT_TESSARONNOTEN,
+// IMPORT_TESSARONTEXTE (administrator menu items 4645, 4646) and the teacher's import choice
+// EINLESENSTART (start window code 6), with the start-up step TESSARONEINLESEN that finishes an
+// interrupted one (teacher_entries.h); the dialogs DLGSHOWMISSFZ, DLGKLASSEIMPORT,
+// DLGTRANSFERPASSWORT, DLGEINLESENSTART (owned by the shell) and DLGPWEINGABE (without owner).
 #pragma once
 
 namespace mv {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/support/declared_table.h"
-#include "bench/support/headless_app.h"
+#include "bench/support/bench_school.h"
 #include "core/settings/globals.h"
 #include "data/all_declarations.h"
 #include "exchange/dlgnotenimport.h"
@@ -35,16 +35,10 @@ constexpr int kGrades = 30;
 class School {
  public:
   School() {
-    bench::headlessApp("bench_exchange");
-    platform::setExclusiveDefault(false);
-    platform::setDeletedHidden(true);
-    root_ = (fs::temp_directory_path() / ("mvbench_grades_" + std::to_string(::getpid()))).string() + "/";
+    root_ = bench::benchSchoolRoot("grades");
     data_ = root_ + "MRVDaten/";
     work_ = data_ + ".mvnoten-bench/";
-    fs::remove_all(root_);
     fs::create_directories(work_);
-    SETGLOBAL(key::CINIPFAD, root_);
-    SETGLOBAL(key::CDATPFAD, data_);
     bench::declared("DBKLASSEN", data_ + "Klassen.dbf");
     bench::declared("DBFAECHERKANON", data_ + "FaecherKanon.dbf");
     bench::declared("DBSCHUELER", data_ + "Schueler.dbf");

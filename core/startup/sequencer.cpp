@@ -288,6 +288,7 @@ const char* const kInternet = "Internetdienste";
 const char* const kPrint = "Druckschicht";
 const char* const kReport = "Zeugnisdruck";
 const char* const kTeacher = "Lehrkräfte-Ausgabe";
+const char* const kExchange = "Datenaustausch";
 
 StepPlan core(const char* name, StepFunction f, std::function<bool(StepContext&)> when = nullptr) {
   return StepPlan{name, kCore, Usual(), std::move(when), std::move(f)};
@@ -322,6 +323,7 @@ std::vector<StepPlan> merovistaPlan() {
       core("ZUGANG", stepZugang),
       slot(step::ANMELDUNG, kUsers),
       slot(step::ZUTRITT, kUsers),
+      slot(step::TESSARONEINLESEN, kExchange),
       core("SHOW", stepShow),
       slot(step::STARTWARTUNG, kCheck),
       slot(step::GETFORMULARVERSION_3, kYear),

@@ -74,6 +74,8 @@ inline constexpr StepName GETFORMULARVERSION_2{"GETFORMULARVERSION_2"};
 inline constexpr StepName GETFORMULARVERSION_3{"GETFORMULARVERSION_3"};
 inline constexpr StepName HOLEKLASSEN{"HOLEKLASSEN"};
 inline constexpr StepName LGMS{"LGMS"};
+// Data exchange (exchange/): finishes the reading of teacher entries that a kill interrupted.
+inline constexpr StepName TESSARONEINLESEN{"TESSARONEINLESEN"};
 // Start window and settings (startwindows/)
 inline constexpr StepName SPLASHSCREEN{"SPLASHSCREEN"};
 inline constexpr StepName OSVERSION{"OSVERSION"};

@@ -1,0 +1,123 @@
+// Speed of reading a teacher's return set in: a class of 1,000 pupils with 20 texts each (20,000
+// texts) staged and checked, then its grades and its texts written in place into a school that holds
+// the same pupils and texts, every record locked first. The set lies plain in the staging folder (the
+// cipher's cost is measured on its own in transfer_cipher_bench).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/support/declared_table.h"
+#include "bench/support/bench_school.h"
+#include "core/settings/globals.h"
+#include "data/all_declarations.h"
+#include "exchange/staged_import.h"
+#include "platform/os/replacement.h"
+#include "platform/table/dbserver.h"
+#include "platform/table/table_settings.h"
+#include "users/moving.h"
+
+namespace mv {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Usual;
+
+constexpr int kPupils = 1000;
+constexpr int kTexts = 20;
+
+class School {
+ public:
+  School() {
+    root_ = bench::benchSchoolRoot("tessaron");
+    data_ = root_ + "MRVDaten/";
+    bench::declared("DBKLASSEN", data_ + "Klassen.dbf");
+    bench::declared("DBSCHUELER", data_ + "Schueler.dbf");
+    bench::declared("DBGESAMTVERBAL", data_ + "Verbal.dbf");
+    bench::declared("DBFAECHERKANON", data_ + "FaecherKanon.dbf");
+    {
+      DBKLASSEN_VO k(Usual(data_ + "Klassen.dbf"), Usual(false));
+      k.APPEND();
+      k.ID_KLASSE(100);
+      k.KLASSE("5a");
+      k.CLOSE();
+    }
+    fill(data_ + "Schueler.dbf", data_ + "Verbal.dbf", "Schule", false);
+  }
+  ~School() {
+    platform::DBSERVER::closeAll();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  const std::string& data() const { return data_; }
+
+  // Pupils and texts of class 100 into the tables (the transfer's with the class id in the texts).
+  static void fill(const std::string& pupils, const std::string& texts, const std::string& word, bool transfer) {
+    {
+      platform::DBSERVER s(pupils, false);
+      for (int i = 0; i < kPupils; ++i) {
+        s.APPEND();
+        s.FIELDPUT("BARCODE", Usual(std::to_string(10000 + i)));
+        s.FIELDPUT("ID_KLASSE", Usual(int64_t{100}));
+        s.FIELDPUT("ZUNAME_S", Usual("Name" + std::to_string(i)));
+        s.FIELDPUT("NOTE01", Usual(std::to_string(1 + i % 6)));
+      }
+      s.CLOSE();
+    }
+    platform::DBSERVER v(texts, false);
+    for (int i = 0; i < kPupils; ++i)
+      for (int k = 1; k <= kTexts; ++k) {
+        v.APPEND();
+        v.FIELDPUT("BARCODE", Usual(std::to_string(10000 + i)));
+        v.FIELDPUT("ID_FACH", Usual(int64_t{k}));
+        v.FIELDPUT("INHALT", Usual("{\\rtf1 " + word + " Text " + std::to_string(k) + " des Kindes " + std::to_string(i) + "}"));
+        if (transfer) v.FIELDPUT("ID_KLASSE", Usual(int64_t{100}));
+      }
+    v.CLOSE();
+  }
+
+ private:
+  std::string root_, data_;
+};
+
+// The return set made plain in a staging folder, in the school's layouts.
+std::unique_ptr<StagedImport> stagedSet(const School& school) {
+  auto set = StagedImport::create(school.data());
+  platform::DbStruct pupils, texts;
+  {
+    platform::DBSERVER s(school.data() + "Schueler.dbf", true, true);
+    pupils = s.DBSTRUCT();
+    platform::DBSERVER v(school.data() + "Verbal.dbf", true, true);
+    texts = v.DBSTRUCT();
+  }
+  texts.push_back({"ID_KLASSE", 'N', 8, 0, ""});
+  platform::DBSERVER::DBCREATE(set->folder() + std::string(kTransferPupils), pupils);
+  platform::DBSERVER::DBCREATE(set->folder() + std::string(kTransferTexts), texts);
+  School::fill(set->folder() + std::string(kTransferPupils), set->folder() + std::string(kTransferTexts), "Tessaron", true);
+  return set;
+}
+
+void BM_TeacherEntries1000PupilsWith20Texts(benchmark::State& state) {
+  School school;
+  platform::setReplacementFlushing(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    forgetSavedTablesForTesting();
+    setStagedImportStampForTesting("20260720_10_15_" + std::to_string(10 + state.iterations()));
+    std::unique_ptr<StagedImport> set = stagedSet(school);
+    state.ResumeTiming();
+    if (!set->check().isOk()) state.SkipWithError("the set did not pass its checks");
+    const ClassImportOutcome grades = set->write(TeacherEntryKind::Grades, 100);
+    const ClassImportOutcome texts = set->write(TeacherEntryKind::Texts, 100);
+    if (!grades.status.isOk() || !texts.status.isOk() || grades.written != kPupils || texts.written != kPupils * kTexts)
+      state.SkipWithError("not every record was written");
+  }
+  state.SetItemsProcessed(state.iterations() * kPupils * (kTexts + 1));
+  setStagedImportStampForTesting("");
+}
+BENCHMARK(BM_TeacherEntries1000PupilsWith20Texts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace mv
