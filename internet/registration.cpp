@@ -12,6 +12,7 @@
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
 #include "internet/dlgmail.h"
+#include "internet/help_commands.h"
 #include "internet/program_update.h"
 #include "platform/os/nocase.h"
 
@@ -45,6 +46,7 @@ void registerInternetCommands() {
   }));
   r.registerCommand("INETUPDATE", shellCommand(INETUPDATE));
   r.registerCommand("INETUPDATE_TSR", shellCommand(INETUPDATE_TSR));
+  registerHelpCommands();
 }
 
 }  // namespace mv

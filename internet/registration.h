@@ -1,6 +1,8 @@
 // The shell commands and window classes of the internet services, help and mail: HELPINDEX opens the
 // help file of the program folder in the program the system has for it; MAILVERSAND opens the message
-// dialog DLGMAIL; INETUPDATE and INETUPDATE_TSR the program update over the internet (program_update.h).
+// dialog DLGMAIL; INETUPDATE and INETUPDATE_TSR the program update over the internet (program_update.h);
+// the news, manual, web pages, remote support, change lists and service exit (help_commands.h), with
+// the start-up step CHECKXQNACHRICHTEN.
 // The windows register here once they are built.
 #pragma once
 

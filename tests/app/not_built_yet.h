@@ -20,17 +20,13 @@ inline const std::set<std::string> kNotBuiltYet = {
     "REORGANISATION_TSR", "FILECHECK_TSR", "BACKUP_TSR", "RESTORE_TSR", "BACKUPDATUM_TSR", "NEUPASSWORT_TSR",
     "RESTOREORIGINALFENSTER_TSR",
     // updates over the internet
-    "UPDATERAUS", "INETUPDATEFORMULARE",
-    // news, manual, web pages and remote help
-    "XQHANDBUCH", "XQINTERNET", "INTERNETHOTLINE", "INTERNETFORUM", "INTERNETHELPDESK", "GETXQFEEDS",
-    "FERNWARTUNG", "FERNWARTUNG_TSR", "SHOWPATCHES", "FAQ",
-    // the helper programs
-    "TEXTCONTROLS",
+    "INETUPDATEFORMULARE",
+    // the teacher edition's questions and answers
+    "FAQ",
 };
 
-// Commands that are registered but open a window class that is not built yet, and those windows:
-// the system information.
-inline const std::set<std::string> kOpeningWindowsNotBuiltYet = {"SYSTEMINFO"};
-inline const std::set<std::string> kWindowsNotBuiltYet = {"DLGSYSINFO"};
+// Commands that are registered but open a window class that is not built yet, and those windows.
+inline const std::set<std::string> kOpeningWindowsNotBuiltYet = {};
+inline const std::set<std::string> kWindowsNotBuiltYet = {};
 
 }  // namespace mv::testing
