@@ -345,6 +345,22 @@ TEST_F(HelpNewsTest, RemoteSupportAndTextControls) {
   EXPECT_EQ(launcher_.calls, std::vector<std::string>{"open " + prog + "nvstart.exe"});
 }
 
+// The change lists open their viewer's window class, modal over the shell.
+TEST_F(HelpNewsTest, ChangeListsOpenTheirViewer) {
+  WINSHELL shell(ShellMode::Admin);
+  std::vector<std::string> opened;
+  CommandRegistry::instance().registerWindowClass(
+      "DLGSHOWPATCHES", [&](WINSHELL&, WINDOW& owner, const platform::Usual&) {
+        opened.push_back(&owner == &shell ? "shell" : "other");
+        return std::make_unique<DIALOGWINDOW>(&owner, mv::testing::standInResource(), true);
+      });
+  BoxScript script;
+  script.dialog([](DIALOGWINDOW& d) { d.ENDDIALOG(); });
+  EXPECT_EQ(shell.dispatch("SHOWPATCHES"), DispatchResult::Command);
+  EXPECT_EQ(opened, std::vector<std::string>{"shell"});
+  EXPECT_EQ(script.shown().size(), 1u);
+}
+
 // The service exit: declined, refused by an open input window, and confirmed; in the user's menu after
 // the administrator's password.
 TEST_F(HelpNewsTest, ServiceExit) {
