@@ -13,6 +13,7 @@
 #include "data/school_files.h"
 #include "internet/dlgmail.h"
 #include "internet/forms_update.h"
+#include "internet/help_commands.h"
 #include "internet/program_update.h"
 #include "internet/startup_checks.h"
 #include "platform/os/nocase.h"
@@ -52,6 +53,7 @@ void registerInternetCommands() {
   r.registerCommand("CHECKUPDATE", shellCommand(CHECKUPDATE));
   r.registerCommand("CHECKUPDATEFORMULARESTART", shellCommand(CHECKUPDATEFORMULARESTART));
   provideUpdateCheckSteps();
+  registerHelpCommands();
 }
 
 }  // namespace mv

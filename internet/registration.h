@@ -3,7 +3,8 @@
 // dialog DLGMAIL; INETUPDATE and INETUPDATE_TSR the program update over the internet (program_update.h),
 // INETUPDATEFORMULARE the forms update (forms_update.h); CHECKUPDATESTART, CHECKUPDATE and
 // CHECKUPDATEFORMULARESTART the start-up look-ups, which it also provides as the start-up steps of
-// the same names (startup_checks.h).
+// the same names (startup_checks.h); the news, manual, web pages, remote support, change lists and
+// service exit (help_commands.h), with the start-up step CHECKXQNACHRICHTEN.
 // The windows register here once they are built.
 #pragma once
 

@@ -1,7 +1,6 @@
 // Registration of the start dialogs' and information windows' commands (see registration.h).
 #include "startwindows/registration.h"
 
-#include <QDir>
 #include <QString>
 #include <memory>
 #include <string>
@@ -15,6 +14,8 @@
 #include "platform/gui/dialog_broker.h"
 #include "platform/gui/window_kinds.h"
 #include "platform/os/nocase.h"
+#include "platform/gui/bbrowser.h"
+#include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "schoolyear/class_cache.h"
 #include "startwindows/dlgclient.h"
@@ -22,7 +23,11 @@
 #include "startwindows/dlghinweis.h"
 #include "startwindows/dlgschulname.h"
 #include "startwindows/dlgstart.h"
+#include "startwindows/dlgshowpatches.h"
 #include "startwindows/dlgstarteinrichten.h"
+#include "startwindows/dlgsysinfo.h"
+#include "startwindows/dtwfreebrowser.h"
+#include "startwindows/osversion.h"
 #include "startwindows/setup.h"
 #include "startwindows/splashscreen.h"
 
@@ -55,11 +60,15 @@ Usual HELPABOUTDIALOG(WINSHELL& shell) {
   return Usual();
 }
 
-// The administrator chooses any table of the disk, starting in the data folder (which becomes the
-// current folder); the browser gets the table opened, at its first record.
+// The administrator chooses any table of the disk, starting in the data folder; the browser gets the
+// table opened shared and writable, at its first record. Administrator mode only; the current folder
+// stays as it is.
 Usual FREIERZUGRIFF(WINSHELL& shell) {
+  if (!globalLogic(key::ADMIN)) {
+    SHOWATTENTION(kFreeBrowserAdminOnlyText, "Freier Zugriff");
+    return Usual();
+  }
   const std::string data = dataFolder();
-  QDir::setCurrent(QString::fromStdString(platform::nativePath(data).string()));
   gui::FileRequest request;
   request.owner = shell.widget();
   request.caption = QString::fromUtf8("Wählen Sie eine Datenbank aus...");
@@ -68,19 +77,25 @@ Usual FREIERZUGRIFF(WINSHELL& shell) {
   auto chosen = gui::DialogBroker::instance().openFile(request);
   if (!chosen || chosen->isEmpty()) return Usual();
   const std::string file = chosen->first().toStdString();
-  auto server = std::make_shared<platform::DBSERVER>(file);
+  auto server = std::make_shared<platform::DBSERVER>(file, /*shared=*/true);
   if (!server->USED()) {
     SHOWINFO("Die Datenbank\r\n" + file + "\r\nkonnte nicht geöffnet werden.", "Datenbank öffnen");
     return Usual();
   }
-  server->GOTOP();
-  auto window = shell.createWindowClass(platform::Symbol("DTWFREEBROWSER"), Usual(platform::ObjectRef(server)));
-  if (!window) {
-    shell.showNotBuiltNotice();
-    return Usual();
+  if (platform::UPPER(file).find("BESTAND.DBF") != std::string::npos) server->SETORDER("Bereich");
+  auto window = shell.createWindowClass(platform::Symbol("DTWFREEBROWSER"));
+  if (!window) return Usual();
+  if (auto* browser = dynamic_cast<DTWFREEBROWSER*>(window.get())) {
+    gui::BBROWSER& grid = browser->BROWSER();
+    grid.ENABLESELECTOR(true);
+    grid.BACKGROUNDLIST({gui::BRUSH(gui::COLOR(197, 240, 255)), gui::BRUSH(gui::COLOR(255, 255, 255))});
+    browser->USE(server);
   }
-  window->CAPTION(QString::fromUtf8("Freier Zugriff: ") + chosen->first());
+  server->GOTOP();
+  gui::WINDOW* shown = window.get();
   shell.showOwned(std::move(window));
+  if (GETSCREENX() < 1024) shown->SHOW(gui::SHOWZOOMED);
+  shown->CAPTION(QString::fromUtf8("Freier Zugriff: ") + chosen->first());
   return Usual();
 }
 
@@ -110,9 +125,22 @@ void registerStartWindowCommands() {
   r.registerCommand("HELPABOUTDIALOG", shellCommand(HELPABOUTDIALOG));
   r.registerCommand("FREIERZUGRIFF", shellCommand(FREIERZUGRIFF));
   r.registerCommand("SYSTEMINFO", windowOpener("DLGSYSINFO"));
+  r.registerWindowClass("DLGSYSINFO", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGSYSINFO>(&owner);
+  });
+  r.registerWindowClass("DLGSHOWPATCHES", [](WINSHELL&, gui::WINDOW& owner, const Usual&) {
+    return std::make_unique<DLGSHOWPATCHES>(&owner);
+  });
+  r.registerWindowClass("DTWFREEBROWSER", [](WINSHELL&, gui::WINDOW& owner, const Usual&) -> std::unique_ptr<gui::WINDOW> {
+    return createFreeBrowser(&owner);
+  });
   r.registerCommand("EINRICHTEN", windowOpener("DLGSTARTEINRICHTEN", /*centred=*/true));
   r.registerCommand("VERKNUEPFUNG", windowOpener("DLGCLIENT"));
   r.registerCommand("SCHULNAME", windowOpener("DLGSCHULNAME"));
+  StepRegistry::instance().provide(step::OSVERSION, [](StepContext&) {
+    SETGLOBAL(key::MYOS, OSVERSION().SOSNAME);
+    return StepOutcome::Continue;
+  });
   StepRegistry::instance().provide(step::SPLASHSCREEN, [](StepContext&) {
     showSplashScreen();
     return StepOutcome::Continue;

@@ -5,8 +5,9 @@
 // SCHULNAME (DLGSCHULNAME); the window classes DLGSTART (start window, which the shell's openers
 // create), DLGSTARTEINRICHTEN, DLGCLIENT, DLGHINWEIS (hint viewer; argument: the file to show),
 // SETUP (program options, the administrator menu's "Programmeinstellungen"), DLGSCHULNAME (school
-// name lines) and DLGHELPABOUT (about box); the start-up step SPLASHSCREEN of both editions.
-// The other windows register here once they are built.
+// name lines), DLGHELPABOUT (about box), DLGSYSINFO (system information), DLGSHOWPATCHES (change
+// list viewer, which the help menu's SHOWPATCHES opens) and DTWFREEBROWSER (free table browser,
+// administrator mode only); the start-up steps SPLASHSCREEN and OSVERSION (MYOS) of both editions.
 #pragma once
 
 namespace mv {

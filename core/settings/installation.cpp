@@ -42,6 +42,8 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   s.supportFax = iniString(file, section, "Supportfax");
   s.updateKey = iniString(file, section, "UpdateSchluessel");
   s.updateServer = iniString(file, section, "UpdateServer");
+  s.webServer = iniString(file, section, "Webserver");
+  s.familySite = iniString(file, section, "Familienseite");
   // The grade import from the grade programs.
   s.gradeExportPassword = iniString(file, section, "Notenexportpasswort");
   s.gradeImporterSeconds = iniString(file, section, "Notenimportsekunden");

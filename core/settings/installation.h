@@ -23,6 +23,8 @@
 //   Supportfax         fax number printed on the error report
 //   UpdateSchluessel   Ed25519 public key (64 hex digits) that signs the manifests of the update sets
 //   UpdateServer       base address of the update server ("https://host"), the update folders below it
+//   Webserver          the maker's web server ("https://host"): its site, forum, help desk and news page
+//   Familienseite      the product family's web site ("https://host"): the hotline page
 //   Notenexportpasswort  password of the grade delivery "ZEUG_EXP.EX1" of the grade-management program
 //                      (must equal the one its exporter seals with); without it that delivery is refused
 //   Notenimportsekunden  how long the grade-book importer may run, in seconds (600 when missing or not
@@ -60,6 +62,8 @@ struct InstallationSettings {
   std::string supportFax;
   std::string updateKey;
   std::string updateServer;
+  std::string webServer;
+  std::string familySite;
   // The grade import from the grade programs.
   std::string gradeExportPassword;
   std::string gradeImporterSeconds;

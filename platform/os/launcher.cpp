@@ -41,6 +41,10 @@ Status startFound(const std::string& program, const std::vector<std::string>& ar
 
 }  // namespace
 
+Status Launcher::openAddress(std::string_view address) {
+  return startFound("xdg-open", {std::string(address)}, /*wait=*/false);
+}
+
 Launcher& launcher() {
   static DesktopLauncher desktop;
   return g_replacement ? *g_replacement : desktop;

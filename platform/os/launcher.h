@@ -9,6 +9,7 @@
 //    opened with "xdg-open" instead. The call runs beside the program, so a slow file manager keeps no
 //    window waiting.
 //  - open: "xdg-open" with the file.
+//  - open an address: "xdg-open" with a web address ("https://host/path"), shown by the default browser.
 // Tests put a fake launcher in place of the desktop one (setLauncher).
 #pragma once
 
@@ -27,6 +28,9 @@ class Launcher {
   // could not be started; what the file manager or the opened program does is not known.
   virtual Status showSelected(std::string_view file) = 0;
   virtual Status openWithDefault(std::string_view file) = 0;
+  // address: a web address, handed over as one argument. The desktop's way unless a launcher has its
+  // own.
+  virtual Status openAddress(std::string_view address);
 };
 
 // The launcher in force: the desktop's, or the one a test set.

@@ -18,18 +18,12 @@ inline const std::set<std::string> kNotBuiltYet = {
     "DRUCK_ARBEITEN1", "DRUCK_LERNEN1", "DRUCK_VERHALTEN2", "DRUCK_ARBEITEN2", "DRUCK_LERNEN2", "DRUCK_PROJEKT",
     "NEUPASSWORT_TSR",
     "RESTOREORIGINALFENSTER_TSR",
-    // updates over the internet
-    "UPDATERAUS",
-    // news, manual, web pages and remote help
-    "XQHANDBUCH", "XQINTERNET", "INTERNETHOTLINE", "INTERNETFORUM", "INTERNETHELPDESK", "GETXQFEEDS",
-    "FERNWARTUNG", "FERNWARTUNG_TSR", "SHOWPATCHES", "FAQ",
-    // the helper programs
-    "TEXTCONTROLS",
+    // the teacher edition's questions and answers
+    "FAQ",
 };
 
-// Commands that are registered but open a window class that is not built yet, and those windows:
-// the system information.
-inline const std::set<std::string> kOpeningWindowsNotBuiltYet = {"SYSTEMINFO"};
-inline const std::set<std::string> kWindowsNotBuiltYet = {"DLGSYSINFO"};
+// Commands that are registered but open a window class that is not built yet, and those windows.
+inline const std::set<std::string> kOpeningWindowsNotBuiltYet = {};
+inline const std::set<std::string> kWindowsNotBuiltYet = {};
 
 }  // namespace mv::testing

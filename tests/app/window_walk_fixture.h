@@ -39,6 +39,7 @@
 #include "tests/core/startup_fixture.h"
 #include "users/dlgpasswort.h"
 #include "tests/app/not_built_yet.h"
+#include "tests/support/fake_launcher.h"
 #include "users/user_registration.h"
 
 namespace mv::testing {
@@ -273,6 +274,8 @@ class WindowWalk : public StartupTest {
 
   bool ran_ = false;
   std::deque<std::string> presses_;
+  // The help menu's pages, manual and programs go to no desktop.
+  mv::testing::FakeLauncher launcher_;
   int startWindows_ = 0;
   int startStayed_ = 0;  // start windows that a pressed button left open
   std::vector<std::string> dialogs_;

@@ -1,4 +1,4 @@
-// The start dialogs' and information windows' commands: the notices for the windows not built yet and
+// The start dialogs' and information windows' commands: the system information's window and
 // the free table access (a cancelled choice, a file that is no table, a table handed to the browser).
 #include <gtest/gtest.h>
 
@@ -19,8 +19,11 @@ class StartWindowCommandsTest : public mv::testing::CommandTest {
   }
 };
 
-TEST_F(StartWindowCommandsTest, NoticeWhenTheWindowIsNotBuilt) {
-  expectNotices({"SYSTEMINFO"});
+TEST_F(StartWindowCommandsTest, SystemInformationOpensItsWindow) {
+  standIn("DLGSYSINFO");
+  WINSHELL shell(ShellMode::Admin);
+  shell.dispatch("SYSTEMINFO");
+  EXPECT_EQ(opened_, std::vector<std::string>{"DLGSYSINFO"});
 }
 
 TEST_F(StartWindowCommandsTest, FreeAccess) {
