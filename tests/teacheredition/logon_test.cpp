@@ -10,6 +10,7 @@
 #include "platform/gui/dialog_broker.h"
 #include "teacher_fixture.h"
 #include "teacheredition/dlginfo.h"
+#include "teacheredition/registration.h"
 #include "tests/core/shell_fixture.h"
 
 namespace mv::testing {
@@ -158,7 +159,8 @@ TEST_F(TeacherLogon, TheFirstStartReadsThePackageAndOpensTheEntry) {
   fs::remove(data_ + "Schueler.dbf");
   fs::remove(data_ + "Schueler.cdx");
   {
-    BoxScript script;  // no package reading in this build: nothing to tell
+    setClassPackageImport({});  // without a package reading the first start has nothing to tell
+    BoxScript script;
     ASSERT_NE(StepRegistry::instance().provided("FILECHECK_TSR_2"), nullptr);
     StepContext context{nullptr, &shell_, platform::Usual()};
     (*StepRegistry::instance().provided("FILECHECK_TSR_2"))(context);
@@ -189,6 +191,22 @@ TEST_F(TeacherLogon, TheFirstStartReadsThePackageAndOpensTheEntry) {
   ASSERT_GE(script.shown().size(), 1u);
   EXPECT_EQ(script.shown()[0].text.toStdString(), "Sie können nun mit der Noteneingabe beginnen.");
   EXPECT_EQ(script.shown()[0].caption, "Info");
+}
+
+// As registered, the first start without pupils offers the class package's reading: its question,
+// answered No, reads nothing.
+TEST_F(TeacherLogon, AsRegisteredTheFirstStartOffersThePackage) {
+  registerTeacherEditionCommands();
+  fs::remove(data_ + "Schueler.dbf");
+  fs::remove(data_ + "Schueler.cdx");
+  BoxScript script;
+  script.reply(gui::BOXREPLYNO);
+  StepContext context{nullptr, &shell_, platform::Usual()};
+  (*StepRegistry::instance().provided("NEUSTART_TSR"))(context);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_TRUE(script.shown()[0].text.toStdString().starts_with("Tessaron hat festgestellt, dass noch keine Schülerdaten"));
+  EXPECT_EQ(script.shown()[0].caption, "Abfrage");
+  EXPECT_FALSE(fs::exists(data_ + "Schueler.dbf"));
 }
 
 class InfoDialog : public TeacherLogon {
