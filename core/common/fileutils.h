@@ -80,8 +80,9 @@ bool CHECKXQTEXTCONTROL();
 // missing folder is a failure otherwise), other locations take linkName as the path. On Linux the link
 // is a desktop entry (".lnk" becomes ".desktop") written whole (temporary file, renamed), executable on
 // the desktop; target (Exec, one argument), working folder (Path), description (Comment), icon and hot
-// key (X-Merovista-Hotkey) are written only when not empty, escaped as the Desktop Entry Specification
-// reads them. False when the link cannot be written.
+// key (X-Merovista-Hotkey) are written only when not empty, escaped so that a desktop reading the
+// entry gets them back as given (Exec quoted, "%" doubled, blanks and
+// line breaks as "\s" and "\n"). False when the link cannot be written.
 bool CREATESHORTCUT(std::string_view location, std::string_view linkName, std::string_view target,
                     std::string_view workingFolder, std::string_view description, std::string_view icon,
                     std::string_view hotKey, bool create);

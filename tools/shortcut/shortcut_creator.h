@@ -6,8 +6,8 @@
 // What it guarantees:
 //  - Nothing is written unless "merovista" lies in the folder.
 //  - Each entry is a desktop entry written whole (temporary file, then renamed), replacing one of the
-//    same name; the desktop copy is executable, so the desktop starts it. Its values are escaped as
-//    the Desktop Entry Specification reads them (core/common/fileutils.h CREATESHORTCUT), whatever
+//    same name; the desktop copy is executable, so the desktop starts it. Its values are escaped so that
+//    a desktop reads them back as given (core/common/fileutils.h CREATESHORTCUT), whatever
 //    blanks, quotes, "$" or "%" the folder's path holds.
 //  - A missing folder or an entry that cannot be written is told with the entry and the cause, in
 //    place of the success message; the entries written before stay.

@@ -1,6 +1,6 @@
 // The shortcut creator beside "merovista" and "xqadmin" in a folder whose path holds a blank, "$",
-// "%" and a quote: the four entries pass desktop-file-validate, their Exec unquoted as the Desktop
-// Entry Specification says gives the program's path, the desktop copies are executable, a second run
+// "%" and a quote: the four entries pass desktop-file-validate, their Exec, unquoted as a desktop
+// unquotes it, gives the program's path, the desktop copies are executable, a second run
 // replaces them; started elsewhere it writes nothing; a missing or unwritable folder is told.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ std::string value(const std::string& entry, const std::string& key) {
   return entry.substr(from, entry.find('\n', from) - from);
 }
 
-// A string value read as the specification reads it: "\s", "\n", "\t", "\r" and "\\".
+// A string value read back as a desktop reads it: "\s", "\n", "\t", "\r" and "\\".
 std::string unescapeString(const std::string& v) {
   std::string out;
   for (size_t i = 0; i < v.size(); ++i) {
@@ -79,7 +79,7 @@ std::vector<std::string> execArguments(const std::string& exec) {
   return args;
 }
 
-TEST(DesktopEntryValues, StringsAndExecAreEscapedAsTheSpecificationReadsThem) {
+TEST(DesktopEntryValues, StringsAndExecAreEscapedSoADesktopReadsThemBack) {
   struct Case {
     const char* text;
     const char* string;
