@@ -46,8 +46,6 @@ std::function<void()>& updateExit() {
 
 std::string installation() { return CHECKPATH(GETROOT(globalString(key::CINIPFAD))); }
 
-bool threeDigits(std::string_view text) { return text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos; }
-
 std::string three(int n) {
   std::string s = std::to_string(n);
   return std::string(3 - std::min<size_t>(3, s.size()), '0') + s;

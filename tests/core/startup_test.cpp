@@ -93,7 +93,9 @@ TEST_F(StartupTest, ProgramUpdateDecision) {
     UpdateDecision d = pendingProgramUpdate();
     EXPECT_EQ(d.start, c.start) << c.thisVersion << c.present << c.signed_ << c.tamper;
     EXPECT_EQ(d.broken, c.broken) << c.thisVersion << c.present << c.signed_ << c.tamper;
-    if (d.start || d.broken) EXPECT_EQ(d.caption, "Hinweis zur Programmversion");
+    if (d.start || d.broken) {
+      EXPECT_EQ(d.caption, "Hinweis zur Programmversion");
+    }
     if (d.start) {
       EXPECT_NE(d.message.find("9.2.006"), std::string::npos);
       EXPECT_NE(d.message.find(c.thisVersion), std::string::npos);

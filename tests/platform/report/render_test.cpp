@@ -248,7 +248,9 @@ TEST(Render, AContinuedTextGoesOnInItsNextBox) {
       EXPECT_GE(top, 40 - 1e-6);
       EXPECT_LT(top, 50);
       EXPECT_LE(bottom, 270 + 1e-6);
-      if (pg + 1 < rec.pageCount()) EXPECT_GT(bottom, 200) << "a full later page uses the taller box";
+      if (pg + 1 < rec.pageCount()) {
+        EXPECT_GT(bottom, 200) << "a full later page uses the taller box";
+      }
     }
   }
 }

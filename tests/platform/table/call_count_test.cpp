@@ -146,7 +146,9 @@ TEST_F(CallCount, SharedLockReplaceUnlockMakesFiveCallsAndKeepsWhatOthersWroteBe
     ASSERT_TRUE(b.RLOCK());
     ASSERT_TRUE(b.FIELDPUT("ORT", c.lockAgain ? "Bonn" : "Ulm"));
     ASSERT_TRUE(b.UNLOCK());
-    if (c.lockAgain) ASSERT_TRUE(a.RLOCK());
+    if (c.lockAgain) {
+      ASSERT_TRUE(a.RLOCK());
+    }
     ASSERT_TRUE(a.FIELDPUT("NOTE", c.lockAgain ? "3" : "4"));
     ASSERT_TRUE(a.UNLOCK());
     ASSERT_TRUE(b.GOTO(2));
