@@ -255,7 +255,9 @@ TEST_F(DemoSchool, ClassThreeAPrintsItsThreeReportCards) {
     EXPECT_NE(pages[i].find("Musterstadt, den 24.07.2026"), std::string::npos) << pages[i];
     EXPECT_NE(pages[i].find("Frau Sommer"), std::string::npos) << pages[i];
     for (size_t j = 0; j < 3; ++j)
-      if (j != i) EXPECT_EQ(pages[i].find(names[j]), std::string::npos) << pages[i];
+      if (j != i) {
+        EXPECT_EQ(pages[i].find(names[j]), std::string::npos) << pages[i];
+      }
   }
   const std::string folder = MEROVISTA_BINARY_DIR "/testwork/artefacts/";
   std::filesystem::create_directories(folder);

@@ -141,7 +141,9 @@ TEST_F(Walk, EveryStartWindowButtonLeavesTheUserAWindow) {
       settle();
       const bool windowOpen = shell.ownedWindowCount() > 0 || !shownFrames(shell).empty();
       for (QMdiSubWindow* sub : shell.mdiArea()->subWindowList())
-        if (sub->isVisible()) EXPECT_TRUE(mv::testing::saveScreenshot(sub, std::string("walk_") + button)) << button;
+        if (sub->isVisible()) {
+          EXPECT_TRUE(mv::testing::saveScreenshot(sub, std::string("walk_") + button)) << button;
+        }
       EXPECT_TRUE(windowOpen || startWindows_ > before + 1 || startStayed_ > stayed) << button << " leaves no window";
       EXPECT_TRUE(shell.ISVISIBLE()) << button;
       closeAll(shell);

@@ -52,7 +52,9 @@ TEST_F(PupilRecordsTest, AddingGivesTheNextBarcodeAndShowsThePupilInTheRebuiltGr
   {
     DBKLASSEN_VO k(Usual(data_ + "Klassen.dbf"));
     for (k.GOTOP(); !k.EOF(); k.SKIP())
-      if (k.ID_KLASSE() == 1) ASSERT_TRUE(k.FIELDPUT("ID_FORM", Usual(int64_t{17})));
+      if (k.ID_KLASSE() == 1) {
+        ASSERT_TRUE(k.FIELDPUT("ID_FORM", Usual(int64_t{17})));
+      }
     k.CLOSE();
   }
   DTAZEUGNIS* w = openWindow();

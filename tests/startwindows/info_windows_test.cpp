@@ -262,7 +262,9 @@ TEST_F(SystemInfoWindow, TextAndFoldersByMode) {
         w.oDCPSHEXPLORER().CLICK();
         EXPECT_EQ(launcher.calls, (std::vector<std::string>{"open " + data_, "open " + folder_.withSep() + "Formulierungen/"}));
       }
-      if (*c.screenshot) EXPECT_TRUE(mv::testing::saveScreenshot(w.widget(), c.screenshot));
+      if (*c.screenshot) {
+        EXPECT_TRUE(mv::testing::saveScreenshot(w.widget(), c.screenshot));
+      }
       w.oDCPSHOK().CLICK();
     });
     EXPECT_EQ(shell.dispatch("SYSTEMINFO"), DispatchResult::Command);

@@ -266,7 +266,9 @@ TEST_F(TextEntryTest, FontOfTheTextField) {
     ASSERT_FALSE(doc.paragraphs.empty());
     for (const platform::Run& r : doc.paragraphs[0].runs) {
       EXPECT_EQ(r.format.font, c.wantFace);
-      if (c.wantHalfPoints >= 0) EXPECT_EQ(r.format.halfPoints, c.wantHalfPoints);
+      if (c.wantHalfPoints >= 0) {
+        EXPECT_EQ(r.format.halfPoints, c.wantHalfPoints);
+      }
     }
     EXPECT_FALSE(dlg->MYRE().MODIFIED());
   }

@@ -87,8 +87,12 @@ class TextFormatTest : public WordingTest {
   }
   void storeFont(const char* face, const char* size) {
     const INIFILE ini(folder_.withSep() + "Merovista.ini");
-    if (face) ASSERT_TRUE(ini.WRITESTRING("Setup", "Schrift", face));
-    if (size) ASSERT_TRUE(ini.WRITESTRING("Setup", "Schriftgroesse", size));
+    if (face) {
+      ASSERT_TRUE(ini.WRITESTRING("Setup", "Schrift", face));
+    }
+    if (size) {
+      ASSERT_TRUE(ini.WRITESTRING("Setup", "Schriftgroesse", size));
+    }
   }
   std::string iniValue(const char* key) const {
     return INIFILE(folder_.withSep() + "Merovista.ini").GETSTRING("Setup", key);

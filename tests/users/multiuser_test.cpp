@@ -50,7 +50,9 @@ class Workstations : public testing::UsersTest {
     for (size_t i = 0; i < kPlainTables.size(); ++i) {
       EXPECT_EQ(now.count(kPlainTables[i]), enciphered ? 0u : 1u) << kPlainTables[i];
       EXPECT_EQ(now.count(kEncipheredTables[i]), enciphered ? 1u : 0u) << kEncipheredTables[i];
-      if (!enciphered && now.count(kPlainTables[i])) EXPECT_EQ(now.at(kPlainTables[i]), plain_.at(kPlainTables[i])) << kPlainTables[i];
+      if (!enciphered && now.count(kPlainTables[i])) {
+        EXPECT_EQ(now.at(kPlainTables[i]), plain_.at(kPlainTables[i])) << kPlainTables[i];
+      }
     }
     for (const auto& [name, bytes] : now) {  // no copy of a run is left half written
       if (name.size() < 8 || name.substr(name.size() - 4) != ".TMP") continue;
@@ -85,8 +87,9 @@ TEST_F(Workstations, TwoAndThreeLogInAndOutAtOnceAgainAndAgain) {
         deciphered += line == "decipher";
         enciphered += line == "encipher";
         EXPECT_NE(line.rfind("bad", 0), 0u) << line;
-        if (line.rfind("box", 0) == 0)  // the only box: others are still at work
+        if (line.rfind("box", 0) == 0) {  // the only box: others are still at work
           EXPECT_EQ(line, "box Hinweis|Verschlüsselung nicht möglich, da/noch Anwender aktiv in MEROVISTA!");
+        }
       }
     }
     // The first one in deciphered, the last one out enciphered, as often as the folder emptied.
@@ -145,7 +148,9 @@ TEST_F(Workstations, ARunKilledAtAnyStepIsFinishedByTheNextLogIn) {
   for (bool atLogout : {true, false}) {
     for (const Kill& k : kills) {
       SCOPED_TRACE(std::string(atLogout ? "log-out " : "log-in ") + k.step + " " + std::to_string(k.count));
-      if (!atLogout) ASSERT_TRUE(ZU(kEncipher));
+      if (!atLogout) {
+        ASSERT_TRUE(ZU(kEncipher));
+      }
       auto args = worker("Lehrer2");
       args.insert(args.begin(), atLogout ? "logout-killed" : "login-killed");
       args.insert(args.end(), {report("kill"), k.step, std::to_string(k.count)});
@@ -185,7 +190,9 @@ TEST_F(Workstations, ARunKilledFromOutsideLeavesEveryFileWhole) {
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
     const bool atLogout = round % 2 == 0;
-    if (!atLogout) ASSERT_TRUE(ZU(kEncipher));
+    if (!atLogout) {
+      ASSERT_TRUE(ZU(kEncipher));
+    }
     auto args = worker("Lehrer2");
     args.insert(args.begin(), "login-logout");
     args.insert(args.end(), {report("outside")});

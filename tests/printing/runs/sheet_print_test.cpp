@@ -147,7 +147,9 @@ TEST_F(SheetPrintTest, SupplementSheetsInPdfShowEachPupilWithTheirGradeAndStatem
     EXPECT_NE(page.find(expected[i].text), std::string::npos) << page;
     EXPECT_NE(page.find("Klassenlehrer/in: Lämpel"), std::string::npos) << page;
     for (size_t j = 0; j < expected.size(); ++j)
-      if (j != i) EXPECT_EQ(page.find(expected[j].name), std::string::npos) << page;
+      if (j != i) {
+        EXPECT_EQ(page.find(expected[j].name), std::string::npos) << page;
+      }
     EXPECT_EQ(page.find("Fremd"), std::string::npos) << page;
   }
   EXPECT_EQ(keepPagesAsPng(pdf, "printing_beiblatt"), 3);
