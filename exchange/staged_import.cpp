@@ -126,7 +126,9 @@ Status readPupils(const std::string& folder, std::vector<StagedPupil>& out) {
     StagedPupil p;
     p.fields = readRecord(t);
     p.barcode = ALLTRIM(p.fields["BARCODE"].asString());
-    p.classId = p.fields["ID_KLASSE"].asInteger();
+    // A table without class ids (the exam program's may lack them) gets no ID_KLASSE to write.
+    const auto cls = p.fields.find("ID_KLASSE");
+    p.classId = cls != p.fields.end() ? cls->second.asInteger() : 0;
     p.surname = ALLTRIM(p.fields.count("ZUNAME_S") ? p.fields["ZUNAME_S"].asString() : std::string());
     p.first = ALLTRIM(p.fields.count("VORNAME_S") ? p.fields["VORNAME_S"].asString() : std::string());
     out.push_back(std::move(p));

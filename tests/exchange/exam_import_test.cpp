@@ -116,7 +116,7 @@ class ExamImport : public ExchangeTest {
 
   // The exam program's tables in tables_: the pupils in the school's layout (some fields of it and
   // one of its own), the texts in that of "Verbal.dbf" with a memo, each with an index.
-  void writeExamTables(const std::vector<ExamPupil>& pupils, const std::vector<ExamText>& texts) {
+  void writeExamTables(const std::vector<ExamPupil>& pupils, const std::vector<ExamText>& texts, bool classIds = true) {
     for (const auto& e : fs::directory_iterator(tables_)) fs::remove(e.path());
     platform::DbStruct live, pupilFields, textFields;
     {
@@ -127,13 +127,15 @@ class ExamImport : public ExchangeTest {
     }
     for (const auto& f : live)
       for (const char* name : {"BARCODE", "ID_KLASSE", "ZUNAME_S", "VORNAME_S", "NOTE01"})
-        if (platform::UPPER(f.name) == name) pupilFields.push_back(f);
+        if (platform::UPPER(f.name) == name && (classIds || std::string(name) != "ID_KLASSE")) pupilFields.push_back(f);
     pupilFields.push_back({"PR_PUNKTE", 'N', 3, 0, ""});
     std::vector<std::map<std::string, Usual>> rows;
-    for (const ExamPupil& p : pupils)
-      rows.push_back({{"BARCODE", Usual(p.barcode)}, {"ID_KLASSE", Usual(int64_t{900})}, {"ZUNAME_S", Usual(p.surname)},
+    for (const ExamPupil& p : pupils) {
+      rows.push_back({{"BARCODE", Usual(p.barcode)}, {"ZUNAME_S", Usual(p.surname)},
                       {"VORNAME_S", Usual("Vor" + p.barcode)}, {"NOTE01", Usual(p.note01)},
                       {"PR_PUNKTE", Usual(int64_t{77})}});
+      if (classIds) rows.back()["ID_KLASSE"] = Usual(int64_t{900});
+    }
     makeTable(tables_ + "SCHUELER_PR_HS.DBF", pupilFields, rows, {{"BARCODE", "BARCODE"}});
     rows.clear();
     for (const ExamText& t : texts)
@@ -244,6 +246,17 @@ TEST_F(ExamImport, ThePupilsFoundTakeTheirGradesAndTextsInTheSchoolsFontAndTheRe
   EXPECT_TRUE(platform::fileExists(data(std::string("Verbal_20_07_2026__11_20_30.dbf"))));
   EXPECT_EQ(strangers(), std::vector<std::string>{});
   EXPECT_TRUE(fs::exists(archive())) << "the drive is only read";
+}
+
+TEST_F(ExamImport, AnExamTableWithoutClassIdsKeepsTheSchoolsClasses) {
+  writeExamTables(examPupils(), examTexts(), false);
+  fs::remove(archive());
+  ASSERT_TRUE(ZIPPENEXPORT(nullptr, tables_, archive().string(), "", ""));
+  BoxScript script;
+  startScript(script);
+  ASSERT_EQ(run(script).size(), 1u);
+  EXPECT_EQ(grades(), (std::map<std::string, std::string>{{"1001", "1"}, {"1002", "2"}, {"2001", "4"}}));
+  EXPECT_EQ(column(data("Schueler.dbf"), "ID_KLASSE"), (std::vector<std::string>{"100", "100", "200"}));
 }
 
 TEST_F(ExamImport, TwoRunsGiveTheTablesOfOne) {
@@ -487,7 +500,11 @@ const RegisterKillOperation kKilledExam("pruefung_einlesen", [](const std::vecto
   return shown.size() == 2 && shown[1].rfind(kDone, 0) == 0 ? 0 : 5;
 });
 
-TEST_F(ExamImport, AKilledRunIsFinishedAtTheNextStartAsAnUninterruptedOne) {
+// In the CTest group "exchange_kill" (a worker program per trial).
+class KilledExamImport : public ExamImport {};
+
+TEST_F(KilledExamImport, AKilledRunIsFinishedAtTheNextStartAsAnUninterruptedOne) {
+  MV_KILL_TRIALS_ONLY();
   MV_REQUIRE_TOOL(commandSucceeds(systemPython() + " -c 'import dbfread'"), "python3-dbfread");
   deliver();
   const fs::path work = folder_.path() / "versuche";
