@@ -11,8 +11,11 @@
 #include "exchange/dlgpweingabe.h"
 #include "exchange/dlgtransferpasswort.h"
 #include "exchange/dlgshowmissfz.h"
+#include "exchange/earlier_imports.h"
+#include "exchange/exam_import.h"
 #include "exchange/grade_import.h"
 #include "exchange/master_data_import.h"
+#include "exchange/nkk_export.h"
 #include "exchange/teacher_entries.h"
 #include "exchange/teacher_package.h"
 #include "exchange/transfer_texts.h"
@@ -44,6 +47,21 @@ void registerExchangeCommands() {
   r.registerCommand("IMPORT_TESSARONNOTEN", shellCommand(IMPORT_TESSARONNOTEN));
   r.registerCommand("IMPORT_TESSARONTEXTE", shellCommand(IMPORT_TESSARONTEXTE));
   r.registerCommand("EINLESENSTART", shellCommand(EINLESENSTART));
+  // The earlier commands for teacher entries, reached by their event names only.
+  r.registerCommand("IMPORT_TESSARONTEXTE_MRV_7", shellCommand(IMPORT_TESSARONTEXTE_MRV_7));
+  r.registerCommand("IMPORT_TESSARONNOTEN_XQ7", shellCommand(IMPORT_TESSARONNOTEN_XQ7));
+  r.registerCommand("IMPORT_TESSARON_XQ7", shellCommand(IMPORT_TESSARON_XQ7));
+  r.registerCommand("IMPORT_TESSARONGMSTEXTE", shellCommand(IMPORT_TESSARONGMSTEXTE));
+  r.registerCommand("IMPORT_TESSARON", shellCommand(IMPORT_TESSARON));
+  // The exam-results import: the administrator menu's items 4641 to 4643, and the command with the type.
+  r.registerCommand("IMPORT_EXAMORA_HS", shellCommand(IMPORT_EXAMORA_HS));
+  r.registerCommand("IMPORT_EXAMORA_WRS", shellCommand(IMPORT_EXAMORA_WRS));
+  r.registerCommand("IMPORT_EXAMORA_RS", shellCommand(IMPORT_EXAMORA_RS));
+  r.registerCommand("IMPORT_EXAMORA", [](WINSHELL& shell, const platform::Usual& type) {
+    return IMPORT_EXAMORA(shell, type.isNumber() ? static_cast<int>(type.asInteger()) : 0);
+  });
+  // The grade-index-card export: the administrator menu's item 4613.
+  r.registerCommand("NKK_EXPORT", shellCommand(NKK_EXPORT));
   StepRegistry::instance().provide(step::TESSARONEINLESEN, finishTeacherEntriesStep);
   r.registerWindowClass("DLGKLASSEIMPORT", [](WINSHELL& shell, const platform::Usual&) {
     return std::unique_ptr<platform::gui::WINDOW>(std::make_unique<DLGKLASSEIMPORT>(&shell));

@@ -4,7 +4,11 @@
 // reached from the teacher edition's menu; the reading of teacher entries IMPORT_TESSARONNOTEN,
 // IMPORT_TESSARONTEXTE (administrator menu items 4645, 4646) and the teacher's import choice
 // EINLESENSTART (start window code 6), with the start-up step TESSARONEINLESEN that finishes an
-// interrupted one (teacher_entries.h); the dialogs DLGSHOWMISSFZ, DLGKLASSEIMPORT,
+// interrupted one (teacher_entries.h); the earlier commands IMPORT_TESSARONTEXTE_MRV_7,
+// IMPORT_TESSARONNOTEN_XQ7, IMPORT_TESSARON_XQ7, IMPORT_TESSARONGMSTEXTE, IMPORT_TESSARON by event
+// name only (earlier_imports.h); the exam import IMPORT_EXAMORA_HS, _WRS, _RS (administrator menu
+// items 4641 to 4643) and IMPORT_EXAMORA (exam_import.h); the index-card export NKK_EXPORT (item
+// 4613, nkk_export.h); the dialogs DLGSHOWMISSFZ, DLGKLASSEIMPORT,
 // DLGTRANSFERPASSWORT, DLGEINLESENSTART (owned by the shell) and DLGPWEINGABE (without owner).
 #pragma once
 

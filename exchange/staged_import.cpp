@@ -126,7 +126,9 @@ Status readPupils(const std::string& folder, std::vector<StagedPupil>& out) {
     StagedPupil p;
     p.fields = readRecord(t);
     p.barcode = ALLTRIM(p.fields["BARCODE"].asString());
-    p.classId = p.fields["ID_KLASSE"].asInteger();
+    // A table without class ids (the exam program's may lack them) gets no ID_KLASSE to write.
+    const auto cls = p.fields.find("ID_KLASSE");
+    p.classId = cls != p.fields.end() ? cls->second.asInteger() : 0;
     p.surname = ALLTRIM(p.fields.count("ZUNAME_S") ? p.fields["ZUNAME_S"].asString() : std::string());
     p.first = ALLTRIM(p.fields.count("VORNAME_S") ? p.fields["VORNAME_S"].asString() : std::string());
     out.push_back(std::move(p));
@@ -172,25 +174,44 @@ std::string pupilText(const std::string& surname, const std::string& first, cons
   return surname + ", " + first + " (Barcode " + barcode + ")";
 }
 
-// The journal of one class's write: step, class, time stamp and the checked tables with their sizes.
+// The journal of one write: its scope, time stamp and the checked tables with their sizes.
 struct Journal {
-  TeacherEntryKind kind = TeacherEntryKind::Grades;
-  int64_t classId = 0;
+  WriteScope scope;
   std::string stamp;
-  int64_t textRecords = 0;  // the live text table's count before the first write
+  int64_t textRecords = 0;   // the live text table's count before the first write
+  int64_t pupilRecords = 0;  // the live pupil table's count before the first write
 };
 
+const char* otherKindsText(WriteScope::OtherKinds k) {
+  return k == WriteScope::OtherKinds::Name ? "nennen" : k == WriteScope::OtherKinds::Remove ? "entfernen" : "behalten";
+}
+
 std::string journalText(const Journal& j, const std::string& folder) {
+  const WriteScope& w = j.scope;
   std::ostringstream out;
-  out << "Schritt=" << (j.kind == TeacherEntryKind::Grades ? "Noten" : "Texte") << "\n";
-  out << "Klasse=" << j.classId << "\n";
+  out << "Schritt=" << (w.grades && w.texts ? "NotenTexte" : w.texts ? "Texte" : "Noten") << "\n";
+  out << "Klasse=" << w.classId << "\n";
+  out << "Alle=" << (w.allClasses ? 1 : 0) << "\n";
+  out << "Jede=" << (w.anyClass ? 1 : 0) << "\n";
+  out << "Andere=" << otherKindsText(w.otherKinds) << "\n";
+  out << "Was=" << w.what << "\n";
+  out << "Bericht=" << w.reportPrefix << "\n";
+  out << "Aufbewahren=" << (w.keepSet ? 1 : 0) << "\n";
   out << "Stempel=" << j.stamp << "\n";
   out << "Textsaetze=" << j.textRecords << "\n";
+  out << "Schuelersaetze=" << j.pupilRecords << "\n";
   for (std::string_view t : {kTransferPupils, kTransferTexts, kTransferMemo}) {
     std::error_code ec;
     out << "Tabelle=" << t << " " << fs::file_size(platform::nativePath(folder + std::string(t)), ec) << "\n";
   }
   return out.str();
+}
+
+bool isCount(const std::string& value) {
+  return !value.empty() && value.size() < 18 && value.find_first_not_of("0123456789") == std::string::npos;
+}
+bool isPlainName(const std::string& value) {
+  return value.size() < 100 && value.find_first_of("/\\.") == std::string::npos;
 }
 
 std::optional<Journal> readJournal(const fs::path& file) {
@@ -203,21 +224,37 @@ std::optional<Journal> readJournal(const fs::path& file) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    WriteScope& w = j.scope;
     if (key == "Schritt") {
-      kind = value == "Noten" || value == "Texte";
-      j.kind = value == "Texte" ? TeacherEntryKind::Texts : TeacherEntryKind::Grades;
-    } else if (key == "Klasse" && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos &&
-               value.size() < 18) {
-      j.classId = std::stoll(value);
+      kind = value == "Noten" || value == "Texte" || value == "NotenTexte";
+      w.grades = value != "Texte";
+      w.texts = value != "Noten";
+    } else if (key == "Klasse" && isCount(value)) {
+      w.classId = std::stoll(value);
       cls = true;
+    } else if (key == "Alle") {
+      w.allClasses = value == "1";
+    } else if (key == "Jede") {
+      w.anyClass = value == "1";
+    } else if (key == "Andere") {
+      w.otherKinds = value == "nennen"      ? WriteScope::OtherKinds::Name
+                     : value == "entfernen" ? WriteScope::OtherKinds::Remove
+                                            : WriteScope::OtherKinds::Keep;
+    } else if (key == "Was") {
+      w.what = value;
+    } else if (key == "Bericht" && isPlainName(value)) {
+      w.reportPrefix = value;
+    } else if (key == "Aufbewahren") {
+      w.keepSet = value != "0";
     } else if (key == "Stempel") {
       j.stamp = value;
-    } else if (key == "Textsaetze" && !value.empty() && value.size() < 18 &&
-               value.find_first_not_of("0123456789") == std::string::npos) {
+    } else if (key == "Textsaetze" && isCount(value)) {
       j.textRecords = std::stoll(value);
+    } else if (key == "Schuelersaetze" && isCount(value)) {
+      j.pupilRecords = std::stoll(value);
     }
   }
-  if (!kind || !cls || j.stamp.empty() || j.stamp.find_first_of("/\\.") != std::string::npos) return std::nullopt;
+  if (!kind || !cls || j.stamp.empty() || !isPlainName(j.stamp)) return std::nullopt;
   return j;
 }
 
@@ -291,7 +328,7 @@ Status StagedImport::open(std::string_view password, int* opened) {
   return Status::ok();
 }
 
-Status StagedImport::check() const {
+Status StagedImport::check(bool withClass) const {
   const platform::DbStruct livePupils = liveStruct(pupilTablePath());
   const platform::DbStruct liveTexts = liveStruct(verbalTablePath());
   if (livePupils.empty()) return Status::error("Die Schülerdatei " + std::string(pupilTable()) + " kann nicht gelesen werden.");
@@ -300,7 +337,9 @@ Status StagedImport::check() const {
     QuietFailures quiet;
     for (const auto& [table, live, required] :
          {std::tuple<std::string_view, const platform::DbStruct*, std::vector<Required>>{
-              kTransferPupils, &livePupils, {{"BARCODE", 'C', 8}, {"ID_KLASSE", 'N', 0}}},
+              kTransferPupils, &livePupils,
+              withClass ? std::vector<Required>{{"BARCODE", 'C', 8}, {"ID_KLASSE", 'N', 0}}
+                        : std::vector<Required>{{"BARCODE", 'C', 8}}},
           {kTransferTexts, &liveTexts, {{"BARCODE", 'C', 8}, {"ID_FACH", 'N', 0}, {"INHALT", 'M', 0}}}}) {
       const std::string name(table);
       DBSERVER t(folder_ + name, true, true);
@@ -335,6 +374,16 @@ Status StagedImport::check() const {
   return Status::ok();
 }
 
+Status StagedImport::adopt(const std::string& pupils, const std::string& texts, const std::string& memo) {
+  for (const auto& [from, to] : {std::pair<const std::string&, std::string_view>{pupils, kTransferPupils},
+                                 {texts, kTransferTexts},
+                                 {memo, kTransferMemo}}) {
+    if (Status s = copyFileChecked(platform::nativePath(from), fs::path(folder_) / std::string(to)); !s.isOk())
+      return Status::error("Die Datei " + fs::path(from).filename().string() + " kann nicht bereitgestellt werden.");
+  }
+  return Status::ok();
+}
+
 std::vector<int64_t> StagedImport::classIds() const {
   std::vector<StagedPupil> pupils;
   std::set<int64_t> ids;
@@ -343,14 +392,20 @@ std::vector<int64_t> StagedImport::classIds() const {
   return {ids.begin(), ids.end()};
 }
 
-std::vector<std::string> StagedImport::textKinds(int64_t classId) const {
+int64_t StagedImport::firstClassId() const {
+  std::vector<StagedPupil> pupils;
+  if (!readPupils(folder_, pupils).isOk() || pupils.empty()) return 0;
+  return pupils.front().classId;
+}
+
+std::vector<std::string> StagedImport::textKinds(int64_t classId, bool allClasses) const {
   std::vector<StagedPupil> pupils;
   std::vector<StagedText> texts;
   std::vector<std::string> out;
   if (!readPupils(folder_, pupils).isOk() || !readTexts(folder_, texts).isOk()) return out;
   std::set<std::string> inClass;
   for (const StagedPupil& p : pupils)
-    if (p.classId == classId) inClass.insert(p.barcode);
+    if (allClasses || p.classId == classId) inClass.insert(p.barcode);
   std::set<int64_t> ids;
   for (const StagedText& x : texts)
     if (inClass.count(x.barcode)) ids.insert(x.subject);
@@ -372,6 +427,7 @@ struct PlannedWrite {
 struct Plan {
   std::vector<PlannedWrite> writes;
   std::vector<std::string> notTaken;
+  std::vector<std::string> removed;
   bool classUnknown = false;
 };
 
@@ -386,70 +442,80 @@ Status putFields(DBSERVER& live, const Record& values) {
   return Status::ok();
 }
 
-// What a run writes, from the staged tables and the live ones as they are now. Made again the same way
-// when a killed write is finished: a pupil or text written already is found and written once more.
-Plan planGrades(const std::vector<StagedPupil>& pupils, int64_t classId, DBSERVER& live) {
-  Plan plan;
-  std::map<std::string, std::pair<int64_t, int64_t>> atSchool;  // barcode -> record, class
+bool inScope(const StagedPupil& p, const WriteScope& scope) { return scope.allClasses || p.classId == scope.classId; }
+
+// Where a staged pupil stands at school: found (record and class) or why not.
+struct AtSchool {
+  int64_t record = 0, classId = 0;
+};
+std::map<std::string, AtSchool> pupilsAtSchool(DBSERVER& live) {
+  std::map<std::string, AtSchool> out;
   const int code = live.FIELDPOS("BARCODE"), cls = live.FIELDPOS("ID_KLASSE");
   for (bool more = live.GOTOP(); more && !live.EOF(); more = live.SKIP(1))
-    if (!live.DELETED()) atSchool.emplace(ALLTRIM(live.fieldGetString(code)), std::pair{live.RECNO(), live.FIELDGET(cls).asInteger()});
+    if (!live.DELETED()) out.emplace(ALLTRIM(live.fieldGetString(code)), AtSchool{live.RECNO(), live.FIELDGET(cls).asInteger()});
+  return out;
+}
+// "" when the pupil is taken, else the reason it is not.
+std::string notTakenReason(const std::map<std::string, AtSchool>& atSchool, const StagedPupil& p, const WriteScope& scope) {
+  auto it = atSchool.find(p.barcode);
+  if (it == atSchool.end()) return ": an der Schule unbekannt";
+  if (!scope.anyClass && it->second.classId != p.classId)
+    return ": jetzt in der Klasse " + ALLTRIM(GETKLASSEFROMID(it->second.classId));
+  return std::string();
+}
+
+// What a run writes, from the staged tables and the live ones as they are now. Made again the same way
+// when a killed write is finished: a pupil or text written already is found and written once more.
+Plan planGrades(const std::vector<StagedPupil>& pupils, const WriteScope& scope, DBSERVER& live) {
+  Plan plan;
+  const std::map<std::string, AtSchool> atSchool = pupilsAtSchool(live);
   for (const StagedPupil& p : pupils) {
-    if (p.classId != classId) continue;
-    auto it = atSchool.find(p.barcode);
-    if (it == atSchool.end()) {
-      plan.notTaken.push_back("Schüler " + pupilText(p.surname, p.first, p.barcode) + ": an der Schule unbekannt");
-    } else if (it->second.second != classId) {
-      plan.notTaken.push_back("Schüler " + pupilText(p.surname, p.first, p.barcode) + ": jetzt in der Klasse " +
-                              ALLTRIM(GETKLASSEFROMID(it->second.second)));
-    } else {
-      plan.writes.push_back({it->second.first, &p.fields, {}});
-    }
+    if (!inScope(p, scope)) continue;
+    const std::string why = notTakenReason(atSchool, p, scope);
+    if (!why.empty())
+      plan.notTaken.push_back("Schüler " + pupilText(p.surname, p.first, p.barcode) + why);
+    else
+      plan.writes.push_back({atSchool.at(p.barcode).record, &p.fields, {}});
   }
   return plan;
 }
 
-Plan planTexts(const std::vector<StagedPupil>& pupils, const std::vector<StagedText>& texts, int64_t classId,
+Plan planTexts(const std::vector<StagedPupil>& pupils, const std::vector<StagedText>& texts, const WriteScope& scope,
                DBSERVER& livePupils, DBSERVER& liveTexts) {
   Plan plan;
-  std::map<std::string, int64_t> classOf;  // barcode -> class at school
-  {
-    const int code = livePupils.FIELDPOS("BARCODE"), cls = livePupils.FIELDPOS("ID_KLASSE");
-    for (bool more = livePupils.GOTOP(); more && !livePupils.EOF(); more = livePupils.SKIP(1))
-      if (!livePupils.DELETED()) classOf.emplace(ALLTRIM(livePupils.fieldGetString(code)), livePupils.FIELDGET(cls).asInteger());
-  }
-  std::map<std::pair<std::string, int64_t>, std::vector<int64_t>> atSchool;  // (barcode, subject) -> records
+  const std::map<std::string, AtSchool> atSchool = pupilsAtSchool(livePupils);
+  std::map<std::pair<std::string, int64_t>, std::vector<int64_t>> schoolTexts;  // (barcode, subject) -> records
   std::map<int64_t, bool> schoolHasText;
   {
     const int code = liveTexts.FIELDPOS("BARCODE"), subject = liveTexts.FIELDPOS("ID_FACH"),
               content = liveTexts.FIELDPOS("INHALT");
     for (bool more = liveTexts.GOTOP(); more && !liveTexts.EOF(); more = liveTexts.SKIP(1)) {
       if (liveTexts.DELETED()) continue;
-      atSchool[{ALLTRIM(liveTexts.fieldGetString(code)), liveTexts.FIELDGET(subject).asInteger()}].push_back(liveTexts.RECNO());
+      schoolTexts[{ALLTRIM(liveTexts.fieldGetString(code)), liveTexts.FIELDGET(subject).asInteger()}].push_back(liveTexts.RECNO());
       schoolHasText[liveTexts.RECNO()] = !ALLTRIM(platform::RTF2STRING(liveTexts.FIELDGET(content).asString())).empty();
     }
   }
   std::map<std::string, const StagedPupil*> staged;
   for (const StagedPupil& p : pupils)
-    if (p.classId == classId) staged[p.barcode] = &p;
-  std::set<std::string> named;  // each pupil not taken is named once
+    if (inScope(p, scope)) staged[p.barcode] = &p;
+  std::set<std::pair<std::string, int64_t>> transferred;
+  std::set<std::string> named, taken;  // each pupil not taken is named once
   for (const StagedText& x : texts) {
     auto p = staged.find(x.barcode);
     if (p == staged.end()) continue;  // a text of another class
     const StagedPupil& pupil = *p->second;
-    auto school = classOf.find(x.barcode);
-    if (school == classOf.end() || school->second != classId) {
-      if (named.insert(x.barcode).second)
-        plan.notTaken.push_back("Schüler " + pupilText(pupil.surname, pupil.first, pupil.barcode) +
-                                (school == classOf.end() ? ": an der Schule unbekannt"
-                                                         : ": jetzt in der Klasse " + ALLTRIM(GETKLASSEFROMID(school->second))) +
-                                ", Texte nicht eingelesen");
+    transferred.insert({x.barcode, x.subject});
+    if (const std::string why = notTakenReason(atSchool, pupil, scope); !why.empty()) {
+      // With the grades in the same run the pupil is named once, by the grades' plan.
+      if (!scope.grades && named.insert(x.barcode).second)
+        plan.notTaken.push_back("Schüler " + pupilText(pupil.surname, pupil.first, pupil.barcode) + why + ", Texte nicht eingelesen");
       continue;
     }
-    auto found = atSchool.find({x.barcode, x.subject});
+    taken.insert(x.barcode);
+    auto found = schoolTexts.find({x.barcode, x.subject});
     PlannedWrite w;
     w.values = &x.fields;
-    if (found != atSchool.end()) {
+    if (found != schoolTexts.end()) {
       w.record = found->second.front();
       w.deleteAlso.assign(found->second.begin() + 1, found->second.end());
       if (x.plain.empty() && schoolHasText[w.record]) {
@@ -460,6 +526,35 @@ Plan planTexts(const std::vector<StagedPupil>& pupils, const std::vector<StagedT
       }
     }
     plan.writes.push_back(std::move(w));
+  }
+  if (scope.otherKinds == WriteScope::OtherKinds::Keep) return plan;
+  // School texts whose kind the transfer lacks: of the pupils taken (named), or of every pupil of the
+  // class at school (removed).
+  std::map<std::string, std::pair<std::string, std::string>> names;  // barcode -> surname, first name
+  {
+    const int code = livePupils.FIELDPOS("BARCODE"), surname = livePupils.FIELDPOS("ZUNAME_S"),
+              first = livePupils.FIELDPOS("VORNAME_S");
+    for (bool more = livePupils.GOTOP(); more && !livePupils.EOF(); more = livePupils.SKIP(1))
+      if (!livePupils.DELETED())
+        names.emplace(ALLTRIM(livePupils.fieldGetString(code)),
+                      std::pair{ALLTRIM(livePupils.fieldGetString(surname)), ALLTRIM(livePupils.fieldGetString(first))});
+  }
+  for (const auto& [key, records] : schoolTexts) {
+    if (transferred.count(key)) continue;
+    const auto school = atSchool.find(key.first);
+    const bool remove = scope.otherKinds == WriteScope::OtherKinds::Remove && school != atSchool.end() &&
+                        school->second.classId == scope.classId;
+    if (!remove && !(scope.otherKinds == WriteScope::OtherKinds::Name && taken.count(key.first))) continue;
+    const auto& [surname, first] = names[key.first];
+    const std::string line = "Text " + ALLTRIM(GETFACH(key.second)) + " von " + pupilText(surname, first, key.first);
+    if (remove) {
+      PlannedWrite w;
+      w.deleteAlso = records;
+      plan.writes.push_back(std::move(w));
+      plan.removed.push_back(line);
+    } else {
+      plan.notTaken.push_back(line + ": nicht übertragen, der Text der Schule bleibt");
+    }
   }
   return plan;
 }
@@ -478,7 +573,9 @@ bool lockAll(DBSERVER& live, const Plan& plan) {
 // The plan carried out under the locks; the hook hears each record.
 Status carryOut(DBSERVER& live, const Plan& plan, int& written) {
   for (const PlannedWrite& w : plan.writes) {
-    if (w.record > 0) {
+    if (!w.values) {
+      // only the records of deleteAlso go
+    } else if (w.record > 0) {
       if (!live.GOTO(w.record)) return Status::error("Satz " + std::to_string(w.record) + " fehlt.");
       if (Status s = putFields(live, *w.values); !s.isOk()) return s;
     } else {
@@ -510,9 +607,13 @@ void dropBlankAppends(DBSERVER& live, int64_t countBefore) {
 }
 
 // The report of what was not taken over, in the school root (Windows-1252, CR LF), written whole.
-Status writeReport(const std::string& file, const std::string& title, const std::vector<std::string>& lines) {
-  std::string text = title + "\r\n\r\nNicht übernommen:\r\n";
+Status writeReport(const std::string& file, const std::string& title, const std::vector<std::string>& lines,
+                   const std::vector<std::string>& removed) {
+  std::string text = title + "\r\n";
+  if (!lines.empty()) text += "\r\nNicht übernommen:\r\n";
   for (const std::string& l : lines) text += l + "\r\n";
+  if (!removed.empty()) text += "\r\nEntfernt (in der Sicherungskopie der Texte enthalten):\r\n";
+  for (const std::string& l : removed) text += l + "\r\n";
   return platform::writeFileAtomic(platform::nativePath(file), platform::utf8ToCp1252(text));
 }
 
@@ -548,64 +649,77 @@ Status saveTexts(const std::string& stamp) {
   return Status::ok();
 }
 
-// One class's write; journal empty: a new run (safety copy and journal first), else the finishing of
-// a killed one.
-ClassImportOutcome writeClass(const std::string& folder, TeacherEntryKind kind, int64_t classId,
-                              const std::optional<Journal>& resumed) {
+// What the scope's run reads in, for titles and messages: "der Noten der Klasse 5a aus Tessaron".
+std::string whatOf(const WriteScope& scope) {
+  if (!scope.what.empty()) return scope.what;
+  const std::string kind = scope.grades && scope.texts ? "Daten" : scope.texts ? "Texte" : "Noten";
+  return "der " + kind + " der Klasse " + ALLTRIM(GETKLASSEFROMID(scope.classId)) + " aus Tessaron";
+}
+
+// One write; journal empty: a new run (safety copies and journal first), else the finishing of a
+// killed one. Texts are written before the pupils.
+ClassImportOutcome writeRun(const std::string& folder, const WriteScope& scope, const std::optional<Journal>& resumed) {
   ClassImportOutcome out;
   const fs::path journalFile = fs::path(folder) / std::string(kTessaronJournal);
-  const std::string name = ALLTRIM(GETKLASSEFROMID(classId));
-  const std::string what = kind == TeacherEntryKind::Grades ? "Noten" : "Texte";
+  const std::string name = ALLTRIM(GETKLASSEFROMID(scope.classId));
   const std::string stamp = resumed ? resumed->stamp : (fixedStamp().empty() ? TIMESTAMP() : fixedStamp());
   std::vector<StagedPupil> pupils;
   std::vector<StagedText> texts;
   if (Status s = readPupils(folder, pupils); !s.isOk()) return out.status = s, out;
-  if (kind == TeacherEntryKind::Texts)
+  if (scope.texts)
     if (Status s = readTexts(folder, texts); !s.isOk()) return out.status = s, out;
 
-  Plan plan;
+  Plan pupilPlan, textPlan;
   std::unique_ptr<DBSCHUELER_VO> livePupils = openDeclared<DBSCHUELER_VO>(pupilTablePath());
   std::unique_ptr<DBGESAMTVERBAL_VO> liveTexts;
   if (!livePupils) return out.status = Status::error("Die Schülerdatei kann nicht geöffnet werden."), out;
-  DBSERVER* target = livePupils.get();
-  if (name.empty()) {
-    plan.classUnknown = true;
-    plan.notTaken.push_back("Klasse mit der Nummer " + std::to_string(classId) + ": an der Schule unbekannt, " +
-                            (kind == TeacherEntryKind::Grades ? "keine Noten" : "keine Texte") + " eingelesen");
-  } else if (kind == TeacherEntryKind::Grades) {
-    plan = planGrades(pupils, classId, *livePupils);
-  } else {
+  if (scope.texts) {
     liveTexts = openDeclared<DBGESAMTVERBAL_VO>(verbalTablePath());
     if (!liveTexts) return out.status = Status::error("Die Textdatei kann nicht geöffnet werden."), out;
-    if (resumed) dropBlankAppends(*liveTexts, resumed->textRecords);
-    plan = planTexts(pupils, texts, classId, *livePupils, *liveTexts);
-    target = liveTexts.get();
+  }
+  if (!scope.allClasses && name.empty()) {
+    pupilPlan.classUnknown = true;
+    pupilPlan.notTaken.push_back("Klasse mit der Nummer " + std::to_string(scope.classId) + ": an der Schule unbekannt, " +
+                                 (scope.grades && scope.texts ? "keine Daten" : scope.texts ? "keine Texte" : "keine Noten") +
+                                 " eingelesen");
+  } else {
+    if (resumed && liveTexts) dropBlankAppends(*liveTexts, resumed->textRecords);
+    if (scope.texts) textPlan = planTexts(pupils, texts, scope, *livePupils, *liveTexts);
+    if (scope.grades) pupilPlan = planGrades(pupils, scope, *livePupils);
   }
   at("Bereitgestellt");
-  if (!lockAll(*target, plan)) {
-    out.status = Status::error("Die Daten der Klasse " + name +
+  auto unlockAll = [&] {
+    livePupils->UNLOCK();
+    if (liveTexts) liveTexts->UNLOCK();
+  };
+  if (!lockAll(*livePupils, pupilPlan) || (liveTexts && !lockAll(*liveTexts, textPlan))) {
+    unlockAll();
+    out.status = Status::error("Die Daten " + (scope.allClasses ? std::string("der übertragenen Schüler") : "der Klasse " + name) +
                                " werden gerade an einem anderen Arbeitsplatz bearbeitet.\r\nEs wurde nichts eingelesen.");
     return out;
   }
-  if (!resumed && !plan.writes.empty()) {
+  if (!resumed && (!pupilPlan.writes.empty() || !textPlan.writes.empty())) {
     // Safety copies before anything changes; each is a complete file or none.
-    Status saved = kind == TeacherEntryKind::Grades ? SAVENOTEN() : saveTexts(stamp);
+    Status saved = Status::ok();
+    if (!pupilPlan.writes.empty()) saved = SAVENOTEN();
+    if (saved.isOk() && !textPlan.writes.empty()) saved = saveTexts(stamp);
     if (!saved.isOk()) {
-      target->UNLOCK();
+      unlockAll();
       out.status = Status::error(saved.message() + "\r\nEs wurde nichts eingelesen.");
       return out;
     }
-    Journal j{kind, classId, stamp, liveTexts ? liveTexts->RECCOUNT() : 0};
+    Journal j{scope, stamp, liveTexts ? liveTexts->RECCOUNT() : 0, livePupils->RECCOUNT()};
     if (Status s = platform::writeFileAtomic(journalFile, journalText(j, folder)); !s.isOk()) {
-      target->UNLOCK();
+      unlockAll();
       out.status = Status::error("Das Protokoll des Einlesens kann nicht geschrieben werden.\r\nEs wurde nichts eingelesen.");
       return out;
     }
     platform::flushPath(fs::path(folder));
     at("Journal");
   }
-  Status written = carryOut(*target, plan, out.written);
-  target->UNLOCK();
+  Status written = liveTexts ? carryOut(*liveTexts, textPlan, out.written) : Status::ok();
+  if (written.isOk()) written = carryOut(*livePupils, pupilPlan, out.written);
+  unlockAll();
   if (liveTexts) liveTexts->CLOSE();
   livePupils->CLOSE();
   if (!written.isOk()) {
@@ -614,13 +728,15 @@ ClassImportOutcome writeClass(const std::string& folder, TeacherEntryKind kind, 
                                "\r\nDas Einlesen wird beim nächsten Programmstart abgeschlossen.");
     return out;
   }
-  out.notTaken = plan.notTaken;
-  if (!out.notTaken.empty()) {
-    out.reportFile = inSchoolRoot("Tessaron_Einlesen_" + stamp + ".txt");
-    out.keptFolder = inDataFolder("Tessaron_Rueckgabe_" + stamp + "/");
-    const std::string title = "Einlesen der " + what + " der Klasse " + name + " aus Tessaron (" + stamp + ")";
-    Status report = writeReport(out.reportFile, title, out.notTaken);
-    Status kept = keepSealedFiles(folder, out.keptFolder);
+  out.notTaken = textPlan.notTaken;
+  out.notTaken.insert(out.notTaken.begin(), pupilPlan.notTaken.begin(), pupilPlan.notTaken.end());
+  out.removed = textPlan.removed;
+  if (!out.notTaken.empty() || !out.removed.empty()) {
+    out.reportFile = inSchoolRoot(scope.reportPrefix + stamp + ".txt");
+    if (scope.keepSet && !out.notTaken.empty()) out.keptFolder = inDataFolder("Tessaron_Rueckgabe_" + stamp + "/");
+    const std::string title = "Einlesen " + whatOf(scope) + " (" + stamp + ")";
+    Status report = writeReport(out.reportFile, title, out.notTaken, out.removed);
+    Status kept = out.keptFolder.empty() ? Status::ok() : keepSealedFiles(folder, out.keptFolder);
     if (!report.isOk() || !kept.isOk()) {
       out.status = Status::error("Die Liste der nicht übernommenen Daten kann nicht geschrieben werden: " +
                                  (report.isOk() ? kept : report).message() +
@@ -638,7 +754,17 @@ ClassImportOutcome writeClass(const std::string& folder, TeacherEntryKind kind, 
 }  // namespace
 
 ClassImportOutcome StagedImport::write(TeacherEntryKind kind, int64_t classId) {
-  return writeClass(folder_, kind, classId, std::nullopt);
+  WriteScope scope;
+  scope.classId = classId;
+  scope.grades = kind == TeacherEntryKind::Grades;
+  scope.texts = kind == TeacherEntryKind::Texts;
+  return write(scope);
+}
+
+ClassImportOutcome StagedImport::write(const WriteScope& scope) {
+  WriteScope named = scope;
+  named.what = whatOf(scope);
+  return writeRun(folder_, named, std::nullopt);
 }
 
 std::vector<std::string> finishTessaronImports(const std::string& dataFolder) {
@@ -661,21 +787,20 @@ std::vector<std::string> finishTessaronImports(const std::string& dataFolder) {
       continue;
     }
     const std::optional<Journal> j = readJournal(journalFile);
-    const std::string what = j && j->kind == TeacherEntryKind::Texts ? "Texte" : "Noten";
     if (!j) {
       told.push_back("Ein unterbrochenes Einlesen aus Tessaron kann nicht abgeschlossen werden: das Protokoll in " +
                      folder.string() + " ist beschädigt.");
       continue;
     }
-    const std::string name = ALLTRIM(GETKLASSEFROMID(j->classId));
-    ClassImportOutcome done = writeClass(folder.string() + "/", j->kind, j->classId, j);
+    const std::string what = whatOf(j->scope);
+    ClassImportOutcome done = writeRun(folder.string() + "/", j->scope, j);
     if (!done.status.isOk()) {
-      told.push_back("Das unterbrochene Einlesen der " + what + " der Klasse " + name +
-                     " aus Tessaron kann noch nicht abgeschlossen werden:\r\n" + done.status.message());
+      told.push_back("Das unterbrochene Einlesen " + what + " kann noch nicht abgeschlossen werden:\r\n" +
+                     done.status.message());
       continue;
     }
     fs::remove_all(folder, ec);
-    told.push_back("Das unterbrochene Einlesen der " + what + " der Klasse " + name + " aus Tessaron wurde abgeschlossen.");
+    told.push_back("Das unterbrochene Einlesen " + what + " wurde abgeschlossen.");
   }
   return told;
 }

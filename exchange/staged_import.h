@@ -26,6 +26,7 @@
 //    folder names the step, the class and the checked tables; the writes can be made again with the
 //    same result. A staging folder with a journal is finished by finishTessaronImports (after the next
 //    log-in and before any import of a return set); one without a journal is removed.
+// The exam import and the earlier commands use the same run with a scope of their own (WriteScope).
 // All calls belong to the GUI thread; messages are the callers' (nothing here shows a box).
 #pragma once
 
@@ -62,11 +63,29 @@ const std::vector<std::string>& transferSetFiles();
 
 enum class TeacherEntryKind { Grades, Texts };
 
+// What one write takes from the staged tables and how. The default is one class's grades from the
+// teacher edition; the journal keeps every field, so a killed write is finished the same way.
+struct WriteScope {
+  int64_t classId = 0;       // the transferred class whose pupils are taken
+  bool allClasses = false;   // every transferred pupil instead (the texts of all classes at once)
+  bool anyClass = false;     // a pupil is found by BARCODE whatever its class at school (exam program)
+  bool grades = true;        // the pupils' fields into "Schueler.dbf"
+  bool texts = false;        // the texts into "Verbal.dbf" (written before the pupils)
+  // School texts whose (BARCODE, ID_FACH) the transfer lacks: of the pupils taken (Name: kept and
+  // named), or of every pupil of the class at school (Remove: marked deleted after the dated copy,
+  // each named).
+  enum class OtherKinds { Keep, Name, Remove } otherKinds = OtherKinds::Keep;
+  std::string what;          // "der Noten der Klasse 5a aus Tessaron": the report's title, the finishing message
+  std::string reportPrefix = "Tessaron_Einlesen_";  // + TIMESTAMP + ".txt" in the school root
+  bool keepSet = true;       // the sealed files kept in "Tessaron_Rueckgabe_<TIMESTAMP>/" when something is named
+};
+
 // What one class's import did.
 struct ClassImportOutcome {
   platform::Status status;             // a refusal (lock, unknown class, failed write) with its message
   int written = 0;                     // records written or appended
   std::vector<std::string> notTaken;   // one line per pupil or text not taken over
+  std::vector<std::string> removed;    // one line per school text removed (OtherKinds::Remove)
   std::string reportFile;              // "Tessaron_Einlesen_<TIMESTAMP>.txt" when notTaken is not empty
   std::string keptFolder;              // "Tessaron_Rueckgabe_<TIMESTAMP>/" when notTaken is not empty
 };
@@ -92,14 +111,24 @@ class StagedImport {
   // (the cipher's message); plain files of a failed try are removed. opened counts the files opened
   // before it (0: the first file did not open, a wrong password or damage; more: damage).
   platform::Status open(std::string_view password, int* opened = nullptr);
-  // The checks of the file comment against the live tables of the data folder.
-  platform::Status check() const;
+  // The checks of the file comment against the live tables of the data folder; withClass false drops
+  // the demand for ID_KLASSE in the pupils (the exam program's tables need not carry it).
+  platform::Status check(bool withClass = true) const;
+  // Copies outside plain tables (already checked by name) into the staging folder under the names of
+  // the return set: pupils to "Schueler_Trans.dbf", texts to "Verbal_Trans.dbf", memo to
+  // "Verbal_Trans.fpt". Each is copied, compared and renamed.
+  platform::Status adopt(const std::string& pupils, const std::string& texts, const std::string& memo);
   // GETTRANSKLASSENID over the staged pupils: the distinct ID_KLASSE, ascending.
   std::vector<int64_t> classIds() const;
-  // The text kinds of the class's transferred texts, as GETFAECHER lists them ("  - " + subject).
-  std::vector<std::string> textKinds(int64_t classId) const;
+  // The ID_KLASSE of the first staged pupil record (0 when there is none).
+  int64_t firstClassId() const;
+  // The text kinds of the class's transferred texts (of all texts when allClasses), as GETFAECHER
+  // lists them ("  - " + subject).
+  std::vector<std::string> textKinds(int64_t classId, bool allClasses = false) const;
   // Writes the class's grades or texts into the live tables (see the file comment).
   ClassImportOutcome write(TeacherEntryKind kind, int64_t classId);
+  // The same for any scope (both tables in one journaled run when scope asks for both).
+  ClassImportOutcome write(const WriteScope& scope);
 
  private:
   StagedImport() = default;

@@ -49,13 +49,16 @@ constexpr const char* kNoTexts = "Es sind keine einzulesenden Texte vorhanden.";
 constexpr const char* kNotReleased = "Funktion vom Merovista-Admin nicht freigegeben.";
 constexpr int kPasswordTries = 3;
 
-// The lines of what was not taken over, for the closing box.
+// The lines of what was not taken over and what was removed, for the closing box.
 std::string notTakenText(const ClassImportOutcome& outcome) {
-  if (outcome.notTaken.empty()) return std::string();
-  std::string text = "\r\n\r\nNicht übernommen wurden:\r\n";
+  if (outcome.notTaken.empty() && outcome.removed.empty()) return std::string();
+  std::string text;
+  if (!outcome.notTaken.empty()) text += "\r\n\r\nNicht übernommen wurden:\r\n";
   for (const std::string& line : outcome.notTaken) text += line + "\r\n";
-  text += "\r\nDie Liste steht in " + outcome.reportFile + ",\r\ndie Rückgabe ist in " + outcome.keptFolder +
-          " aufbewahrt.";
+  if (!outcome.removed.empty()) text += "\r\n\r\nEntfernt wurden (sie stehen in der Sicherungskopie der Texte):\r\n";
+  for (const std::string& line : outcome.removed) text += line + "\r\n";
+  text += "\r\nDie Liste steht in " + outcome.reportFile +
+          (outcome.keptFolder.empty() ? "." : ",\r\ndie Rückgabe ist in " + outcome.keptFolder + " aufbewahrt.");
   return text;
 }
 
@@ -90,24 +93,9 @@ bool openWithPassword(WINSHELL& shell, StagedImport& set) {
   return false;
 }
 
-// The closing box of a step: the refusal, the unknown class, or what was read in with what was not.
-void closingBox(const ClassImportOutcome& outcome, int64_t classId, const std::string& name, const char* what,
-                const std::string& done) {
-  if (!outcome.status.isOk()) {
-    SHOWATTENTION(outcome.status.message(), "Hinweis");
-  } else if (name.empty()) {
-    SHOWATTENTION("Die Klasse mit der Nummer " + std::to_string(classId) + " ist an der Schule unbekannt; ihre " + what +
-                      " wurden nicht eingelesen." + notTakenText(outcome),
-                  "Hinweis");
-  } else {
-    SHOWINFO(done + notTakenText(outcome), "Info");
-  }
-}
+}  // namespace
 
-using ClassStep = void (*)(WINSHELL&, StagedImport&, int64_t);
-
-// The command: the start step, the class ids, one step or the class loop.
-void runCommand(WINSHELL& shell, std::string_view kind, ClassStep stepOf, const char* another) {
+void runClassLoop(WINSHELL& shell, std::string_view kind, ClassStep stepOf, const char* another) {
   std::unique_ptr<StagedImport> set = IMPORT_TESSARONSTART(shell, kind);
   if (!set) return;
   const std::vector<int64_t> ids = GETTRANSKLASSENID(*set);
@@ -137,12 +125,35 @@ void runCommand(WINSHELL& shell, std::string_view kind, ClassStep stepOf, const 
   }
 }
 
-}  // namespace
+// The closing box of a step: the refusal, the unknown class, or what was read in with what was not.
+void tellOutcome(const ClassImportOutcome& outcome, int64_t classId, const std::string& name, const char* what,
+                const std::string& done) {
+  if (!outcome.status.isOk()) {
+    SHOWATTENTION(outcome.status.message(), "Hinweis");
+  } else if (name.empty()) {
+    SHOWATTENTION("Die Klasse mit der Nummer " + std::to_string(classId) + " ist an der Schule unbekannt; ihre " + what +
+                      " wurden nicht eingelesen." + notTakenText(outcome),
+                  "Hinweis");
+  } else {
+    SHOWINFO(done + notTakenText(outcome), "Info");
+  }
+}
+
+std::string tessaronQuestion(char kind, std::string_view version) {
+  std::string text = kind == 'T' ? kQuestionTexts : kind == 'N' ? kQuestionGrades : kQuestionBoth;
+  const size_t at = text.find("TESSARON 9");
+  if (at != std::string::npos) text.replace(at + 9, 1, version);
+  return text;
+}
 
 std::unique_ptr<StagedImport> IMPORT_TESSARONSTART(WINSHELL& shell, std::string_view kind) {
   if (kind.substr(0, 1) == "T" && !ASKCHOICE(kQuestionTexts, "Abfrage", 2)) return nullptr;
   if (kind.substr(0, 1) == "N" && !ASKCHOICE(kQuestionGrades, "Abfrage", 2)) return nullptr;
   if (kind == "NT" && !ASKCHOICE(kQuestionBoth, "Abfrage", 2)) return nullptr;
+  return fetchReturnSet(shell);
+}
+
+std::unique_ptr<StagedImport> fetchReturnSet(WINSHELL& shell) {
   const std::string data = dataFolder();
   finishLeftOvers();  // a killed import is finished before a new one starts
   const std::string drive = GETKOPIERZIEL();
@@ -179,13 +190,13 @@ std::vector<int64_t> GETTRANSKLASSENID(const StagedImport& set) { return set.cla
 void NOTEN_EINLESEN(WINSHELL&, StagedImport& set, int64_t classId) {
   const std::string name = ALLTRIM(GETKLASSEFROMID(classId));
   if (!ASKCHOICE("Sollen die Noten der Klasse " + name + " eingelesen werden?", "Abfrage", 2)) return;
-  closingBox(set.write(TeacherEntryKind::Grades, classId), classId, name, "Noten",
+  tellOutcome(set.write(TeacherEntryKind::Grades, classId), classId, name, "Noten",
              "Die Noten der Klasse " + name + " wurden eingelesen.");
 }
 
-void TEXTE_EINLESEN(WINSHELL&, StagedImport& set, int64_t classId) {
-  const std::string name = ALLTRIM(GETKLASSEFROMID(classId));
-  const std::vector<std::string> kinds = set.textKinds(classId);
+void textStep(StagedImport& set, const WriteScope& scope, bool shortDone) {
+  const std::string name = ALLTRIM(GETKLASSEFROMID(scope.classId));
+  const std::vector<std::string> kinds = set.textKinds(scope.classId, scope.allClasses);
   if (kinds.empty()) {
     SHOWINFO(kNoTexts, "Info");
     return;
@@ -194,17 +205,26 @@ void TEXTE_EINLESEN(WINSHELL&, StagedImport& set, int64_t classId) {
   for (const std::string& k : kinds) list += k + "\r\n";
   if (!ASKCHOICE("Sollen die Texte \r\n\r\n" + list + "\r\n" + "der Klasse " + name + " eingelesen werden?", "Abfrage", 2))
     return;
-  closingBox(set.write(TeacherEntryKind::Texts, classId), classId, name, "Texte",
-             "Die Texte\r\n\r\n" + list + "\r\n" + "der Klasse " + name + " wurden eingelesen.");
+  tellOutcome(set.write(scope), scope.classId, name, "Texte",
+              shortDone ? "Die Texte der Klasse " + name + " wurden eingelesen."
+                        : "Die Texte\r\n\r\n" + list + "\r\n" + "der Klasse " + name + " wurden eingelesen.");
+}
+
+void TEXTE_EINLESEN(WINSHELL&, StagedImport& set, int64_t classId) {
+  WriteScope scope;
+  scope.classId = classId;
+  scope.grades = false;
+  scope.texts = true;
+  textStep(set, scope, false);
 }
 
 Usual IMPORT_TESSARONNOTEN(WINSHELL& shell) {
-  runCommand(shell, "N", NOTEN_EINLESEN, "Wollen Sie Noten einer weiteren Klasse einlesen?");
+  runClassLoop(shell, "N", NOTEN_EINLESEN, "Wollen Sie Noten einer weiteren Klasse einlesen?");
   return Usual();
 }
 
 Usual IMPORT_TESSARONTEXTE(WINSHELL& shell) {
-  runCommand(shell, "T", TEXTE_EINLESEN, "Wollen Sie Texte einer weiteren Klasse einlesen?");
+  runClassLoop(shell, "T", TEXTE_EINLESEN, "Wollen Sie Texte einer weiteren Klasse einlesen?");
   return Usual();
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,24 @@ class WINSHELL;
 // exactly, in this order), the drive, the copy, the password and the checks. The staged and checked
 // set, or nullptr when the step ended (after its message, or silently after a No or no drive).
 std::unique_ptr<StagedImport> IMPORT_TESSARONSTART(WINSHELL& shell, std::string_view kind);
+// Steps 2 to 7 of the start step, after the question: leftovers finished, the drive, the copy, the
+// password and the checks. The staged and checked set, or nullptr when the step ended.
+std::unique_ptr<StagedImport> fetchReturnSet(WINSHELL& shell);
+// The explanation question of kind 'T', 'N' or the combined one (any other), with version in place of
+// the "9" of "TESSARON 9" ("6" for the earlier commands).
+std::string tessaronQuestion(char kind, std::string_view version);
+// One class's step of a command.
+using ClassStep = void (*)(WINSHELL&, StagedImport&, int64_t);
+// The live commands' run: the start step of kind, the class ids, stepOf for one class or the class
+// loop (the class dialog, stepOf, the question another).
+void runClassLoop(WINSHELL& shell, std::string_view kind, ClassStep stepOf, const char* another);
+// The text step for scope: the kinds (of the class, or of the whole transfer with allClasses), the
+// message for none, the question, the write and the closing box ("Die Texte der Klasse … wurden
+// eingelesen." without the kinds when shortDone).
+void textStep(StagedImport& set, const WriteScope& scope, bool shortDone);
+// The closing box of a step: the refusal, the unknown class, or done with what was not taken over.
+void tellOutcome(const ClassImportOutcome& outcome, int64_t classId, const std::string& name, const char* what,
+                 const std::string& done);
 // GETTRANSKLASSENID: the distinct ID_KLASSE of the staged pupils, ascending.
 std::vector<int64_t> GETTRANSKLASSENID(const StagedImport& set);
 // WINSHELL:NOTEN_EINLESEN and WINSHELL:TEXTE_EINLESEN: the question for the class, the write, the

@@ -115,6 +115,13 @@ void DLGTEXTFORMAT::PSHCLOSE() { ENDDIALOG(0); }
 platform::Result<FontRewrite> DLGTEXTFORMAT::HEIMLICH(int examType) {
   const std::string table = examTextTablePath(examType);
   if (table.empty()) return platform::Status::error("Unbekannte Prüfungsart " + std::to_string(examType) + ".");
+  return HEIMLICH(examType, table.substr(0, table.find_last_of("/\\") + 1));
+}
+
+platform::Result<FontRewrite> DLGTEXTFORMAT::HEIMLICH(int examType, const std::string& folder) {
+  const std::string path = examTextTablePath(examType);
+  if (path.empty()) return platform::Status::error("Unbekannte Prüfungsart " + std::to_string(examType) + ".");
+  const std::string table = folder + path.substr(path.find_last_of("/\\") + 1);
   FontRewrite outcome = rewriteTextsInFont(table, examTextFont());
   if (!outcome.opened)
     return platform::Status::error("Die Prüfungstexte (" + table + ") konnten nicht geöffnet werden.");

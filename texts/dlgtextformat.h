@@ -38,6 +38,8 @@ class DLGTEXTFORMAT : public DLGTEXTFORMAT_VO {
   // import folder into the stored font, or "Trebuchet MS" 10 when no size is stored. Shows nothing.
   // Fails for another exam type and when the table cannot be opened; the outcome counts held texts.
   platform::Result<FontRewrite> HEIMLICH(int examType);
+  // The same for the exam text table of the type in folder (with its separator), a staging folder.
+  platform::Result<FontRewrite> HEIMLICH(int examType, const std::string& folder);
 };
 
 // What "ALLE Texte" says at its end, by its outcome (for the dialog and its tests).

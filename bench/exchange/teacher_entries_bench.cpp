@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/exchange/bench_tables.h"
 #include "bench/support/declared_table.h"
 #include "bench/support/bench_school.h"
 #include "core/settings/globals.h"
@@ -55,27 +56,7 @@ class School {
 
   // Pupils and texts of class 100 into the tables (the transfer's with the class id in the texts).
   static void fill(const std::string& pupils, const std::string& texts, const std::string& word, bool transfer) {
-    {
-      platform::DBSERVER s(pupils, false);
-      for (int i = 0; i < kPupils; ++i) {
-        s.APPEND();
-        s.FIELDPUT("BARCODE", Usual(std::to_string(10000 + i)));
-        s.FIELDPUT("ID_KLASSE", Usual(int64_t{100}));
-        s.FIELDPUT("ZUNAME_S", Usual("Name" + std::to_string(i)));
-        s.FIELDPUT("NOTE01", Usual(std::to_string(1 + i % 6)));
-      }
-      s.CLOSE();
-    }
-    platform::DBSERVER v(texts, false);
-    for (int i = 0; i < kPupils; ++i)
-      for (int k = 1; k <= kTexts; ++k) {
-        v.APPEND();
-        v.FIELDPUT("BARCODE", Usual(std::to_string(10000 + i)));
-        v.FIELDPUT("ID_FACH", Usual(int64_t{k}));
-        v.FIELDPUT("INHALT", Usual("{\\rtf1 " + word + " Text " + std::to_string(k) + " des Kindes " + std::to_string(i) + "}"));
-        if (transfer) v.FIELDPUT("ID_KLASSE", Usual(int64_t{100}));
-      }
-    v.CLOSE();
+    bench::fillPupilsAndTexts(pupils, texts, {kPupils, kTexts, transfer}, word);
   }
 
  private:

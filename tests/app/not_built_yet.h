@@ -10,8 +10,6 @@ namespace mv::testing {
 
 // The commands of the menus whose work is not built yet, by the work they belong to.
 inline const std::set<std::string> kNotBuiltYet = {
-    // the teacher package and the exchange with the school-administration and exam programs
-    "NKK_EXPORT", "IMPORT_EXAMORA_HS", "IMPORT_EXAMORA_WRS", "IMPORT_EXAMORA_RS",
     // the teacher edition's own commands
     "SETUP_TSR", "ZEUGNISDRUCKSTART_TSR",
     "NOTENLISTESTART_TSR", "DRUCK_HINWEISE", "DRUCK_AGS", "DRUCK_VERBAL1", "DRUCK_VERBAL2", "DRUCK_VERHALTEN1",

@@ -192,6 +192,18 @@ class ExchangeTest : public CommandTest {
     v.CLOSE();
   }
 
+  // The subject canon of the data folder: ids and names.
+  void writeCanon(const std::vector<std::pair<int, std::string>>& subjects) {
+    DBFAECHERKANON_VO canon(Usual(data("FaecherKanon.dbf")), Usual(false));
+    ASSERT_TRUE(canon.USED());
+    for (const auto& [id, name] : subjects) {
+      ASSERT_TRUE(canon.APPEND());
+      canon.ID_FACH(id);
+      canon.BEZEICH(name);
+    }
+    canon.CLOSE();
+  }
+
   // The school as before the import again (tables of an earlier case removed).
   void resetSchool() {
     platform::DBSERVER::closeAll();

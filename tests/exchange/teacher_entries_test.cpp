@@ -91,14 +91,7 @@ class TeacherEntries : public ExchangeTest {
       ASSERT_TRUE(s.FIELDPUT("NOTE01", Usual("5")));
       s.CLOSE();
     }
-    DBFAECHERKANON_VO canon(Usual(data("FaecherKanon.dbf")), Usual(false));
-    ASSERT_TRUE(canon.USED());
-    for (const auto& [id, name] : std::vector<std::pair<int, std::string>>{{1, "Verbale Beurteilung"}, {2, "Arbeitsverhalten"}}) {
-      ASSERT_TRUE(canon.APPEND());
-      canon.ID_FACH(id);
-      canon.BEZEICH(name);
-    }
-    canon.CLOSE();
+    writeCanon({{1, "Verbale Beurteilung"}, {2, "Arbeitsverhalten"}});
   }
   void TearDown() override {
     setStagedImportHookForTesting({});
@@ -787,6 +780,198 @@ TEST_F(TeacherEntries, PasswordDialog) {
                 {103, "rbTexte", "Texte aus Tessaron"},
                 {104, "PSHOK", "OK"},
                 {105, "PSHCANCEL", "Abbrechen"}}));
+}
+
+// ---- the earlier commands, reached by their event names only ----
+
+constexpr const char* kTextsQuestion6 =
+    "Über diesen Menüpunkt können Sie Texte einer Klasse (verbale Beurteilungen, etc.), welche in TESSARON 6 (oder "
+    "höher) erfasst wurden, in MEROVISTA einlesen.\r\n\r\nBITTE BEACHTEN: \r\nBereits vorhandene Text-Eingaben der "
+    "einzulesenden Klasse in MEROVISTA werden durch die Texte aus TESSARON überschrieben!\r\n\r\nDie Noten werden in "
+    "MEROVISTA beibehalten.\r\n\r\nWollen Sie die Texte einlesen?";
+constexpr const char* kGradesQuestion6 =
+    "Über diesen Menüpunkt können Sie die Noten einer Klasse,welche in TESSARON 6 erfasst wurden, einlesen, damit..."
+    "\r\n\r\n1. der Zeugnisdruck in MEROVISTA erfolgen kann und\r\n2. die Noten auf der zentralen Notenkarteikarte in "
+    "MEROVISTA eingetragen werden können.\r\n\r\nBITTE BEACHTEN:\r\nBereits vorhandene Noten-Eingaben der "
+    "einzulesenden Klasse in MEROVISTA werden durch die Daten aus TESSARON überschrieben!\r\n\r\nDie Texte werden in "
+    "MEROVISTA beibehalten.\r\n\r\nWollen Sie Noten einlesen?";
+constexpr const char* kXq7Question =
+    "Über diesen Menüpunkt können Sie Zeugnisdaten einer Klasse,welche in TESSARON 6 (oder höher) erfasst wurden, "
+    "einlesen, damit...\r\n\r\n1. der Zeugnisdruck in MEROVISTA erfolgen kann und\r\n2. die Noten auf der zentralen "
+    "Notenkarteikarte in MEROVISTA eingetragen werden können.\r\n\r\nBITTE BEACHTEN:\r\nBereits vorhandene Eingaben "
+    "der einzulesenden Klasse in MEROVISTA werden durch die Daten aus TESSARON überschrieben!\r\n\r\nWollen Sie Daten "
+    "einlesen?";
+constexpr const char* kBothQuestion =
+    "Über diesen Menüpunkt können Sie Zeugnisdaten (Noten und Texte) einer Klasse,welche in TESSARON 9 (oder höher) "
+    "erfasst wurden, einlesen, damit...\r\n\r\n1. der Zeugnisdruck in MEROVISTA erfolgen kann und\r\n2. die Noten auf "
+    "der zentralen Notenkarteikarte in MEROVISTA eingetragen werden können.\r\n\r\nBITTE BEACHTEN:\r\nBereits "
+    "vorhandene Eingaben der einzulesenden Klasse in MEROVISTA werden durch die Daten aus TESSARON überschrieben!\r\n"
+    "\r\nWollen Sie Daten einlesen?";
+
+TEST_F(TeacherEntries, EarlierGradesOfTwoClassesLeaveEveryBarcodeOnce) {
+  deliver({{"1001", 100, "Alt", "1"}, {"2001", 200, "Weg", "6"}, {"1002", 100, "Bleibt", "3"}}, {});
+  BoxScript script;
+  boxes_ = &script;
+  startScript(script);
+  script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
+  EXPECT_EQ(run("IMPORT_TESSARONNOTEN_XQ7", kGradesQuestion6),
+            (std::vector<std::string>{"Sollen die Noten der Klasse 5a eingelesen werden?",
+                                      "Die Noten der Klasse 5a wurden eingelesen."}));
+  EXPECT_EQ(grades(), (std::map<std::string, std::string>{{"1001", "1"}, {"1002", "3"}, {"2001", "6"}, {"1003", "5"}}))
+      << "the pupils of both classes, the pupil the school added kept";
+  EXPECT_EQ(column(data("Schueler.dbf"), "BARCODE"), (std::vector<std::string>{"1001", "1002", "2001", "1003"}))
+      << "every BARCODE once, nothing appended";
+}
+
+TEST_F(TeacherEntries, EarlierTextsOfTheWholeTransferAtOnce) {
+  deliver({{"1001", 100, "Alt", "1"}, {"2001", 200, "Weg", "6"}},
+          {{"1001", 2, "{\\rtf1 Arbeit 1001}"}, {"2001", 2, "{\\rtf1 Arbeit 2001}", 200}});
+  BoxScript script;
+  boxes_ = &script;
+  startScript(script);
+  script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
+  const std::string kinds = "  - " + platform::PADR("Arbeitsverhalten", 50) + "\r\n";
+  EXPECT_EQ(run("IMPORT_TESSARONTEXTE_MRV_7", kTextsQuestion6),
+            (std::vector<std::string>{"Sollen die Texte \r\n\r\n" + kinds + "\r\nder Klasse 5a eingelesen werden?",
+                                      "Die Texte\r\n\r\n" + kinds + "\r\nder Klasse 5a wurden eingelesen."}));
+  EXPECT_EQ(liveTexts(), (std::map<std::string, std::string>{{"1001/1", "{\\rtf1 Text 1001}"},
+                                                             {"1001/2", "{\\rtf1 Arbeit 1001}"},
+                                                             {"1002/1", "{\\rtf1 Text 1002}"},
+                                                             {"2001/1", "{\\rtf1 Text 2001}"},
+                                                             {"2001/2", "{\\rtf1 Arbeit 2001}"}}))
+      << "the texts of both classes; the kinds the transfer lacks stay";
+}
+
+TEST_F(TeacherEntries, TheEarlierTextCommandRemovesTheClassesOtherKindsTheLiveOneKeepsThem) {
+  // At school every pupil has a text of kind 1; the transfer brings kind 2 for 1001 only.
+  const std::vector<SetPupil> pupils = {{"1001", 100, "Alt", "1"}, {"1002", 100, "Bleibt", "3"}};
+  const std::vector<SetText> transfer = {{"1001", 2, "{\\rtf1 Arbeit 1001}"}};
+  const std::string kinds = "  - " + platform::PADR("Arbeitsverhalten", 50) + "\r\n";
+  const std::string report = folder_.withSep() + "Tessaron_Einlesen_" + kStamp + ".txt";
+  const struct {
+    const char* command;
+    const char* question;
+    bool chooseClass;  // the live command's class dialog (one class: none)
+    std::string done;
+    std::map<std::string, std::string> texts;
+  } cases[] = {
+      {"IMPORT_TESSARONGMSTEXTE", kTextsQuestion6, false,
+       "Die Texte der Klasse 5a wurden eingelesen.\r\n\r\nEntfernt wurden (sie stehen in der Sicherungskopie der "
+       "Texte):\r\nText Verbale Beurteilung von Alt, Vor1001 (Barcode 1001)\r\nText Verbale Beurteilung von Bleibt, "
+       "Vor1002 (Barcode 1002)\r\n\r\nDie Liste steht in " + report + ".",
+       {{"1001/2", "{\\rtf1 Arbeit 1001}"}, {"2001/1", "{\\rtf1 Text 2001}"}}},
+      {"IMPORT_TESSARONTEXTE", kTextsQuestion, false,
+       "Die Texte\r\n\r\n" + kinds + "\r\nder Klasse 5a wurden eingelesen.",
+       {{"1001/1", "{\\rtf1 Text 1001}"}, {"1001/2", "{\\rtf1 Arbeit 1001}"}, {"1002/1", "{\\rtf1 Text 1002}"},
+        {"2001/1", "{\\rtf1 Text 2001}"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    resetSchool();
+    fs::remove(report);
+    deliver(pupils, transfer);
+    BoxScript script;
+    boxes_ = &script;
+    startScript(script);
+    script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
+    EXPECT_EQ(run(c.command, c.question),
+              (std::vector<std::string>{"Sollen die Texte \r\n\r\n" + kinds + "\r\nder Klasse 5a eingelesen werden?", c.done}));
+    EXPECT_EQ(liveTexts(), c.texts);
+    if (std::string(c.command) == "IMPORT_TESSARONGMSTEXTE") {
+      // The removed texts are named in the report and are in the dated copy made first.
+      EXPECT_EQ(platform::cp1252ToUtf8(readFile(report)),
+                std::string("Einlesen der Texte der übertragenen Schüler (Klasse 5a) aus Tessaron (") + kStamp +
+                    ")\r\n\r\nEntfernt (in der Sicherungskopie der Texte enthalten):\r\n"
+                    "Text Verbale Beurteilung von Alt, Vor1001 (Barcode 1001)\r\n"
+                    "Text Verbale Beurteilung von Bleibt, Vor1002 (Barcode 1002)\r\n");
+      EXPECT_EQ(column(data_ + "Verbal_20_07_2026__10_15_30.dbf", "BARCODE"),
+                (std::vector<std::string>{"1001", "1002", "2001"}));
+    } else {
+      EXPECT_FALSE(fs::exists(report)) << "the live command names nothing here";
+    }
+  }
+}
+
+TEST_F(TeacherEntries, EarlierCombinedCommandReadsTheWholeTransferOrNothing) {
+  const std::vector<SetPupil> pupils = {{"1001", 100, "Alt", "1"}, {"2001", 200, "Weg", "6"}};
+  const std::vector<SetText> transfer = {{"1001", 2, "{\\rtf1 Arbeit 1001}"}, {"2001", 1, "{\\rtf1 Neu 2001}", 200}};
+  // No to the class question: nothing changes and nothing of the set stays in the data folder.
+  deliver(pupils, transfer);
+  const auto tables = liveTables();
+  const auto names = dataNames();
+  {
+    BoxScript script;
+    boxes_ = &script;
+    startScript(script);
+    script.reply(gui::BOXREPLYNO);
+    EXPECT_EQ(run("IMPORT_TESSARON_XQ7", kXq7Question),
+              std::vector<std::string>{"Sollen die Daten der Klasse 5a eingelesen werden?"});
+    EXPECT_EQ(liveTables(), tables);
+    EXPECT_EQ(dataNames(), names);
+  }
+  BoxScript script;
+  boxes_ = &script;
+  startScript(script);
+  script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
+  EXPECT_EQ(run("IMPORT_TESSARON_XQ7", kXq7Question),
+            (std::vector<std::string>{"Sollen die Daten der Klasse 5a eingelesen werden?",
+                                      "Die Daten der Klasse 5a wurden eingelesen."}));
+  EXPECT_EQ(grades(), (std::map<std::string, std::string>{{"1001", "1"}, {"1002", "2"}, {"2001", "6"}, {"1003", "5"}}));
+  EXPECT_EQ(liveTexts(), (std::map<std::string, std::string>{{"1001/1", "{\\rtf1 Text 1001}"},
+                                                             {"1001/2", "{\\rtf1 Arbeit 1001}"},
+                                                             {"1002/1", "{\\rtf1 Text 1002}"},
+                                                             {"2001/1", "{\\rtf1 Neu 2001}"}}));
+  for (const std::string& name : dataNames())
+    EXPECT_EQ(platform::UPPER(name).find("_TRANS"), std::string::npos) << name << ": no deciphered table in the data folder";
+  // Fewer than three files on the drive: the warning before anything changes.
+  resetSchool();
+  const auto school = liveTables();
+  fs::remove(set_ / "Verbal_Trans.ex3");
+  BoxScript missing;
+  boxes_ = &missing;
+  missing.reply(gui::BOXREPLYYES);
+  missing.dialog([](gui::DIALOGWINDOW& d) {
+    auto& chooser = dynamic_cast<DLGKOPIERZIEL&>(d);
+    chooser.LSTDRIVES().SELECTITEM(chooser.LSTDRIVES().FINDITEM("E:\\"));
+    chooser.oDCPSHOK().CLICK();
+  });
+  missing.reply(gui::BOXREPLYOKAY);
+  EXPECT_EQ(run("IMPORT_TESSARON_XQ7", kXq7Question),
+            std::vector<std::string>{"Es konnten nicht alle notwendigen Dateien kopiert werden!"});
+  EXPECT_EQ(liveTables(), school);
+}
+
+TEST_F(TeacherEntries, TheEarlierCombinedImportRunsItsClassLoopTwice) {
+  deliver({{"1001", 100, "Alt", "1"}, {"2001", 200, "Weg", "6"}},
+          {{"1001", 2, "{\\rtf1 Arbeit 1001}"}, {"2001", 2, "{\\rtf1 Arbeit 2001}", 200}});
+  BoxScript script;
+  boxes_ = &script;
+  script.reply(gui::BOXREPLYYES);  // the grade question; the combined one follows in startScript
+  startScript(script);
+  auto choose = [&](int position) {
+    script.dialog([position](gui::DIALOGWINDOW& w) {
+      auto& d = dynamic_cast<DLGKLASSEIMPORT&>(w);
+      d.LSTKLASSE().SELECTITEM(position);
+      d.oDCPSHOK().CLICK();
+    });
+  };
+  choose(2);
+  script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY).reply(gui::BOXREPLYYES);
+  choose(1);
+  script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY).reply(gui::BOXREPLYNO);
+  EXPECT_EQ(run("IMPORT_TESSARON"), (std::vector<std::string>{kBothQuestion,
+                                                              "Sollen die Daten der Klasse 6b eingelesen werden?",
+                                                              "Die Daten der Klasse 6b wurden eingelesen.",
+                                                              "Wollen Sie eine weitere Klasse einlesen?",
+                                                              "Sollen die Daten der Klasse 5a eingelesen werden?",
+                                                              "Die Daten der Klasse 5a wurden eingelesen.",
+                                                              "Wollen Sie eine weitere Klasse einlesen?"}));
+  EXPECT_EQ(grades(), (std::map<std::string, std::string>{{"1001", "1"}, {"1002", "2"}, {"2001", "6"}, {"1003", "5"}}));
+  EXPECT_EQ(liveTexts(), (std::map<std::string, std::string>{{"1001/1", "{\\rtf1 Text 1001}"},
+                                                             {"1001/2", "{\\rtf1 Arbeit 1001}"},
+                                                             {"1002/1", "{\\rtf1 Text 1002}"},
+                                                             {"2001/1", "{\\rtf1 Text 2001}"},
+                                                             {"2001/2", "{\\rtf1 Arbeit 2001}"}}));
 }
 
 }  // namespace
