@@ -115,7 +115,9 @@ TEST_F(DirectImport, EachImportTypeMergesAsChosen) {
     EXPECT_TRUE(platform::fileExists(data("Klassen_alt.dbf")));
     EXPECT_TRUE(platform::fileExists(data("Schueler_alt.dbf")));
     for (const auto& e : fs::directory_iterator(data_))
-      if (e.path().filename() != ".mvimport-Alt123") EXPECT_FALSE(e.path().filename().string().starts_with(".mv")) << e.path();
+      if (e.path().filename() != ".mvimport-Alt123") {
+        EXPECT_FALSE(e.path().filename().string().starts_with(".mv")) << e.path();
+      }
     EXPECT_EQ(readFile(data_ + ".mvimport-Alt123/Alt/Schueler.dbf"), "Schülerdaten");
     fs::remove_all(data_ + ".mvimport-Alt123");
   }

@@ -79,8 +79,12 @@ class GradeImport : public ExchangeTest {
   void settings(const std::string& password, const std::string& seconds) {
     const std::string file = root(std::string(kInstallationIni));
     fs::remove(file);
-    if (!password.empty()) ASSERT_TRUE(iniWriteString(file, "Installation", "Notenexportpasswort", password));
-    if (!seconds.empty()) ASSERT_TRUE(iniWriteString(file, "Installation", "Notenimportsekunden", seconds));
+    if (!password.empty()) {
+      ASSERT_TRUE(iniWriteString(file, "Installation", "Notenexportpasswort", password));
+    }
+    if (!seconds.empty()) {
+      ASSERT_TRUE(iniWriteString(file, "Installation", "Notenimportsekunden", seconds));
+    }
     readInstallationSettings(folder_.withSep());
   }
 
