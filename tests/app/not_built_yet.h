@@ -12,14 +12,6 @@ namespace mv::testing {
 inline const std::set<std::string> kNotBuiltYet = {
     // the teacher package and the exchange with the school-administration and exam programs
     "NKK_EXPORT", "IMPORT_EXAMORA_HS", "IMPORT_EXAMORA_WRS", "IMPORT_EXAMORA_RS",
-    // the teacher edition's own commands
-    "SETUP_TSR", "ZEUGNISDRUCKSTART_TSR",
-    "NOTENLISTESTART_TSR", "DRUCK_HINWEISE", "DRUCK_AGS", "DRUCK_VERBAL1", "DRUCK_VERBAL2", "DRUCK_VERHALTEN1",
-    "DRUCK_ARBEITEN1", "DRUCK_LERNEN1", "DRUCK_VERHALTEN2", "DRUCK_ARBEITEN2", "DRUCK_LERNEN2", "DRUCK_PROJEKT",
-    "NEUPASSWORT_TSR",
-    "RESTOREORIGINALFENSTER_TSR",
-    // the teacher edition's questions and answers
-    "FAQ",
 };
 
 // Commands that are registered but open a window class that is not built yet, and those windows.
