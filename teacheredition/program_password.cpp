@@ -60,6 +60,7 @@ std::string sealTransferPassword(std::string_view login, std::string_view transf
 std::optional<std::string> openTransferPassword(std::string_view sealed, std::string_view login) {
   if (sodium_init() < 0 || !sealed.starts_with(kPrefix)) return std::nullopt;
   const std::string digits(sealed.substr(kPrefix.size()));
+  if (digits.empty()) return std::nullopt;
   std::vector<unsigned char> bytes(digits.size() / 2);
   size_t length = 0;
   if (digits.size() % 2 != 0 ||

@@ -78,7 +78,7 @@ TEST_F(TeacherMenu, TheSettingsDialogShowsTheStoredValuesAndSortOneWhenNoneIsSto
     EXPECT_EQ(d.SLENOTE().TEXTVALUE(), "4,1");
     EXPECT_EQ(d.SLENOTE().TEXTLIMIT(), 3);
     EXPECT_EQ(d.SLEPROXY().TEXTVALUE(), "proxy.schule:3128");
-    EXPECT_EQ(d.PSHIEPROXY().CAPTION(), "Internet-Explorer-Proxy");
+    EXPECT_EQ(d.oDCPSHIEPROXY().CAPTION(), "Internet-Explorer-Proxy");
     EXPECT_TRUE(saveScreenshot(d.widget(), "teacheredition_setup_tsr"));
     d.PSHCANCEL();
   });
@@ -193,14 +193,16 @@ TEST_F(TeacherMenu, TheInternetExplorerProxyIsTakenOnlyWhenThereIsOneAndAfterYes
     const auto boxes = inSetup(
         [&](SETUP_TSR& d) {
           d.SLEPROXY().TEXTVALUE(QString::fromUtf8(c.field));
-          d.PSHIEPROXY().CLICK();
+          d.oDCPSHIEPROXY().CLICK();
           EXPECT_EQ(d.SLEPROXY().TEXTVALUE().toStdString(), c.result);
           for (const auto& r : gui::DialogBroker::instance().shown()) defaultButton = r.defaultButton;
           d.PSHCANCEL();
         },
         replies);
     EXPECT_EQ(boxes, c.boxes);
-    if (c.answer) EXPECT_EQ(defaultButton, gui::BOXREPLYNO);
+    if (c.answer) {
+      EXPECT_EQ(defaultButton, gui::BOXREPLYNO);
+    }
   }
   EXPECT_FALSE(fs::exists(proxyIni())) << "the button writes nothing";
 }
@@ -264,7 +266,9 @@ class TeacherWordingPrint : public TeacherMenu {
            caption = d.CAPTION();
            auto* preview = dynamic_cast<platform::report::ReportPreview*>(&d);
            ASSERT_NE(preview, nullptr);
-           if (event == "DRUCK_HINWEISE") EXPECT_TRUE(saveScreenshot(d.widget(), "teacheredition_wording_preview"));
+           if (event == "DRUCK_HINWEISE") {
+             EXPECT_TRUE(saveScreenshot(d.widget(), "teacheredition_wording_preview"));
+           }
            preview->PSHEXPORT();
            EXPECT_TRUE(preview->lastOutput().isOk()) << preview->lastOutput().message();
            d.ENDDIALOG(0);

@@ -34,6 +34,15 @@ using gui::testing::BoxScript;
 
 const char* const kNewPassword = "Neu#2026";
 
+// Erases the edit's text key by key from its end, as the user does.
+void eraseKeys(gui::SINGLELINEEDIT& edit) {
+  edit.lineEdit()->end(false);
+  for (int n = static_cast<int>(edit.TEXTVALUE().size()); n > 0; --n) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(edit.lineEdit(), &press);
+  }
+}
+
 // The log-in of the next start with entry: the step's dialog answered with it; the outcome.
 StepOutcome logIn(const std::string& entry) {
   SETGLOBAL(key::CWP, std::string());
@@ -119,14 +128,17 @@ TEST_F(TeacherPassword, TheOldPasswordIsCheckedWhenItsFieldIsLeftAndOkFollowsThe
     EXPECT_FALSE(dialog.SLEPWALT().ISENABLED()) << "locked once a new entry is typed";
     typeKeys(dialog.SLEPWNEU2(), c.second);
     EXPECT_EQ(dialog.oDCPSHOK().ISENABLED(), c.ok);
-    if (c.ok) EXPECT_EQ(dialog.TXT3().CAPTION(), "2. Eingabe");
+    if (c.ok) {
+      EXPECT_EQ(dialog.TXT3().CAPTION(), "2. Eingabe");
+    }
   }
   // An emptied second entry greys "&OK" again.
   dialog.SLEPWNEU().TEXTVALUE("geheim");
   dialog.SLEPWNEU2().TEXTVALUE("");
   typeKeys(dialog.SLEPWNEU2(), "geheim");
   ASSERT_TRUE(dialog.oDCPSHOK().ISENABLED());
-  dialog.SLEPWNEU2().TEXTVALUE("");
+  eraseKeys(dialog.SLEPWNEU2());
+  EXPECT_EQ(dialog.SLEPWNEU2().TEXTVALUE(), "");
   EXPECT_FALSE(dialog.oDCPSHOK().ISENABLED());
   EXPECT_EQ(dialog.SLEPWALT().TEXTLIMIT(), 10);
   typeKeys(dialog.SLEPWNEU2(), "geheim");
@@ -163,7 +175,7 @@ TEST_F(TeacherPassword, TheNextLogInTakesOnlyTheNewPasswordAndGivesThePackagePas
   fs::create_directories(work);
   fs::copy_file(data_ + "Schueler.dbf", work / "Schueler_Trans.dbf");
   const std::string plain = readFile(work / "Schueler_Trans.dbf");
-  ASSERT_TRUE(ZUMACH_BACKUP_TSR("Schueler_Trans.dbf", 1, ".EX1", platform::ALLTRIM(globalString(key::CWP)), work.string() + "/"));
+  ASSERT_TRUE(ZUMACH_BACKUP_TSR("Schueler_Trans.dbf", 1, ".DBF", platform::ALLTRIM(globalString(key::CWP)), work.string() + "/"));
   fs::remove(work / "Schueler_Trans.dbf");
   EXPECT_FALSE(ZUMACH_BACKUP_TSR("Schueler_Trans.ex1", 2, ".EX1", kNewPassword, work.string() + "/"));
   ASSERT_TRUE(ZUMACH_BACKUP_TSR("Schueler_Trans.ex1", 2, ".EX1", kTeacherPassword, work.string() + "/"));

@@ -12,6 +12,7 @@
 #include "printengine/choice_dialogs.h"
 #include "printing/runs/registration.h"
 #include "printing/runs/teacher_print_runs.h"
+#include "schoolyear/class_cache.h"
 #include "schoolyear/dlgklassenotenliste.h"
 #include "tests/core/shell_fixture.h"
 #include "tests/printengine/engine_fixture.h"
@@ -80,7 +81,7 @@ TEST_F(TeacherPrint, OneFormForTheClassPrintsItsPupilsWithoutAQuestion) {
   EXPECT_NE(job().log().toStdString().find(dir("001/Formulare") + "A.crd"), std::string::npos);
   EXPECT_EQ(printedNames(), (std::vector<std::string>{"Abel", "Bach"}));
   EXPECT_EQ(variable("Noten.D"), "gut");
-  EXPECT_EQ(variable("Schuladresse.Zeile1"), "Grundschule Musterstadt") << "the school lines of Tessaron.ini";
+  EXPECT_EQ(variable("Sonstiges.Schulname_Zeile1"), "Grundschule Musterstadt") << "the school lines of Tessaron.ini";
   EXPECT_EQ(startWindows(), 0) << "no start window after the print";
   EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
 }
@@ -161,9 +162,10 @@ class TeacherGradeList : public TeacherPrint {
     TeacherPrint::SetUp();
     classTable({{101, "10/1", 10}});
     std::vector<Row> words;
+    const char* names[] = {"sehr gut", "gut", "befriedigend", "ausreichend", "mangelhaft"};
     for (int64_t g = 1; g <= 5; ++g)
-      words.push_back({{"NR", Usual(g)}, {"NOTE", Usual(std::to_string(g))}, {"NOTENWERT", Usual(double(g))},
-                       {"NOTENTYP", Usual("G")}});
+      words.push_back({{"NR", Usual(g)}, {"NOTE", Usual(std::to_string(g))}, {"NOTENWORT", Usual(names[g - 1])},
+                       {"NOTENWERT", Usual(double(g))}, {"NOTENTYP", Usual("G")}});
     declared("DBNOTENWORTE", data("NotenWorte.dbf"), words);
     writeFile(dir("001/Formulare") + "Notenliste.lst", "{}");
     classPupils({{"Abel", 3}});
