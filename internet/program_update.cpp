@@ -57,10 +57,4 @@ platform::Usual INETUPDATE(WINSHELL& shell) {
   return platform::Usual(false);
 }
 
-platform::Usual INETUPDATE_TSR(WINSHELL& shell) {
-  prepareUpdateFolder(true);
-  runUpdateWizard(&shell, "", "/updates/tessaron9/", globalString(key::XQVERSION));
-  return platform::Usual(false);
-}
-
 }  // namespace mv

@@ -1,5 +1,5 @@
 // The program update over the internet: WINSHELL:INETUPDATE of the help menu ("Programm-Updates") and
-// of the start-up's offer, and INETUPDATE_TSR of the teacher edition. Each asks for a backup, prepares
+// of the start-up's offer (the teacher edition's INETUPDATE_TSR is teacher_update.h). Each asks for a backup, prepares
 // the local update folder (CUPDATEPFAD) and opens the update wizard on its folder of the update server
 // (the base address is "UpdateServer" of "Installation.ini"). The forms update opens the same wizard
 // through runUpdateWizard with its own caption, folder and version.
@@ -35,8 +35,5 @@ void prepareUpdateFolder(bool teacherEdition);
 // WINSHELL:INETUPDATE: preparation, then the wizard "Programm-Update" on "/updates/merovista9/" for
 // XQVERSION. Returns false.
 platform::Usual INETUPDATE(WINSHELL& shell);
-// WINSHELL:INETUPDATE_TSR: the teacher edition's preparation, then the wizard with the resource's
-// caption "Update" on "/updates/tessaron9/" for XQVERSION. Returns false.
-platform::Usual INETUPDATE_TSR(WINSHELL& shell);
 
 }  // namespace mv

@@ -16,6 +16,7 @@
 #include "internet/help_commands.h"
 #include "internet/program_update.h"
 #include "internet/startup_checks.h"
+#include "internet/teacher_update.h"
 #include "platform/os/nocase.h"
 
 namespace mv {

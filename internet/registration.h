@@ -1,6 +1,7 @@
 // The shell commands and window classes of the internet services, help and mail: HELPINDEX opens the
 // help file of the program folder in the program the system has for it; MAILVERSAND opens the message
-// dialog DLGMAIL; INETUPDATE and INETUPDATE_TSR the program update over the internet (program_update.h),
+// dialog DLGMAIL; INETUPDATE the program update over the internet (program_update.h) and
+// INETUPDATE_TSR the teacher edition's (teacher_update.h),
 // INETUPDATEFORMULARE the forms update (forms_update.h); CHECKUPDATESTART, CHECKUPDATE and
 // CHECKUPDATEFORMULARESTART the start-up look-ups, which it also provides as the start-up steps of
 // the same names (startup_checks.h); the news, manual, web pages, remote support, change lists and

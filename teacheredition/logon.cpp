@@ -1,10 +1,6 @@
 // Log-on, log-off and start-up checks of the teacher edition (see logon.h).
 #include "teacheredition/logon.h"
 
-#include <QDesktopServices>
-#include <QString>
-#include <QUrl>
-
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -13,6 +9,7 @@
 #include "data/school_files.h"
 #include "datacheck/step_tables.h"
 #include "platform/os/drives.h"
+#include "platform/os/launcher.h"
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
@@ -95,10 +92,14 @@ void CHECKINFO(WINSHELL& shell) {
   auto dialog = std::make_unique<DLGINFO>(&shell);
   dialog->SHOW();
   if (dialog->RESULT() != 1) return;
+  openTeacherWebPage(teacherInfoPage());
+}
+
+void openTeacherWebPage(const std::string& address) {
   if (openerSeam())
-    openerSeam()(teacherInfoPage());
+    openerSeam()(address);
   else
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(teacherInfoPage())));
+    (void)platform::launcher().openAddress(address);
 }
 
 void USBHINWEIS() {

@@ -42,6 +42,9 @@ void firstStartTsr(WINSHELL& shell);
 // The edition's information page: [Installation] "TessaronInfoseite" of the program folder's
 // "Installation.ini", else the delivered address.
 std::string teacherInfoPage();
+// Opens the web page in the browser (the opener seam, else the system's through platform/os/launcher.h);
+// the outcome is not looked at.
+void openTeacherWebPage(const std::string& address);
 // The drive letter the edition runs from ("C" when its folder lies on no other drive).
 std::string programDrive();
 

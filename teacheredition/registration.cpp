@@ -12,11 +12,17 @@
 #include "teacheredition/backup.h"
 #include "teacheredition/class_package.h"
 #include "teacheredition/dlginfo.h"
+#include "teacheredition/dlgpwneu_tsr.h"
 #include "teacheredition/dlgtag_tsr.h"
 #include "teacheredition/logon.h"
+#include "teacheredition/menu_commands.h"
+#include "teacheredition/program_password.h"
 #include "teacheredition/return_set.h"
+#include "teacheredition/setup_tsr.h"
 #include "teacheredition/tablecheck.h"
+#include "teacheredition/wording_print.h"
 #include "users/cipher_key.h"
+#include "users/login.h"
 
 namespace mv {
 
@@ -108,6 +114,33 @@ void registerTeacherEditionCommands() {
     USBHINWEIS();
     return Usual();
   });
+  r.registerCommand("FAQ", [](WINSHELL& shell, const Usual&) {
+    FAQ(shell);
+    return Usual();
+  });
+  r.registerCommand("RESTOREORIGINALFENSTER_TSR", [](WINSHELL& shell, const Usual&) {
+    RESTOREORIGINALFENSTER_TSR(shell);
+    return Usual();
+  });
+  r.registerCommand("NEUPASSWORT_TSR", [](WINSHELL& shell, const Usual&) {
+    NEUPASSWORT_TSR(shell);
+    return Usual();
+  });
+  r.registerCommand("REPORTDRUCKEN", [](WINSHELL& shell, const Usual& kind) {
+    if (kind.isNumber()) REPORTDRUCKEN(shell, static_cast<int>(kind.asInteger()));
+    return Usual();
+  });
+  for (const WordingPrintKind& k : kWordingPrintKinds) {
+    const int kind = k.kind;
+    r.registerCommand(std::string(k.command), [kind](WINSHELL& shell, const Usual&) {
+      REPORTDRUCKEN(shell, kind);
+      return Usual();
+    });
+  }
+  // "Programm-Einstellungen": the shell has no command of that name, the dispatcher opens the dialog.
+  r.registerWindowClass("SETUP_TSR", [](WINSHELL& shell, const Usual&) {
+    return std::unique_ptr<platform::gui::WINDOW>(std::make_unique<SETUP_TSR>(&shell));
+  });
   r.registerWindowClass("DLGINFO", [](WINSHELL& shell, const Usual&) {
     return std::unique_ptr<platform::gui::WINDOW>(std::make_unique<DLGINFO>(&shell));
   });
@@ -146,6 +179,8 @@ void registerTeacherEditionCommands() {
     return StepOutcome::Continue;
   });
   setCipherKeySource(editionAtRestKeys);
+  // After a change of the log-in password CWP is the package password sealed under it.
+  setTeacherTransferPasswordSource(transferPasswordAtLogin);
   // The first start without pupils reads the class package.
   setClassPackageImport([](WINSHELL& shell, bool firstStart) { IMPORT_MEROVISTA(shell, firstStart); });
 }

@@ -9,6 +9,10 @@
 // CHECKNEUSTART_TSR, CHECKINFO and USBHINWEIS; the window classes DLGINFO and DLGTAG_TSR; the steps
 // ANMELDUNG_TSR, FILECHECK_TSR, REORGANISATIONSTART_TSR, FILECHECK_TSR_2, NEUSTART_TSR, CHECKINFO,
 // ABMELDUNG_TSR and USBHINWEIS; and the key source of the data at rest (at_rest_key.h).
+// Menu: FAQ, RESTOREORIGINALFENSTER_TSR (menu_commands.h), NEUPASSWORT_TSR (dlgpwneu_tsr.h),
+// REPORTDRUCKEN (the text kind as the argument) and the eleven DRUCK_* items (wording_print.h), the
+// window class SETUP_TSR ("Programm-Einstellungen", setup_tsr.h); the log-in's source of the package
+// password (program_password.h).
 #pragma once
 
 namespace mv {

@@ -16,12 +16,21 @@ namespace {
 
 PasswordKind currentKind() { return globalLogic(key::ADMIN) ? PasswordKind::Administrator : PasswordKind::Teacher; }
 
+std::function<std::string(const std::string&)>& transferSource() {
+  static std::function<std::string(const std::string&)> source;
+  return source;
+}
+
 StepOutcome refuse(const std::string& why) {
   SHOWATTENTION(why + "\r\n\r\n" + globalString(key::XQPRGNAME) + " wird beendet.", "Passwort-Eingabe");
   return StepOutcome::End;
 }
 
 }  // namespace
+
+void setTeacherTransferPasswordSource(std::function<std::string(const std::string& entry)> source) {
+  transferSource() = std::move(source);
+}
 
 bool CHECKPASSWORT(const std::string&, const std::string& password) {
   if (globalLogic(key::LTESSARON)) return matchesPasswordVerifier(GETPW(), password);
@@ -68,8 +77,9 @@ StepOutcome loginStep(StepContext&) {
   }
   dialog.SHOW();
   if (dialog.RESULT() != 1) return StepOutcome::LoginFailed;
-  // The accepted password: the teacher edition seals its return set and backups under it.
-  SETGLOBAL(key::CWP, padPassword(dialog.PASSWORT()));
+  // The package password: the teacher edition seals its return set and backups under it.
+  const std::string entry = dialog.PASSWORT();
+  SETGLOBAL(key::CWP, padPassword(teacherEdition && transferSource() ? transferSource()(entry) : entry));
   return StepOutcome::Continue;
 }
 

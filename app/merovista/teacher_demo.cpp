@@ -101,6 +101,15 @@ Status layOutTeacherDemo(std::string_view folderText) {
     const bool table = e.is_regular_file() && isTableFile(here);
     if (table || (e.is_directory() && !fs::exists(here / userFile, ec))) s = copyTree(here, folder / here.filename());
   }
+  // The teacher edition prints its wordings on its own list report beside the wording table.
+  if (const std::string delivered = deliveredFolderOfProgram(); s && !delivered.empty()) {
+    const fs::path report = fs::path(delivered) / "Report" / "MRVTexte.rpt";
+    if (fs::exists(report, ec)) {
+      fs::create_directories(folder / "Formulierungen", ec);
+      fs::copy_file(report, folder / "Formulierungen" / "MRVTexte.rpt", fs::copy_options::overwrite_existing, ec);
+      if (ec) s = Status::error("Die Datei " + report.string() + " kann nicht kopiert werden.", ec.value());
+    }
+  }
   if (!s) fs::remove_all(data, ec);  // the next start tries again
   fs::remove_all(scratch, ec);
   return s;

@@ -17,6 +17,7 @@
 #include "printing/runs/assessment_sheet_print.h"
 #include "printing/runs/index_card_run.h"
 #include "printing/runs/sheet_print.h"
+#include "printing/runs/teacher_print_runs.h"
 #include "printing/sample_table.h"
 
 namespace mv {
@@ -87,6 +88,7 @@ void registerReportPrintCommands() {
   };
   CommandRegistry::instance().registerCommand("ZEUGNISDRUCKVORSCHAU", previewCommand);
   registerGradeListCommands();
+  registerTeacherPrintCommands();
   provideEntryPrintServices();
 }
 

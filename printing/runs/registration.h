@@ -11,7 +11,8 @@
 //    createSupplementSample; sample_table.h) and the sheet print (printSheets; sheet_print.h);
 //  - the assessment grid's print road (BEURTEILUNG, BEURTEILUNG_DRUCK; assessment_sheet_print.h);
 //  - the grade index card: NOTENKKSTART, NOTENKK and the print behind NOTENKKDRUCK (index_card_run.h);
-//  - the print services of the report-card entry window (entry_print_services.h).
+//  - the print services of the report-card entry window (entry_print_services.h);
+//  - the teacher edition's ZEUGNISDRUCKSTART_TSR and NOTENLISTESTART_TSR (teacher_print_runs.h).
 #pragma once
 
 namespace mv {

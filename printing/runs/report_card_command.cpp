@@ -42,20 +42,23 @@ std::optional<PupilForms::Form> chooseForm(WINSHELL& shell, int64_t classId, boo
     if (found.pupils == 0) SHOWINFO("Die gewählte Klasse hat keine Schüler. Es wird nichts gedruckt.", "Hinweis");
     return std::nullopt;
   }
-  if (found.forms.size() == 1) return found.forms.front();
-  Usual pairs = Usual::makeArray();
-  for (const PupilForms::Form& f : found.forms) pairs.asArray()->push_back(Usual::makeArray({Usual(f.id), Usual(f.file)}));
-  DLGMULTIFORMULAR dialog(&shell, pairs);
-  dialog.SHOW();
-  const int chosen = dialog.AUSWAHL();
-  if (dialog.RESULT() != 1 || chosen < 1 || chosen > static_cast<int>(found.forms.size())) {
-    endsWithStartWindow = false;
-    return std::nullopt;
-  }
-  return found.forms[static_cast<size_t>(chosen - 1)];
+  std::optional<PupilForms::Form> chosen = oneOfTheForms(shell, found.forms);
+  if (!chosen) endsWithStartWindow = false;
+  return chosen;
 }
 
 }  // namespace
+
+std::optional<PupilForms::Form> oneOfTheForms(WINSHELL& shell, const std::vector<PupilForms::Form>& forms) {
+  if (forms.size() == 1) return forms.front();
+  Usual pairs = Usual::makeArray();
+  for (const PupilForms::Form& f : forms) pairs.asArray()->push_back(Usual::makeArray({Usual(f.id), Usual(f.file)}));
+  DLGMULTIFORMULAR dialog(&shell, pairs);
+  dialog.SHOW();
+  const int chosen = dialog.AUSWAHL();
+  if (dialog.RESULT() != 1 || chosen < 1 || chosen > static_cast<int>(forms.size())) return std::nullopt;
+  return forms[static_cast<size_t>(chosen - 1)];
+}
 
 void printReportCards(WINSHELL& shell, const ReportCardChoice& choice) {
   SETGLOBAL(key::LGMSKLASSE9SONDERFALL, Usual(false));

@@ -22,7 +22,11 @@
 // The print table is released after the run. All calls belong to the GUI thread.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "forms/form_services.h"
+#include "printing/print_forms.h"
 
 namespace mv {
 
@@ -30,6 +34,10 @@ class WINSHELL;
 
 // The command after the print choice's "Drucken".
 void printReportCards(WINSHELL& shell, const ReportCardChoice& choice);
+
+// The form to print on of a class's forms (not empty): the only one, else the choice "Formularwahl"
+// (DLGMULTIFORMULAR); nothing when the choice did not end with OK.
+std::optional<PupilForms::Form> oneOfTheForms(WINSHELL& shell, const std::vector<PupilForms::Form>& forms);
 
 // The start window of the mode again: ZEIGESTARTFENSTERADMIN in administrator mode, else
 // ZEIGESTARTFENSTER.

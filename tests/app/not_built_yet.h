@@ -9,16 +9,7 @@
 namespace mv::testing {
 
 // The commands of the menus whose work is not built yet, by the work they belong to.
-inline const std::set<std::string> kNotBuiltYet = {
-    // the teacher edition's own commands
-    "SETUP_TSR", "ZEUGNISDRUCKSTART_TSR",
-    "NOTENLISTESTART_TSR", "DRUCK_HINWEISE", "DRUCK_AGS", "DRUCK_VERBAL1", "DRUCK_VERBAL2", "DRUCK_VERHALTEN1",
-    "DRUCK_ARBEITEN1", "DRUCK_LERNEN1", "DRUCK_VERHALTEN2", "DRUCK_ARBEITEN2", "DRUCK_LERNEN2", "DRUCK_PROJEKT",
-    "NEUPASSWORT_TSR",
-    "RESTOREORIGINALFENSTER_TSR",
-    // the teacher edition's questions and answers
-    "FAQ",
-};
+inline const std::set<std::string> kNotBuiltYet = {};
 
 // Commands that are registered but open a window class that is not built yet, and those windows.
 inline const std::set<std::string> kOpeningWindowsNotBuiltYet = {};

@@ -113,6 +113,9 @@ TEST(TeacherDemo, CarriesTheSchoolsTextsAndPeriodAndTheDeliveredWordings) {
   EXPECT_EQ(wordings, 212);
   EXPECT_EQ(kinds, (std::set<int64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
   EXPECT_FALSE(fs::exists(folder / "Formulierungen" / "Neu_MRVTexte.dbf"));
+  // The wording prints' list report lies beside the library, as delivered.
+  EXPECT_EQ(testing::readFile(folder / "Formulierungen" / "MRVTexte.rpt"),
+            testing::readFile(fs::path(MEROVISTA_SOURCE_DIR) / "forms/delivered/Report/MRVTexte.rpt"));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "users/cipher_key.h"
 #include "users/enciphering.h"
 #include "users/registration.h"
+#include "users/login.h"
 #include "users/tree_copy.h"
 
 namespace mv::testing {
@@ -155,6 +156,7 @@ inline void tearDownEdition() {
   setProgramDriveSource({});
   setClassPackageImport({});
   setCipherKeySource({});
+  setTeacherTransferPasswordSource({});
   forgetAtRestKeys();
   forgetTransferKeys();
   setTransferCostForTesting(std::nullopt);

@@ -1,0 +1,137 @@
+// The teacher edition's program options (see setup_tsr.h).
+#include "teacheredition/setup_tsr.h"
+
+#include <string>
+#include <string_view>
+
+#include "controls/inifile.h"
+#include "core/common/utilities.h"
+#include "core/messages/messages.h"
+#include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
+#include "core/shell/winshell.h"
+#include "data/school_files.h"
+#include "platform/os/system_proxy.h"
+#include "platform/runtime/strings.h"
+
+namespace mv {
+
+namespace {
+
+constexpr std::string_view kSetup = "Setup";
+constexpr std::string_view kProxySection = "LUMO_PC";
+constexpr std::string_view kProxyKey = "Proxy";
+constexpr int64_t kDefaultGridFontSize = 8;
+constexpr int64_t kSmallestGridFontSize = 6;
+
+std::string settingsFolder() { return CHECKPATH(globalString(key::CINIPFAD)); }
+INIFILE teacherIni() { return INIFILE(settingsFolder() + std::string(kTessaronIni)); }
+INIFILE schoolIni() { return INIFILE(settingsFolder() + std::string(kMerovistaIni)); }
+INIFILE proxyIni() { return INIFILE(settingsFolder() + std::string(proxySettingsFile())); }
+
+int64_t numberOf(const QString& text) { return platform::VAL(text.toStdString()).asInteger(); }
+
+// "Notenkennzeichnung" with the decimal comma its readers parse, whichever separator was typed.
+std::string withDecimalComma(const QString& value) {
+  QString text = value.trimmed();
+  text.replace(QChar('.'), QChar(','));
+  return text.toStdString();
+}
+
+// A proxy that names a user or a password: "user:pw@host:port" (with or without a scheme).
+bool carriesCredentials(const QString& proxy) {
+  const std::string text = proxy.trimmed().toStdString();
+  return platform::proxyServerPart(text) != text && text.find('@') != std::string::npos;
+}
+
+// Every write is tried; the first failure is kept so that it is told once.
+class Writes {
+ public:
+  void keep(const platform::Status& s) {
+    if (first_ && !s) first_ = s;
+  }
+  void tellFailure() const {
+    if (!first_)
+      SHOWATTENTION("Die Einstellungen konnten nicht vollständig gespeichert werden.\r\n" + first_.message(), "Bitte beachten");
+  }
+
+ private:
+  platform::Status first_ = platform::Status::ok();
+};
+
+}  // namespace
+
+SETUP_TSR::SETUP_TSR(WINSHELL* owner)
+    : SETUP_TSR_VO(owner), shell_(owner), help_(CHECKPATH(programFolder()) + "Tessaron.chm") {
+  handle("PSHOK", &SETUP_TSR::PSHOK);
+  handle("PSHCANCEL", &SETUP_TSR::PSHCANCEL);
+  handle("PSHHILFE", &SETUP_TSR::PSHHILFE);
+  handle("PSHIEPROXY", &SETUP_TSR::PSHIEPROXY);
+  help_.ENABLEHTMLHELP(true);
+  SLEFONTBROWSER().TEXTLIMIT(2);
+  SLEFONTBROWSER().PICTURE("99");
+  SLENOTE().TEXTLIMIT(3);
+
+  const INIFILE ini = teacherIni();
+  CHKMAXIMIERT().CHECKED(ini.GETINT(kSetup, "Maximized") == 1);
+  CHKSICHERUNG().CHECKED(ini.GETINT(kSetup, "Sicherung") == 1);
+  CHKSAVEWINDOW().CHECKED(ini.GETINT(kSetup, "Fenstersicherung") == 1);
+  int64_t sort = ini.GETINT(kSetup, "Sortierung");
+  if (sort == 0) sort = 1;
+  RBDSORT1().PRESSED(sort == 1);
+  RDBSORT2().PRESSED(sort == 2);
+  SLEPROXY().TEXTVALUE(QString::fromStdString(proxyIni().GETSTRING(kProxySection, kProxyKey)));
+  SLENOTE().TEXTVALUE(QString::fromStdString(ini.GETSTRING(kSetup, "Notenkennzeichnung")));
+  SLEFONTBROWSER().TEXTVALUE(QString::number(ini.GETINT(kSetup, "Schriftgroese_in_Tabelle")));
+}
+
+void SETUP_TSR::PSHOK() {
+  int64_t size = numberOf(SLEFONTBROWSER().TEXTVALUE());
+  if (size == 0) size = kDefaultGridFontSize;
+  if (size < kSmallestGridFontSize) {
+    SHOWATTENTION("Diese Schriftgröße ist zu klein!", "Info");
+    SLEFONTBROWSER().SETFOCUS();
+    return;
+  }
+  if (carriesCredentials(SLEPROXY().TEXTVALUE())) {
+    SHOWATTENTION("Bitte tragen Sie den Proxy ohne Benutzername und Passwort ein (Server:Port).", "Info");
+    SLEPROXY().SETFOCUS();
+    return;
+  }
+  const INIFILE ini = teacherIni();
+  Writes w;
+  w.keep(ini.WRITEINT(kSetup, "Schriftgroese_in_Tabelle", size));
+  SETGLOBAL(key::BROWSERSCHRIFT, platform::Usual(size));
+  w.keep(ini.WRITEINT(kSetup, "Maximized", CHKMAXIMIERT().CHECKED() ? 1 : 0));
+  w.keep(ini.WRITEINT(kSetup, "Sicherung", CHKSICHERUNG().CHECKED() ? 1 : 0));
+  w.keep(ini.WRITEINT(kSetup, "Fenstersicherung", CHKSAVEWINDOW().CHECKED() ? 1 : 0));
+  w.keep(ini.WRITESTRING(kSetup, "Notenkennzeichnung", withDecimalComma(SLENOTE().TEXTVALUE())));
+  const int64_t sort = RBDSORT1().PRESSED() ? 1 : 2;
+  w.keep(ini.WRITEINT(kSetup, "Sortierung", sort));
+  w.keep(schoolIni().WRITESTRING(kSetup, "Sortierung", std::to_string(sort)));
+  w.keep(proxyIni().WRITESTRING(kProxySection, kProxyKey, SLEPROXY().TEXTVALUE().toStdString()));
+  w.tellFailure();
+  ENDDIALOG(1);
+  if (shell_) shell_->TOOLBAR().SHOW();
+}
+
+void SETUP_TSR::PSHCANCEL() { ENDDIALOG(2); }
+
+void SETUP_TSR::PSHHILFE() {
+  const platform::Status shown = help_.SHOW("Programm-Einstellungen");
+  if (!shown) SHOWINFO(shown.message(), "Hinweis");
+}
+
+void SETUP_TSR::PSHIEPROXY() {
+  const std::string system = platform::systemProxy();
+  if (system.empty()) {
+    SHOWINFO("Es ist kein Proxy im Internet Explorer eingetragen.", "Info");
+    return;
+  }
+  if (!SLEPROXY().TEXTVALUE().isEmpty() &&
+      !ASKCHOICE("Soll die Proxy-Einstellung des Internet-Explorers eingetragen werden?", "Abfrage", 2))
+    return;
+  SLEPROXY().TEXTVALUE(QString::fromStdString(system));
+}
+
+}  // namespace mv
