@@ -47,14 +47,14 @@ std::tm localNow() {
 
 std::string today() {
   const std::tm tm = localNow();
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
   return buf;
 }
 
 std::string timeNow() {
   const std::tm tm = localNow();
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
 }
@@ -233,16 +233,15 @@ class FullUpdate {
           const auto present = rows(copy);
           const int64_t before = copy.LASTREC();
           if (!copy.APPENDFROM(sourcePath)) return false;
-          bool dropped = false;
           for (int64_t recno = before + 1; recno <= copy.LASTREC(); ++recno) {
             copy.GOTO(recno);
+            if (copy.DELETED()) continue;
             const auto r = row(copy);
-            if (std::any_of(present.begin(), present.end(), [&](const auto& p) { return sameRow(p, r); })) {
-              if (!copy.DELETE()) return false;
-              dropped = true;
-            }
+            if (std::any_of(present.begin(), present.end(), [&](const auto& p) { return sameRow(p, r); }) && !copy.DELETE())
+              return false;
           }
-          return !dropped || static_cast<bool>(copy.PACK());
+          // Records deleted in the source or left out here do not stay in the table.
+          return static_cast<bool>(copy.PACK());
         });
   }
 

@@ -233,7 +233,7 @@ platform::Result<std::unique_ptr<SingleInstance>> waitForProgram(const Arguments
   const std::string edition = a.kind == "tessaron" ? "Tessaron" : "Merovista";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(o.lockWaitSeconds);
   for (;;) {
-    if (auto lock = SingleInstance::acquire(edition, o.lockFolder)) return std::move(lock);
+    if (auto lock = SingleInstance::acquire(edition, o.lockFolder)) return lock;
     if (std::chrono::steady_clock::now() >= until)
       return Status::error("Das Programm läuft noch; bitte beenden Sie es und starten Sie das Update erneut.");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

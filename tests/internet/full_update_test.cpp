@@ -11,19 +11,23 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/settings/inifiles.h"
 #include "core/startup/sequencer.h"
 #include "data/order_port.h"
 #include "data/tables.h"
+#include "data/user_count.h"
 #include "internet/full_update.h"
 #include "internet/registration.h"
 #include "platform/os/folders.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/strings.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/other_workstation.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/registrations.h"
 
 namespace mv {
 namespace {
@@ -192,7 +196,7 @@ class FullUpdateTest : public testing::CommandTest {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char buf[16];
+    char buf[40];
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
     return buf;
   }
@@ -403,6 +407,8 @@ TEST_F(FullUpdateTest, VersionAndYearGates) {
       {nullptr, 2016, "Update von Version  ", false, true, false},
   };
   for (const Case& c : cases) {
+    // The dated marker names of two runs differ by their second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     fs::remove_all(root_ + "Zeitabschnitt.dbf");
     fs::remove(data_ + "Neu_Faecherkanon.dbf");
     marker(c.version);
@@ -470,9 +476,14 @@ TEST_F(FullUpdateTest, MissingFilesAndEmptyCanonBackup) {
 TEST_F(FullUpdateTest, CatalogueHeldElsewhereStopsAndGoesOnLater) {
   school();
   {
-    testing::OtherWorkstation other(forms_ + "Formulare.dbf");
-    ASSERT_TRUE(other.opened());
+    // Another workstation opens the catalogue once the delivered one is in place.
+    std::unique_ptr<testing::OtherWorkstation> other;
+    setFullUpdateHookForTesting([&](int step) {
+      if (step == 13) other = std::make_unique<testing::OtherWorkstation>(forms_ + "Formulare.dbf");
+    });
     const FullUpdateResult r = runFullUpdate();
+    setFullUpdateHookForTesting({});
+    ASSERT_TRUE(other && other->opened());
     EXPECT_EQ(r.state, FullUpdateResult::State::Stopped);
     EXPECT_EQ(r.lastStep, 13);
     EXPECT_EQ(iniInt(root_ + "MRV_6_7_8_Update.ini", "Update", "Schritt"), 13);
@@ -480,6 +491,7 @@ TEST_F(FullUpdateTest, CatalogueHeldElsewhereStopsAndGoesOnLater) {
               forms_ + "Formulare.dbf wird an einem anderen Arbeitsplatz benutzt: das Update wird beim nächsten Start fortgesetzt.");
     EXPECT_EQ(contentOf(forms_ + "Formulare.dbf").fields, 4);
     EXPECT_FALSE(fs::exists(forms_ + "FORMULARE_X.dbf"));
+    other.reset();
   }
   const FullUpdateResult again = runFullUpdate();
   EXPECT_EQ(again.state, FullUpdateResult::State::Done);
@@ -556,6 +568,29 @@ TEST_F(FullUpdateTest, StepThroughTheRealRegistration) {
   WINSHELL shell(ShellMode::Admin);
   shell.dispatch("VOLLUPDATE");
   EXPECT_FALSE(fs::exists(root_ + "MRV_6_7_8_Update.ini"));
+}
+
+// Another user registered on the data: the step says it waits for the next start, and the marker stays.
+TEST_F(FullUpdateTest, AnotherUserPostponesIt) {
+  registerInternetCommands();
+  school();
+  makeTable(root_ + "MerovistaUser.dbf", {{"USER", 'C', 100, 0, ""}, {"CHECKED_IN", 'L', 1, 0, ""}, {"PFAD", 'C', 500, 0, ""}},
+            {{"Admin", true, data_}, {"Lehrer1", true, data_}});
+  const auto running = testing::holdRegistrations(root_ + "MerovistaUser.dbf");
+  ASSERT_EQ(GETBENUTZERZAHL(), 2);
+  const StepFunction* step = StepRegistry::instance().provided("VOLLUPDATE");
+  ASSERT_NE(step, nullptr);
+  StepContext context;
+  platform::gui::testing::BoxScript script;
+  script.reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_EQ((*step)(context), StepOutcome::Continue);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].caption.toStdString(), "Hinweis");
+  EXPECT_EQ(script.shown()[0].text.toStdString(),
+            "Das Daten-Update wird beim nächsten Start ausgeführt, wenn keine anderen Anwender angemeldet sind.");
+  EXPECT_TRUE(fs::exists(root_ + "MRV_6_7_8_Update.ini"));
+  EXPECT_FALSE(fs::exists(root_ + "Protokoll_Update_9.txt"));
+  EXPECT_EQ(contentOf(forms_ + "Formulare.dbf").rows, (std::vector<std::string>{"1|Alt 1|alt1.frm|T"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/updater/update_window.h"
 #include "platform/gui/testing.h"
 #include "platform/os/replacement.h"
+#include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "platform/zip/folder_zip.h"
 #include "tests/core/shell_fixture.h"
