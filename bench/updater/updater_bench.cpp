@@ -20,23 +20,23 @@ using namespace mv;
 
 void BM_InstallPackage(benchmark::State& state) {
   const uint64_t megabytes = static_cast<uint64_t>(state.range(0));
-  testing::TempFolder folder;
+  mv::testing::TempFolder folder;
   const fs::path base = folder.path();
   const fs::path prog = base / "prog", school = base / "common/Halvoris/Merovista/001", source = base / "quelle";
-  testing::UpdateKey key = testing::makeUpdateKey();
+  mv::testing::UpdateKey key = mv::testing::makeUpdateKey();
   // Files of 4 MB of little-compressible bytes below "Programm/", packed once.
   std::mt19937_64 random(7);
   for (uint64_t i = 0; i < megabytes / 4; ++i) {
     std::string bytes(4u << 20, '\0');
     for (auto& c : bytes) c = static_cast<char>(random() % 64 + 32);
-    testing::writeFile(source / "Programm" / ("teil" + std::to_string(i) + ".bin"), bytes);
+    mv::testing::writeFile(source / "Programm" / ("teil" + std::to_string(i) + ".bin"), bytes);
   }
   const fs::path zip = base / "paket.zip";
   if (!platform::zip::FolderZip(source.string(), zip.string(), "").ok()) {
     state.SkipWithError("Paket nicht geschrieben");
     return;
   }
-  const std::string package = testing::readFile(zip);
+  const std::string package = mv::testing::readFile(zip);
   updater::Options options;
   options.keyFolder = prog.string() + "/";
   options.commonFolder = (base / "common").string() + "/";
@@ -48,8 +48,8 @@ void BM_InstallPackage(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(prog);
     fs::remove_all(school);
-    testing::writeFile(prog / "Installation.ini", "[Installation]\r\nUpdateSchluessel=" + key.publicHex + "\r\n");
-    testing::writeSignedUpdate(school / "Update", key, testing::versionInf("9.1.0"), {{"mrvupdate.exe", package}});
+    mv::testing::writeFile(prog / "Installation.ini", "[Installation]\r\nUpdateSchluessel=" + key.publicHex + "\r\n");
+    mv::testing::writeSignedUpdate(school / "Update", key, mv::testing::versionInf("9.1.0"), {{"mrvupdate.exe", package}});
     auto parsed = updater::parseArguments(list);
     state.ResumeTiming();
     const platform::Status done = updater::installUpdate(*parsed, options);
