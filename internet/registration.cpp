@@ -13,6 +13,7 @@
 #include "data/school_files.h"
 #include "internet/dlgmail.h"
 #include "internet/forms_update.h"
+#include "internet/full_update.h"
 #include "internet/help_commands.h"
 #include "internet/program_update.h"
 #include "internet/startup_checks.h"
@@ -53,7 +54,9 @@ void registerInternetCommands() {
   r.registerCommand("CHECKUPDATESTART", shellCommand(CHECKUPDATESTART));
   r.registerCommand("CHECKUPDATE", shellCommand(CHECKUPDATE));
   r.registerCommand("CHECKUPDATEFORMULARESTART", shellCommand(CHECKUPDATEFORMULARESTART));
+  r.registerCommand("VOLLUPDATE", shellCommand(VOLLUPDATE));
   provideUpdateCheckSteps();
+  provideFullUpdateStep();
   registerHelpCommands();
 }
 

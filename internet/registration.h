@@ -5,7 +5,8 @@
 // INETUPDATEFORMULARE the forms update (forms_update.h); CHECKUPDATESTART, CHECKUPDATE and
 // CHECKUPDATEFORMULARESTART the start-up look-ups, which it also provides as the start-up steps of
 // the same names (startup_checks.h); the news, manual, web pages, remote support, change lists and
-// service exit (help_commands.h), with the start-up step CHECKXQNACHRICHTEN.
+// service exit (help_commands.h), with the start-up step CHECKXQNACHRICHTEN; VOLLUPDATE the full data
+// update after an installation (full_update.h), also the start-up step of that name.
 // The windows register here once they are built.
 #pragma once
 

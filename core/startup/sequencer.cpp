@@ -312,7 +312,6 @@ std::vector<StepPlan> merovistaPlan() {
       core("INIDATEI", stepInidatei),
       core("WINSHELL", stepWinshell),
       slot(step::GETFORMULARVERSION, kYear),
-      slot(step::VOLLUPDATE, kInternet, [](StepContext& c) { return isAdmin(c) && ISVOLLUPDATE(); }),
       slot(step::DBCHECK_FORMULARVERSION, kCheck),
       slot(step::GETFORMULARVERSION_2, kYear),
       core("PROGRAMMUPDATE", stepProgrammupdate),
@@ -323,6 +322,8 @@ std::vector<StepPlan> merovistaPlan() {
       core("ZUGANG", stepZugang),
       slot(step::ANMELDUNG, kUsers),
       slot(step::ZUTRITT, kUsers),
+      // After the administrator's login, so that only an administrator brings the data up to date.
+      slot(step::VOLLUPDATE, kInternet, [](StepContext& c) { return isAdmin(c) && ISVOLLUPDATE(); }),
       slot(step::TESSARONEINLESEN, kExchange),
       core("SHOW", stepShow),
       slot(step::STARTWARTUNG, kCheck),

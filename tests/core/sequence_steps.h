@@ -13,16 +13,16 @@ namespace mv::testing {
 
 // School edition: runtime conventions, command line, school root and directories, the recovery of
 // interrupted file replacements, release check, the
-// settings store, default settings files, the shell, pending data updates (administrator), the
+// settings store, default settings files, the shell, the
 // form-version table check, pending program and form updates, single instance, login, data-lock wait,
-// user log-in, the finishing of an interrupted reading of teacher entries, showing the shell, start-up maintenance and table corrections, the report-engine job,
+// user log-in, pending data updates (administrator), the finishing of an interrupted reading of teacher entries, showing the shell, start-up maintenance and table corrections, the report-engine job,
 // update and news checks, the start window, the message loop.
 inline const std::vector<std::string> kMerovistaSteps = {
     "SPLASHSCREEN", "LAUFZEIT", "OSVERSION", "KOMMANDOZEILE", "VERZEICHNISSE", "WIEDERHERSTELLEN",
     "SCHULEANLEGEN",
-    "FREIGABE", "FESTWERTE", "INIDATEI", "WINSHELL", "GETFORMULARVERSION", "VOLLUPDATE",
+    "FREIGABE", "FESTWERTE", "INIDATEI", "WINSHELL", "GETFORMULARVERSION",
     "DBCHECK_FORMULARVERSION", "GETFORMULARVERSION_2", "PROGRAMMUPDATE", "FORMULARUPDATE", "EINZELSTART",
-    "PASSWORT", "LOGIN", "ZUGANG", "ANMELDUNG", "ZUTRITT", "TESSARONEINLESEN", "SHOW", "STARTWARTUNG", "GETFORMULARVERSION_3",
+    "PASSWORT", "LOGIN", "ZUGANG", "ANMELDUNG", "ZUTRITT", "VOLLUPDATE", "TESSARONEINLESEN", "SHOW", "STARTWARTUNG", "GETFORMULARVERSION_3",
     "HOLEKLASSEN", "CLEANRELUNTER", "CHECKWRS", "CHECKNOTENWORTE", "CHECK_NEUDBFS", "CHECK_DEFBEREICHE",
     "HJOB", "CHECKUPDATESTART", "CHECKUPDATEFORMULARESTART", "CHECKXQNACHRICHTEN", "CHECKDEFBEREICHE",
     "ZEIGESTARTFENSTER", "EXEC"};

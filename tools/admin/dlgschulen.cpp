@@ -41,10 +41,8 @@ constexpr const char* kListButtons[] = {"PSHNEU", "PSHTITEL", "PSHKILL", "PSHPFA
 std::string root() { return CHECKPATH(globalString(key::CSTAMMVERZ)); }
 std::string sep() { return std::string(1, platform::kPathSeparator); }
 
-Status defaultUpdaterStart(const std::string& package, const std::vector<std::string>& arguments) {
-  std::vector<std::string> list{package};
-  list.insert(list.end(), arguments.begin(), arguments.end());
-  auto started = platform::startProcess(CHECKPATH(globalString(key::CPRGPFAD)) + "merovista-update", list);
+Status defaultUpdaterStart(const std::string&, const std::vector<std::string>& arguments) {
+  auto started = platform::startProcess(CHECKPATH(globalString(key::CPRGPFAD)) + "merovista-update", arguments);
   return started ? Status::ok() : started.status();
 }
 
@@ -54,6 +52,25 @@ UpdaterStart& updaterStart() {
 }
 
 }  // namespace
+
+std::vector<std::string> updaterArgumentsFor(bool forms, const std::string& package, const std::string& number) {
+  // The school as the program sees it: its root beside the settings file, its data folder as that
+  // file names it, the forms folder of the root.
+  const std::string school = CHECKPATH(globalString(key::CSTAMMVERZ)) + number + sep();
+  const std::string named = iniString(school + "MEROVISTA.INI", "Setup", "Datenverzeichnis");
+  const std::string data = named.empty() ? school + "MRVDaten" + sep() : CHECKPATH(named);
+  const std::string dataRoot = GETDATENVERZEICHNIS(number);
+  const std::string update = (dataRoot.empty() ? school : CHECKPATH(dataRoot)) + std::string(kUpdateFolderName) + sep();
+  return {"--art",        forms ? "formulare" : "programm",
+          "--paket",      package,
+          "--update",     update,
+          "--programm",   CHECKPATH(globalString(key::CPRGPFAD)),
+          "--schule",     school,
+          "--daten",      data,
+          "--formulare",  school + "Formulare" + sep(),
+          "--vorversion", forms ? std::string() : globalString(key::XQVERSION),
+          "--schulnummer", number};
+}
 
 UpdaterStart setUpdaterStart(UpdaterStart start) {
   UpdaterStart previous = std::move(updaterStart());
@@ -203,7 +220,7 @@ void DLGSCHULEN::update(bool forms) {
     SHOWATTENTION("Das gewählte Update ist nicht geprüft und wird nicht gestartet.", caption);
     return;
   }
-  const std::vector<std::string> arguments{"/S:" + number, "/B:01", "/XQADMIN"};
+  const std::vector<std::string> arguments = updaterArgumentsFor(forms, chosen, number);
   const Status started = updaterStart() ? updaterStart()(chosen, arguments) : defaultUpdaterStart(chosen, arguments);
   if (!started) {
     SHOWATTENTION("Das Update kann nicht gestartet werden.\r\n" + started.message(), caption);

@@ -12,8 +12,8 @@
 //    buttons that work on it are disabled.
 //  - "Wartungs-Update" / "Formulare-Update": the chosen file must lie in the school's "Update" folder
 //    and that set must pass verifyUpdateSet with the file among its listed files; then the program's
-//    own updater (setUpdaterStart) gets it with the arguments "/S:<VERZ>", "/B:01", "/XQADMIN" and the
-//    dialog ends, so xqadmin ends. The chosen file is never executed. Otherwise "Das gewählte Update
+//    own updater (setUpdaterStart) gets it with the updater's one argument list (updaterArgumentsFor,
+//    docs/internet.md) and the dialog ends, so xqadmin ends. The chosen file is never executed. Otherwise "Das gewählte Update
 //    ist nicht geprüft und wird nicht gestartet.".
 #pragma once
 
@@ -66,9 +66,14 @@ class DLGSCHULEN : public DLGSCHULEN_VO {
 };
 
 // The program's own updater, which installs a checked update: package is the chosen file, arguments
-// the list "/S:<VERZ>", "/B:01", "/XQADMIN". The default starts "merovista-update" of the program
-// folder with the package followed by the arguments, as a list, without a shell and without waiting.
+// the list of updaterArgumentsFor. The default starts "merovista-update" of the program folder with
+// the arguments, as a list, without a shell and without waiting.
 using UpdaterStart = std::function<platform::Status(const std::string& package, const std::vector<std::string>& arguments)>;
+// The updater's arguments for school number's update: --art programm|formulare --paket <package>
+// --update <the school's update folder> --programm <CPRGPFAD> --schule <CSTAMMVERZ + number>
+// --daten <its data folder> --formulare <school + "Formulare"> --vorversion <XQVERSION; "" for forms>
+// --schulnummer <number>; folders end in a separator.
+std::vector<std::string> updaterArgumentsFor(bool forms, const std::string& package, const std::string& number);
 // Replaces the updater's start (an empty function restores the default). Returns the previous one.
 UpdaterStart setUpdaterStart(UpdaterStart start);
 

@@ -281,7 +281,7 @@ class XqadminUpdate : public XqadminSchools {
   bool signedOk_ = true;
 };
 
-TEST_F(XqadminUpdate, ASignedSetStartsTheUpdaterWithTheThreeArgumentsAndTheToolEnds) {
+TEST_F(XqadminUpdate, ASignedSetStartsTheUpdaterWithItsArgumentListAndTheToolEnds) {
   fs::create_directories(root_ + "002");
   int code = -1;
   const auto shown = update(updates_ + "mrvupdate.exe", &code);
@@ -290,7 +290,12 @@ TEST_F(XqadminUpdate, ASignedSetStartsTheUpdaterWithTheThreeArgumentsAndTheToolE
   EXPECT_EQ(shown[0], "Wartungsupdate: Hierüber kann die ausgewählte Schule upgedatet werden.\r\n\r\nVoraussetzung:\r\nWährend des "
                       "Updatens darf kein Anwender im Programm angemeldet sein!\r\n\r\nWollen Sie ein Update für die Schule "
                       "(ohne Eintrag) (002) durchführen?");
-  EXPECT_EQ(started_, (std::vector<std::string>{updates_ + "mrvupdate.exe", "/S:002", "/B:01", "/XQADMIN"}));
+  // The updater's one argument list, as the program's start gives it too.
+  EXPECT_EQ(started_, (std::vector<std::string>{updates_ + "mrvupdate.exe", "--art", "programm", "--paket",
+                                                updates_ + "mrvupdate.exe", "--update", updates_, "--programm", prog_,
+                                                "--schule", root_ + "002/", "--daten", base_ + "schule2/MRVDaten/",
+                                                "--formulare", root_ + "002/Formulare/", "--vorversion", "9.0.003",
+                                                "--schulnummer", "002"}));
 }
 
 TEST_F(XqadminUpdate, UnsignedAlteredOrOutsideSetsStartNothing) {

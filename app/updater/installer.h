@@ -1,0 +1,84 @@
+// The install of a downloaded update package by the program's own updater "merovista-update", which
+// the program starts at its next start (core/startup/update_install.h) or the school list of xqadmin.
+// The package ("mrvupdate.exe", "tsrupdate.exe", "mrvformulareupdate.exe": names kept from the update
+// server) is a zip archive, never run. Its top folders and where they go:
+//   "Programm/"   the program folder (--programm)             program updates
+//   "Lieferung/"  the delivery folder: common application data + "Halvoris/Merovista/" + the school
+//                 number + "/"                                  school program update
+//   "Vorlage/"    the template folder: the same with "000"      school program update
+//   "Formulare/"  the forms folder (--formulare)                forms update
+// Every file of a top folder takes the place of the file of that name (any letter case) below the
+// target; files the package does not bring stay.
+//
+// What an install keeps sound:
+//  - It waits for the program's single-instance lock and holds it, so the program neither runs nor
+//    starts meanwhile.
+//  - The whole set in the update folder is checked again (net::verifyUpdateSet under the program
+//    folder's "UpdateSchluessel", the package among its listed files) before anything is unpacked.
+//  - The package is unpacked through platform/zip's FolderUnZip into a staging folder, which refuses
+//    entries with "..", absolute names, links, devices, case twins and a total beyond the free room;
+//    an entry outside the kind's top folders is refused as well. Nothing is changed then.
+//  - Every target is swapped in one journaled replacement (platform/os/replacement.h) whose journal
+//    lies in the school root; a kill at any point leaves each folder as it was or wholly updated once
+//    the next start ran the recovery. The updater's note "Update.laeuft" in the school root, written
+//    whole before the first move and removed after the last, names the folders; the next updater run
+//    recovers them first. Moved-aside entries go only after every target is swapped.
+//  - A school program update makes the "MRV_Bkp_" backups of the school's catalogues, subject canon,
+//    grade-index-card tables and wording library (read back and compared) and writes the marker
+//    "MRV_6_7_8_Update.ini" [Update] "Vorversion" last, both inside the same replacement; a forms
+//    update sets FVERSION of "FormularVersion.DBF" in the school root to the set's "ThisVersion" the same
+//    way. Then the set is emptied from the update folder.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/status.h"
+
+namespace mv::updater {
+
+// The argument list (docs/internet.md): --art programm|tessaron|formulare --paket <package>
+// --update <folder> --programm <folder> --schule <folder> --daten <folder> --formulare <folder>
+// --vorversion <version> [--schulnummer <number>]. Folders end in "/".
+struct Arguments {
+  std::string kind, package, update, program, school, data, forms, previous, schoolNumber;
+};
+
+// The arguments of the list; a failure names an unknown, repeated or missing argument.
+platform::Result<Arguments> parseArguments(const std::vector<std::string>& list);
+
+inline constexpr std::string_view kInstalledText = "Das Update wurde installiert.";
+inline constexpr std::string_view kFailedText = "Das Update konnte nicht installiert werden:";
+inline constexpr std::string_view kUnchangedText = "Die bisherigen Dateien sind unverändert.";
+inline constexpr std::string_view kRunningNote = "Update.laeuft";
+
+struct Options {
+  std::string keyFolder;      // the folder whose "Installation.ini" holds "UpdateSchluessel"
+  std::string commonFolder;   // common application data; "" reads special folder 35
+  std::string lockFolder;     // the single-instance lock's folder; "" the user's temporary folder
+  int lockWaitSeconds = 60;   // how long to wait for a running program to end
+  // Progress: what is done now and the share done (0-100).
+  std::function<void(const std::string& what, int percent)> progress;
+};
+
+// Installs the package; a failure's message says why (German), with every folder as it was.
+platform::Status installUpdate(const Arguments& arguments, const Options& options);
+
+// The folders an install of these arguments changes (for the recovery and its note).
+std::vector<std::filesystem::path> installFolders(const Arguments& arguments, const Options& options);
+
+// Finishes or undoes an install that was cut short (the note "Update.laeuft" in the school root) and
+// removes the note.
+void recoverInterruptedInstall(const Arguments& arguments, const Options& options);
+
+// The program to start after the install: the program folder's "merovista" ("tessaron" for the teacher
+// edition), with "/S:<number>" when a school number was given.
+std::string restartProgram(const Arguments& arguments);
+std::vector<std::string> restartArguments(const Arguments& arguments);
+
+// Test seam: called at "entpackt" (the package staged), before the replacement is carried out.
+void setInstallHookForTesting(std::function<void(const std::string& point)> hook);
+
+}  // namespace mv::updater

@@ -1,0 +1,308 @@
+// The updater merovista-update: its one argument list, the install of a signed package made with
+// Python's zipfile (files replaced, backups, marker, forms version), hostile and changed packages that
+// change nothing, kills during the install that the next start puts back, and its window.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QProgressBar>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/updater/installer.h"
+#include "app/updater/update_window.h"
+#include "platform/gui/testing.h"
+#include "platform/os/replacement.h"
+#include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
+#include "platform/zip/folder_zip.h"
+#include "tests/core/shell_fixture.h"
+#include "tests/support/kill_trials.h"
+#include "tests/support/outside_tool.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/update_fixture.h"
+
+namespace mv {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::gui::testing::BoxScript;
+
+// A zip archive made by Python's zipfile from (name, content) entries; a content starting with
+// "->" makes the entry a symbolic link to the rest.
+std::string pythonZip(const fs::path& work, const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string script =
+      "import zipfile,sys\n"
+      "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
+  for (const auto& [name, content] : entries) {
+    if (content.rfind("->", 0) == 0) {
+      script += "i=zipfile.ZipInfo('" + name + "')\ni.external_attr=(0o120777<<16)\ni.create_system=3\n"
+                "z.writestr(i,'" + content.substr(2) + "')\n";
+    } else {
+      script += "z.writestr('" + name + "','" + content + "')\n";
+    }
+  }
+  script += "z.close()\n";
+  testing::writeFile(work / "mache_zip.py", script);
+  const fs::path out = work / "paket.zip";
+  fs::remove(out);
+  EXPECT_TRUE(testing::commandSucceeds(testing::systemPython() + " '" + (work / "mache_zip.py").string() + "' '" +
+                                       out.string() + "'"));
+  std::string bytes = testing::readFile(out);
+  fs::remove(out);
+  fs::remove(work / "mache_zip.py");
+  return bytes;
+}
+
+class Updater : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = folder_.path();
+    prog_ = base_ / "prog";
+    school_ = base_ / "common/Halvoris/Merovista/001";
+    template_ = base_ / "common/Halvoris/Merovista/000";
+    key_ = testing::makeUpdateKey();
+    testing::writeFile(prog_ / "Installation.ini", "[Installation]\r\nUpdateSchluessel=" + key_.publicHex + "\r\n");
+    testing::writeFile(prog_ / "merovista", "alte Programmdatei");
+    testing::writeFile(prog_ / "bleibt.txt", "bleibt");
+    testing::writeFile(school_ / "Merovista.ini", "[Setup]\r\n");
+    testing::writeFile(school_ / "MRVDaten/Faecherkanon.dbf", "Kanon der Schule");
+    testing::writeFile(school_ / "Formulare/Formulare.dbf", "Katalog der Schule");
+    testing::writeFile(school_ / "NKK/NKK_Noten.dbf", "Noten der Schule");
+    testing::writeFile(school_ / "Formulierungen/MRVTexte.dbf", "Texte der Schule");
+    testing::writeFile(school_ / "Update/XQNachrichten.inf", "[XQNachrichten]\r\nID=3\r\n");
+    testing::writeFile(template_ / "MRVDaten/Beurteilung.dbf", "alte Vorlage");
+    fs::create_directories(base_ / "lock");
+    options_.keyFolder = prog_.string() + "/";
+    options_.commonFolder = (base_ / "common").string() + "/";
+    options_.lockFolder = (base_ / "lock").string();
+    options_.lockWaitSeconds = 1;
+  }
+  void TearDown() override {
+    updater::setInstallHookForTesting({});
+    platform::setReplacementHookForTesting({});
+    platform::zip::setFreeRoomForTesting({});
+    updater::setRestartForTesting({});
+  }
+  std::string dir(const fs::path& p) const { return p.string() + "/"; }
+  std::vector<std::string> arguments(const char* kind = "programm", const char* package = "mrvupdate.exe") const {
+    return {"--art", kind, "--paket", dir(school_ / "Update") + package, "--update", dir(school_ / "Update"),
+            "--programm", dir(prog_), "--schule", dir(school_), "--daten", dir(school_ / "MRVDaten"),
+            "--formulare", dir(school_ / "Formulare"), "--vorversion", "9.0.003", "--schulnummer", "001"};
+  }
+  // A signed set in the update folder whose package holds these entries.
+  void signedPackage(const std::vector<std::pair<std::string, std::string>>& entries, const char* package = "mrvupdate.exe",
+                     const char* versionFile = "version.inf") {
+    const std::string zip = pythonZip(base_, entries);
+    testing::writeSignedUpdate(school_ / "Update", key_, testing::versionInf("9.1.0"), {{package, zip}});
+    if (std::string(versionFile) != "version.inf") fs::rename(school_ / "Update/version.inf", school_ / "Update" / versionFile);
+  }
+  const std::vector<std::pair<std::string, std::string>> kProgramPackage = {
+      {"Programm/merovista", "neue Programmdatei"},
+      {"Programm/hilfe/neu.txt", "neu"},
+      {"Lieferung/MRVDaten/Faecherkanon.dbf", "gelieferter Kanon"},
+      {"Lieferung/Formulare/Formulare.dbf", "gelieferter Katalog"},
+      {"Vorlage/MRVDaten/Beurteilung.dbf", "neue Vorlage"}};
+  platform::Status install() {
+    auto parsed = updater::parseArguments(arguments());
+    EXPECT_TRUE(parsed);
+    return updater::installUpdate(*parsed, options_);
+  }
+  testing::TreeState everything() {
+    return testing::treeState(base_, [](const std::string& name) { return name.rfind("lock", 0) == 0; });
+  }
+
+  testing::TempFolder folder_;
+  fs::path base_, prog_, school_, template_;
+  testing::UpdateKey key_;
+  updater::Options options_;
+};
+
+TEST_F(Updater, ArgumentListIsTheOneForm) {
+  struct Case {
+    std::vector<std::string> list;
+    const char* failure;  // "" parses
+  };
+  const Case cases[] = {
+      {{"--art", "programm", "--paket", "/u/p", "--update", "/u/", "--programm", "/p/", "--schule", "/s/"}, ""},
+      {{"--art", "programm", "--paket", "/u/p", "--update", "/u/", "--programm", "/p/"}, "Das Argument \"--schule\" fehlt."},
+      {{"/S:001", "/B:01", "/XQADMIN"}, "Das Argument \"/S:001\" ist unbekannt."},
+      {{"--art", "programm", "--art", "formulare"}, "Das Argument \"--art\" steht zweimal."},
+      {{"--art"}, "Dem Argument \"--art\" fehlt sein Wert."},
+  };
+  for (const Case& c : cases) {
+    auto parsed = updater::parseArguments(c.list);
+    if (*c.failure) {
+      ASSERT_FALSE(parsed) << c.failure;
+      EXPECT_EQ(parsed.status().message(), c.failure);
+    } else {
+      ASSERT_TRUE(parsed) << parsed.status().message();
+      EXPECT_EQ(parsed->kind, "programm");
+      EXPECT_EQ(parsed->school, "/s/");
+      EXPECT_EQ(parsed->schoolNumber, "");
+    }
+  }
+}
+
+TEST_F(Updater, ProgramPackageInstallsWithBackupsAndMarker) {
+  signedPackage(kProgramPackage);
+  const platform::Status done = install();
+  ASSERT_TRUE(done) << done.message();
+  EXPECT_EQ(testing::readFile(prog_ / "merovista"), "neue Programmdatei");
+  EXPECT_EQ(testing::readFile(prog_ / "hilfe/neu.txt"), "neu");
+  EXPECT_EQ(testing::readFile(prog_ / "bleibt.txt"), "bleibt");
+  EXPECT_EQ(testing::readFile(school_ / "MRVDaten/Faecherkanon.dbf"), "gelieferter Kanon");
+  EXPECT_EQ(testing::readFile(school_ / "Formulare/Formulare.dbf"), "gelieferter Katalog");
+  EXPECT_EQ(testing::readFile(template_ / "MRVDaten/Beurteilung.dbf"), "neue Vorlage");
+  // The school's tables as they were, for the data update at the next administrator start.
+  EXPECT_EQ(testing::readFile(school_ / "MRVDaten/MRV_Bkp_Faecherkanon.dbf"), "Kanon der Schule");
+  EXPECT_EQ(testing::readFile(school_ / "Formulare/MRV_Bkp_Formulare.dbf"), "Katalog der Schule");
+  EXPECT_EQ(testing::readFile(school_ / "NKK/MRV_Bkp_NKK_Noten.dbf"), "Noten der Schule");
+  EXPECT_EQ(testing::readFile(school_ / "MRV_Bkp_Formulierungen/MRVTexte.dbf"), "Texte der Schule");
+  EXPECT_FALSE(fs::exists(school_ / "Formulare/MRV_Bkp_Beiblaetter.dbf"));
+  EXPECT_EQ(testing::readFile(school_ / "MRV_6_7_8_Update.ini"), "[Update]\r\nVorversion=9.0.003\r\n");
+  // The set is gone from the update folder, the news file stays; nothing of the install is left.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(school_ / "Update")) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"XQNachrichten.inf"});
+  EXPECT_FALSE(fs::exists(school_ / "Update.laeuft"));
+  for (const auto& e : fs::recursive_directory_iterator(base_))
+    EXPECT_EQ(e.path().filename().string().rfind(".mv", 0), std::string::npos) << e.path();
+}
+
+TEST_F(Updater, FormsPackageSetsTheFormVersion) {
+  ASSERT_TRUE(platform::DBSERVER::DBCREATE((school_ / "FormularVersion.DBF").string(), {{"FVERSION", 'C', 10, 0, ""}}));
+  {
+    platform::DBSERVER t((school_ / "FormularVersion.DBF").string(), false);
+    ASSERT_TRUE(t.APPEND());
+    ASSERT_TRUE(t.FIELDPUT("FVERSION", platform::Usual("3.0.001")));
+    t.CLOSE();
+  }
+  signedPackage({{"Formulare/Zeugnis_neu.frm", "neues Formular"}}, "mrvformulareupdate.exe", "Formularversion.inf");
+  auto parsed = updater::parseArguments(arguments("formulare", "mrvformulareupdate.exe"));
+  ASSERT_TRUE(parsed);
+  const platform::Status done = updater::installUpdate(*parsed, options_);
+  ASSERT_TRUE(done) << done.message();
+  EXPECT_EQ(testing::readFile(school_ / "Formulare/Zeugnis_neu.frm"), "neues Formular");
+  EXPECT_EQ(testing::readFile(school_ / "Formulare/Formulare.dbf"), "Katalog der Schule");
+  platform::DBSERVER t((school_ / "FormularVersion.DBF").string(), true, true);
+  ASSERT_TRUE(t.USED());
+  EXPECT_EQ(t.RECCOUNT(), 1);
+  EXPECT_EQ(platform::ALLTRIM(t.FIELDGET("FVERSION").asString()), "9.1.0");
+  EXPECT_FALSE(fs::exists(school_ / "MRV_6_7_8_Update.ini"));
+}
+
+// Packages that must change nothing: unsafe names, links, case twins, too large, an unexpected top
+// folder, a changed byte.
+TEST_F(Updater, HostilePackagesChangeNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    const char* reasonPart;
+  };
+  const Case cases[] = {
+      {"dotdot", {{"Programm/../x", "x"}}, ".."},
+      {"absolute", {{"/x", "x"}}, "/x"},
+      {"link", {{"Programm/merovista", "->/etc/passwd"}}, "merovista"},
+      {"case twins", {{"Programm/a.txt", "a"}, {"Programm/A.txt", "b"}}, "txt"},
+      {"unexpected top", {{"Fremd/x.txt", "x"}}, "Fremd"},
+      {"file at top", {{"x.txt", "x"}}, "x.txt"},
+  };
+  for (const Case& c : cases) {
+    signedPackage(c.entries);
+    const auto before = everything();
+    const platform::Status done = install();
+    ASSERT_FALSE(done) << c.what;
+    EXPECT_NE(done.message().find(c.reasonPart), std::string::npos) << c.what << ": " << done.message();
+    EXPECT_EQ(testing::stateDifference(before, everything()), "") << c.what;
+  }
+  // More than the free room.
+  signedPackage(kProgramPackage);
+  platform::zip::setFreeRoomForTesting([](const fs::path&) { return uint64_t(10); });
+  auto before = everything();
+  EXPECT_FALSE(install());
+  EXPECT_EQ(testing::stateDifference(before, everything()), "");
+  platform::zip::setFreeRoomForTesting({});
+  // One byte of the package changed after signing.
+  std::string bytes = testing::readFile(school_ / "Update/mrvupdate.exe");
+  bytes[bytes.size() / 2] ^= 0x01;
+  testing::writeFile(school_ / "Update/mrvupdate.exe", bytes);
+  before = everything();
+  const platform::Status changed = install();
+  ASSERT_FALSE(changed);
+  EXPECT_EQ(changed.message().rfind("Das Update ist unvollständig oder nicht echt.", 0), 0u) << changed.message();
+  EXPECT_EQ(testing::stateDifference(before, everything()), "");
+}
+
+// Killed after the package is staged and after each move, the next start (the updater's recovery, which
+// runs before anything else) leaves every folder byte-equal to before.
+TEST_F(Updater, KilledDuringTheInstallLeavesEverythingAsBefore) {
+  signedPackage(kProgramPackage);
+  const auto before = everything();
+  std::vector<std::string> points = {"entpackt", "Journal"};
+  for (int n = 1; n <= 9; ++n) points.push_back("Zug " + std::to_string(n));
+  for (const std::string& point : points) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      updater::setInstallHookForTesting([point](const std::string& at) {
+        if (at == point) ::kill(::getpid(), SIGKILL);
+      });
+      platform::setReplacementHookForTesting([point](std::string_view step, int n) {
+        const std::string at = step == "Zug" ? "Zug " + std::to_string(n) : std::string(step);
+        if (at == point) ::kill(::getpid(), SIGKILL);
+        return true;
+      });
+      _exit(install() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << point;
+    auto parsed = updater::parseArguments(arguments());
+    ASSERT_TRUE(parsed);
+    updater::recoverInterruptedInstall(*parsed, options_);
+    EXPECT_EQ(testing::stateDifference(before, everything()), "") << "killed at " << point;
+  }
+  // Then the install runs whole.
+  ASSERT_TRUE(install());
+  EXPECT_EQ(testing::readFile(prog_ / "merovista"), "neue Programmdatei");
+}
+
+// The window as merovista-update shows it: progress, then the box; the program starts again.
+TEST_F(Updater, WindowSaysTheOutcomeAndStartsTheProgramAgain) {
+  signedPackage(kProgramPackage);
+  std::vector<std::string> restarted;
+  updater::setRestartForTesting([&](const std::string& program, const std::vector<std::string>& a) {
+    restarted.push_back(program);
+    restarted.insert(restarted.end(), a.begin(), a.end());
+    return platform::Status::ok();
+  });
+  {
+    BoxScript script;
+    script.reply(platform::gui::BOXREPLYOKAY);
+    const int code = updater::runUpdater(arguments(), options_, [](updater::UpdateWindow& w) {
+      EXPECT_EQ(w.bar()->value(), 100);
+      EXPECT_TRUE(testing::saveScreenshot(&w, "updater"));
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text.toStdString(), "Das Update wurde installiert.");
+    EXPECT_EQ(script.shown()[0].caption.toStdString(), "Merovista-Update");
+  }
+  EXPECT_EQ(restarted, (std::vector<std::string>{dir(prog_) + "merovista", "/S:001"}));
+  // Nothing waits any more: the updater says why and starts nothing.
+  restarted.clear();
+  BoxScript script;
+  script.reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_EQ(updater::runUpdater(arguments(), options_), 1);
+  ASSERT_EQ(script.shown().size(), 1u);
+  const std::string text = script.shown()[0].text.toStdString();
+  EXPECT_EQ(text.rfind("Das Update konnte nicht installiert werden:\r\n", 0), 0u) << text;
+  EXPECT_TRUE(text.ends_with("\r\nDie bisherigen Dateien sind unverändert.")) << text;
+  EXPECT_TRUE(restarted.empty());
+}
+
+}  // namespace
+}  // namespace mv
