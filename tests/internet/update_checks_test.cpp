@@ -153,7 +153,9 @@ TEST_F(UpdateChecksTest, ProgramLookUpOffersANewerVersionOnly) {
     EXPECT_EQ(wizardCaption_, c.answer == BOXREPLYYES ? "Programm-Update" : "") << c.what;
     const bool whole = !c.served.empty() && !*c.rule;
     EXPECT_EQ(std::filesystem::exists(update_ + "CheckUpdate.inf"), whole && c.answer != BOXREPLYYES) << c.what;
-    if (whole && c.answer != BOXREPLYYES) EXPECT_EQ(readFile(update_ + "CheckUpdate.inf"), c.served) << c.what;
+    if (whole && c.answer != BOXREPLYYES) {
+      EXPECT_EQ(readFile(update_ + "CheckUpdate.inf"), c.served) << c.what;
+    }
     ASSERT_FALSE(server_.requests().empty()) << c.what;
     EXPECT_EQ(server_.requests()[0].target, "/updates/merovista9/version.inf") << c.what;
     EXPECT_EQ(server_.requests()[0].userAgent, "Internetupdate") << c.what;
@@ -238,7 +240,9 @@ TEST_F(UpdateChecksTest, FormsLookUpOffersNewerFormsAndSaysWhenNoneCame) {
     if (c.answer == BOXREPLYYES) script.reply(BOXREPLYNO).dialog(noteAndCancel());
     EXPECT_EQ(shell_.dispatch("CHECKUPDATEFORMULARESTART"), DispatchResult::Command) << c.what;
     EXPECT_EQ(boxes(script), c.boxes) << c.what;
-    if (c.answer) EXPECT_EQ(script.shown()[0].defaultButton, BOXREPLYYES) << c.what;
+    if (c.answer) {
+      EXPECT_EQ(script.shown()[0].defaultButton, BOXREPLYYES) << c.what;
+    }
     EXPECT_FALSE(std::filesystem::exists(update_ + "CheckUpdate.inf")) << c.what;
     const bool whole = !c.served.empty() && !*c.rule && c.answer != BOXREPLYYES;
     EXPECT_EQ(std::filesystem::exists(update_ + "FormularCheckUpdate.inf"), whole) << c.what;

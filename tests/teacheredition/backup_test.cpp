@@ -214,8 +214,9 @@ TEST_F(TeacherBackup, NoPlainTableLiesOnTheDriveAtAnyStep) {
   const auto look = [&](const std::string& at) {
     for (const auto& e : fs::recursive_directory_iterator(stick_)) {
       const std::string name = platform::UPPER(e.path().filename().string());
-      if (name.starts_with("SCHUELER.") || name.starts_with("VERBAL.") || name.starts_with("VERBAL_ORIGINAL."))
+      if (name.starts_with("SCHUELER.") || name.starts_with("VERBAL.") || name.starts_with("VERBAL_ORIGINAL.")) {
         EXPECT_TRUE(name.ends_with(".EX1") || name.ends_with(".EX2") || name.ends_with(".EX3")) << at << ": " << name;
+      }
     }
     EXPECT_TRUE(filesHolding(stick_, "Quast").empty()) << at;
     seen.push_back(at);

@@ -67,7 +67,9 @@ TEST_F(TeacherEditionPackage, AClassWhoseNameHoldsAParenthesisIsKeptByItsId) {
     platform::DBSERVER k((stick_ / "XQ-Export" / "Tessaron" / "KLASSEN.DBF").string(), false);
     ASSERT_TRUE(k.USED());
     for (k.GOTOP(); !k.EOF(); k.SKIP(1))
-      if (k.FIELDGET("ID_KLASSE").asInteger() == 300) ASSERT_TRUE(k.FIELDPUT("KLASSE", Usual("7 (c)")));
+      if (k.FIELDGET("ID_KLASSE").asInteger() == 300) {
+        ASSERT_TRUE(k.FIELDPUT("KLASSE", Usual("7 (c)")));
+      }
     k.CLOSE();
   }
   const std::vector<std::string> shown = readPackage([](BoxScript& s) {
@@ -221,7 +223,9 @@ TEST_F(TeacherEditionPackage, TheClosingSendsExactlyThreeSealedFilesToThePackage
   EXPECT_EQ(tree(teacher_), before);
   EXPECT_FALSE(anyStaging(teacher_));
   for (const auto& e : fs::recursive_directory_iterator(stick_))
-    if (e.is_regular_file()) EXPECT_EQ(fileBytes(e.path()).find("Weg"), std::string::npos) << e.path();
+    if (e.is_regular_file()) {
+      EXPECT_EQ(fileBytes(e.path()).find("Weg"), std::string::npos) << e.path();
+    }
 }
 
 TEST_F(TeacherEditionPackage, TheReturnSetReportsAReadOnlyOrFullDriveAndACopyFailure) {

@@ -103,7 +103,9 @@ TEST_F(TeacherLogon, TheBackupQuestionFollowsTheSetting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sicherung ? c.sicherung : "fehlt");
     ZU(kDecipher);
-    if (c.sicherung) ASSERT_TRUE(iniWriteString(teacherIni(), "Setup", "Sicherung", c.sicherung));
+    if (c.sicherung) {
+      ASSERT_TRUE(iniWriteString(teacherIni(), "Setup", "Sicherung", c.sicherung));
+    }
     BoxScript script;
     if (c.asked) script.reply(gui::BOXREPLYNO);
     ABMELDUNG_TSR(&shell_);
