@@ -130,6 +130,14 @@ std::vector<MemberEntry> makeOrtholuxMembers() {
        }},
       {u"GetPhoneticCode", 0x6003007d, kMethod,
        [](void* o, DispatchCall& c) { c.setResult(Variant(ctl(o).GetPhoneticCode(c.text(0)))); }},
+      // ---- host access, check methods and walks ----
+      {u"xxsavesel", 0x60030068, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(Variant::i4(ctl(o).xxsavesel(c.boolean(0), c.boolean(1)))); }},
+      {u"ClearAllSelectionsxb", 0x6003006e, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).ClearAllSelectionsxb(c.i4(0), c.i4(1)))); }},
+      {u"ClearAllSelections", 0x60030019, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).ClearAllSelections(c.i4(0), c.i4(1)))); }},
+      // ---- end of host access, check methods and walks ----
   };
 }
 
