@@ -137,6 +137,33 @@ std::vector<MemberEntry> makeOrtholuxMembers() {
        [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).ClearAllSelectionsxb(c.i4(0), c.i4(1)))); }},
       {u"ClearAllSelections", 0x60030019, kMethod,
        [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).ClearAllSelections(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckLastInput", 0x6003000d, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).SpellCheckLastInput(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckSelText", 0x6003000e, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).SpellCheckSelText(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckDocument", 0x6003000f, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).SpellCheckDocument(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckWords", 0x60030010, kMethod,
+       [](void* o, DispatchCall& c) {
+         const int32_t window = c.i4(0), kind = c.i4(2);
+         Variant start = c.arg(1);
+         const bool r = ctl(o).SpellCheckWords(window, start, kind);
+         c.setArg(1, std::move(start));
+         c.setResult(boolean(r));
+       }},
+      {u"SpellCheckString", 0x60030012, kMethod,
+       [](void* o, DispatchCall& c) {
+         const std::u16string text = c.text(0);
+         Variant start = c.arg(1), end = c.arg(2);
+         const bool r = ctl(o).SpellCheckString(text, start, end);
+         c.setArg(1, std::move(start));
+         c.setArg(2, std::move(end));
+         c.setResult(boolean(r));
+       }},
+      {u"ClearAllSelectionsEx", 0x60030042, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).ClearAllSelectionsEx(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckLastInput_GetWord", 0x60030045, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(Variant(ctl(o).SpellCheckLastInput_GetWord())); }},
       // ---- end of host access, check methods and walks ----
   };
 }
