@@ -28,6 +28,7 @@
 #include "spellcheck/control/character_tables.h"
 #include "spellcheck/control/host_access.h"
 #include "spellcheck/control/word_scan.h"
+#include "spellcheck/dialogs/korrektur.h"
 #include "spellcheck/dialogs/language.h"  // Dialoglanguage
 #include "spellcheck/engine/hive.h"
 #include "spellcheck/engine/kcollection.h"
@@ -86,7 +87,7 @@ bool DictionaryFileExists(const std::u16string& file);
 // themselves while they are open, once per thread.
 void SetSpellWindowCloser(const std::string& form, std::function<void()> close);
 
-class Ortholux final : public WordBridgeClient {
+class Ortholux final : public WordBridgeClient, public KorrekturControl {
  public:
   // Initialisation: the character tables and the empty IgnoreList; no store, not loaded.
   Ortholux();
@@ -194,6 +195,28 @@ class Ortholux final : public WordBridgeClient {
   const std::u16string& PopupWord() const { return popupWord_; }
   // ---- end of host access, scanning, check methods and walks ----
 
+  // ---- Correction dialog, ignore list, adding words (correction_dialog.cpp) ----
+  // The dialog run over the host from Startpos (always False; the dialog shows only when a wrong word
+  // is found).
+  bool SpellCheckWithDialog(int32_t xhwnd, Variant& Startpos, int32_t controllltype);
+  bool SpellCheckDialogselnext() override;
+  // The dialog for one word: True when it ended with an action, else Empty.
+  Variant OpenSpellCheckDialog(const Variant& TestWord);
+  Variant getotherwords() override;
+  bool IgnoreWord(const std::u16string& IWord);
+  bool IgnoreWordx(const std::u16string& IWord) override;
+  // Empties the ignore list; a dictionary word that an ignore entry replaced gets its entry back.
+  bool IgnoreWordList_Reset();
+  // By AddWordMode: 0 adds the word, 1 raises ChangeWord (IWord by reference), 10 the next-word event,
+  // 20 the end event.
+  bool AddWordToWordbook(std::u16string& IWord) override;
+  // Adds the word, trimmed first, to the user dictionary in use.
+  bool AddWordToWordbookx(std::u16string& IWord) override;
+  Variant CopyToClip();
+  bool wordProcessorCanAdd() override { return HasActiveCustomDictionary(false); }
+  void dialogClosed(int32_t hostWindow, int32_t hostKind) override;
+  // ---- end of correction dialog ----
+
   // For the check members, the dialogs and their tests.
   bool dictionaryLoaded() const { return loaded_; }
   int16_t activeKind() const { return activeKind_; }
@@ -267,6 +290,10 @@ class Ortholux final : public WordBridgeClient {
                           int32_t method, bool unmarkCorrect);
   PopupMenuSeam popupMenu_;
   std::u16string popupWord_;
+  void copyDialogState();
+  int runDialog();
+  // The ignored words in order, with the item each one's ignore entry replaced (Null: none).
+  std::vector<std::pair<std::u16string, Variant>> ignored_;
 };
 
 }  // namespace mv::spellcheck

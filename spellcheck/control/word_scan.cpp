@@ -11,14 +11,14 @@
 
 namespace mv::spellcheck {
 
-namespace {
-
-std::u16string trimBlanks(const std::u16string& s) {
+std::u16string TrimBlanks(const std::u16string& s) {
   const size_t a = s.find_first_not_of(u' ');
   if (a == std::u16string::npos) return {};
   const size_t b = s.find_last_not_of(u' ');
   return s.substr(a, b - a + 1);
 }
+
+namespace {
 
 int32_t len(const std::u16string& text) { return static_cast<int32_t>(text.size()); }
 
@@ -102,7 +102,7 @@ int32_t WordScan::FindWordStart(const std::u16string& text, int32_t pos) {
     }
     if (count == 0) {
       start = j;  // dotted text before the word belongs to it
-    } else if (SentenceStart() && storedWithItem(trimBlanks(mid(text, j, start - j + 1)))) {
+    } else if (SentenceStart() && storedWithItem(TrimBlanks(mid(text, j, start - j + 1)))) {
       SetSentenceStart(false);
     }
     PrevWordStart = j + 1;
@@ -134,7 +134,7 @@ int32_t WordScan::FindWordEnd(const std::u16string& text, int32_t pos) {
     if (j <= n && dots != j) {
       // Word characters after the dot: an abbreviation with inner dots is one word.
       last = j - 1;
-      if (FirstWordPending && storedWithItem(trimBlanks(mid(text, FirstWordStart, j - FirstWordStart))))
+      if (FirstWordPending && storedWithItem(TrimBlanks(mid(text, FirstWordStart, j - FirstWordStart))))
         SetSentenceStart(false);
     }
     NextScanPos = j + 1;
@@ -184,7 +184,7 @@ int32_t WordScan::CheckWordAt(const std::u16string& text, int32_t start, int32_t
       return;
     }
     if (SentenceStart()) {
-      word = trimBlanks(word);
+      word = TrimBlanks(word);
       if (!word.empty() && word[0] != upperUnit(word[0])) return;  // a sentence begins with a capital
     }
     Variant v;

@@ -21,6 +21,9 @@ namespace mv::spellcheck {
 
 class Ortholux;
 
+// The text without its leading and trailing blanks.
+std::u16string TrimBlanks(const std::u16string& s);
+
 class WordScan {
  public:
   explicit WordScan(Ortholux& control) : control_(control) {}
