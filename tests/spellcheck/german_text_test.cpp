@@ -1,11 +1,18 @@
 // A teacher's paragraph with nine misspellings, checked with the German dictionary built beside the
 // program on the word-processing editor's text area: the document check reports and marks exactly the
-// misspelt words (umlauts and ß, compounds, capitalised nouns, sentence starts and "Weiter so!" pass).
+// misspelt words (umlauts and ß, compounds, capitalised nouns, sentence starts and "Weiter so!" pass),
+// and the correction dialog offers the meant word among its first five suggestions, replaces it through
+// ChangeWord, and the text then checks clean.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <QLineEdit>
+#include <QListWidget>
+
 #include "spellcheck/control/ortholux.h"
+#include "spellcheck/dialogs/korrektur.h"
+#include "spellcheck/dialogs/spell_boxes.h"
 #include "tests/spellcheck/host_fixture.h"
 
 namespace mv::spellcheck {
@@ -93,6 +100,70 @@ TEST_F(GermanText, TheDocumentCheckMarksExactlyTheMisspeltWords) {
   std::vector<std::string> once;
   for (size_t i = 0; i < reportedWrong.size(); i += 2) once.push_back(reportedWrong[i]);
   EXPECT_EQ(once, wrong);
+}
+
+TEST_F(GermanText, TheDialogOffersTheMeantWordsAndTheTextThenChecksClean) {
+  struct Answer {
+    const char* wrong;
+    const char* meant;
+    bool amongFirstFive;
+  };
+  // "Mathemathik": the letter too many shifts every later letter, and its phonetic key (TH) never meets
+  // the one of "Mathematik", so the suggestions lack it and the teacher types the word.
+  const std::vector<Answer> answers = {
+      {"Fortschrite", "Fortschritte", true},   {"aufmerksamm", "aufmerksam", true},
+      {"Hausaufgabben", "Hausaufgaben", true}, {"zuverläsig", "zuverlässig", true},
+      {"flüsiges", "flüssiges", true},         {"Rechtschreibunng", "Rechtschreibung", true},
+      {"Mitschühlern", "Mitschülern", true},   {"Mathemathik", "Mathematik", false},
+      {"schwirige", "schwierige", true},
+  };
+  platform::RichTextArea area;
+  area.loadRtf(kParagraph);
+  std::vector<std::string> replaced;
+  g->handler = [&](int32_t id, DispParams& args) {
+    if (id != kEventChangeWord) return;
+    replaced.push_back(toUtf8(args[0].get().toText()));
+    area.insertPlainText(toUtf8(args[0].get().toText()));
+  };
+  DialogState() = KorrekturState{};
+  SpellBoxScript script;
+  std::vector<std::string> shown;
+  script.work([&](QDialog& d) {
+    auto& form = static_cast<Korrektur&>(d);
+    for (const Answer& a : answers) {
+      SCOPED_TRACE(a.wrong);
+      ASSERT_TRUE(DialogState().DialogOpen);
+      shown.push_back(form.Text1()->text().toStdString());
+      int row = -1;
+      for (int i = 0; i < std::min(5, form.List1()->count()); ++i)
+        if (form.List1()->item(i)->text() == QString::fromUtf8(a.meant)) row = i;
+      EXPECT_EQ(row >= 0, a.amongFirstFive);
+      if (row >= 0) form.List1()->setCurrentRow(row);
+      else form.Text1()->setText(QString::fromUtf8(a.meant));
+      form.click(2);
+    }
+  });
+  Variant start = Variant::i4(0);
+  EXPECT_FALSE(g->control.SpellCheckWithDialog(area.hostHandle(), start, TX_Textcontroll));
+  EXPECT_EQ(script.unexpected, 0);
+  std::vector<std::string> wrong, meant;
+  for (const Answer& a : answers) {
+    wrong.push_back(a.wrong);
+    meant.push_back(a.meant);
+  }
+  EXPECT_EQ(shown, wrong);
+  EXPECT_EQ(replaced, meant);
+  EXPECT_EQ(of(kEventSpellcheckwithdialogend).size(), 1u);
+  EXPECT_EQ(area.markedRanges(Layer::Wavy), (Ranges{}));
+  EXPECT_EQ(area.plainText(),
+            "Die Schülerin hat in diesem Schuljahr große Fortschritte gemacht. Sie arbeitet im Unterricht aufmerksam "
+            "mit und erledigt ihre Hausaufgaben zuverlässig. Beim Lesen zeigt sie ein flüssiges Tempo, und ihre "
+            "Rechtschreibung hat sich deutlich verbessert. Gegenüber ihren Mitschülern verhält sie sich freundlich "
+            "und hilfsbereit. Im Fach Mathematik löst sie schwierige Aufgaben selbstständig. Weiter so!");
+  g->events.clear();
+  EXPECT_TRUE(g->control.SpellCheckDocument(area.hostHandle(), TX_Textcontroll));
+  EXPECT_EQ(of(kEventDocumentSpellChecked), (std::vector<std::vector<std::string>>{{"53", "0"}}));
+  g->handler = {};
 }
 
 }  // namespace
