@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -315,7 +316,12 @@ void Korrektur::done(int r) {
 }
 
 Korrektur& KorrekturForm() {
-  if (!form()) form() = std::make_unique<Korrektur>();
+  if (!form()) {
+    form() = std::make_unique<Korrektur>();
+    // A form still loaded when the application object goes is let go, never deleted after it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QObject::connect(app, &QObject::destroyed, [] { (void)form().release(); });
+  }
   return *form();
 }
 

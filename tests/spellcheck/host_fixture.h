@@ -135,7 +135,11 @@ struct CheckHarness {
     if (!ended) throw std::runtime_error("the small dictionary did not load");
     events.clear();
   }
-  ~CheckHarness() { control.setSite(nullptr); }
+  // The thread's error information is left as other tests expect it: empty.
+  ~CheckHarness() {
+    control.setSite(nullptr);
+    ClearCurrentAutomationError();
+  }
 
   // The events of one kind, as their arguments.
   std::vector<std::vector<std::string>> of(int32_t id) const {
