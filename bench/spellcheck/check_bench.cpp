@@ -12,19 +12,15 @@
 #include "bench/spellcheck/bench_application.h"
 #include "platform/richtext/rich_text_area.h"
 #include "spellcheck/control/ortholux.h"
+#include "tests/spellcheck/teacher_paragraph.h"
 #include "spellcheck/dialogs/korrektur.h"
 #include "spellcheck/engine/text.h"
 
 namespace mv::spellcheck {
 namespace {
 
-// A teacher's paragraph of 53 words, nine of them misspelt.
-const char* const kParagraph =
-    "Die Schülerin hat in diesem Schuljahr große Fortschrite gemacht. Sie arbeitet im Unterricht aufmerksamm mit "
-    "und erledigt ihre Hausaufgabben zuverläsig. Beim Lesen zeigt sie ein flüsiges Tempo, und ihre "
-    "Rechtschreibunng hat sich deutlich verbessert. Gegenüber ihren Mitschühlern verhält sie sich freundlich und "
-    "hilfsbereit. Im Fach Mathemathik löst sie schwirige Aufgaben selbstständig. Weiter so!";
-constexpr int kParagraphWords = 53;
+const char* const kParagraph = kTeacherParagraph;
+constexpr int kParagraphWords = kTeacherParagraphWords;
 constexpr int kRepeats = 189;  // 10,017 words
 
 struct HostSite final : IControlSite {

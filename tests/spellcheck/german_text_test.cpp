@@ -11,6 +11,7 @@
 #include <QListWidget>
 
 #include "spellcheck/control/ortholux.h"
+#include "tests/spellcheck/teacher_paragraph.h"
 #include "spellcheck/dialogs/korrektur.h"
 #include "spellcheck/dialogs/spell_boxes.h"
 #include "tests/spellcheck/host_fixture.h"
@@ -18,11 +19,7 @@
 namespace mv::spellcheck {
 namespace {
 
-const char* const kParagraph =
-    "Die Schülerin hat in diesem Schuljahr große Fortschrite gemacht. Sie arbeitet im Unterricht aufmerksamm mit "
-    "und erledigt ihre Hausaufgabben zuverläsig. Beim Lesen zeigt sie ein flüsiges Tempo, und ihre "
-    "Rechtschreibunng hat sich deutlich verbessert. Gegenüber ihren Mitschühlern verhält sie sich freundlich und "
-    "hilfsbereit. Im Fach Mathemathik löst sie schwirige Aufgaben selbstständig. Weiter so!";
+const char* const kParagraph = kTeacherParagraph;
 
 // The misspelt words with their ranges in the paragraph.
 struct Misspelling {
