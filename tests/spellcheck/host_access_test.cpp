@@ -98,14 +98,25 @@ TEST_F(RichEditCase, AWordIsMarkedOrUnmarkedByMethod) {
   };
   h.control.setRestoreForeColor(7);
   HostAccess& host = h.control.host();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "start " << c.start << " method " << c.method << " correct " << c.correct);
-    host.SkipCorrectWords = c.skipCorrect;
-    host.ClearingMarks = c.clearing;
-    edit.calls.clear();
-    host.MarkHostWord(c.start, 5, c.correct, c.method, 200, false);
-    EXPECT_EQ(edit.calls, c.calls);
+  for (const int32_t kind : {Rtf_Control, NetRtf_Control}) {
+    host.HostKind = kind;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << " start " << c.start << " method " << c.method
+                                        << " correct " << c.correct);
+      host.SkipCorrectWords = c.skipCorrect;
+      host.ClearingMarks = c.clearing;
+      edit.calls.clear();
+      host.MarkHostWord(c.start, 5, c.correct, c.method, 200, false);
+      EXPECT_EQ(edit.calls, c.calls);
+    }
   }
+  // Kind 2 is only read: no mark.
+  host.HostKind = Text_Box;
+  edit.calls.clear();
+  host.MarkHostWord(4, 5, false, Sel_BackColor, 200, false);
+  host.ClearHostMarks();
+  EXPECT_TRUE(edit.calls.empty());
+  host.HostKind = Rtf_Control;
   host.SkipCorrectWords = false;
   host.ClearingMarks = false;
   // The offset of a checked selection moves every range.
@@ -152,6 +163,12 @@ TEST_F(RichEditCase, ReadingTakesTheSelectedTextAsUtf16) {
   EXPECT_EQ(edit.only("EM_EXSETSEL"), (std::vector<std::string>{"EM_EXSETSEL 0 -1"}));
   edit.sel = {6, 11};
   EXPECT_EQ(host.ReadHostText(true), u"Ωmega");
+  // Kind 2, and any other kind, is read the same way.
+  for (const int32_t kind : {int32_t{Text_Box}, int32_t{7}}) {
+    host.HostKind = kind;
+    EXPECT_EQ(host.ReadHostText(false), u"Größe Ωmega fließend");
+  }
+  host.HostKind = Rtf_Control;
   edit.text.clear();
   edit.sel = {0, 0};
   EXPECT_EQ(host.ReadHostText(false), u"");
