@@ -6,19 +6,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "bench/spellcheck/bench_application.h"
 #include "spellcheck/control/ortholux.h"
 #include "spellcheck/engine/text.h"
 
 namespace mv::spellcheck {
 namespace {
-
-QCoreApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_spellcheck";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
 
 void BM_LoadWordbookToWordBookLoadEnd(benchmark::State& state) {
   application();

@@ -12,6 +12,7 @@
 #include "spellcheck/control/host_loader.h"
 #include "tests/spellcheck/automation_client.h"
 #include "tests/spellcheck/control_fixture.h"
+#include "tests/spellcheck/host_fixture.h"
 
 namespace mv::spellcheck {
 namespace {
@@ -92,6 +93,21 @@ TEST(WortluxLibrary, ClassesMembersEventsAndTheObjectCount) {
     ASSERT_EQ(alternate.type(), VariantType::StringArray);
     EXPECT_NE(std::find(alternate.strings().begin(), alternate.strings().end(), u"Klassenarbeit"),
               alternate.strings().end());
+
+    // The check members of the library: a string with its positions by reference, then the text area
+    // through a site that knows the program's host table.
+    Variant text(u"Die Schülerin hat Fortschrite gemacht."), from = Variant::i4(0), to = Variant::i4(1);
+    DispParams s{DispArg::byRef(text), DispArg::byRef(from), DispArg::byRef(to)};
+    ASSERT_EQ(control.get()->Invoke(control.idOf(u"SpellCheckString"), kDispatchMethod, s, &result, nullptr), kOk);
+    EXPECT_EQ(result, Variant::boolean(true));
+    EXPECT_EQ(from.toInt32(), 18);
+    EXPECT_EQ(to.toInt32(), 29);
+    HostSite hosts;
+    ASSERT_EQ(control.siteUser()->SetClientSite(&hosts), kOk);
+    platform::RichTextArea area;
+    area.loadRtf("Die Schülerin hat Fortschrite gemacht.");
+    EXPECT_EQ(control.call(0x6003000f, {Variant::i4(area.hostHandle()), Variant::i4(3)}), Variant::boolean(false));
+    EXPECT_EQ(area.markedRanges(platform::RichTextArea::MarkLayer::BackColor), (std::vector<std::pair<int, int>>{{18, 29}}));
     control.siteUser()->SetClientSite(nullptr);
     sink->Release();  // the control holds the sink until it goes
     EXPECT_EQ(lib.canUnloadNow(), kFalseResult);
