@@ -7,6 +7,7 @@
 
 #include "spellcheck/control/com_object.h"
 #include "spellcheck/control/ortholux.h"
+#include "spellcheck/dialogs/wordbook_dialog.h"
 #include "spellcheck/engine/error_collection.h"
 #include "spellcheck/engine/hive.h"
 
@@ -40,7 +41,7 @@ Variant boolean(bool v) { return Variant::boolean(v); }
   }
 
 std::vector<MemberEntry> makeOrtholuxMembers() {
-  return {
+  std::vector<MemberEntry> members = {
       MV_PROPERTY_I4(SelectionMethod, 0x6803000c),
       MV_PROPERTY_I4(SelectionColor, 0x6803000b),
       MV_PROPERTY_I4(UsedWordbook, 0x6803000a),
@@ -131,6 +132,9 @@ std::vector<MemberEntry> makeOrtholuxMembers() {
       {u"GetPhoneticCode", 0x6003007d, kMethod,
        [](void* o, DispatchCall& c) { c.setResult(Variant(ctl(o).GetPhoneticCode(c.text(0)))); }},
   };
+  // The dictionary choice: OpenWordBookDialog, GetDictionaryList, GetCurrentPath.
+  for (MemberEntry& m : WordbookDialogMembers()) members.push_back(m);
+  return members;
 }
 
 #undef MV_PROPERTY_I4
