@@ -18,12 +18,6 @@ namespace mv::spellcheck {
 
 namespace {
 
-QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
-
-void place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 // Whether a character ends a word of the Add text (its code in code page 1252).
 bool isWordSeparator(char16_t c) {
   if (c > 127) return false;
@@ -60,56 +54,56 @@ addword::addword(Ortholux& control, QWidget* parent) : QDialog(parent), control_
     labels_[i] = new QLabel(this);
     labels_[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
   }
-  place(labels_[0], 120, 120, 1215, 255);
-  place(labels_[3], 1440, 120, 2295, 255);
-  place(labels_[2], 120, 480, 735, 255);
-  place(labels_[4], 960, 480, 2175, 255);
-  place(labels_[1], 120, 2280, 3375, 255);
+  PlaceTwips(labels_[0], 120, 120, 1215, 255);
+  PlaceTwips(labels_[3], 1440, 120, 2295, 255);
+  PlaceTwips(labels_[2], 120, 480, 735, 255);
+  PlaceTwips(labels_[4], 960, 480, 2175, 255);
+  PlaceTwips(labels_[1], 120, 2280, 3375, 255);
   text_ = new QPlainTextEdit(this);
   text_->setObjectName(QStringLiteral("Text1"));
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  place(text_, 120, 720, 3615, 1335);
+  PlaceTwips(text_, 120, 720, 3615, 1335);
   listEdit_ = new QLineEdit(this);
   listEdit_->setObjectName(QStringLiteral("list1Edit"));
-  place(listEdit_, 120, 2520, 3615, kListEditTwips);
+  PlaceTwips(listEdit_, 120, 2520, 3615, kListEditTwips);
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("list1"));
-  place(list_, 120, 2520 + kListEditTwips, 3615, 1350 - kListEditTwips);
+  PlaceTwips(list_, 120, 2520 + kListEditTwips, 3615, 1350 - kListEditTwips);
   add_ = new QPushButton(this);
   add_->setObjectName(QStringLiteral("Command1(2)"));
-  place(add_, 3960, 720, 1575, 315);
+  PlaceTwips(add_, 3960, 720, 1575, 315);
   close_ = new QPushButton(this);
   close_->setObjectName(QStringLiteral("Command1(6)"));
-  place(close_, 3960, 1320, 1575, 315);
+  PlaceTwips(close_, 3960, 1320, 1575, 315);
   show_ = new QPushButton(this);
   show_->setObjectName(QStringLiteral("Command2(0)"));
-  place(show_, 3960, 1800, 1575, 375);
+  PlaceTwips(show_, 3960, 1800, 1575, 375);
   remove_ = new QPushButton(this);
   remove_->setObjectName(QStringLiteral("Command1(5)"));
-  place(remove_, 3960, 2880, 1575, 315);
+  PlaceTwips(remove_, 3960, 2880, 1575, 315);
   save_ = new QPushButton(this);
   save_->setObjectName(QStringLiteral("Command1(1)"));
-  place(save_, 3960, 3360, 1575, 315);
+  PlaceTwips(save_, 3960, 3360, 1575, 315);
   for (QPushButton* b : {add_, close_, show_, remove_, save_}) b->setAutoDefault(false);
   add_->setEnabled(false);
   show_->setEnabled(false);
   remove_->setEnabled(false);
   save_->hide();
 
-  setWindowTitle(q(GetLanguageText(185)));
-  labels_[0]->setText(q(GetLanguageText(186)));
-  labels_[2]->setText(q(GetLanguageText(188)));
-  labels_[1]->setText(q(GetLanguageText(187)));
-  text_->setToolTip(q(GetLanguageText(125)));
-  list_->setToolTip(q(GetLanguageText(124)));
-  add_->setText(q(GetLanguageText(191)));
-  add_->setToolTip(q(GetLanguageText(122)));
-  close_->setText(q(GetLanguageText(194)));
-  show_->setText(q(GetLanguageText(192)));
-  show_->setToolTip(q(GetLanguageText(123)));
-  remove_->setText(q(GetLanguageText(193)));
-  save_->setText(q(GetLanguageText(190)));
-  save_->setToolTip(q(GetLanguageText(121)));
+  setWindowTitle(ToQString(GetLanguageText(185)));
+  labels_[0]->setText(ToQString(GetLanguageText(186)));
+  labels_[2]->setText(ToQString(GetLanguageText(188)));
+  labels_[1]->setText(ToQString(GetLanguageText(187)));
+  text_->setToolTip(ToQString(GetLanguageText(125)));
+  list_->setToolTip(ToQString(GetLanguageText(124)));
+  add_->setText(ToQString(GetLanguageText(191)));
+  add_->setToolTip(ToQString(GetLanguageText(122)));
+  close_->setText(ToQString(GetLanguageText(194)));
+  show_->setText(ToQString(GetLanguageText(192)));
+  show_->setToolTip(ToQString(GetLanguageText(123)));
+  remove_->setText(ToQString(GetLanguageText(193)));
+  save_->setText(ToQString(GetLanguageText(190)));
+  save_->setToolTip(ToQString(GetLanguageText(121)));
 
   connect(text_, &QPlainTextEdit::textChanged, this, [this] { add_->setEnabled(true); });
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -147,17 +141,17 @@ bool addword::wordProcessorMode() const { return DialogState().DlgWordbook == Wo
 
 void addword::setHeight(int twips) { setFixedSize(TwipsToPixels(5685), TwipsToPixels(twips)); }
 
-void addword::showCount(size_t count) { labels_[4]->setText(q(u" " + decimalText(static_cast<long long>(count)))); }
+void addword::showCount(size_t count) { labels_[4]->setText(ToQString(u" " + decimalText(static_cast<long long>(count)))); }
 
 void addword::fillListView() {
   list_->clear();
-  for (const std::u16string& entry : control_.list1().items()) list_->addItem(q(entry));
+  for (const std::u16string& entry : control_.list1().items()) list_->addItem(ToQString(entry));
 }
 
 void addword::setbooks(bool loadcollection) {
   WordbookDialogState& s = DialogState();
   WordList& words = control_.list1();
-  labels_[3]->setText(q(TrimBlanks(s.DlgWordBookName)));
+  labels_[3]->setText(ToQString(TrimBlanks(s.DlgWordBookName)));
   labels_[4]->clear();
   add_->setEnabled(false);
   show_->setEnabled(false);

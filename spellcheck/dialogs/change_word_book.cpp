@@ -32,12 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
-
-void place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
 bool hasOxdExtension(const std::string& name) {
   if (name.size() < 4) return false;
   std::string ext = name.substr(name.size() - 4);
@@ -132,27 +126,27 @@ ChangeWordBook::ChangeWordBook(QWidget* parent) : QDialog(parent) {
     label_[i] = new QLabel(this);
     label_[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
   }
-  place(label_[0], 120, 0, 2055, 255);
-  place(label_[1], 120, 240, 3615, 255);
+  PlaceTwips(label_[0], 120, 0, 2055, 255);
+  PlaceTwips(label_[1], 120, 240, 3615, 255);
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("List1"));
-  place(list_, 120, 600, 3615, 1620);
+  PlaceTwips(list_, 120, 600, 3615, 1620);
   list_->hide();
   check_ = new QCheckBox(this);
   check_->setObjectName(QStringLiteral("Check1"));
-  place(check_, 120, 2280, 3615, 495);
+  PlaceTwips(check_, 120, 2280, 3615, 495);
   load_ = new QPushButton(this);
   load_->setObjectName(QStringLiteral("Command1(0)"));
-  place(load_, 3840, 120, 1455, 435);
+  PlaceTwips(load_, 3840, 120, 1455, 435);
   edit_ = new QPushButton(this);
   edit_->setObjectName(QStringLiteral("Command1(3)"));
-  place(edit_, 3840, 600, 1455, 435);
+  PlaceTwips(edit_, 3840, 600, 1455, 435);
   add_ = new QPushButton(this);
   add_->setObjectName(QStringLiteral("Command2"));
-  place(add_, 3840, 1200, 1455, 435);
+  PlaceTwips(add_, 3840, 1200, 1455, 435);
   close_ = new QPushButton(this);
   close_->setObjectName(QStringLiteral("Command1(1)"));
-  place(close_, 3840, 2160, 1455, 435);
+  PlaceTwips(close_, 3840, 2160, 1455, 435);
   for (QPushButton* b : {load_, edit_, add_, close_}) b->setAutoDefault(false);
 
   const WordbookDialogState& s = DialogState();
@@ -162,23 +156,23 @@ ChangeWordBook::ChangeWordBook(QWidget* parent) : QDialog(parent) {
     edit_->setVisible(s.DlgActions & AllowEditUserDictionary);
     edit_->setEnabled(HasActiveCustomDictionary(false));
     const std::u16string name = TrimBlanks(s.DlgWordBookName);
-    label_[1]->setText(q(name.empty() ? std::u16string(kWordDictionaryEntry) : name));
+    label_[1]->setText(ToQString(name.empty() ? std::u16string(kWordDictionaryEntry) : name));
   } else {
     check_->setVisible(s.DlgActions & AllowEnableMSWordDictionary);
     edit_->setVisible(s.DlgActions & AllowEditUserDictionary);
     edit_->setEnabled(true);
-    label_[1]->setText(q(DictionaryDisplayName(TrimBlanks(s.DlgWordBookName))));
+    label_[1]->setText(ToQString(DictionaryDisplayName(TrimBlanks(s.DlgWordBookName))));
   }
-  setWindowTitle(q(GetLanguageText(126)));
-  label_[0]->setText(q(GetLanguageText(127)));
-  list_->setToolTip(q(GetLanguageText(137)));
-  check_->setText(q(GetLanguageText(128)));
-  load_->setText(q(GetLanguageText(129)));
-  load_->setToolTip(q(GetLanguageText(134)));
-  edit_->setText(q(GetLanguageText(132)));
-  edit_->setToolTip(q(GetLanguageText(136)));
-  add_->setText(q(GetLanguageText(133)));
-  close_->setText(q(GetLanguageText(130)));
+  setWindowTitle(ToQString(GetLanguageText(126)));
+  label_[0]->setText(ToQString(GetLanguageText(127)));
+  list_->setToolTip(ToQString(GetLanguageText(137)));
+  check_->setText(ToQString(GetLanguageText(128)));
+  load_->setText(ToQString(GetLanguageText(129)));
+  load_->setToolTip(ToQString(GetLanguageText(134)));
+  edit_->setText(ToQString(GetLanguageText(132)));
+  edit_->setToolTip(ToQString(GetLanguageText(136)));
+  add_->setText(ToQString(GetLanguageText(133)));
+  close_->setText(ToQString(GetLanguageText(130)));
 
   connect(check_, &QCheckBox::toggled, this, [this] { setbooks(); });
   connect(load_, &QPushButton::clicked, this, [this] { changebooks(); });
@@ -220,7 +214,7 @@ void ChangeWordBook::setbooks() {
     list_->clear();
     std::u16string name = DlgActiveDictionaryProperty(u"Name");
     if (name.empty()) name = kWordDictionaryEntry;
-    list_->addItem(q(name));
+    list_->addItem(ToQString(name));
     list_->show();
     return;
   }
@@ -236,7 +230,7 @@ void ChangeWordBook::setbooks() {
     const std::u16string key = upperSimple(display);
     int row = 0;
     while (row < list_->count() && upperSimple(list_->item(row)->text().toStdU16String()) <= key) ++row;
-    auto* item = new QListWidgetItem(q(display));
+    auto* item = new QListWidgetItem(ToQString(display));
     item->setData(Qt::UserRole, static_cast<int>(i));
     list_->insertItem(row, item);
     files_[i] = found[i];
@@ -251,7 +245,7 @@ bool ChangeWordBook::changebooks() {
     s.DlgWordBookName = list_->count() > 0 ? list_->item(0)->text().toStdU16String() : std::u16string();
     if (s.DlgWordBookName == kWordDictionaryEntry) s.DlgWordBookName.clear();
     edit_->setEnabled(HasActiveCustomDictionary(false));
-    label_[1]->setText(q(TrimBlanks(s.DlgWordBookName)));
+    label_[1]->setText(ToQString(TrimBlanks(s.DlgWordBookName)));
     return true;
   }
   bool taken = false;
@@ -269,7 +263,7 @@ bool ChangeWordBook::changebooks() {
 }
 
 void ChangeWordBook::showCurrentName() {
-  label_[1]->setText(q(DictionaryDisplayName(TrimBlanks(DialogState().DlgWordBookName))));
+  label_[1]->setText(ToQString(DictionaryDisplayName(TrimBlanks(DialogState().DlgWordBookName))));
 }
 
 void ChangeWordBook::importDictionary() {

@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QString>
+#include <QWidget>
 
 #include "spellcheck/control/ortholux.h"
 #include "spellcheck/wordprocessor/late_bound.h"
@@ -72,5 +74,15 @@ int TwipsToPixels(int twips) {
   const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
   return static_cast<int>(std::lround(twips * dpi / 1440.0));
 }
+
+}  // namespace mv::spellcheck
+
+namespace mv::spellcheck {
+
+void PlaceTwips(QWidget* control, int left, int top, int width, int height) {
+  control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+QString ToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 }  // namespace mv::spellcheck

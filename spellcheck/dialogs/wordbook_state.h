@@ -18,6 +18,9 @@
 #include "spellcheck/engine/kcollection.h"
 #include "spellcheck/engine/variant.h"
 
+class QString;
+class QWidget;
+
 namespace mv::spellcheck {
 
 // The entry of the word processor's dictionary when its active custom dictionary has no name.
@@ -57,5 +60,9 @@ std::u16string ModuleFolder();
 
 // Form measures are given in twips (1/1440 inch): pixels at the screen's logical dots per inch.
 int TwipsToPixels(int twips);
+// Puts a control of a form at its place, given in twips.
+void PlaceTwips(QWidget* control, int left, int top, int width, int height);
+// A text of the library as a Qt text.
+QString ToQString(const std::u16string& text);
 
 }  // namespace mv::spellcheck

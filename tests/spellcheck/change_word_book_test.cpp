@@ -341,12 +341,8 @@ TEST(OpenWordBookDialog, EditOpensTheEditorOnTheChosenDictionary) {
 
 TEST(WordbookMembers, ListAndPathThroughTheAutomationObject) {
   const fs::path dir = dictionaryFolder("members_list");
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(GetClassObject(kClsidOrtholux, kIidClassFactory, reinterpret_cast<void**>(&factory)), kOk);
-  IDispatch* object = nullptr;
-  ASSERT_EQ(factory->CreateInstance(nullptr, kIidDispatch, reinterpret_cast<void**>(&object)), kOk);
-  factory->Release();
-  ClientObject control(object);
+  ClientObject control(CreateByClassFactory(&GetClassObject, kClsidOrtholux));
+  ASSERT_TRUE(control);
   EXPECT_EQ(control.idOf(u"opENWORDBOOKdialog"), 0x60030024);
   EXPECT_EQ(control.idOf(u"GetDictionaryList"), 0x6003007b);
   EXPECT_EQ(control.idOf(u"GetCurrentPath"), 0x6003007c);
@@ -382,12 +378,8 @@ TEST(WordbookMembers, ListAndPathThroughTheAutomationObject) {
 
 TEST(WordbookMembers, OpenWordBookDialogByDispatchReturnsEmpty) {
   const fs::path dir = dictionaryFolder("members_open");
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(GetClassObject(kClsidOrtholux, kIidClassFactory, reinterpret_cast<void**>(&factory)), kOk);
-  IDispatch* object = nullptr;
-  ASSERT_EQ(factory->CreateInstance(nullptr, kIidDispatch, reinterpret_cast<void**>(&object)), kOk);
-  factory->Release();
-  ClientObject control(object);
+  ClientObject control(CreateByClassFactory(&GetClassObject, kClsidOrtholux));
+  ASSERT_TRUE(control);
   control.put(0x68030008, Variant(fromUtf8(dir.string())));
   control.put(0x68030009, Variant(u"meins.oxd"));
   SpellBoxScript script;
