@@ -41,7 +41,7 @@ Variant boolean(bool v) { return Variant::boolean(v); }
   }
 
 std::vector<MemberEntry> makeOrtholuxMembers() {
-  std::vector<MemberEntry> members = {
+  return {
       MV_PROPERTY_I4(SelectionMethod, 0x6803000c),
       MV_PROPERTY_I4(SelectionColor, 0x6803000b),
       MV_PROPERTY_I4(UsedWordbook, 0x6803000a),
@@ -132,9 +132,6 @@ std::vector<MemberEntry> makeOrtholuxMembers() {
       {u"GetPhoneticCode", 0x6003007d, kMethod,
        [](void* o, DispatchCall& c) { c.setResult(Variant(ctl(o).GetPhoneticCode(c.text(0)))); }},
   };
-  // The dictionary choice: OpenWordBookDialog, GetDictionaryList, GetCurrentPath.
-  for (MemberEntry& m : WordbookDialogMembers()) members.push_back(m);
-  return members;
 }
 
 #undef MV_PROPERTY_I4
@@ -519,7 +516,12 @@ class ClassFactory final : public IClassFactory {
 }  // namespace
 
 std::vector<MemberEntry>& OrtholuxMembers() {
-  static std::vector<MemberEntry> table = makeOrtholuxMembers();
+  static std::vector<MemberEntry> table = [] {
+    std::vector<MemberEntry> members = makeOrtholuxMembers();
+    // The dictionary choice: OpenWordBookDialog, GetDictionaryList, GetCurrentPath.
+    for (const MemberEntry& m : WordbookDialogMembers()) members.push_back(m);
+    return members;
+  }();
   return table;
 }
 const std::vector<MemberEntry>& CHiveMembers() {

@@ -137,7 +137,7 @@ QPushButton* addword::Command1(int index) const {
   }
 }
 
-bool addword::wordProcessorMode() const { return DialogState().DlgWordbook == WordWordBook; }
+bool addword::wordProcessorMode() const { return WordbookState().DlgWordbook == WordWordBook; }
 
 void addword::setHeight(int twips) { setFixedSize(TwipsToPixels(5685), TwipsToPixels(twips)); }
 
@@ -149,7 +149,7 @@ void addword::fillListView() {
 }
 
 void addword::setbooks(bool loadcollection) {
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   WordList& words = control_.list1();
   labels_[3]->setText(ToQString(TrimBlanks(s.DlgWordBookName)));
   labels_[4]->clear();
@@ -182,7 +182,7 @@ void addword::setbooks(bool loadcollection) {
 }
 
 void addword::savewordbook() {
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   WordList& words = control_.list1();
   for (const std::u16string& word : SplitUserWords(text_->toPlainText().toStdU16String())) {
     if (wordProcessorMode()) {
@@ -209,7 +209,7 @@ void addword::showWords() {
   WordList& words = control_.list1();
   words.Clear();
   list_->hide();
-  if (const std::shared_ptr<kCollection>& userWords = DialogState().DlgUserWords) {
+  if (const std::shared_ptr<kCollection>& userWords = WordbookState().DlgUserWords) {
     const int32_t count = userWords->Count();
     for (int32_t i = 0; i < count; ++i) {
       const Variant item = userWords->Item(Variant::i4(i));
@@ -225,7 +225,7 @@ void addword::removeWord() {
   if (p < 0 || !list_->item(p)->isSelected()) return;
   WordList& words = control_.list1();
   const std::u16string w = words.List(static_cast<size_t>(p));
-  if (!wordProcessorMode() && DialogState().DlgUserWords) DialogState().DlgUserWords->Remove(Variant(w));
+  if (!wordProcessorMode() && WordbookState().DlgUserWords) WordbookState().DlgUserWords->Remove(Variant(w));
   words.RemoveItem(static_cast<size_t>(p));
   fillListView();
   save_->show();
@@ -249,7 +249,7 @@ void addword::save() {
 }
 
 void addword::addnewwords() {
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   if (s.DlgWordBookPath.empty() || s.DlgWordBookName.empty()) return;
   if (!s.DlgUserWords) s.DlgUserWords = std::make_shared<kCollection>();
   const WordList& words = control_.list1();

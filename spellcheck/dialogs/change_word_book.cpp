@@ -149,7 +149,7 @@ ChangeWordBook::ChangeWordBook(QWidget* parent) : QDialog(parent) {
   PlaceTwips(close_, 3840, 2160, 1455, 435);
   for (QPushButton* b : {load_, edit_, add_, close_}) b->setAutoDefault(false);
 
-  const WordbookDialogState& s = DialogState();
+  const WordbookDialogState& s = WordbookState();
   const bool wordProcessor = s.DlgWordbook == WordWordBook;
   if (wordProcessor) {
     check_->setVisible(s.DlgActions & AllowEnableLokalDictionary);
@@ -177,7 +177,7 @@ ChangeWordBook::ChangeWordBook(QWidget* parent) : QDialog(parent) {
   connect(check_, &QCheckBox::toggled, this, [this] { setbooks(); });
   connect(load_, &QPushButton::clicked, this, [this] { changebooks(); });
   connect(edit_, &QPushButton::clicked, this, [this] {
-    DialogState().DlgEditRequested = true;
+    WordbookState().DlgEditRequested = true;
     done(QDialog::Accepted);
   });
   connect(add_, &QPushButton::clicked, this, [this] { importDictionary(); });
@@ -203,7 +203,7 @@ QPushButton* ChangeWordBook::Command1(int index) const {
 }
 
 void ChangeWordBook::setbooks() {
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   if (check_->isChecked()) {
     add_->hide();
     if (!EnsureDlgWordApp()) {
@@ -239,7 +239,7 @@ void ChangeWordBook::setbooks() {
 }
 
 bool ChangeWordBook::changebooks() {
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   if (check_->isChecked()) {
     s.DlgWordbook = WordWordBook;
     s.DlgWordBookName = list_->count() > 0 ? list_->item(0)->text().toStdU16String() : std::u16string();
@@ -263,7 +263,7 @@ bool ChangeWordBook::changebooks() {
 }
 
 void ChangeWordBook::showCurrentName() {
-  label_[1]->setText(ToQString(DictionaryDisplayName(TrimBlanks(DialogState().DlgWordBookName))));
+  label_[1]->setText(ToQString(DictionaryDisplayName(TrimBlanks(WordbookState().DlgWordBookName))));
 }
 
 void ChangeWordBook::importDictionary() {
@@ -273,7 +273,7 @@ void ChangeWordBook::importDictionary() {
   picker.setFileMode(QFileDialog::ExistingFile);
   picker.setAcceptMode(QFileDialog::AcceptOpen);
   if (RunSpellDialog(picker) != QDialog::Accepted || picker.selectedFiles().isEmpty()) return;
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   if (s.DlgWordBookPath.empty()) s.DlgWordBookPath = ModuleFolder();
   copyDictionary(fs::path(picker.selectedFiles().front().toStdString()), s.DlgWordBookPath);
   setbooks();

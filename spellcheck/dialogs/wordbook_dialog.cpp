@@ -15,7 +15,7 @@ Variant OpenWordBookDialog(Ortholux& control) {
   std::u16string name = TrimBlanks(control.WordBookName());
   std::u16string folder = WithSlash(TrimBlanks(control.WordBookPath()));
 
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   s.DlgEditRequested = false;
   s.DlgWordbook = kind;
   s.DlgWordBookName = name;

@@ -14,13 +14,13 @@
 
 namespace mv::spellcheck {
 
-WordbookDialogState& DialogState() {
+WordbookDialogState& WordbookState() {
   thread_local WordbookDialogState state;
   return state;
 }
 
 void CloseDlgWordApp() {
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   if (s.DlgWordApp.isEmpty()) return;
   try {
     DispParams args;
@@ -32,7 +32,7 @@ void CloseDlgWordApp() {
 }
 
 bool EnsureDlgWordApp() {
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   if (!s.DlgWordApp.isEmpty()) return true;
   std::shared_ptr<DispatchHandle> app = CreateForeignObject(kWordProgId);
   if (!app) return false;
@@ -48,7 +48,7 @@ bool EnsureDlgWordApp() {
 std::u16string DlgActiveDictionaryProperty(const char16_t* property) {
   try {
     const Variant v =
-        GetProperty(GetProperty(GetProperty(DialogState().DlgWordApp, u"CustomDictionaries"), u"ActiveCustomDictionary"),
+        GetProperty(GetProperty(GetProperty(WordbookState().DlgWordApp, u"CustomDictionaries"), u"ActiveCustomDictionary"),
                     property);
     return v.toText();
   } catch (...) {

@@ -37,7 +37,7 @@ struct WordbookDialogState {
 };
 
 // The thread's dialog state.
-WordbookDialogState& DialogState();
+WordbookDialogState& WordbookState();
 
 // `CloseDlgWordApp`: quits the dialogs' word processor with SaveChanges = False, ignoring every error,
 // and clears `DlgWordApp`; nothing when there is none.

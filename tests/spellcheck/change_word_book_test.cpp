@@ -95,12 +95,12 @@ TEST(ChangeWordBook, LoadTakesTheSelectionAndNothingWithoutOne) {
   setDialogState(LokalWordBook, "de_de20062.oxd", withSlash(dir), 7);
   ChangeWordBook d;
   EXPECT_FALSE(d.changebooks());
-  EXPECT_EQ(DialogState().DlgWordBookName, u"de_de20062.oxd");
+  EXPECT_EQ(WordbookState().DlgWordBookName, u"de_de20062.oxd");
   EXPECT_EQ(text(d.Label1(1)), "Deutsch (Reform 2006 V2)");
   selectEntry(d.List1(), "MEINS.OXD");
   d.Command1(0)->click();
-  EXPECT_EQ(DialogState().DlgWordBookName, u"meins.oxd");
-  EXPECT_EQ(DialogState().DlgWordbook, LokalWordBook);
+  EXPECT_EQ(WordbookState().DlgWordBookName, u"meins.oxd");
+  EXPECT_EQ(WordbookState().DlgWordbook, LokalWordBook);
   EXPECT_EQ(text(d.Label1(1)), "MEINS.OXD");
   EXPECT_TRUE(d.Command1(3)->isEnabled());
 }
@@ -131,7 +131,7 @@ TEST(ChangeWordBook, WithoutWordProcessorTheCheckBoxHidesItselfAndLocalFilesAreL
   EXPECT_FALSE(d.Check1()->isChecked());
   EXPECT_FALSE(d.Command2()->isHidden());
   EXPECT_EQ(d.List1()->count(), 3);
-  EXPECT_TRUE(DialogState().DlgWordApp.isEmpty());
+  EXPECT_TRUE(WordbookState().DlgWordApp.isEmpty());
 }
 
 class ChangeWordBookWord : public ::testing::Test {
@@ -159,16 +159,16 @@ TEST_F(ChangeWordBookWord, TheWordProcessorsDictionaryIsTheOnlyEntry) {
   EXPECT_EQ(st().created, 1);
   EXPECT_EQ(st().calls, std::vector<std::string>{"Visible=False"});
   EXPECT_TRUE(d.changebooks());
-  EXPECT_EQ(DialogState().DlgWordbook, WordWordBook);
-  EXPECT_EQ(DialogState().DlgWordBookName, u"BENUTZER.DIC");
+  EXPECT_EQ(WordbookState().DlgWordbook, WordWordBook);
+  EXPECT_EQ(WordbookState().DlgWordBookName, u"BENUTZER.DIC");
   // Back to the local files: the list changes, the state waits for Load.
   d.Check1()->setChecked(false);
   EXPECT_EQ(d.List1()->count(), 3);
   EXPECT_FALSE(d.Command2()->isHidden());
-  EXPECT_EQ(DialogState().DlgWordbook, WordWordBook);
+  EXPECT_EQ(WordbookState().DlgWordbook, WordWordBook);
   d.Command1(1)->click();  // Close quits the dialogs' word processor
   EXPECT_EQ(st().calls.back(), "Quit SaveChanges=False");
-  EXPECT_TRUE(DialogState().DlgWordApp.isEmpty());
+  EXPECT_TRUE(WordbookState().DlgWordApp.isEmpty());
 }
 
 TEST_F(ChangeWordBookWord, ANamelessDictionaryIsListedAsWordDictionaryAndStoredEmpty) {
@@ -179,7 +179,7 @@ TEST_F(ChangeWordBookWord, ANamelessDictionaryIsListedAsWordDictionaryAndStoredE
   EXPECT_EQ(text(d.Label1(1)), "Word dictionary");
   EXPECT_TRUE(d.Command1(3)->isHidden());  // no bit 4
   EXPECT_TRUE(d.changebooks());
-  EXPECT_EQ(DialogState().DlgWordBookName, u"");
+  EXPECT_EQ(WordbookState().DlgWordBookName, u"");
   EXPECT_EQ(text(d.Label1(1)), "");
 }
 
@@ -332,7 +332,7 @@ TEST(OpenWordBookDialog, EditOpensTheEditorOnTheChosenDictionary) {
   EXPECT_EQ(script.unexpected, 0);
   EXPECT_EQ(editorName, "meins.oxd");
   EXPECT_EQ(editorCount, " 1");
-  EXPECT_FALSE(DialogState().DlgEditRequested);
+  EXPECT_FALSE(WordbookState().DlgEditRequested);
   ASSERT_TRUE(waitFor([&] { return h.loadEnds == 1; }));
   EXPECT_EQ(h.control.resolvedName(), u"meins.oxd");
   // The user word of the ".oxu" is loaded with the dictionary.

@@ -22,7 +22,7 @@ namespace mv::spellcheck {
 // The dialog state as OpenWordBookDialog leaves it before a dialog opens; the dialogs' word processor
 // is dropped.
 inline void setDialogState(int16_t kind, const std::string& name, const std::string& folder, int32_t actions) {
-  WordbookDialogState& s = DialogState();
+  WordbookDialogState& s = WordbookState();
   s.DlgWordbook = kind;
   s.DlgWordBookName = fromUtf8(name);
   s.DlgWordBookPath = fromUtf8(folder);

@@ -1,0 +1,299 @@
+// The text-entry dialog's spell checker over the library wortlux: the adapter's member calls and
+// events against a recording control object, the factory over the real libwortlux.so beside the
+// program, a missing, a damaged and a foreign library file, and the dialog "Texteingabe" with the
+// program's own factory.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "entry/texts/dlgtexteingabe.h"
+#include "entry/texts/spell_checker.h"
+#include "entry/texts/tabcontrol1_page2.h"
+#include "entry/texts/wortlux_spell_checker.h"
+#include "core/settings/inifiles.h"
+#include "core/settings/settingsfiles.h"
+#include "grade_entry_fixture.h"
+#include "platform/richtext/host_text.h"
+#include "platform/richtext/rich_text_editor.h"
+#include "spellcheck/control/automation.h"
+
+namespace mv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace sc = spellcheck;
+using namespace platform::gui;
+using platform::gui::testing::BoxScript;
+
+std::string utf8(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
+
+// One call the control object got: member, kind of call, arguments (by value as the adapter passes).
+struct Call {
+  int32_t dispid;
+  uint16_t flags;
+  std::vector<sc::Variant> args;
+  friend bool operator==(const Call&, const Call&) = default;
+};
+void PrintTo(const Call& c, std::ostream* os) {
+  *os << std::hex << c.dispid << std::dec << "/" << c.flags << "/" << c.args.size() << " arguments";
+}
+
+constexpr uint16_t kPut = sc::kDispatchPropertyPut;
+constexpr uint16_t kMethod = sc::kDispatchMethod;
+sc::Variant i4(int32_t v) { return sc::Variant::i4(v); }
+sc::Variant text(const char16_t* t) { return sc::Variant(t); }
+
+// A control object that records each call and what the adapter did around them ("site", "Advise" …),
+// answers the methods with `answer`, and raises events through the sink it is given.
+class RecordingControl final : public sc::IDispatch,
+                               public sc::IControlSiteUser,
+                               public sc::IPersistPropertyBag,
+                               public sc::IConnectionPoint {
+ public:
+  std::vector<Call> calls;
+  std::vector<std::string> steps;  // the adapter's other steps, and "call" for each member call
+  sc::IControlSite* site = nullptr;
+  sc::IDispatch* sink = nullptr;
+  int refs = 1;
+  bool answer = true;
+  // LoadWordbook(0) raises WordBookLoadEnd after this many milliseconds (negative: never).
+  int loadEndAfterMs = -1;
+
+  sc::HResult QueryInterface(const sc::Guid& iid, void** out) override {
+    *out = nullptr;
+    if (iid == sc::kIidDispatch || iid == sc::kIidUnknown) *out = static_cast<sc::IDispatch*>(this);
+    else if (iid == sc::kIidControlSiteUser) *out = static_cast<sc::IControlSiteUser*>(this);
+    else if (iid == sc::kIidPersistPropertyBag) *out = static_cast<sc::IPersistPropertyBag*>(this);
+    else if (iid == sc::kIidConnectionPoint) *out = static_cast<sc::IConnectionPoint*>(this);
+    else return sc::kNoInterface;
+    ++refs;
+    return sc::kOk;
+  }
+  uint32_t AddRef() override { return static_cast<uint32_t>(++refs); }
+  uint32_t Release() override { return static_cast<uint32_t>(--refs); }
+  sc::HResult GetIDsOfNames(const std::u16string&, int32_t*) override { return sc::kUnknownName; }
+  sc::HResult Invoke(int32_t dispid, uint16_t flags, sc::DispParams& params, sc::Variant* result,
+                     sc::AutomationErrorInfo*) override {
+    Call call{dispid, flags, {}};
+    for (const sc::DispArg& a : params) call.args.push_back(a.get());
+    calls.push_back(call);
+    steps.push_back("call");
+    if (dispid == 0x6003001a && call.args == std::vector<sc::Variant>{i4(0)} && loadEndAfterMs >= 0)
+      QTimer::singleShot(loadEndAfterMs, [this] { raise(7, {}); });
+    if (result && (flags & sc::kDispatchMethod)) *result = sc::Variant::boolean(answer);
+    return sc::kOk;
+  }
+  sc::HResult SetClientSite(sc::IControlSite* s) override {
+    steps.push_back(s ? "site" : "no site");
+    site = s;
+    return sc::kOk;
+  }
+  sc::HResult InitNew() override {
+    steps.push_back("InitNew");
+    return sc::kOk;
+  }
+  sc::HResult Load(sc::IPropertyBag*) override { return sc::kOk; }
+  sc::HResult Save(sc::IPropertyBag*, bool) override { return sc::kOk; }
+  sc::HResult IsDirty() override { return sc::kFalseResult; }
+  sc::HResult Advise(sc::IDispatch* s, uint32_t* cookie) override {
+    steps.push_back("Advise");
+    sink = s;
+    sink->AddRef();
+    *cookie = 5;
+    return sc::kOk;
+  }
+  sc::HResult Unadvise(uint32_t cookie) override {
+    steps.push_back("Unadvise " + std::to_string(cookie));
+    if (sink) sink->Release();
+    sink = nullptr;
+    return sc::kOk;
+  }
+  void raise(int32_t dispid, std::vector<sc::Variant> args) {
+    steps.push_back("event " + std::to_string(dispid));
+    sc::DispParams p;
+    for (sc::Variant& a : args) p.push_back(sc::DispArg::byRef(a));
+    if (sink) sink->Invoke(dispid, sc::kDispatchMethod, p, nullptr, nullptr);
+  }
+};
+
+TEST(WortluxAdapter, CallsTheMembersByDispatchIdentifier) {
+  RecordingControl control;
+  {
+    std::unique_ptr<SpellChecker> checker = makeWortluxSpellChecker(&control);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(control.steps, (std::vector<std::string>{"site", "InitNew", "Advise"}));
+    EXPECT_TRUE(checker->LoadWordbook(kWordbookOfWord));
+    checker->WordBookPath("");
+    checker->WordBookName("de_de20062.oxd");
+    control.loadEndAfterMs = 0;
+    EXPECT_TRUE(checker->LoadWordbook(kWordbookOwn));
+    checker->UILanguage(1);
+    checker->SelectionColor(200);
+    EXPECT_TRUE(checker->ClearAllSelections(7, 3));
+    checker->SelectionMethod(2);
+    EXPECT_TRUE(checker->SpellCheckDocument(7, 3));
+    checker->CorrectionDialogActions(37);
+    control.answer = false;
+    EXPECT_FALSE(checker->SpellCheckWithDialog(7, 0, 3));
+    EXPECT_EQ(control.calls, (std::vector<Call>{
+                                 {0x6003001a, kMethod, {i4(1)}},
+                                 {0x68030008, kPut, {text(u"")}},
+                                 {0x68030009, kPut, {text(u"de_de20062.oxd")}},
+                                 {0x6003001a, kMethod, {i4(0)}},
+                                 {0x68030005, kPut, {i4(1)}},
+                                 {0x6803000b, kPut, {i4(200)}},
+                                 {0x60030019, kMethod, {i4(7), i4(3)}},
+                                 {0x6803000c, kPut, {i4(2)}},
+                                 {0x6003000f, kMethod, {i4(7), i4(3)}},
+                                 {0x68030007, kPut, {i4(37)}},
+                                 {0x60030011, kMethod, {i4(7), i4(0), i4(3)}},
+                             }));
+    EXPECT_EQ(control.site->ambientUserMode(), true);
+  }
+  // The checker's end: the events, the site and its count go.
+  EXPECT_EQ(std::vector<std::string>(control.steps.end() - 2, control.steps.end()),
+            (std::vector<std::string>{"Unadvise 5", "no site"}));
+  EXPECT_EQ(control.refs, 0);  // every count it took, and the one it was handed, released
+  EXPECT_EQ(control.sink, nullptr);
+}
+
+TEST(WortluxAdapter, TheFirstCheckWaitsForTheEndOfTheLoad) {
+  RecordingControl control;
+  control.loadEndAfterMs = 300;
+  std::unique_ptr<SpellChecker> checker = makeWortluxSpellChecker(&control);
+  ASSERT_TRUE(checker->LoadWordbook(kWordbookOwn));
+  QElapsedTimer clock;
+  clock.start();
+  checker->SpellCheckDocument(1, 3);
+  EXPECT_GE(clock.elapsed(), 250);
+  // The check came after the event; a second check does not wait again.
+  const std::vector<std::string> tail(control.steps.end() - 2, control.steps.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"event 7", "call"}));
+  clock.restart();
+  checker->SpellCheckWithDialog(1, 0, 3);
+  EXPECT_LT(clock.elapsed(), 250);
+}
+
+TEST(WortluxAdapter, ChangeWordReachesTheHandlerAndTheSiteResolvesHostHandles) {
+  RecordingControl control;
+  std::unique_ptr<SpellChecker> checker = makeWortluxSpellChecker(&control);
+  std::vector<std::string> words;
+  checker->onChangeWord([&](const std::string& w) { words.push_back(w); });
+  control.raise(8, {sc::Variant(u"Straße")});
+  control.raise(8, {sc::Variant::i4(3)});  // not a text: ignored
+  control.raise(1, {sc::Variant(u"Haus"), sc::Variant::boolean(true)});
+  EXPECT_EQ(words, std::vector<std::string>{"Straße"});
+  platform::RichTextEditor editor;
+  EXPECT_EQ(control.site->findHostText(editor.hostHandle()), platform::HostTextRegistry::find(editor.hostHandle()));
+  EXPECT_NE(control.site->findHostText(editor.hostHandle()), nullptr);
+  EXPECT_EQ(control.site->findHostText(-1), nullptr);
+  // The library's boxes go through the program's dialog broker.
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  EXPECT_TRUE(control.site->showMessage(u"Die Datei fehlt.", u"Rechtschreibprüfung"));
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text.toStdString(), "Die Datei fehlt.");
+  EXPECT_EQ(script.shown()[0].caption.toStdString(), "Rechtschreibprüfung");
+}
+
+// The program's folder as the tests see it: the built library and dictionary in build/<dir>/app.
+const fs::path kProgramFolder = fs::path(MEROVISTA_BINARY_DIR) / "app";
+
+fs::path freshFolder(const std::string& name) {
+  const fs::path dir = fs::current_path() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(WortluxFactory, TheRealLibraryLoadsTheOwnDictionary) {
+  const SpellCheckerFactory make = wortluxSpellCheckerFactory(kProgramFolder);
+  EXPECT_EQ(make("OrtholuxAx.CHive"), nullptr);
+  std::unique_ptr<SpellChecker> checker = make(kSpellCheckerProgId);
+  ASSERT_NE(checker, nullptr);
+  BoxScript script;
+  EXPECT_FALSE(checker->LoadWordbook(kWordbookOfWord));  // no word processor here
+  checker->WordBookPath("");
+  checker->WordBookName(std::string(kOwnWordbookFile));
+  EXPECT_TRUE(checker->LoadWordbook(kWordbookOwn));
+  EXPECT_TRUE(script.shown().empty());
+}
+
+TEST(WortluxFactory, NoLibraryADamagedOneOrAForeignOneGivesNothing) {
+  const fs::path missing = freshFolder("wortlux_missing");
+  const fs::path damaged = freshFolder("wortlux_damaged");
+  {
+    std::ofstream out(damaged / kWortluxLibraryFile, std::ios::binary);
+    out << "\x7f" "ELF kaputt";
+  }
+  const fs::path foreign = freshFolder("wortlux_foreign");
+  // A real shared library without the entry points: the program's Qt.
+  std::error_code ec;
+  fs::path qt;
+  for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/libQt6Core.so.6", "/usr/lib/aarch64-linux-gnu/libQt6Core.so.6"})
+    if (fs::exists(candidate, ec)) qt = candidate;
+  ASSERT_FALSE(qt.empty());
+  fs::copy_file(qt, foreign / kWortluxLibraryFile);
+  for (const fs::path& folder : {missing, damaged, foreign}) {
+    SCOPED_TRACE(folder.string());
+    EXPECT_EQ(wortluxSpellCheckerFactory(folder)(kSpellCheckerProgId), nullptr);
+  }
+}
+
+// "Texteingabe" with the program's own spell checker, as a new user meets it.
+class TextEntryWithWortlux : public GradeEntryTest {
+ protected:
+  void SetUp() override {
+    GradeEntryTest::SetUp();
+    addSubjects(10, 7, {{"", 0, 3, "V", true, "Deutsch Bericht"}});
+    ASSERT_TRUE(iniWriteInt(editionIniFile(), "Setup", "Editor", 1));
+  }
+  void TearDown() override {
+    spellCheckerFactory() = {};
+    GradeEntryTest::TearDown();
+  }
+  // Opens "Texteingabe" for the first pupil and hands the dialog to work.
+  void openTextEntry(const std::function<void(DLGTEXTEINGABE&)>& work) {
+    DTAZEUGNIS* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    w->TABCONTROL1().tabWidget()->setCurrentIndex(1);
+    script.dialog([&](DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+      work(dlg);
+      dlg.PSHCANCEL();
+    });
+    w->page2().oDCPSHEINGABE().CLICK();
+  }
+  BoxScript script;
+};
+
+TEST_F(TextEntryWithWortlux, TheOwnDictionaryIsOfferedAndTheButtonIsOn) {
+  spellCheckerFactory() = wortluxSpellCheckerFactory(kProgramFolder);
+  bool seen = false;
+  openTextEntry([&](DLGTEXTEINGABE& dlg) {
+    seen = true;
+    EXPECT_EQ(dlg.TXTWBUCH().CAPTION(), QString::fromUtf8("Eigenes Wörterbuch"));
+    EXPECT_TRUE(dlg.oDCPSHSPELL().ISENABLED());
+  });
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(script.shown().size() == 1);  // the dialog itself, no box
+}
+
+TEST_F(TextEntryWithWortlux, WithoutTheLibraryTheBoxAndTheDashesComeAsBefore) {
+  spellCheckerFactory() = wortluxSpellCheckerFactory(freshFolder("wortlux_moved_away"));
+  script.reply(BOXREPLYOKAY);
+  openTextEntry([&](DLGTEXTEINGABE& dlg) {
+    EXPECT_EQ(dlg.TXTWBUCH().CAPTION(), "---");
+    EXPECT_FALSE(dlg.oDCPSHSPELL().ISENABLED());
+  });
+  ASSERT_EQ(script.shown().size(), 2u);
+  EXPECT_EQ(script.shown()[0].text, QString::fromUtf8(kNoWordbookText.data()));
+}
+
+}  // namespace
+}  // namespace mv::testing
