@@ -24,6 +24,8 @@ class HostText;
 
 namespace mv::spellcheck {
 
+class RichEditHost;
+
 struct Guid {
   uint32_t data1 = 0;
   uint16_t data2 = 0;
@@ -178,6 +180,9 @@ class IControlSite {
   virtual void onPropertyChanged(int32_t dispid) = 0;
   // The host text control behind the 32-bit number a check member is handed; nullptr when unknown.
   virtual platform::HostText* findHostText(int32_t handle) = 0;
+  // The rich-edit control (spellcheck/control/rich_edit_host.h) behind the number a check member is
+  // handed with host kind 1, 2 or 11; nullptr when unknown (a container without such controls).
+  virtual RichEditHost* findRichEditHost(int32_t /*handle*/) { return nullptr; }
   // Shows an OK message box for the control; false lets the control show it itself.
   virtual bool showMessage(const std::u16string& text, const std::u16string& title) = 0;
 

@@ -26,6 +26,9 @@
 
 #include "spellcheck/control/automation.h"
 #include "spellcheck/control/character_tables.h"
+#include "spellcheck/control/host_access.h"
+#include "spellcheck/control/word_scan.h"
+#include "spellcheck/dialogs/korrektur.h"
 #include "spellcheck/dialogs/language.h"  // Dialoglanguage
 #include "spellcheck/engine/hive.h"
 #include "spellcheck/engine/kcollection.h"
@@ -84,7 +87,7 @@ bool DictionaryFileExists(const std::u16string& file);
 // themselves while they are open, once per thread.
 void SetSpellWindowCloser(const std::string& form, std::function<void()> close);
 
-class Ortholux final : public WordBridgeClient {
+class Ortholux final : public WordBridgeClient, public KorrekturControl {
  public:
   // Initialisation: the character tables and the empty IgnoreList; no store, not loaded.
   Ortholux();
@@ -160,6 +163,60 @@ class Ortholux final : public WordBridgeClient {
   bool savewordwordbook(const std::u16string& FileName, const std::u16string& tempfilename);
   std::u16string GetPhoneticCode(const std::u16string& Word) const;
 
+  // ---- Host access, scanning, check methods and walks (check_methods.cpp) ----
+  int32_t xxsavesel(bool restore, bool savesel) { return host_.xxsavesel(restore, savesel); }
+  bool ClearAllSelectionsxb(int32_t xhwnd, int32_t controllltype) {
+    return host_.ClearAllSelectionsxb(xhwnd, controllltype);
+  }
+  bool ClearAllSelections(int32_t xhwnd, int32_t controllltype) { return ClearAllSelectionsxb(xhwnd, controllltype); }
+  HostAccess& host() { return host_; }
+  WordScan& scan() { return scan_; }
+
+  // The check methods. A walk that fails does not fail the call: it leaves the error report (50100 or
+  // 50110 "Fehler beim testen") as the thread's error information and the call answers normally.
+  bool SpellCheckLastInput(int32_t xhwnd, int32_t controllltype);
+  std::u16string SpellCheckLastInput_GetWord() const;
+  bool SpellCheckSelText(int32_t xhwnd, int32_t controllltype);
+  bool SpellCheckDocument(int32_t xhwnd, int32_t controllltype);
+  // Startpos (read as I4) receives the position after the first wrong word, or 0.
+  bool SpellCheckWords(int32_t xhwnd, Variant& Startpos, int32_t controllltype);
+  // Startpos and Endpos (read as I4) receive the range of the first wrong word, or Startpos -1.
+  bool SpellCheckString(const std::u16string& TextToCheck, Variant& Startpos, Variant& Endpos);
+  bool ClearAllSelectionsEx(int32_t xhwnd, int32_t controllltype);
+  // The wrong word at a character position (empty when it is correct or there is none); it stays
+  // selected and marked. With showMenu the popup menu seam is asked to show its menu for the word.
+  std::u16string WordAtPosition(int32_t charPos, int32_t window, int32_t kind, bool showMenu);
+  // The popup menu's part of WordAtPosition: shown for a wrong word, hidden for a correct one.
+  struct PopupMenuSeam {
+    std::function<void(const std::u16string& word)> show;
+    std::function<void()> hide;
+  };
+  void setPopupMenuSeam(PopupMenuSeam seam) { popupMenu_ = std::move(seam); }
+  const std::u16string& PopupWord() const { return popupWord_; }
+  // ---- end of host access, scanning, check methods and walks ----
+
+  // ---- Correction dialog, ignore list, adding words (correction_dialog.cpp) ----
+  // The dialog run over the host from Startpos (always False; the dialog shows only when a wrong word
+  // is found).
+  bool SpellCheckWithDialog(int32_t xhwnd, Variant& Startpos, int32_t controllltype);
+  bool SpellCheckDialogselnext() override;
+  // The dialog for one word: True when it ended with an action, else Empty.
+  Variant OpenSpellCheckDialog(const Variant& TestWord);
+  Variant getotherwords() override;
+  bool IgnoreWord(const std::u16string& IWord);
+  bool IgnoreWordx(const std::u16string& IWord) override;
+  // Empties the ignore list; a dictionary word that an ignore entry replaced gets its entry back.
+  bool IgnoreWordList_Reset();
+  // By AddWordMode: 0 adds the word, 1 raises ChangeWord (IWord by reference), 10 the next-word event,
+  // 20 the end event.
+  bool AddWordToWordbook(std::u16string& IWord) override;
+  // Adds the word, trimmed first, to the user dictionary in use.
+  bool AddWordToWordbookx(std::u16string& IWord) override;
+  Variant CopyToClip();
+  bool wordProcessorCanAdd() override { return HasActiveCustomDictionary(false); }
+  void dialogClosed(int32_t hostWindow, int32_t hostKind) override;
+  // ---- end of correction dialog ----
+
   // For the check members, the dialogs and their tests.
   bool dictionaryLoaded() const { return loaded_; }
   int16_t activeKind() const { return activeKind_; }
@@ -219,6 +276,24 @@ class Ortholux final : public WordBridgeClient {
   std::u16string blankDocumentName_;
   WordList list1_;
   CustomDictionaryState customDictionary_;
+  HostAccess host_{*this};
+  WordScan scan_{*this};
+  bool readyToCheck();
+  // The word around a 1-based position as the caret checks find it: (start, length).
+  std::pair<int32_t, int32_t> wordAround(const std::u16string& text, int32_t pos);
+  void raiseCounts(int32_t event);
+  void raiseWordEvent(const std::u16string& word, bool correct);
+  bool LastInputWalk(int32_t window, int32_t colour, int32_t method, int32_t kind, int pass);
+  bool SelectionWalk(int32_t window, int32_t kind);
+  bool DocumentWalk(int32_t window, int32_t colour, int32_t method, int32_t kind);
+  void CheckAndReportWord(const std::u16string& text, int32_t start, int32_t length, int32_t window, int32_t colour,
+                          int32_t method, bool unmarkCorrect);
+  PopupMenuSeam popupMenu_;
+  std::u16string popupWord_;
+  void copyDialogState();
+  int runDialog();
+  // The ignored words in order, with the item each one's ignore entry replaced (Null: none).
+  std::vector<std::pair<std::u16string, Variant>> ignored_;
 };
 
 }  // namespace mv::spellcheck

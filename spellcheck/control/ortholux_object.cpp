@@ -131,6 +131,77 @@ std::vector<MemberEntry> makeOrtholuxMembers() {
        }},
       {u"GetPhoneticCode", 0x6003007d, kMethod,
        [](void* o, DispatchCall& c) { c.setResult(Variant(ctl(o).GetPhoneticCode(c.text(0)))); }},
+      // ---- host access, check methods and walks ----
+      {u"xxsavesel", 0x60030068, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(Variant::i4(ctl(o).xxsavesel(c.boolean(0), c.boolean(1)))); }},
+      {u"ClearAllSelectionsxb", 0x6003006e, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).ClearAllSelectionsxb(c.i4(0), c.i4(1)))); }},
+      {u"ClearAllSelections", 0x60030019, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).ClearAllSelections(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckLastInput", 0x6003000d, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).SpellCheckLastInput(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckSelText", 0x6003000e, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).SpellCheckSelText(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckDocument", 0x6003000f, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).SpellCheckDocument(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckWords", 0x60030010, kMethod,
+       [](void* o, DispatchCall& c) {
+         const int32_t window = c.i4(0), kind = c.i4(2);
+         Variant start = c.arg(1);
+         const bool r = ctl(o).SpellCheckWords(window, start, kind);
+         c.setArg(1, std::move(start));
+         c.setResult(boolean(r));
+       }},
+      {u"SpellCheckString", 0x60030012, kMethod,
+       [](void* o, DispatchCall& c) {
+         const std::u16string text = c.text(0);
+         Variant start = c.arg(1), end = c.arg(2);
+         const bool r = ctl(o).SpellCheckString(text, start, end);
+         c.setArg(1, std::move(start));
+         c.setArg(2, std::move(end));
+         c.setResult(boolean(r));
+       }},
+      {u"ClearAllSelectionsEx", 0x60030042, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).ClearAllSelectionsEx(c.i4(0), c.i4(1)))); }},
+      {u"SpellCheckLastInput_GetWord", 0x60030045, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(Variant(ctl(o).SpellCheckLastInput_GetWord())); }},
+      // ---- end of host access, check methods and walks ----
+      // ---- correction dialog, ignore list, adding words ----
+      {u"SpellCheckWithDialog", 0x60030011, kMethod,
+       [](void* o, DispatchCall& c) {
+         const int32_t window = c.i4(0), kind = c.i4(2);
+         Variant start = c.arg(1);
+         const bool r = ctl(o).SpellCheckWithDialog(window, start, kind);
+         c.setArg(1, std::move(start));
+         c.setResult(boolean(r));
+       }},
+      {u"IgnoreWord", 0x6003001c, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).IgnoreWord(c.text(0)))); }},
+      {u"AddWordToWordbook", 0x6003001d, kMethod,
+       [](void* o, DispatchCall& c) {
+         std::u16string word = c.text(0);
+         const bool r = ctl(o).AddWordToWordbook(word);
+         c.setArg(0, Variant(word));
+         c.setResult(boolean(r));
+       }},
+      {u"OpenSpellCheckDialog", 0x60030025, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(ctl(o).OpenSpellCheckDialog(c.arg(0))); }},
+      {u"CopyToClip", 0x60030038, kMethod, [](void* o, DispatchCall& c) { c.setResult(ctl(o).CopyToClip()); }},
+      {u"getotherwords", 0x60030062, kMethod, [](void* o, DispatchCall& c) { c.setResult(ctl(o).getotherwords()); }},
+      {u"IgnoreWordx", 0x60030063, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).IgnoreWordx(c.text(0)))); }},
+      {u"IgnoreWordList_Reset", 0x60030064, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).IgnoreWordList_Reset())); }},
+      {u"AddWordToWordbookx", 0x60030065, kMethod,
+       [](void* o, DispatchCall& c) {
+         std::u16string word = c.text(0);
+         const bool r = ctl(o).AddWordToWordbookx(word);
+         c.setArg(0, Variant(word));
+         c.setResult(boolean(r));
+       }},
+      {u"SpellCheckDialogselnext", 0x60030066, kMethod,
+       [](void* o, DispatchCall& c) { c.setResult(boolean(ctl(o).SpellCheckDialogselnext())); }},
+      // ---- end of correction dialog ----
   };
 }
 
