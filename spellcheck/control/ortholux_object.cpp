@@ -7,6 +7,7 @@
 
 #include "spellcheck/control/com_object.h"
 #include "spellcheck/control/ortholux.h"
+#include "spellcheck/dialogs/popup_menu.h"
 #include "spellcheck/dialogs/wordbook_dialog.h"
 #include "spellcheck/engine/error_collection.h"
 #include "spellcheck/engine/hive.h"
@@ -591,6 +592,8 @@ std::vector<MemberEntry>& OrtholuxMembers() {
     std::vector<MemberEntry> members = makeOrtholuxMembers();
     // The dictionary choice: OpenWordBookDialog, GetDictionaryList, GetCurrentPath.
     for (const MemberEntry& m : WordbookDialogMembers()) members.push_back(m);
+    // The popup menu: PopupCharPos, PopupMousePos, MisspelledWordFromMousePos, MisspelledWordFromCharPos.
+    for (const MemberEntry& m : PopupMenuMembers()) members.push_back(m);
     return members;
   }();
   return table;

@@ -56,12 +56,6 @@ std::u16string DlgActiveDictionaryProperty(const char16_t* property) {
   }
 }
 
-std::u16string TrimBlanks(const std::u16string& text) {
-  const size_t a = text.find_first_not_of(u' ');
-  if (a == std::u16string::npos) return {};
-  return text.substr(a, text.find_last_not_of(u' ') - a + 1);
-}
-
 std::u16string WithSlash(std::u16string folder) {
   if (!folder.empty() && folder.back() != u'/') folder += u'/';
   return folder;

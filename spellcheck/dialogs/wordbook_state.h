@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "spellcheck/control/word_scan.h"  // TrimBlanks
 #include "spellcheck/engine/kcollection.h"
 #include "spellcheck/engine/variant.h"
 
@@ -51,8 +52,6 @@ bool EnsureDlgWordApp();
 // cannot be read.
 std::u16string DlgActiveDictionaryProperty(const char16_t* property);
 
-// Text without leading and trailing blanks.
-std::u16string TrimBlanks(const std::u16string& text);
 // A folder with "/" appended when it is not empty and lacks one.
 std::u16string WithSlash(std::u16string folder);
 // The folder of the control's own library file, with "/".
