@@ -4,7 +4,11 @@
 // program's own factory.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -18,7 +22,10 @@
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
 #include "grade_entry_fixture.h"
+#include "entry/texts/verbal_records.h"
 #include "platform/richtext/host_text.h"
+#include "platform/richtext/rtf_text.h"
+#include "tests/support/outside_tool.h"
 #include "platform/richtext/rich_text_editor.h"
 #include "spellcheck/control/automation.h"
 
@@ -251,6 +258,7 @@ class TextEntryWithWortlux : public GradeEntryTest {
   void SetUp() override {
     GradeEntryTest::SetUp();
     addSubjects(10, 7, {{"", 0, 3, "V", true, "Deutsch Bericht"}});
+    subject_ = subjectIds_;
     ASSERT_TRUE(iniWriteInt(editionIniFile(), "Setup", "Editor", 1));
   }
   void TearDown() override {
@@ -270,6 +278,7 @@ class TextEntryWithWortlux : public GradeEntryTest {
     w->page2().oDCPSHEINGABE().CLICK();
   }
   BoxScript script;
+  int64_t subject_ = 0;
 };
 
 TEST_F(TextEntryWithWortlux, TheOwnDictionaryIsOfferedAndTheButtonIsOn) {
@@ -293,6 +302,94 @@ TEST_F(TextEntryWithWortlux, WithoutTheLibraryTheBoxAndTheDashesComeAsBefore) {
   });
   ASSERT_EQ(script.shown().size(), 2u);
   EXPECT_EQ(script.shown()[0].text, QString::fromUtf8(kNoWordbookText.data()));
+}
+
+// A teacher's paragraph with nine misspellings, and what the teacher chooses for each.
+const char* const kParagraph =
+    "Die Schülerin hat in diesem Schuljahr große Fortschrite gemacht. Sie arbeitet im Unterricht aufmerksamm mit "
+    "und erledigt ihre Hausaufgabben zuverläsig. Beim Lesen zeigt sie ein flüsiges Tempo, und ihre "
+    "Rechtschreibunng hat sich deutlich verbessert. Gegenüber ihren Mitschühlern verhält sie sich freundlich und "
+    "hilfsbereit. Im Fach Mathemathik löst sie schwirige Aufgaben selbstständig. Weiter so!";
+const char* const kCorrected =
+    "Die Schülerin hat in diesem Schuljahr große Fortschritte gemacht. Sie arbeitet im Unterricht aufmerksam "
+    "mit und erledigt ihre Hausaufgaben zuverlässig. Beim Lesen zeigt sie ein flüssiges Tempo, und ihre "
+    "Rechtschreibung hat sich deutlich verbessert. Gegenüber ihren Mitschülern verhält sie sich freundlich "
+    "und hilfsbereit. Im Fach Mathematik löst sie schwierige Aufgaben selbstständig. Weiter so!";
+const std::vector<std::pair<std::string, std::string>> kAnswers = {
+    {"Fortschrite", "Fortschritte"},   {"aufmerksamm", "aufmerksam"},       {"Hausaufgabben", "Hausaufgaben"},
+    {"zuverläsig", "zuverlässig"},     {"flüsiges", "flüssiges"},           {"Rechtschreibunng", "Rechtschreibung"},
+    {"Mitschühlern", "Mitschülern"},   {"Mathemathik", "Mathematik"},       {"schwirige", "schwierige"},
+};
+
+// Works the library's correction dialog as the teacher would, once it is open: for each wrong word the
+// meant word from the suggestions (else typed), then "&Ersetzen". Records the words it was shown.
+struct CorrectionDriver {
+  std::vector<std::string> shown;
+  QTimer timer;
+  CorrectionDriver() {
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [this] { work(); });
+    timer.start();
+  }
+  void work() {
+    QWidget* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "Korrektur" && w->isVisible()) form = w;
+    if (!form) return;
+    timer.stop();
+    for (const auto& [wrong, meant] : kAnswers) {
+      auto* text1 = form->findChild<QLineEdit*>("Text1");
+      auto* list1 = form->findChild<QListWidget*>("List1");
+      auto* replace = form->findChild<QPushButton*>("Command15(2)");
+      if (!text1 || !list1 || !replace || !form->isVisible()) return;
+      shown.push_back(text1->text().toStdString());
+      const QList<QListWidgetItem*> found = list1->findItems(QString::fromStdString(meant), Qt::MatchExactly);
+      if (!found.isEmpty()) list1->setCurrentItem(found.front());
+      else text1->setText(QString::fromStdString(meant));
+      replace->click();
+    }
+  }
+};
+
+TEST_F(TextEntryWithWortlux, RechtschreibungCorrectsTheParagraphAndTheSavedTextHoldsNoMark) {
+  spellCheckerFactory() = wortluxSpellCheckerFactory(kProgramFolder);
+  addText("0000001", subject_, platform::newTextRtf("Arial", 10, kParagraph));
+  CorrectionDriver driver;
+  std::string before, after;
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  w->TABCONTROL1().tabWidget()->setCurrentIndex(1);
+  script.dialog([&](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    before = dlg.editor().SaveToMemory(platform::RichTextEditor::kPlainText);
+    script.reply(BOXREPLYOKAY);  // "Überprüfung beendet."
+    dlg.PSHSPELL();
+    after = dlg.editor().SaveToMemory(platform::RichTextEditor::kPlainText);
+    dlg.PSHSAVE();
+  });
+  w->page2().oDCPSHEINGABE().CLICK();
+  EXPECT_EQ(before, kParagraph);
+  std::vector<std::string> wrong;
+  for (const auto& a : kAnswers) wrong.push_back(a.first);
+  EXPECT_EQ(driver.shown, wrong);
+  EXPECT_EQ(after, kCorrected);
+  ASSERT_EQ(script.shown().size(), 2u);
+  EXPECT_EQ(script.shown()[1].text, QString::fromUtf8(kSpellCheckDone.data()));
+  const std::string rtf = readVerbalText("0000001", subject_).inhalt;
+  EXPECT_EQ(platform::RTF2STRING(rtf), kCorrected);
+  for (const char* mark : {"\\ulwave", "\\uldb", "\\highlight", "\\chcbpat"}) EXPECT_EQ(rtf.find(mark), std::string::npos) << mark;
+  if (programOnPath("unrtf").empty()) {
+    if (underCi()) ADD_FAILURE() << "unrtf is missing (scripts/setup.sh installs it)";
+    return;
+  }
+  const fs::path file = fs::current_path() / "corrected.rtf";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << rtf;
+  }
+  const std::string html = commandOutput("unrtf --html '" + file.string() + "' 2>/dev/null");
+  EXPECT_NE(html.find("Fortschritte"), std::string::npos);
+  EXPECT_EQ(html.find("<u>"), std::string::npos);
 }
 
 }  // namespace
