@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -281,6 +283,13 @@ class TextEntryWithWortlux : public GradeEntryTest {
   int64_t subject_ = 0;
 };
 
+TEST_F(TextEntryWithWortlux, TheEntryRegistrationFillsTheFactoryOverTheProgramsFolder) {
+  // The fixture registers the entry's commands as main() does.
+  ASSERT_TRUE(static_cast<bool>(spellCheckerFactory()));
+  // Beside the test program there is no libwortlux.so and none is registered: nothing is made.
+  EXPECT_EQ(spellCheckerFactory()(kSpellCheckerProgId), nullptr);
+}
+
 TEST_F(TextEntryWithWortlux, TheOwnDictionaryIsOfferedAndTheButtonIsOn) {
   spellCheckerFactory() = wortluxSpellCheckerFactory(kProgramFolder);
   bool seen = false;
@@ -321,12 +330,17 @@ const std::vector<std::pair<std::string, std::string>> kAnswers = {
     {"Mitschühlern", "Mitschülern"},   {"Mathemathik", "Mathematik"},       {"schwirige", "schwierige"},
 };
 
-// Works the library's correction dialog as the teacher would, once it is open: for each wrong word the
-// meant word from the suggestions (else typed), then "&Ersetzen". Records the words it was shown.
+// Works the library's correction dialog as the teacher would, once it is open: for each wrong word
+// the meant word from the suggestions (else typed) and "&Ersetzen", or, for an empty meant word,
+// "&Hinzufügen". Records the words it was shown; the first time it leaves a picture of the dialog over
+// the window `under`.
 struct CorrectionDriver {
+  std::vector<std::pair<std::string, std::string>> answers;
   std::vector<std::string> shown;
+  QWidget* under = nullptr;
+  std::string screenshot;
   QTimer timer;
-  CorrectionDriver() {
+  explicit CorrectionDriver(std::vector<std::pair<std::string, std::string>> a) : answers(std::move(a)) {
     timer.setInterval(50);
     QObject::connect(&timer, &QTimer::timeout, [this] { work(); });
     timer.start();
@@ -336,17 +350,38 @@ struct CorrectionDriver {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == "Korrektur" && w->isVisible()) form = w;
     if (!form) return;
-    timer.stop();
-    for (const auto& [wrong, meant] : kAnswers) {
+    if (!screenshot.empty() && under) {
+      QPixmap picture = under->grab();
+      QPainter painter(&picture);
+      const QPixmap top = form->grab();
+      painter.drawPixmap((picture.width() - top.width()) / 2, (picture.height() - top.height()) / 3, top);
+      painter.end();
+      const fs::path folder = fs::path(MEROVISTA_BINARY_DIR) / "testwork" / "artefacts";
+      fs::create_directories(folder);
+      EXPECT_TRUE(picture.save(QString::fromStdString((folder / (screenshot + ".png")).string())));
+      screenshot.clear();
+    }
+    for (const auto& [wrong, meant] : answers) {
       auto* text1 = form->findChild<QLineEdit*>("Text1");
       auto* list1 = form->findChild<QListWidget*>("List1");
       auto* replace = form->findChild<QPushButton*>("Command15(2)");
-      if (!text1 || !list1 || !replace || !form->isVisible()) return;
+      auto* add = form->findChild<QPushButton*>("Command15(4)");
+      if (!text1 || !list1 || !replace || !add || !form->isVisible()) return;
       shown.push_back(text1->text().toStdString());
+      if (meant.empty()) {
+        add->click();
+        continue;
+      }
       const QList<QListWidgetItem*> found = list1->findItems(QString::fromStdString(meant), Qt::MatchExactly);
       if (!found.isEmpty()) list1->setCurrentItem(found.front());
       else text1->setText(QString::fromStdString(meant));
       replace->click();
+    }
+    timer.stop();
+    // A dialog still open after the answers is closed, and noted, so a test never waits for a person.
+    if (form->isVisible()) {
+      shown.push_back("(still open)");
+      if (auto* close = form->findChild<QPushButton*>("Command15(1)")) close->click();
     }
   }
 };
@@ -354,13 +389,15 @@ struct CorrectionDriver {
 TEST_F(TextEntryWithWortlux, RechtschreibungCorrectsTheParagraphAndTheSavedTextHoldsNoMark) {
   spellCheckerFactory() = wortluxSpellCheckerFactory(kProgramFolder);
   addText("0000001", subject_, platform::newTextRtf("Arial", 10, kParagraph));
-  CorrectionDriver driver;
+  CorrectionDriver driver(kAnswers);
+  driver.screenshot = "spellcheck_korrektur_texteingabe";
   std::string before, after;
   DTAZEUGNIS* w = openWindow();
   ASSERT_NE(w, nullptr);
   w->TABCONTROL1().tabWidget()->setCurrentIndex(1);
   script.dialog([&](DIALOGWINDOW& d) {
     auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    driver.under = dlg.dialog();
     before = dlg.editor().SaveToMemory(platform::RichTextEditor::kPlainText);
     script.reply(BOXREPLYOKAY);  // "Überprüfung beendet."
     dlg.PSHSPELL();
@@ -390,6 +427,55 @@ TEST_F(TextEntryWithWortlux, RechtschreibungCorrectsTheParagraphAndTheSavedTextH
   const std::string html = commandOutput("unrtf --html '" + file.string() + "' 2>/dev/null");
   EXPECT_NE(html.find("Fortschritte"), std::string::npos);
   EXPECT_EQ(html.find("<u>"), std::string::npos);
+}
+
+TEST_F(TextEntryWithWortlux, AWordAddedInTheDialogCountsAsCorrectAfterReopening) {
+  spellCheckerFactory() = wortluxSpellCheckerFactory(kProgramFolder);
+  const fs::path userWords = kProgramFolder / "de_de20062.oxu";
+  std::error_code ec;
+  const bool hadUserWords = fs::exists(userWords, ec);
+  std::string kept;
+  if (hadUserWords) {
+    std::ifstream in(userWords, std::ios::binary);
+    kept.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  addText("0000001", subject_, platform::newTextRtf("Arial", 10, "Sie liest Zwergenstrolchgeschichten gern."));
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  w->TABCONTROL1().tabWidget()->setCurrentIndex(1);
+  const auto check = [&](CorrectionDriver& driver) {
+    script.dialog([&](DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+      script.reply(BOXREPLYOKAY);  // "Überprüfung beendet."
+      dlg.PSHSPELL();
+      dlg.PSHCANCEL();
+    });
+    w->page2().oDCPSHEINGABE().CLICK();
+  };
+  {
+    CorrectionDriver driver(std::vector<std::pair<std::string, std::string>>{{"Zwergenstrolchgeschichten", ""}});
+    check(driver);
+    EXPECT_EQ(driver.shown, std::vector<std::string>{"Zwergenstrolchgeschichten"});
+  }
+  std::string now;
+  {
+    std::ifstream in(userWords, std::ios::binary);
+    now.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(now, kept + "Zwergenstrolchgeschichten\r\n");
+  {
+    CorrectionDriver driver(std::vector<std::pair<std::string, std::string>>{});
+    check(driver);
+    EXPECT_TRUE(driver.shown.empty());  // no wrong word, no dialog
+  }
+  ASSERT_GE(script.shown().size(), 4u);
+  EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kSpellCheckDone.data()));
+  if (hadUserWords) {
+    std::ofstream out(userWords, std::ios::binary | std::ios::trunc);
+    out << kept;
+  } else {
+    fs::remove(userWords, ec);
+  }
 }
 
 }  // namespace
