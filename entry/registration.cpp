@@ -12,6 +12,7 @@
 #include "data/lookups_pupils.h"
 #include "data/school_files.h"
 #include "entry/printing/entry_print.h"
+#include "entry/texts/wortlux_spell_checker.h"
 #include "entry/window/dtazeugnis.h"
 #include "platform/os/nocase.h"
 #include "schoolyear/class_cache.h"
@@ -36,6 +37,8 @@ void ZEUGNIS(WINSHELL& shell) {
 
 void registerEntryCommands() {
   provideEntryPrinting();
+  // The text-entry dialog's spell checker: the library wortlux beside the program.
+  installWortluxSpellChecker();
   CommandRegistry::instance().registerCommand("ZEUGNIS", [](WINSHELL& shell, const platform::Usual&) {
     ZEUGNIS(shell);
     return platform::Usual();

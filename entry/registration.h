@@ -1,7 +1,9 @@
 // The shell commands and window classes of the report-card entry: ZEUGNIS opens the entry window
 // DTAZEUGNIS after its checks (the data folder exists, a report period is active, the pupil table
 // holds pupils), and the window class DTAZEUGNIS (entry/window/dtazeugnis.h); the window's print
-// buttons and "Alle versetzt" go to their commands (entry/printing/entry_print.h).
+// buttons and "Alle versetzt" go to their commands (entry/printing/entry_print.h). It also fills the
+// text-entry dialog's spell-checker factory with the library wortlux beside the program
+// (entry/texts/wortlux_spell_checker.h).
 #pragma once
 
 namespace mv {

@@ -7,6 +7,8 @@
 
 #include "spellcheck/control/com_object.h"
 #include "spellcheck/control/ortholux.h"
+#include "spellcheck/dialogs/popup_menu.h"
+#include "spellcheck/dialogs/wordbook_dialog.h"
 #include "spellcheck/engine/error_collection.h"
 #include "spellcheck/engine/hive.h"
 
@@ -586,7 +588,14 @@ class ClassFactory final : public IClassFactory {
 }  // namespace
 
 std::vector<MemberEntry>& OrtholuxMembers() {
-  static std::vector<MemberEntry> table = makeOrtholuxMembers();
+  static std::vector<MemberEntry> table = [] {
+    std::vector<MemberEntry> members = makeOrtholuxMembers();
+    // The dictionary choice: OpenWordBookDialog, GetDictionaryList, GetCurrentPath.
+    for (const MemberEntry& m : WordbookDialogMembers()) members.push_back(m);
+    // The popup menu: PopupCharPos, PopupMousePos, MisspelledWordFromMousePos, MisspelledWordFromCharPos.
+    for (const MemberEntry& m : PopupMenuMembers()) members.push_back(m);
+    return members;
+  }();
   return table;
 }
 const std::vector<MemberEntry>& CHiveMembers() {

@@ -9,7 +9,9 @@
 namespace mv::spellcheck {
 namespace {
 
+// Each case starts and ends without a current error, whatever an earlier test left on the thread.
 struct CurrentErrorGuard {
+  CurrentErrorGuard() { ClearCurrentAutomationError(); }
   ~CurrentErrorGuard() { ClearCurrentAutomationError(); }
 };
 
