@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/os/nocase.h"
@@ -93,14 +94,15 @@ std::string unplaceable(const fs::path& folder, const Planned& p, bool empty) {
 }
 
 // Makes the folders of parts[0, count) below folder; false when one cannot be made. made: the folders
-// this run has made or found already, which are not asked for again; created, when given, gets the
-// folders made here, parents first.
-bool makeFolders(const fs::path& folder, const std::vector<std::string>& parts, size_t count, std::set<fs::path>& made,
-                 std::vector<fs::path>* created = nullptr) {
-  fs::path path = folder;
+// this run has made or found already, which are not asked for again; last: the path of the last of
+// them (folder when count is 0); created, when given, gets the folders made here, parents first.
+bool makeFolders(const fs::path& folder, const std::vector<std::string>& parts, size_t count,
+                 std::unordered_set<std::string>& made, fs::path& last, std::vector<fs::path>* created = nullptr) {
+  fs::path& path = last;
+  path = folder;
   for (size_t i = 0; i < count; ++i) {
     path = resolveNoCaseBelow(path, parts[i]);
-    if (!made.insert(path).second) continue;
+    if (!made.insert(path.native()).second) continue;
     if (::mkdir(path.c_str(), 0777) == 0) {
       NoCaseScope::noteMade(path, true);
       if (created) created->push_back(path);
@@ -508,7 +510,8 @@ ExecResult extractRun(const UnzipParams& params) {
   }
 
   WrittenInPlace written;
-  std::set<fs::path> madeFolders;
+  std::unordered_set<std::string> madeFolders;
+  fs::path folderOfEntry;
   TempPath staging;
   if (!params.test && !inPlace) {
     std::string pattern = (target / ".mvzip-XXXXXX").string();
@@ -527,13 +530,14 @@ ExecResult extractRun(const UnzipParams& params) {
     if (!p.write) continue;
     if (run.cancelled()) return run.fail(Outcome::Cancelled, kMsgCancelled, "Abbruch der Operation durch den Benutzer");
     run.newFile(p.info.name, p.info.size);
-    if (inPlace && !makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1, madeFolders, &written.folders())) {
+    if (inPlace && !makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1, madeFolders, folderOfEntry,
+                                &written.folders())) {
       return run.fail(Outcome::WriteFailed, kMsgWriteError,
                       "Kann nicht in den Zielordner schreiben: " + joined(p.parts) + " (" + std::strerror(errno) + ")");
     }
     if (!p.folder) {
       if (inPlace) {
-        p.staged = targetPath(target, p.parts);
+        p.staged = resolveNoCaseBelow(folderOfEntry, p.parts.back());
       } else if (!params.test) {
         p.staged = staging.path() / std::to_string(number++);
       }
@@ -559,9 +563,9 @@ ExecResult extractRun(const UnzipParams& params) {
   if (!params.test && !inPlace) {
     for (const Planned& p : plan) {
       if (!p.write) continue;
-      bool made = makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1, madeFolders);
+      bool made = makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1, madeFolders, folderOfEntry);
       if (made && !p.folder) {
-        const fs::path place = targetPath(target, p.parts);
+        const fs::path place = resolveNoCaseBelow(folderOfEntry, p.parts.back());
         made = ::rename(p.staged.c_str(), place.c_str()) == 0;
         if (made) NoCaseScope::noteMade(place);
       }
