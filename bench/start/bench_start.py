@@ -19,6 +19,7 @@ Usage: bench_start.py [--build build/release] [--runs 7] [--demo <folder>] [--pa
 import argparse
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -91,6 +92,14 @@ def main():
     app = os.path.join(a.build, "app")
     program, bare, driver = (os.path.join(app, n) for n in ("merovista", "start_bare_dialog", "start_login_driver"))
     demo = a.demo or tempfile.mkdtemp(prefix="mv_start_demo_")
+    try:
+        measure(a, program, bare, driver, demo)
+    finally:
+        if not a.demo:
+            shutil.rmtree(demo, ignore_errors=True)
+
+
+def measure(a, program, bare, driver, demo):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", MEROVISTA_STARTTRACE="1")
     with open("/proc/loadavg") as f:
         print("load:", f.read().split()[:3])
@@ -99,9 +108,9 @@ def main():
     first, lines = until_window([program, "--demo", demo], env, "EINZELSTART")
     if first is None:
         sys.exit("the program showed no login window:\n" + "\n".join(lines[-30:]))
-    starts, bares = [], []
+    starts, bares, program_lines = [], [], []
     for _ in range(a.runs):
-        t, lines = until_window([program, "--demo", demo], env, "EINZELSTART")
+        t, program_lines = until_window([program, "--demo", demo], env, "EINZELSTART")
         starts.append(t)
         t, _ = until_window([bare], env)
         bares.append(t)
@@ -113,8 +122,9 @@ def main():
     print("ratio with the pause: %.2f; without it: %.2f (goal, measured without the pause: within 2: %s)" % (
         ms / mb, (ms - pause) / mb, "met" if (ms - pause) / mb <= 2 else "missed"))
     print("steps of the last start (began, took, name):")
-    for l in lines:
-        print("  " + l)
+    for l in program_lines:
+        if l.startswith(("step ", "window ")):
+            print("  " + l)
 
     # the log-in's table check in full at every log-in (its stamps dropped before each run, as every
     # log-in worked before the check passed over unchanged tables), then with the stamps kept
