@@ -26,9 +26,10 @@ const bool zoneSettled = [] {
   return true;
 }();
 
+// Never destroyed, so that the clean-up at the program's end (below) can still use it.
 const fs::path& base() {
-  static const fs::path path = fs::temp_directory_path() / ("mv_unzip_bench_" + std::to_string(::getpid()));
-  return path;
+  static const fs::path* path = new fs::path(fs::temp_directory_path() / ("mv_unzip_bench_" + std::to_string(::getpid())));
+  return *path;
 }
 
 // An archive of count stored entries named by name(i) with content(i).
