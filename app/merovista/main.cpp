@@ -5,6 +5,7 @@
 // beside the program, as scripts/run.sh does. The teacher edition started so lays out its own demo
 // folder instead (teacher_demo.h), with its "Installation.ini", and works in it as its current folder.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,7 +19,19 @@
 #include "core/startup/myapp.h"
 #include "datacheck/delivered_files.h"
 
+namespace {
+
+// Without TZ the C library reads the time-zone file again at every local-time conversion (libzip makes
+// one per entry when it opens an archive); naming the system's zone file once keeps the same zone and
+// reads it once. Qt takes ":/etc/localtime" for the system zone as well.
+void settleTimeZone() {
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  settleTimeZone();
   std::vector<char*> args;
   std::string demo;
   for (int i = 0; i < argc; ++i) {

@@ -32,6 +32,8 @@ double now() { return std::chrono::duration<double, std::milli>(std::chrono::ste
 }  // namespace
 
 int main(int argc, char** argv) {
+  // as the program's main() does: the system's time zone named once (app/merovista/main.cpp)
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
   std::vector<char*> args;
   std::string demo, password;
   for (int i = 0; i < argc; ++i) {

@@ -1,8 +1,8 @@
 // Unpacking archives from outside through the zip component: 10,000 small files in 100 folders (the
 // work grows with the entries and their depth, not with their square), 20,000 empty entries, and a
-// path 2,000 folders deep (refused by the limit of the depth), beside the file system's floor for the
-// 20,000 files (created, stamped and renamed, nothing else). The archives are written once per run
-// with libzip in the temporary folder.
+// path 2,000 folders deep (refused by the limit of the depth), beside the file system's floors for the
+// 20,000 files (created and stamped in place, and the same renamed from a staging folder). The
+// archives are written once per run with libzip in the temporary folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,9 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The program names the system's time zone at its start (app/merovista/main.cpp), so that opening an
+// archive does not read the zone file again for every entry; the benchmark starts the same way.
+const bool zoneSettled = [] {
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
+  return true;
+}();
+
+// Never destroyed, so that the clean-up at the program's end (below) can still use it.
 const fs::path& base() {
-  static const fs::path path = fs::temp_directory_path() / ("mv_unzip_bench_" + std::to_string(::getpid()));
-  return path;
+  static const fs::path* path = new fs::path(fs::temp_directory_path() / ("mv_unzip_bench_" + std::to_string(::getpid())));
+  return *path;
 }
 
 // An archive of count stored entries named by name(i) with content(i).
@@ -73,9 +81,10 @@ void BM_Unpack20000EmptyEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_Unpack20000EmptyEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The file system's floor for the same 20,000 files: what an unpack through a staging folder cannot
-// do without (create, stamp, close, then rename into place), with no archive read and no check.
-void BM_Floor20000FilesCreatedAndRenamed(benchmark::State& state) {
+// The file system's floor for the same 20,000 files: what an unpack cannot do without. renamed: as
+// through a staging folder (create, stamp, close, then rename into place); else in place in an empty
+// target (create, stamp, close). No archive is read and nothing is checked.
+void floor20000Files(benchmark::State& state, bool renamed) {
   const fs::path target = base() / "Boden";
   for (auto _ : state) {
     state.PauseTiming();
@@ -83,20 +92,26 @@ void BM_Floor20000FilesCreatedAndRenamed(benchmark::State& state) {
     fs::create_directories(target / "staging");
     state.ResumeTiming();
     for (int i = 0; i < 20000; ++i) {
-      const std::string staged = (target / "staging" / std::to_string(i)).string();
+      std::string name = "f";
+      name += std::to_string(i);
+      const std::string place = (target / name).string();
+      const std::string staged = renamed ? (target / "staging" / std::to_string(i)).string() : place;
       const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0) std::abort();
       struct timespec times[2] = {{1797553196, 0}, {1797553196, 0}};
       ::futimens(fd, times);
       ::close(fd);
-      std::string name = "f";
-      name += std::to_string(i);
-      if (::rename(staged.c_str(), (target / name).c_str()) != 0) std::abort();
+      if (renamed && ::rename(staged.c_str(), place.c_str()) != 0) std::abort();
     }
   }
   state.counters["entries"] = 20000;
 }
+
+void BM_Floor20000FilesCreatedAndRenamed(benchmark::State& state) { floor20000Files(state, true); }
 BENCHMARK(BM_Floor20000FilesCreatedAndRenamed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Floor20000FilesCreatedInPlace(benchmark::State& state) { floor20000Files(state, false); }
+BENCHMARK(BM_Floor20000FilesCreatedInPlace)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One file 2,000 folders deep (the limit is 64 folders).
 void BM_UnpackPath2000FoldersDeep(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/os/nocase.h"
@@ -70,12 +71,13 @@ fs::path targetPath(const fs::path& folder, const std::vector<std::string>& part
 
 // Why the entry's place cannot take it, "" when it can: its path fits the file system, every folder on
 // the way is a real folder or missing (a link on the way could lead out of the target), and a file does
-// not land on a folder nor a folder on a file.
-std::string unplaceable(const fs::path& folder, const Planned& p) {
+// not land on a folder nor a folder on a file. In an empty target (empty true) nothing is in the way.
+std::string unplaceable(const fs::path& folder, const Planned& p, bool empty) {
   // A path the file system cannot take would fail only when the files are moved into place.
   size_t length = folder.native().size();
   for (const std::string& part : p.parts) length += part.size() + 1;
   if (length >= PATH_MAX) return "Der Pfad ist für das Dateisystem zu lang (höchstens " + std::to_string(PATH_MAX - 1) + " Bytes)";
+  if (empty) return {};
   fs::path path = folder;
   for (size_t i = 0; i < p.parts.size(); ++i) {
     path = resolveNoCaseBelow(path, p.parts[i]);
@@ -92,20 +94,59 @@ std::string unplaceable(const fs::path& folder, const Planned& p) {
 }
 
 // Makes the folders of parts[0, count) below folder; false when one cannot be made. made: the folders
-// this run has made or found already, which are not asked for again.
-bool makeFolders(const fs::path& folder, const std::vector<std::string>& parts, size_t count, std::set<fs::path>& made) {
-  fs::path path = folder;
+// this run has made or found already, which are not asked for again; last: the path of the last of
+// them (folder when count is 0); created, when given, gets the folders made here, parents first.
+bool makeFolders(const fs::path& folder, const std::vector<std::string>& parts, size_t count,
+                 std::unordered_set<std::string>& made, fs::path& last, std::vector<fs::path>* created = nullptr) {
+  fs::path& path = last;
+  path = folder;
   for (size_t i = 0; i < count; ++i) {
     path = resolveNoCaseBelow(path, parts[i]);
-    if (!made.insert(path).second) continue;
+    if (!made.insert(path.native()).second) continue;
     if (::mkdir(path.c_str(), 0777) == 0) {
       NoCaseScope::noteMade(path, true);
+      if (created) created->push_back(path);
     } else if (errno != EEXIST) {
       return false;
     }
   }
   return true;
 }
+
+// True when folder holds no entry at all (hidden ones included).
+bool emptyFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  return !ec && it == fs::directory_iterator();
+}
+
+// What a run writes straight into an empty target: removed again, files first, then the folders deepest
+// first, unless the run kept it (keep) — so a failed or cancelled run leaves the target empty as it was.
+class WrittenInPlace {
+ public:
+  WrittenInPlace() = default;
+  WrittenInPlace(const WrittenInPlace&) = delete;
+  WrittenInPlace& operator=(const WrittenInPlace&) = delete;
+  ~WrittenInPlace() {
+    if (kept_) return;
+    for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+      ::unlink(it->c_str());
+      NoCaseScope::noteRemoved(*it);
+    }
+    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) {
+      ::rmdir(it->c_str());
+      NoCaseScope::noteRemoved(*it);
+    }
+  }
+  void file(const fs::path& file) { files_.push_back(file); }
+  std::vector<fs::path>& folders() { return folders_; }
+  void keep() { kept_ = true; }
+
+ private:
+  std::vector<fs::path> files_;
+  std::vector<fs::path> folders_;
+  bool kept_ = false;
+};
 
 // What the bytes an extraction writes may add up to, and what passing it means.
 struct ByteLimit {
@@ -177,9 +218,9 @@ class Sink {
 // every other entry is read through libzip, which decrypts, inflates and checks its CRC.
 // buffer and output: the run's buffers,
 // kChunk bytes each. budget: what the run may still write, lowered by what is written; passing it ends
-// as over.
+// as over. created: set when the file at staged was made, whatever the outcome.
 ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, const fs::path& staged, Run& run, std::vector<char>& buffer, std::vector<char>& output,
-                      uint64_t& budget, const ReadOutcome& over) {
+                      uint64_t& budget, const ReadOutcome& over, bool& created) {
   const std::string& name = p.info.name;
   const ReadOutcome wrongPassword{Outcome::WrongPassword, "Falsches Passwort für " + name};
   const ReadOutcome noPassword{Outcome::NoPassword, "Kein Passwort für den verschlüsselten Eintrag " + name};
@@ -214,9 +255,11 @@ ReadOutcome readEntry(zip_t* za, const Planned& p, const std::string& password, 
   }
   Sink sink;
   if (!sink.open(staged, fileMode(p.info))) {
+    const int error = errno;
     if (zf) zip_fclose(zf);
-    return {Outcome::WriteFailed, "Kann Datei nicht anlegen für " + name + ": " + std::strerror(errno)};
+    return {Outcome::WriteFailed, "Kann Datei nicht anlegen für " + name + ": " + std::strerror(error)};
   }
+  created = !staged.empty();
   z_stream inflater{};
   if (inflateHere) inflateInit2(&inflater, -MAX_WBITS);
   ReadOutcome result;
@@ -443,24 +486,34 @@ ExecResult extractRun(const UnzipParams& params) {
 
   // A path that one entry needs as a folder and another as a file cannot be extracted.
   std::set<std::string> filePaths, folderPaths;
+  size_t files = 0;
   for (const Planned& p : plan) {
     if (!p.write) continue;
     const std::string path = UPPER(joined(p.parts));
     (p.folder ? folderPaths : filePaths).insert(path);
+    if (!p.folder) ++files;
     for (size_t cut = path.find('/'); cut != std::string::npos; cut = path.find('/', cut + 1)) folderPaths.insert(path.substr(0, cut));
   }
+  // An empty target takes the files in place as they are read, with nothing in the way, when no two
+  // entries share a place (a later one would replace an earlier one): a failure removes what was
+  // written, which leaves the target empty as it was. Any other target gets the files in a staging
+  // folder inside it first, moved into place once every entry was read and checked.
+  const bool inPlace = !params.test && files == filePaths.size() && emptyFolder(target);
   for (const Planned& p : plan) {
     if (!p.write) continue;
     if (!p.folder && folderPaths.count(UPPER(joined(p.parts))) != 0) {
       return run.fail(Outcome::WriteFailed, kMsgConflict,
                       "Der Platz im Zielordner ist belegt (ein Eintrag ist Datei und Ordner zugleich): " + shownName(joined(p.parts)));
     }
-    const std::string why = params.test ? std::string() : unplaceable(target, p);
+    const std::string why = params.test ? std::string() : unplaceable(target, p, inPlace);
     if (!why.empty()) return run.fail(Outcome::WriteFailed, kMsgConflict, why + ": " + shownName(joined(p.parts)));
   }
 
+  WrittenInPlace written;
+  std::unordered_set<std::string> madeFolders;
+  fs::path folderOfEntry;
   TempPath staging;
-  if (!params.test) {
+  if (!params.test && !inPlace) {
     std::string pattern = (target / ".mvzip-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
       return run.fail(Outcome::TempFile, kMsgTempFile, "Kann keinen temporären Ordner anlegen in " + target.string());
@@ -477,9 +530,23 @@ ExecResult extractRun(const UnzipParams& params) {
     if (!p.write) continue;
     if (run.cancelled()) return run.fail(Outcome::Cancelled, kMsgCancelled, "Abbruch der Operation durch den Benutzer");
     run.newFile(p.info.name, p.info.size);
+    if (inPlace && !makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1, madeFolders, folderOfEntry,
+                                &written.folders())) {
+      return run.fail(Outcome::WriteFailed, kMsgWriteError,
+                      "Kann nicht in den Zielordner schreiben: " + joined(p.parts) + " (" + std::strerror(errno) + ")");
+    }
     if (!p.folder) {
-      if (!params.test) p.staged = staging.path() / std::to_string(number++);
-      const ReadOutcome read = readEntry(za.get(), p, params.password, p.staged, run, buffer, output, budget, over);
+      if (inPlace) {
+        p.staged = resolveNoCaseBelow(folderOfEntry, p.parts.back());
+      } else if (!params.test) {
+        p.staged = staging.path() / std::to_string(number++);
+      }
+      bool created = false;
+      const ReadOutcome read = readEntry(za.get(), p, params.password, p.staged, run, buffer, output, budget, over, created);
+      if (inPlace && created) {
+        written.file(p.staged);
+        NoCaseScope::noteMade(p.staged);
+      }
       if (read.outcome != Outcome::Done) {
         // A test goes on with the next entry; an extraction writes nothing.
         if (!params.test || read.outcome == Outcome::Cancelled) return run.fail(read.outcome, messageOf(read.outcome), read.detail);
@@ -492,13 +559,13 @@ ExecResult extractRun(const UnzipParams& params) {
     ++processed;
   }
 
-  if (!params.test) {
-    std::set<fs::path> madeFolders;
+  written.keep();
+  if (!params.test && !inPlace) {
     for (const Planned& p : plan) {
       if (!p.write) continue;
-      bool made = makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1, madeFolders);
+      bool made = makeFolders(target, p.parts, p.folder ? p.parts.size() : p.parts.size() - 1, madeFolders, folderOfEntry);
       if (made && !p.folder) {
-        const fs::path place = targetPath(target, p.parts);
+        const fs::path place = resolveNoCaseBelow(folderOfEntry, p.parts.back());
         made = ::rename(p.staged.c_str(), place.c_str()) == 0;
         if (made) NoCaseScope::noteMade(place);
       }

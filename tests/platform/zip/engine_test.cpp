@@ -361,6 +361,29 @@ TEST_F(ZipEngine, OverwriteFreshenUpdateAndTestOnExtraction) {
   EXPECT_FALSE(fs::exists(dir.path() / "fehlt"));
 }
 
+// Without folders two entries of one name share a place; in an empty target as in any other the later
+// one is the file that remains.
+TEST_F(ZipEngine, EntriesSharingAPlaceEndAsTheLastOneInAnEmptyTargetToo) {
+  mv::testing::ZipFixture z;
+  z.entries = {mv::testing::zipEntry("a/x.txt", "eins"), mv::testing::zipEntry("b/X.TXT", "zwei")};
+  const fs::path archive = dir.path() / "zwei.zip";
+  z.write(archive);
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty target" : "target with a file");
+    const fs::path target = dir.path() / (empty ? "leer" : "voll");
+    fs::create_directories(target);
+    if (!empty) writeFile(target / "da.txt", "da");
+    UnzipParams u = extractParams(archive, target);
+    u.directories = false;
+    u.overwrite = true;
+    EXPECT_EQ(UnzDllExec(u).count, 2u);
+    std::set<std::string> expected = {"x.txt"};
+    if (!empty) expected.insert("da.txt");
+    EXPECT_EQ(tree(target), expected);
+    EXPECT_EQ(readFile(target / "x.txt"), "zwei");
+  }
+}
+
 TEST_F(ZipEngine, HostileArchivesAreRefusedAndTheTargetStaysAsItWas) {
   using mv::testing::zipEntry;
   struct Case {

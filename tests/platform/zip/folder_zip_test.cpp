@@ -344,6 +344,69 @@ TEST_F(FolderZipTest, FailuresAndCancelsLeaveTheArchiveAndTheTargetAsTheyWere) {
   EXPECT_FALSE(FolderTest((dir.path() / "gekippt.zip").string(), "Abcde12").ok());
 }
 
+// An empty target takes the files in place as they are read; a run that fails or is cancelled on the
+// way removes the files and the folders it made again, so the target is empty as it was.
+TEST_F(FolderZipTest, AnUnpackIntoAnEmptyFolderThatFailsOnTheWayLeavesItEmpty) {
+  auto entry = [](std::string name, std::string data, std::string password) {
+    mv::testing::ZipFixtureEntry e = mv::testing::zipEntry(std::move(name), std::move(data));
+    e.password = std::move(password);
+    return e;
+  };
+  mv::testing::ZipFixture good;
+  good.entries = {entry("Klasse/a.txt", "a", "Abcde12"), entry("Klasse/b/c.txt", "c", "Abcde12"),
+                  entry("Klasse/leer/", "", ""), entry("oben.txt", "o", "Abcde12")};
+  const fs::path goodArchive = dir.path() / "gut.zip";
+  good.write(goodArchive);
+  const fs::path whole = dir.path() / "ganz";
+  fs::create_directories(whole);
+  const FolderResult unpacked = FolderUnZip(goodArchive.string(), whole.string(), "Abcde12", false);
+  ASSERT_TRUE(unpacked.ok()) << unpacked.detail;
+  EXPECT_EQ(unpacked.count, 4u);
+  EXPECT_EQ(content(whole), (std::map<std::string, std::string>{{"Klasse", "<folder>"},
+                                                                 {"Klasse/a.txt", "a"},
+                                                                 {"Klasse/b", "<folder>"},
+                                                                 {"Klasse/b/c.txt", "c"},
+                                                                 {"Klasse/leer", "<folder>"},
+                                                                 {"oben.txt", "o"}}));
+
+  mv::testing::ZipFixtureEntry badSum = entry("Klasse/b/d.txt", "d", "");
+  badSum.crc = 0x12345678;
+  struct Case {
+    const char* what;
+    mv::testing::ZipFixtureEntry last;  // after the good entries
+    std::string cancelAt;               // the entry at which the progress asks to stop, "" never
+    Outcome outcome;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"a wrong check sum", badSum, "", Outcome::ReadFailed, ": Klasse/b/d.txt: "},
+      {"another password", entry("Klasse/b/d.txt", "d", "Anders99"), "", Outcome::WrongPassword,
+       ": Falsches Passwort für Klasse/b/d.txt"},
+      {"cancelled", entry("Klasse/b/d.txt", "d", "Abcde12"), "Klasse/b/d.txt", Outcome::Cancelled,
+       ": Abbruch der Operation durch den Benutzer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mv::testing::ZipFixture z = good;
+    z.entries.push_back(c.last);
+    const fs::path archive = dir.path() / (std::string(c.what) + ".zip");
+    z.write(archive);
+    const fs::path target = dir.path() / c.what;
+    fs::create_directories(target);
+    bool writtenBefore = false;
+    const FolderResult r = FolderUnZip(archive.string(), target.string(), "Abcde12", false,
+                                       [&](const std::string& name, uint64_t, uint64_t) {
+                                         if (c.cancelAt.empty() || name != c.cancelAt) return false;
+                                         writtenBefore = readFile(target / "Klasse" / "b" / "c.txt") == "c";
+                                         return true;
+                                       });
+    EXPECT_EQ(r.outcome, c.outcome) << r.detail;
+    EXPECT_TRUE(r.detail.starts_with("Archiv " + archive.string() + c.words)) << r.detail;
+    EXPECT_TRUE(fs::is_empty(target)) << "no file, no folder, no staging folder";
+    if (!c.cancelAt.empty()) EXPECT_TRUE(writtenBefore) << "the earlier files were in place already";
+  }
+}
+
 // The folder packed as FolderZip packs it (AES-256, every file), at a deflate level of its own.
 void zipAtLevel(const fs::path& folder, const fs::path& archive, int level) {
   ZipParams params;
