@@ -35,8 +35,11 @@ class OtherWorkstation {
  public:
   explicit OtherWorkstation(const std::string& table) : table_(table) {
     if (pipe(toChild_) != 0 || pipe(toParent_) != 0) return;
+    // A test program whose main() does not call runHoldTableIfAsked runs no test with these
+    // arguments, so the copy ends at once and the table counts as not opened.
     char name[] = "--hold-table";
-    char* argv[] = {name, table_.data(), nullptr};
+    char noTests[] = "--gtest_filter=-*";
+    char* argv[] = {name, table_.data(), noTests, nullptr};
     fflush(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
