@@ -137,7 +137,11 @@ class FullUpdate {
       if (hook()) hook()(step);
     }
     // The dated name only now that every step is done: a run cut short goes on at the next start.
-    const std::string dated = root_ + today() + "_" + replaceAll(timeNow(), ":", "_") + "_" + std::string(kFullUpdateMarker);
+    // A second run within the same second (an earlier marker already holds the name) gets a number, so
+    // the marker never stays to run the update once more.
+    const std::string stamp = root_ + today() + "_" + replaceAll(timeNow(), ":", "_") + "_";
+    std::string dated = stamp + std::string(kFullUpdateMarker);
+    for (int n = 2; platform::fileExists(dated) && n < 100; ++n) dated = stamp + std::to_string(n) + "_" + std::string(kFullUpdateMarker);
     if (!renameFile(marker_, dated)) return result;
     result.state = FullUpdateResult::State::Done;
     return result;
