@@ -430,8 +430,13 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
   const std::string library = wordingFolder();
   copyChecked(platform::nativePath(library + std::string(wordingTable())), into(wording, wordingTable()));
   copyChecked(platform::nativePath(library + std::string(wordingIndex())), into(wording, wordingIndex()));
-  // The wording library's print list ("MRVTexte.lst" of the report folder is our form of the report).
+  // The wording library's print list ("MRVTexte.lst" of the report folder is our form of the report),
+  // and the teacher edition's wording print "MRVTexte.rpt" where the report folder has it (an older
+  // installation lacks it; the teacher edition then opens no preview).
   if (!copyChecked(platform::nativePath(reportFolder() + "MRVTexte.lst"), into(wording, "MRVTexte.lst"))) ++errors;
+  if (platform::fileExists(reportFolder() + "MRVTexte.rpt") &&
+      !copyChecked(platform::nativePath(reportFolder() + "MRVTexte.rpt"), into(wording, "MRVTexte.rpt")))
+    ++errors;
   return errors;
 }
 

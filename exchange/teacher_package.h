@@ -15,7 +15,8 @@
 //                              program under the teacher edition's name), "Tessaron.ini",
 //                              "Formularversion.dbf"; on Linux also the start script "Tessaron.sh"
 //   X:\Tessaron\Formulare\     the forms of TESSARONFORMULARE
-//   X:\Tessaron\Formulierungen\ "MRVTexte.dbf", "MRVTexte.cdx" and the wording list "MRVTexte.lst"
+//   X:\Tessaron\Formulierungen\ "MRVTexte.dbf", "MRVTexte.cdx", the wording list "MRVTexte.lst" and
+//                              the wording print "MRVTexte.rpt" (when the report folder has it)
 //   X:\XQ-Export\Tessaron\     the fourteen data files: canon, classes, the texts sealed as
 //                              "VERBAL.EX1"/".EX2"/".EX3", grade words, the pupils sealed as
 //                              "Schueler.ex1"/".ex2", report periods, "Tessaron.ini"

@@ -102,7 +102,7 @@ std::set<std::string> packageListing() {
   for (const char* f : {"Zeugnis_5.crd", "Zeugnis_6.crd", "WappenCL3.jpg", "Notenliste.lst", "Formulare.dbf",
                         "Formulare.cdx", "Zertifikat_ProjektArbeit_BP2016.crd"})
     out.insert(std::string("Tessaron/Formulare/") + f);
-  for (const char* f : {"MRVTexte.dbf", "MRVTexte.cdx", "MRVTexte.lst"}) out.insert(std::string("Tessaron/Formulierungen/") + f);
+  for (const char* f : {"MRVTexte.dbf", "MRVTexte.cdx", "MRVTexte.lst", "MRVTexte.rpt"}) out.insert(std::string("Tessaron/Formulierungen/") + f);
   for (const char* f : kDataFiles) out.insert(std::string("XQ-Export/Tessaron/") + f);
   return out;
 }
@@ -172,6 +172,7 @@ class TeacherPackage : public ExchangeTest {
     for (const char* f : {"MRVTexte.dbf", "MRVTexte.cdx"})
       if (!fs::exists(folder_.path() / "Formulierungen" / f)) writeFile(folder_.path() / "Formulierungen" / f, f);
     writeFile(folder_.path() / "Report" / "MRVTexte.lst", "Liste der Formulierungen");
+    writeFile(folder_.path() / "Report" / "MRVTexte.rpt", "Druck der Formulierungen");
     if (!platform::fileExists(root("Zeitabschnitt.cdx"))) writeFile(folder_.path() / "Zeitabschnitt.cdx", "Index");
     if (!platform::fileExists(root("Formularversion.dbf"))) writeFile(folder_.path() / "Formularversion.dbf", "Version");
     {
@@ -385,6 +386,17 @@ TEST_F(TeacherPackage, ASecondPackageMovesTheEarlierDataAndBackupsAside) {
   EXPECT_TRUE(platform::gui::windowFrame(shell)->isMaximized()) << "[Setup] \"Maximized\" is 1";
 }
 
+TEST_F(TeacherPackage, AnInstallationWithoutTheWordingPrintStillGivesTheWholePackage) {
+  fs::remove(folder_.path() / "Report" / "MRVTexte.rpt");
+  WINSHELL shell(ShellMode::Admin);
+  const std::vector<std::string> shown = package(shell);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], closing());
+  std::set<std::string> expected = packageListing();
+  expected.erase("Tessaron/Formulierungen/MRVTexte.rpt");
+  EXPECT_EQ(listing(stick_), expected);
+}
+
 TEST_F(TeacherPackage, TheStartWindowsChoiceRunsItWithTheReleaseAndWithoutItRefuses) {
   SETGLOBAL(key::ADMIN, false);
   WINSHELL shell(ShellMode::User);
@@ -527,7 +539,8 @@ TEST_F(TeacherPackage, AFailedCopyEndsWithItsMessageAndKeepsTheEarlierPackagesDa
   };
   std::vector<Case> cases;
   for (const char* f : kEditionFiles) cases.push_back({f, kSaveError});
-  for (const char* f : {"Tessaron.sh", "Zeitabschnitt.dbf", "Zeitabschnitt.cdx", "Formularversion.dbf", "MRVTexte.lst"})
+  for (const char* f : {"Tessaron.sh", "Zeitabschnitt.dbf", "Zeitabschnitt.cdx", "Formularversion.dbf", "MRVTexte.lst",
+                        "MRVTexte.rpt"})
     cases.push_back({f, kSaveError});
   for (const char* f : kDataFiles)
     if (std::string(f).rfind("Zeitabschnitt.", 0) != 0) cases.push_back({f, kDataError});  // those come in step 19
