@@ -190,6 +190,31 @@ TEST_F(ProgramStart, TheAdministratorReachesTheChecklistThroughTheMenu) {
   EXPECT_EQ(script.shown()[1].caption, "Zeugnisabschnitt einrichten");
 }
 
+// A program update leaves its marker in the school root: the administrator's next start brings the
+// data up to the new version through the start-up step main() registers, writes the protocol and gives
+// the marker its dated name; the start after it runs nothing of it.
+TEST_F(ProgramStart, TheAdministratorsStartAfterAProgramUpdateRunsTheDataUpdateOnce) {
+  const std::string root = inst_ + "/001/";
+  ASSERT_TRUE(iniWriteString(root + "MRV_6_7_8_Update.ini", "Update", "Vorversion", "9.0.0"));
+  BoxScript script;
+  script.dialog(logIn("admin"));
+  EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+  ASSERT_EQ(script.shown().size(), 1u);  // the login, and no box of the data update
+  EXPECT_FALSE(platform::fileExists(std::string_view(root + "MRV_6_7_8_Update.ini")));
+  const std::string protocol = mv::testing::readFile(root + "Protokoll_Update_9.txt");
+  EXPECT_NE(protocol.find("Update Merovista 9 beendet"), std::string::npos) << protocol;
+  size_t dated = 0;
+  for (const auto& e : std::filesystem::directory_iterator(root))
+    dated += e.path().filename().string().ends_with("_MRV_6_7_8_Update.ini");
+  EXPECT_EQ(dated, 1u);
+
+  BoxScript again;
+  again.dialog(logIn("admin"));
+  again.reply(BOXREPLYOKAY);  // the first start ended without its shut-down: the note of that
+  EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+  EXPECT_EQ(mv::testing::readFile(root + "Protokoll_Update_9.txt"), protocol) << "a further start runs no data update";
+}
+
 TEST_F(ProgramStart, TheLastOneOutEnciphersTheDataAndTheNextOneInDeciphersThem) {
   std::string data;
   StepRegistry::instance().provide("EXEC", [&data](StepContext& c) {
