@@ -126,6 +126,31 @@ void nextStart(const fs::path& dir) {
   platform::DBSERVER::closeAll();
 }
 
+// "" when every order of the table's production index visits as many records as the natural order;
+// otherwise what differs.
+std::string ordersReachEveryRecord(const fs::path& table) {
+  platform::DBSERVER t(table.string(), true, true);
+  const auto visited = [&t] {
+    int64_t n = 0;
+    for (bool more = t.GOTOP(); more && !t.EOF(); more = t.SKIP(1)) ++n;
+    return n;
+  };
+  const int64_t natural = visited();
+  std::string problems;
+  const int orders = t.ORDCOUNT();
+  if (orders == 0) problems += " " + table.filename().string() + " ohne Index";
+  for (int i = 1; i <= orders; ++i) {
+    if (!t.SETORDER(i)) {
+      problems += " Ordnung " + std::to_string(i) + " nicht wählbar";
+      continue;
+    }
+    if (const int64_t n = visited(); n != natural)
+      problems += " Ordnung " + std::to_string(i) + ": " + std::to_string(n) + " statt " + std::to_string(natural);
+  }
+  t.CLOSE();
+  return problems;
+}
+
 std::string accessIsOpen(const fs::path& dir) {
   const std::string access = iniString((dir / "001/MRVDaten/MerovistaUser.INI").string(), "Benutzer", "Zugang");
   return access == "Ja" ? "" : "Zugang " + access;
@@ -409,8 +434,26 @@ TEST_F(KilledCommands, MovingInLeavesTheSchoolAsItWasOrAsTheMovedCopy) {
   const std::string root = (model_ / "001/").string();
   writeFile(root + "MRVDaten/Notizen.txt", "Notizen des neuen Rechners");
   writeFile(root + "Formulare/Eigen.crd", "eigenes Formular");
-  KillScenario s = scenario("umzugeinlesen", [](const fs::path& dir) { return compared(dir / "001"); });
+  // The command checks the moved-in tables after the swap, which packs the report periods and builds
+  // their index anew; a kill in that check leaves the index as the table engine had it then. So the
+  // index is compared by what it finds (every order reaches every record), not by its bytes.
+  KillScenario s = scenario("umzugeinlesen", [](const fs::path& dir) {
+    TreeState t = compared(dir / "001");
+    t.erase("Zeitabschnitt.cdx");
+    return t;
+  });
+  s.check = [](const fs::path& dir) { return accessIsOpen(dir) + ordersReachEveryRecord(dir / "001/Zeitabschnitt.dbf"); };
   s.recoveryFolders = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
+  // The program's next start checks the tables again (STARTWARTUNG), so a check that a kill stopped in
+  // a pack is done there.
+  s.start = [](const fs::path& dir) {
+    nextStart(dir);
+    useSchool(dir);
+    gui::DialogBroker::instance().setTestMode([](const std::string&) {});
+    FILECHECK(nullptr);
+    gui::DialogBroker::instance().clearTestMode();
+    platform::DBSERVER::closeAll();
+  };
   runKillTrials(s, folder_.path() / "versuche");
 }
 
