@@ -39,8 +39,6 @@ namespace sc = spellcheck;
 using namespace platform::gui;
 using platform::gui::testing::BoxScript;
 
-std::string utf8(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
-
 // One call the control object got: member, kind of call, arguments (by value as the adapter passes).
 struct Call {
   int32_t dispid;
@@ -443,7 +441,7 @@ TEST_F(TextEntryWithWortlux, AWordAddedInTheDialogCountsAsCorrectAfterReopening)
   DTAZEUGNIS* w = openWindow();
   ASSERT_NE(w, nullptr);
   w->TABCONTROL1().tabWidget()->setCurrentIndex(1);
-  const auto check = [&](CorrectionDriver& driver) {
+  const auto check = [&](CorrectionDriver&) {
     script.dialog([&](DIALOGWINDOW& d) {
       auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
       script.reply(BOXREPLYOKAY);  // "Überprüfung beendet."

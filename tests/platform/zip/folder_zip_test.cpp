@@ -403,7 +403,9 @@ TEST_F(FolderZipTest, AnUnpackIntoAnEmptyFolderThatFailsOnTheWayLeavesItEmpty) {
     EXPECT_EQ(r.outcome, c.outcome) << r.detail;
     EXPECT_TRUE(r.detail.starts_with("Archiv " + archive.string() + c.words)) << r.detail;
     EXPECT_TRUE(fs::is_empty(target)) << "no file, no folder, no staging folder";
-    if (!c.cancelAt.empty()) EXPECT_TRUE(writtenBefore) << "the earlier files were in place already";
+    if (!c.cancelAt.empty()) {
+      EXPECT_TRUE(writtenBefore) << "the earlier files were in place already";
+    }
   }
 }
 
