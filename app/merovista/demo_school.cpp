@@ -1,6 +1,7 @@
 // The demo school's tables and sample data (see demo_school.h).
 #include "app/merovista/demo_school.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -396,6 +397,24 @@ Status writeDemoInstallationSettings(std::string_view folder) {
     if (Status s = iniWriteString(file, "Installation", "MailSchluessel", key); !s) return s;
   }
   return Status::ok();
+}
+
+std::string takeDemoFolder(int argc, char** argv, std::vector<char*>& rest) {
+  std::string demo;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::string(argv[i]) == "--demo" && i + 1 < argc) {
+      demo = argv[++i];
+      continue;
+    }
+    rest.push_back(argv[i]);
+  }
+  return demo;
+}
+
+int demoNotLaidOut(const std::string& folder, const platform::Status& why) {
+  std::fprintf(stderr, "Die Demo-Installation in \"%s\" kann nicht angelegt werden: %s\n", folder.c_str(),
+               why.message().c_str());
+  return 1;
 }
 
 }  // namespace mv

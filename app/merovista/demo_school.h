@@ -1,7 +1,9 @@
 // The demo school's tables and sample data: what scripts/run.sh shows on a first start.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/status.h"
 
@@ -20,5 +22,13 @@ platform::Status furnishDemoSchool();
 // files at rest, and a random key that seals the SMTP password of the mail settings. They are for
 // trying the program out: a real installation sets its own.
 platform::Status writeDemoInstallationSettings(std::string_view folder);
+
+// The folder after "--demo" on the command line ("" without it); every other argument, the program's
+// name first, goes into rest in its order.
+std::string takeDemoFolder(int argc, char** argv, std::vector<char*>& rest);
+
+// Says on the standard error that the demo installation in folder cannot be laid out, and why; the
+// exit code of a program that stops there.
+int demoNotLaidOut(const std::string& folder, const platform::Status& why);
 
 }  // namespace mv

@@ -4,7 +4,6 @@
 // pupils, points the program at it and gives it the demo's passwords and key in "Installation.ini"
 // beside the program, as scripts/run.sh does. The teacher edition started so lays out its own demo
 // folder instead (teacher_demo.h), with its "Installation.ini", and works in it as its current folder.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -33,14 +32,7 @@ void settleTimeZone() {
 int main(int argc, char** argv) {
   settleTimeZone();
   std::vector<char*> args;
-  std::string demo;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0 && std::string(argv[i]) == "--demo" && i + 1 < argc) {
-      demo = argv[++i];
-      continue;
-    }
-    args.push_back(argv[i]);
-  }
+  const std::string demo = mv::takeDemoFolder(argc, argv, args);
   if (!demo.empty()) {
     mv::setProgramPath(argv[0]);
     mv::platform::Status s;
@@ -57,11 +49,7 @@ int main(int argc, char** argv) {
       if (s) s = mv::pointProgramAt(mv::SYSINFO_GETEXEPATH(), demo);
       if (s) s = mv::writeDemoInstallationSettings(mv::SYSINFO_GETEXEPATH());
     }
-    if (!s) {
-      std::fprintf(stderr, "Die Demo-Installation in \"%s\" kann nicht angelegt werden: %s\n", demo.c_str(),
-                   s.message().c_str());
-      return 1;
-    }
+    if (!s) return mv::demoNotLaidOut(demo, s);
   }
   mv::registerSubsystems();
   int count = static_cast<int>(args.size());

@@ -2,7 +2,6 @@
 // installation in that folder (when missing, the same one the program merovista lays out), points
 // itself at it ("MerovistaStart.ini" beside the executable) and gives "Installation.ini" beside it the
 // demo's settings, the start password "XQAdminPasswort" among them, as scripts/run.sh --xqadmin does.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,22 +35,11 @@ mv::platform::Status layOutDemo(const std::string& demo) {
 
 int main(int argc, char** argv) {
   std::vector<char*> args;
-  std::string demo;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0 && std::string(argv[i]) == "--demo" && i + 1 < argc) {
-      demo = argv[++i];
-      continue;
-    }
-    args.push_back(argv[i]);
-  }
+  const std::string demo = mv::takeDemoFolder(argc, argv, args);
   if (!demo.empty()) {
     mv::setProgramPath(argv[0]);
     const mv::platform::Status s = layOutDemo(demo);
-    if (!s) {
-      std::fprintf(stderr, "Die Demo-Installation in \"%s\" kann nicht angelegt werden: %s\n", demo.c_str(),
-                   s.message().c_str());
-      return 1;
-    }
+    if (!s) return mv::demoNotLaidOut(demo, s);
   }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);

@@ -1,9 +1,12 @@
-// The pupils and texts of the exchange benchmarks: pupils "10000" … of class 100 with a grade, each
-// with textsEach texts of the kinds 1 … textsEach.
+// The school and the pupils and texts of the exchange benchmarks: pupils "10000" … of class 100 with a
+// grade, each with textsEach texts of the kinds 1 … textsEach.
 #pragma once
 
 #include <string>
 
+#include "bench/support/bench_school.h"
+#include "bench/support/declared_table.h"
+#include "data/all_declarations.h"
 #include "platform/table/dbserver.h"
 
 namespace mv::bench {
@@ -40,6 +43,23 @@ inline void fillPupilsAndTexts(const std::string& pupils, const std::string& tex
       if (set.classInTexts) v.FIELDPUT("ID_KLASSE", Usual(int64_t{100}));
     }
   v.CLOSE();
+}
+
+// A bench school named name whose data folder ("MRVDaten/") holds the declared class, pupil, text and
+// subject tables and the one class 100 called klasse; its root.
+inline std::string layOutExchangeSchool(const std::string& name, const std::string& klasse) {
+  const std::string root = benchSchoolRoot(name);
+  const std::string data = root + "MRVDaten/";
+  declared("DBKLASSEN", data + "Klassen.dbf");
+  declared("DBSCHUELER", data + "Schueler.dbf");
+  declared("DBGESAMTVERBAL", data + "Verbal.dbf");
+  declared("DBFAECHERKANON", data + "FaecherKanon.dbf");
+  DBKLASSEN_VO k(platform::Usual(data + "Klassen.dbf"), platform::Usual(false));
+  k.APPEND();
+  k.ID_KLASSE(100);
+  k.KLASSE(klasse);
+  k.CLOSE();
+  return root;
 }
 
 }  // namespace mv::bench

@@ -38,19 +38,8 @@ void fillTables(const std::string& pupils, const std::string& texts, const std::
 class School {
  public:
   School() {
-    root_ = bench::benchSchoolRoot("pruefung");
+    root_ = bench::layOutExchangeSchool("pruefung", "10a");
     data_ = root_ + "MRVDaten/";
-    bench::declared("DBKLASSEN", data_ + "Klassen.dbf");
-    bench::declared("DBSCHUELER", data_ + "Schueler.dbf");
-    bench::declared("DBGESAMTVERBAL", data_ + "Verbal.dbf");
-    bench::declared("DBFAECHERKANON", data_ + "FaecherKanon.dbf");
-    {
-      DBKLASSEN_VO k(Usual(data_ + "Klassen.dbf"), Usual(false));
-      k.APPEND();
-      k.ID_KLASSE(100);
-      k.KLASSE("10a");
-      k.CLOSE();
-    }
     fillTables(data_ + "Schueler.dbf", data_ + "Verbal.dbf", "Schule");
     // The exam program's tables in the school's layouts, packed as the exam program delivers them.
     const std::string made = root_ + "Examora/";

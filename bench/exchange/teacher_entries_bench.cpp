@@ -32,19 +32,8 @@ constexpr int kTexts = 20;
 class School {
  public:
   School() {
-    root_ = bench::benchSchoolRoot("tessaron");
+    root_ = bench::layOutExchangeSchool("tessaron", "5a");
     data_ = root_ + "MRVDaten/";
-    bench::declared("DBKLASSEN", data_ + "Klassen.dbf");
-    bench::declared("DBSCHUELER", data_ + "Schueler.dbf");
-    bench::declared("DBGESAMTVERBAL", data_ + "Verbal.dbf");
-    bench::declared("DBFAECHERKANON", data_ + "FaecherKanon.dbf");
-    {
-      DBKLASSEN_VO k(Usual(data_ + "Klassen.dbf"), Usual(false));
-      k.APPEND();
-      k.ID_KLASSE(100);
-      k.KLASSE("5a");
-      k.CLOSE();
-    }
     fill(data_ + "Schueler.dbf", data_ + "Verbal.dbf", "Schule", false);
   }
   ~School() {
