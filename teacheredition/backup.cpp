@@ -462,11 +462,8 @@ bool RESTORE_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
       s = reached("geoeffnet " + name);
     }
   }
-  // An opened table takes the spelling its file has in the data folder.
-  for (const fs::path& file : s ? filesOf(neu) : std::vector<fs::path>()) {
-    const fs::path live = findIn(data, nameOf(file));
-    if (fs::exists(live, ec) && nameOf(live) != nameOf(file)) fs::rename(file, neu / nameOf(live), ec);
-  }
+  // An opened table takes the spelling its file has in the data folder: the replacement puts each
+  // staged file in the place of the live one of that name in any case.
   if (s) s = reached("bereitgestellt");
   if (s) s = replaceFromStaging(*staging, data);
   staging.reset();

@@ -6,6 +6,7 @@
 #include <QListWidget>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,26 @@ TEST_F(TeacherBackup, BackupThenRestoreGivesTheDataFolderBackByteForByte) {
   // the reorganisation ran after it: the deleted pupil is gone
   platform::DBSERVER pupils(data_ + "Schueler.dbf", true, true);
   EXPECT_EQ(pupils.RECCOUNT(), 2u);
+}
+
+// The data folder spells a table otherwise than the opened set does: the restored table takes the
+// folder's spelling, and no second file of the name in other case appears.
+TEST_F(TeacherBackup, ARestoredTableKeepsTheSpellingOfTheDataFolder) {
+  {
+    BoxScript script;
+    ASSERT_TRUE(backupToE(script, 4));
+  }
+  fs::rename(data_ + "Schueler.dbf", data_ + "SCHUELER.DBF");
+  writeFile(data_ + "SCHUELER.DBF", "später geändert");
+  BoxScript script;
+  ASSERT_TRUE(restoreMonday(script, 1));
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(data_)) names.insert(e.path().filename().string());
+  EXPECT_TRUE(names.count("SCHUELER.DBF"));
+  EXPECT_FALSE(names.count("Schueler.dbf"));
+  // the set's table under the folder's name (the reorganisation after it took out the deleted pupil)
+  platform::DBSERVER back(data_ + "SCHUELER.DBF", true, true);
+  EXPECT_EQ(back.RECCOUNT(), 2u);
 }
 
 TEST_F(TeacherBackup, AnOlderSetIsNotTheCurrentOneAndADayWithoutSetAsksAgain) {
