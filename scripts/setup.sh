@@ -52,7 +52,7 @@ case "$kind" in
     targets=(merovista xqadmin) ;;
   bench)
     dir="$here/build/release"
-    packages+=(libbenchmark-dev)
+    packages+=(libbenchmark-dev libgtest-dev)
     args=(-DCMAKE_BUILD_TYPE=Release -DMEROVISTA_SANITIZE=OFF -DMEROVISTA_TESTS=OFF -DMEROVISTA_BENCH=ON)
     targets=(all) ;;
   *) echo "unbekannte Bauart: $kind (debug, release oder bench)" >&2; exit 2 ;;

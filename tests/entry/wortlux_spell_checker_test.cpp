@@ -181,9 +181,11 @@ TEST(WortluxAdapter, TheFirstCheckWaitsForTheEndOfTheLoad) {
   // The check came after the event; a second check does not wait again.
   const std::vector<std::string> tail(control.steps.end() - 2, control.steps.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"event 7", "call"}));
+  // A second wait would last until the load limit of 30 s, as the event does not come again; the
+  // bound leaves room for a busy machine.
   clock.restart();
   checker->SpellCheckWithDialog(1, 0, 3);
-  EXPECT_LT(clock.elapsed(), 250);
+  EXPECT_LT(clock.elapsed(), 10000);
 }
 
 TEST(WortluxAdapter, ChangeWordReachesTheHandlerAndTheSiteResolvesHostHandles) {

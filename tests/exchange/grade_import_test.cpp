@@ -660,14 +660,22 @@ TEST_F(GradeBookImport, StandInImportersFillTheListRunTooLongOrFail) {
         d.oDCPSHCLOSE().CLICK();
       });
     }
+    // The user's click on the progress box's cancel button while the importer runs: looked for until
+    // the box is there, however long the steps before the importer take on a busy machine.
+    QTimer canceller;
     if (c.cancel) {
-      // The user's click on the progress box's cancel button while the importer runs.
-      QTimer::singleShot(700, [] {
+      canceller.setInterval(100);
+      QObject::connect(&canceller, &QTimer::timeout, [&canceller] {
         for (QWidget* w : QApplication::allWidgets()) {
           auto* button = qobject_cast<QPushButton*>(w);
-          if (button && button->isVisible() && button->text() == QStringLiteral("&Abbruch")) button->click();
+          if (button && button->isVisible() && button->text() == QStringLiteral("&Abbruch")) {
+            canceller.stop();
+            button->click();
+            return;
+          }
         }
       });
+      canceller.start();
     }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(run(script), c.boxes) << c.what;
