@@ -49,42 +49,42 @@ void applyCommon(CURL* h, const std::string& url, const std::string& userAgent, 
     l = limits();
     ca = caFile();
   }
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-  curl_easy_setopt(h, CURLOPT_USERAGENT, userAgent.c_str());
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ca.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());
+  curl::easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl::easy_setopt(h, CURLOPT_VERBOSE, 0L);
+  curl::easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl::easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl::easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  curl::easy_setopt(h, CURLOPT_USERAGENT, userAgent.c_str());
+  curl::easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl::easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca.empty()) curl::easy_setopt(h, CURLOPT_CAINFO, ca.c_str());
   // An empty proxy string makes libcurl ignore the environment's proxy variables: blank = direct.
-  curl_easy_setopt(h, CURLOPT_PROXY, blank(proxy) ? "" : proxy.c_str());
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
+  curl::easy_setopt(h, CURLOPT_PROXY, blank(proxy) ? "" : proxy.c_str());
+  curl::easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs);
+  curl::easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl::easy_setopt(h, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
 }
 
 // libcurl's generic text for a code: it names no host, so neither the server nor the proxy shows.
-std::string curlText(CURLcode code) { return curl_easy_strerror(code); }
+std::string curlText(CURLcode code) { return curl::easy_strerror(code); }
 
 }  // namespace
 
 std::optional<RemoteAddress> splitRemoteAddress(std::string_view address) {
   if (!ensureCurlGlobal()) return std::nullopt;
-  CURLU* u = curl_url();
+  CURLU* u = curl::url();
   if (!u) return std::nullopt;
   std::optional<RemoteAddress> out;
   const std::string text(address);
-  if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
+  if (curl::url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
     char* scheme = nullptr;
     char* host = nullptr;
     char* port = nullptr;
     char* path = nullptr;
-    curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-    curl_url_get(u, CURLUPART_HOST, &host, 0);
-    curl_url_get(u, CURLUPART_PORT, &port, 0);
-    curl_url_get(u, CURLUPART_PATH, &path, 0);
+    curl::url_get(u, CURLUPART_SCHEME, &scheme, 0);
+    curl::url_get(u, CURLUPART_HOST, &host, 0);
+    curl::url_get(u, CURLUPART_PORT, &port, 0);
+    curl::url_get(u, CURLUPART_PATH, &path, 0);
     const std::string s = scheme ? scheme : "";
     if ((s == "http" || s == "https") && host && *host) {
       RemoteAddress a;
@@ -92,12 +92,12 @@ std::optional<RemoteAddress> splitRemoteAddress(std::string_view address) {
       a.folder = path && *path ? path : "/";
       out = a;
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-    curl_free(path);
+    curl::free(scheme);
+    curl::free(host);
+    curl::free(port);
+    curl::free(path);
   }
-  curl_url_cleanup(u);
+  curl::url_cleanup(u);
   return out;
 }
 
@@ -176,24 +176,28 @@ bool CHTTP::CONNECTREMOTE(std::string_view server) {
   CLOSEREMOTE();
   lastError_.clear();
   const auto address = splitRemoteAddress(server);
-  if (!address || !ensureCurlGlobal()) {
+  if (!ensureCurlGlobal()) {
+    lastError_ = curlLoadError();
+    return false;
+  }
+  if (!address) {
     lastError_ = "Die Adresse des Update-Servers ist keine http- oder https-Adresse.";
     return false;
   }
-  CURL* probe = curl_easy_init();
+  CURL* probe = curl::easy_init();
   if (!probe) {
     lastError_ = "Die Internetverbindung konnte nicht vorbereitet werden.";
     return false;
   }
   applyCommon(probe, address->server + "/", name_, proxy_);
-  curl_easy_setopt(probe, CURLOPT_CONNECT_ONLY, 1L);
-  const CURLcode code = curl_easy_perform(probe);
-  curl_easy_cleanup(probe);
+  curl::easy_setopt(probe, CURLOPT_CONNECT_ONLY, 1L);
+  const CURLcode code = curl::easy_perform(probe);
+  curl::easy_cleanup(probe);
   if (code != CURLE_OK) {
     lastError_ = "Keine Verbindung zum Update-Server: " + curlText(code);
     return false;
   }
-  handle_ = curl_easy_init();
+  handle_ = curl::easy_init();
   if (!handle_) {
     lastError_ = "Die Internetverbindung konnte nicht vorbereitet werden.";
     return false;
@@ -204,20 +208,20 @@ bool CHTTP::CONNECTREMOTE(std::string_view server) {
 }
 
 void CHTTP::CLOSEREMOTE() {
-  if (handle_) curl_easy_cleanup(static_cast<CURL*>(handle_));
+  if (handle_) curl::easy_cleanup(static_cast<CURL*>(handle_));
   handle_ = nullptr;
   connected_ = false;
 }
 
 std::string CHTTP::urlOf(std::string_view remoteName) const {
   if (!isPlainRemoteName(remoteName) || !ensureCurlGlobal()) return {};
-  char* escaped = curl_easy_escape(nullptr, remoteName.data(), static_cast<int>(remoteName.size()));
+  char* escaped = curl::easy_escape(nullptr, remoteName.data(), static_cast<int>(remoteName.size()));
   if (!escaped) return {};
   std::string folder = folder_.empty() ? "/" : folder_;
   if (folder.front() != '/') folder.insert(folder.begin(), '/');
   if (folder.back() != '/') folder.push_back('/');
   std::string url = server_ + folder + escaped;
-  curl_free(escaped);
+  curl::free(escaped);
   return url;
 }
 
@@ -258,25 +262,25 @@ DownloadResult CHTTP::download(std::string_view remoteName, const std::filesyste
     return finish(r);
   }
   CURL* h = static_cast<CURL*>(handle_);
-  curl_easy_reset(h);  // keeps the connections for reuse
+  curl::easy_reset(h);  // keeps the connections for reuse
   applyCommon(h, url, name_, proxy_);
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  curl::easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl::easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl::easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  curl::easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   if (options.sizeCap > 0)
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.sizeCap));
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onData);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl::easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.sizeCap));
+  curl::easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+  curl::easy_setopt(h, CURLOPT_WRITEDATA, &t);
   curl_slist* headers = nullptr;
-  if (options.noCache) headers = curl_slist_append(headers, "Cache-Control: no-cache");
-  if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-  CURLcode code = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.httpCode);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-  curl_slist_free_all(headers);
+  if (options.noCache) headers = curl::slist_append(headers, "Cache-Control: no-cache");
+  if (headers) curl::easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  CURLcode code = curl::easy_perform(h);
+  curl::easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.httpCode);
+  curl::easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  curl::easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+  curl::slist_free_all(headers);
   const bool ok2xx = r.httpCode >= 200 && r.httpCode < 300;
   // The last block, shorter than the others, once the body is known to be complete.
   if (code == CURLE_OK && ok2xx && !t.flush()) code = CURLE_WRITE_ERROR;

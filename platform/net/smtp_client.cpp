@@ -293,7 +293,7 @@ std::string SmtpMailMan::buildMessage(const SmtpEmail& email, std::string* error
 
 bool SmtpMailMan::available() {
   if (!ensureCurlGlobal()) return false;
-  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  const curl_version_info_data* info = curl::version_info(CURLVERSION_NOW);
   if (!info || !info->protocols) return false;
   for (const char* const* p = info->protocols; *p; ++p)
     if (std::strcmp(*p, "smtp") == 0) return true;
@@ -303,7 +303,7 @@ bool SmtpMailMan::available() {
 int SmtpMailMan::SendEmail(const SmtpEmail& email) {
   lastError_.clear();
   if (!available()) {
-    lastError_ = "libcurl bietet kein SMTP an.";
+    lastError_ = curlLoadError().empty() ? "libcurl bietet kein SMTP an." : curlLoadError();
     return 0;
   }
   if (!plainHost(SmtpHost)) {
@@ -320,7 +320,7 @@ int SmtpMailMan::SendEmail(const SmtpEmail& email) {
     lastError_ = error;
     return 0;
   }
-  CURL* h = curl_easy_init();
+  CURL* h = curl::easy_init();
   if (!h) {
     lastError_ = "libcurl kann keine Verbindung anlegen.";
     return 0;
@@ -329,42 +329,42 @@ int SmtpMailMan::SendEmail(const SmtpEmail& email) {
   if (SmtpPort > 0) url += ":" + std::to_string(SmtpPort);
   const std::string from = "<" + email.From + ">";
   curl_slist* rcpt = nullptr;
-  for (const auto& recipient : email.recipients()) rcpt = curl_slist_append(rcpt, ("<" + recipient.second + ">").c_str());
+  for (const auto& recipient : email.recipients()) rcpt = curl::slist_append(rcpt, ("<" + recipient.second + ">").c_str());
   Upload upload{message};
   Replies reply;
   char buffer[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(h, CURLOPT_PROXY, "");  // mail goes straight to the server, never through a proxy variable
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, buffer);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, mailTimeoutSeconds);
+  curl::easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl::easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  curl::easy_setopt(h, CURLOPT_PROXY, "");  // mail goes straight to the server, never through a proxy variable
+  curl::easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl::easy_setopt(h, CURLOPT_ERRORBUFFER, buffer);
+  curl::easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
+  curl::easy_setopt(h, CURLOPT_TIMEOUT, mailTimeoutSeconds);
   // A reply that never comes (the final one after DATA, the one to QUIT) is bounded the same way.
-  curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, mailTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(h, CURLOPT_USE_SSL, security == SmtpSecurity::None ? static_cast<long>(CURLUSESSL_NONE)
+  curl::easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, mailTimeoutSeconds);
+  curl::easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl::easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.empty()) curl::easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
+  curl::easy_setopt(h, CURLOPT_USE_SSL, security == SmtpSecurity::None ? static_cast<long>(CURLUSESSL_NONE)
                                                                        : static_cast<long>(CURLUSESSL_ALL));
   if (security != SmtpSecurity::None && !SmtpUsername.empty()) {
-    curl_easy_setopt(h, CURLOPT_USERNAME, SmtpUsername.c_str());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, SmtpPassword.c_str());
+    curl::easy_setopt(h, CURLOPT_USERNAME, SmtpUsername.c_str());
+    curl::easy_setopt(h, CURLOPT_PASSWORD, SmtpPassword.c_str());
   }
-  curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str());
-  curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt);
-  curl_easy_setopt(h, CURLOPT_READFUNCTION, readMessage);
-  curl_easy_setopt(h, CURLOPT_READDATA, &upload);
-  curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+  curl::easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str());
+  curl::easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt);
+  curl::easy_setopt(h, CURLOPT_READFUNCTION, readMessage);
+  curl::easy_setopt(h, CURLOPT_READDATA, &upload);
+  curl::easy_setopt(h, CURLOPT_UPLOAD, 1L);
   // The debug hook only keeps the server's last reply line for the error text; nothing is printed.
-  curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, keepReply);
-  curl_easy_setopt(h, CURLOPT_DEBUGDATA, &reply);
-  curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-  const CURLcode code = curl_easy_perform(h);
-  curl_slist_free_all(rcpt);
-  curl_easy_cleanup(h);
+  curl::easy_setopt(h, CURLOPT_DEBUGFUNCTION, keepReply);
+  curl::easy_setopt(h, CURLOPT_DEBUGDATA, &reply);
+  curl::easy_setopt(h, CURLOPT_VERBOSE, 1L);
+  const CURLcode code = curl::easy_perform(h);
+  curl::slist_free_all(rcpt);
+  curl::easy_cleanup(h);
   if (code == CURLE_OK) return 1;
-  lastError_ = *buffer ? std::string(buffer) : std::string(curl_easy_strerror(code));
+  lastError_ = *buffer ? std::string(buffer) : std::string(curl::easy_strerror(code));
   if (!reply.best().empty()) lastError_ += "\r\nLetzte Antwort des Servers: " + reply.best();
   return 0;
 }
