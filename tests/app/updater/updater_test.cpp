@@ -20,41 +20,15 @@
 #include "platform/zip/folder_zip.h"
 #include "tests/core/shell_fixture.h"
 #include "tests/support/kill_trials.h"
-#include "tests/support/outside_tool.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/update_fixture.h"
+#include "tests/support/update_package.h"
 
 namespace mv {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::gui::testing::BoxScript;
-
-// A zip archive made by Python's zipfile from (name, content) entries; a content starting with
-// "->" makes the entry a symbolic link to the rest.
-std::string pythonZip(const fs::path& work, const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string script =
-      "import zipfile,sys\n"
-      "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
-  for (const auto& [name, content] : entries) {
-    if (content.rfind("->", 0) == 0) {
-      script += "i=zipfile.ZipInfo('" + name + "')\ni.external_attr=(0o120777<<16)\ni.create_system=3\n"
-                "z.writestr(i,'" + content.substr(2) + "')\n";
-    } else {
-      script += "z.writestr('" + name + "','" + content + "')\n";
-    }
-  }
-  script += "z.close()\n";
-  testing::writeFile(work / "mache_zip.py", script);
-  const fs::path out = work / "paket.zip";
-  fs::remove(out);
-  EXPECT_TRUE(testing::commandSucceeds(testing::systemPython() + " '" + (work / "mache_zip.py").string() + "' '" +
-                                       out.string() + "'"));
-  std::string bytes = testing::readFile(out);
-  fs::remove(out);
-  fs::remove(work / "mache_zip.py");
-  return bytes;
-}
 
 class Updater : public ::testing::Test {
  protected:
@@ -95,7 +69,7 @@ class Updater : public ::testing::Test {
   // A signed set in the update folder whose package holds these entries.
   void signedPackage(const std::vector<std::pair<std::string, std::string>>& entries, const char* package = "mrvupdate.exe",
                      const char* versionFile = "version.inf") {
-    const std::string zip = pythonZip(base_, entries);
+    const std::string zip = testing::pythonZip(base_, entries);
     testing::writeSignedUpdate(school_ / "Update", key_, testing::versionInf("9.1.0"), {{package, zip}});
     if (std::string(versionFile) != "version.inf") fs::rename(school_ / "Update/version.inf", school_ / "Update" / versionFile);
   }
