@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QProgressBar>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,7 +122,12 @@ TEST_F(Updater, ArgumentListIsTheOneForm) {
 }
 
 TEST_F(Updater, ProgramPackageInstallsWithBackupsAndMarker) {
-  signedPackage(kProgramPackage);
+  // The delivery folder is the school root here, so the readme the package delivers for the update
+  // folder lands in it.
+  testing::writeFile(school_ / "Update/BitteLesen.txt", "alte Hinweise");
+  auto entries = kProgramPackage;
+  entries.push_back({"Lieferung/Update/BitteLesen.txt", "neue Hinweise"});
+  signedPackage(entries);
   const platform::Status done = install();
   ASSERT_TRUE(done) << done.message();
   EXPECT_EQ(testing::readFile(prog_ / "merovista"), "neue Programmdatei");
@@ -137,10 +143,13 @@ TEST_F(Updater, ProgramPackageInstallsWithBackupsAndMarker) {
   EXPECT_EQ(testing::readFile(school_ / "MRV_Bkp_Formulierungen/MRVTexte.dbf"), "Texte der Schule");
   EXPECT_FALSE(fs::exists(school_ / "Formulare/MRV_Bkp_Beiblaetter.dbf"));
   EXPECT_EQ(testing::readFile(school_ / "MRV_6_7_8_Update.ini"), "[Update]\r\nVorversion=9.0.003\r\n");
-  // The set is gone from the update folder, the news file stays; nothing of the install is left.
+  // The set is gone from the update folder, the news file and the delivered readme stay; nothing of the
+  // install is left.
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(school_ / "Update")) left.push_back(e.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"XQNachrichten.inf"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"BitteLesen.txt", "XQNachrichten.inf"}));
+  EXPECT_EQ(testing::readFile(school_ / "Update/BitteLesen.txt"), "neue Hinweise");
   EXPECT_FALSE(fs::exists(school_ / "Update.laeuft"));
   for (const auto& e : fs::recursive_directory_iterator(base_))
     EXPECT_EQ(e.path().filename().string().rfind(".mv", 0), std::string::npos) << e.path();
