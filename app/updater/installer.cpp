@@ -125,8 +125,9 @@ class StagingPool {
 };
 
 // Plans every file of staged in place of the file of that name below target, recursing into folders
-// that exist on both sides; the replaced ones go below aside.
-Status plan(platform::Replacement& r, const fs::path& staged, const fs::path& target, const fs::path& aside, int& files) {
+// that exist on both sides; the replaced ones go below aside, the places taken go to placed.
+Status plan(platform::Replacement& r, const fs::path& staged, const fs::path& target, const fs::path& aside,
+            std::vector<fs::path>& placed) {
   std::error_code ec;
   std::vector<fs::path> entries;
   for (fs::directory_iterator it(staged, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
@@ -137,13 +138,29 @@ Status plan(platform::Replacement& r, const fs::path& staged, const fs::path& ta
     const fs::path existing = entryIn(target, e.filename().string());
     const bool folder = fs::is_directory(fs::symlink_status(e, ec));
     if (folder && fs::is_directory(fs::symlink_status(existing, ec))) {
-      if (Status s = plan(r, e, existing, aside / e.filename(), files); !s) return s;
+      if (Status s = plan(r, e, existing, aside / e.filename(), placed); !s) return s;
       continue;
     }
     r.replace(e, existing, aside / e.filename());
-    ++files;
+    placed.push_back(existing);
   }
   return Status::ok();
+}
+
+// Empties the update folder of the set as UPDATEVERZLEEREN does, but keeps the files the package has
+// just placed there: where the delivery folder is the school root, "Lieferung/Update/" brings the
+// update folder's readme files, which the program shows from there.
+void emptyUpdateFolder(const std::string& folder, const std::vector<fs::path>& placed) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folderPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path file = it->path();
+    const bool kept = platform::sameFileName(file.filename().string(), "XQNachrichten.inf") ||
+                      std::any_of(placed.begin(), placed.end(), [&file](const fs::path& p) {
+                        std::error_code same;
+                        return fs::equivalent(p, file, same);
+                      });
+    if (!kept && it->is_regular_file(ec)) fs::remove(file, ec);
+  }
 }
 
 // A file staged from bytes, moved into place by the replacement.
@@ -351,7 +368,7 @@ Status installUpdate(const Arguments& a, const Options& o) {
   if (present.empty()) return Status::error("Das Update-Paket enthält keine Dateien.");
 
   progress(o, "Vorbereiten der Dateien …", 75);
-  int files = 0;
+  std::vector<fs::path> placed;
   for (const auto& [staged, targetText] : present) {
     const fs::path target = folderPath(targetText);
     auto s = pool.on(target);
@@ -366,8 +383,8 @@ Status installUpdate(const Arguments& a, const Options& o) {
     if (!fs::is_directory(target, ec)) {
       fs::create_directories(target.parent_path(), ec);
       replacement.replace(from, target, aside);  // a new folder comes whole
-      ++files;
-    } else if (Status p = plan(replacement, from, target, aside, files); !p) {
+      placed.push_back(target);
+    } else if (Status p = plan(replacement, from, target, aside, placed); !p) {
       return p;
     }
   }
@@ -391,7 +408,7 @@ Status installUpdate(const Arguments& a, const Options& o) {
   if (!carried) return carried;
 
   progress(o, "Aufräumen …", 95);
-  UPDATEVERZLEEREN(CHECKPATH(a.update));
+  emptyUpdateFolder(a.update, placed);
   progress(o, std::string(kInstalledText), 100);
   return Status::ok();
 }

@@ -27,7 +27,8 @@
 //    grade-index-card tables and wording library (read back and compared) and writes the marker
 //    "MRV_6_7_8_Update.ini" [Update] "Vorversion" last, both inside the same replacement; a forms
 //    update sets FVERSION of "FormularVersion.DBF" in the school root to the set's "ThisVersion" the same
-//    way. Then the set is emptied from the update folder.
+//    way. Then the set is emptied from the update folder; files the package placed there itself (its
+//    delivery's "Update/" where the delivery folder is the school root) stay.
 #pragma once
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 // opens the setup checklist; the last one out enciphers the data, the next one in deciphers them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -15,28 +16,36 @@
 
 #include "app/merovista/demo_school.h"
 #include "app/merovista/registration.h"
+#include "app/updater/installer.h"
+#include "app/updater/update_window.h"
 #include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
 #include "core/settings/globals.h"
 #include "core/shell/registry.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
+#include "core/startup/update_install.h"
 #include "data/all_declarations.h"
 #include "data/school_files.h"
 #include "datacheck/delivered_files.h"
 #include "entry/texts/dlgtexteingabe.h"
 #include "entry/texts/tabcontrol1_page2.h"
 #include "entry/window/dtazeugnis.h"
+#include "internet/dlginetupdate.h"
 #include "startwindows/dlgstart.h"
 #include "platform/gui/anchoring.h"
 #include "platform/gui/app.h"
 #include "platform/gui/bbrowser.h"
 #include "platform/gui/testing.h"
+#include "platform/os/folders.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "tests/core/startup_fixture.h"
 #include "tests/support/env_guard.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/update_fixture.h"
+#include "tests/support/update_package.h"
 #include "users/dlgpasswort.h"
 #include "users/user_registration.h"
 
@@ -213,6 +222,202 @@ TEST_F(ProgramStart, TheAdministratorsStartAfterAProgramUpdateRunsTheDataUpdateO
   again.reply(BOXREPLYOKAY);  // the first start ended without its shut-down: the note of that
   EXPECT_EQ(start("merovista", {"/Admin"}), 0);
   EXPECT_EQ(mv::testing::readFile(root + "Protokoll_Update_9.txt"), protocol) << "a further start runs no data update";
+}
+
+// The whole chain of a program update, through the program's own registration and a server of the test
+// on 127.0.0.1 that holds the signed set: the administrator downloads it with the wizard of the help
+// menu; the next start finds it genuine, says so and hands it to merovista-update, which installs it
+// (program folder, delivery folder, the school's backups and the marker) and starts the program again;
+// the data update waits for the administrator's start and writes its protocol; a further start runs
+// none of it.
+class ProgramUpdateChain : public ProgramStart {
+ protected:
+  void SetUp() override {
+    ProgramStart::SetUp();
+    ASSERT_TRUE(server_.started());
+    const std::string installation = prog_ + "/Installation.ini";
+    ASSERT_TRUE(iniWriteString(installation, "Installation", "UpdateServer", server_.base()));
+    ASSERT_TRUE(iniWriteString(installation, "Installation", "UpdateSchluessel", key_.publicHex));
+    // Common application data, where the delivery and template folders lie, for the updater and the
+    // data update alike: the folder the starts are given.
+    platform::setSpecialFolder(35, folder_.withSep() + "appdata");
+    setUpdaterStarterForTesting([this](const std::string& program, const std::vector<std::string>& arguments) {
+      updaterStarts_.push_back({program, arguments});
+      return platform::Status::ok();
+    });
+    updater::setRestartForTesting([this](const std::string& program, const std::vector<std::string>& arguments) {
+      restarts_.push_back({program, arguments});
+      return platform::Status::ok();
+    });
+  }
+  void TearDown() override {
+    updater::setRestartForTesting({});
+    setUpdaterStarterForTesting({});
+    platform::setSpecialFolder(35, {});
+    ProgramStart::TearDown();
+  }
+  // How many markers of a finished data update (their dated names) the folder holds.
+  static size_t datedMarkers(const std::string& root) {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+      n += e.path().filename().string().ends_with("_MRV_6_7_8_Update.ini");
+    return n;
+  }
+
+  mv::testing::TempFolder served_;
+  mv::testing::HttpTestServer server_{served_.path()};
+  mv::testing::UpdateKey key_ = mv::testing::makeUpdateKey();
+  using Start = std::pair<std::string, std::vector<std::string>>;
+  std::vector<Start> updaterStarts_, restarts_;
+};
+
+TEST_F(ProgramUpdateChain, ServedDownloadedInstalledAndTheAdministratorsStartUpdatesTheDataOnce) {
+  namespace fs = std::filesystem;
+  using mv::testing::readFile;
+  const std::string root = inst_ + "/001/";
+  // The data folder the school's settings name (the report period's folder).
+  const std::string data = iniString(root + "Merovista.INI", "Setup", "Datenverzeichnis");
+  ASSERT_EQ(data.rfind(root, 0), 0u) << data;
+  const std::string update = root + "Update/";
+  const std::string delivery = folder_.withSep() + "appdata/Halvoris/Merovista/001/";
+  const std::string marker = root + "MRV_6_7_8_Update.ini";
+  const std::vector<std::string> set = {"version.inf", "filelist.inf", "mrvupdate.exe", "Update.sha256",
+                                        "Update.sha256.sig"};
+  // The school's subject canon, and the delivered one: the same layout without the school's entries.
+  const std::string canon = readFile(data + "FaecherKanon.dbf");
+  ASSERT_FALSE(canon.empty());
+  std::string deliveredCanon;
+  {
+    platform::DBSERVER school(data + "FaecherKanon.dbf", true, true);
+    ASSERT_TRUE(school.USED());
+    ASSERT_GT(school.RECCOUNT(), 0);
+    const std::string made = folder_.withSep() + "Faecherkanon.dbf";
+    ASSERT_TRUE(platform::DBSERVER::DBCREATE(made, school.DBSTRUCT()));
+    deliveredCanon = readFile(made);
+  }
+  mv::testing::writeSignedUpdate(
+      served_.path() / "updates/merovista9", key_, mv::testing::versionInf("9.2.007"),
+      {{"mrvupdate.exe", mv::testing::pythonZip(folder_.path(), {{"Programm/BitteLesen.txt", "Merovista 9.2.007\r\n"},
+                                                                 {"Lieferung/MRVDaten/Faecherkanon.dbf", deliveredCanon},
+                                                                 {"Lieferung/Update/BitteLesen.txt", "Neu in 9.2.007\r\n"}})}});
+
+  // The administrator's start: "Programm-Updates" of the help menu, the wizard through its pages.
+  bool menuChosen = false, firstExec = true;
+  StepRegistry::instance().provide("EXEC", [&](StepContext& c) {
+    if (c.shell && firstExec) menuChosen = c.shell->menu().choose(c.shell->menu().idOf(platform::Symbol("INETUPDATE")));
+    firstExec = false;
+    return StepOutcome::Continue;
+  });
+  int downloaded = -1;
+  {
+    BoxScript script;
+    script.dialog(logIn("admin"));
+    script.reply(BOXREPLYNO);  // no backup before the download
+    script.dialog([&downloaded](DIALOGWINDOW& d) {
+      auto& wizard = dynamic_cast<DLGINETUPDATE&>(d);
+      for (int page = 0; page < 3 && wizard.isRunning(); ++page) wizard.oDCPSHNEXT().button()->click();
+      downloaded = wizard.RESULT();
+    });
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+  }
+  EXPECT_TRUE(menuChosen);
+  EXPECT_EQ(downloaded, 1);
+  for (const std::string& name : set) EXPECT_TRUE(fs::is_regular_file(update + name)) << name;
+  EXPECT_TRUE(updaterStarts_.empty());
+
+  // The next start: the set is genuine, the box says so, the updater of the program folder is started
+  // with the school's folders and the installed version, and the program ends.
+  {
+    BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    start("merovista", {"/Admin"});
+    ASSERT_EQ(script.shown().size(), 1u);  // no login: the program ended before it
+    EXPECT_EQ(script.shown()[0].caption, "Hinweis zur Programmversion");
+    EXPECT_EQ(script.shown()[0].text, "Installierte Version: 9.2.006\r\nGefundene Version: 9.2.007\r\n\r\nDas Programm "
+                                      "wird jetzt beendet und das Update automatisch gestartet.");
+  }
+  ASSERT_EQ(updaterStarts_.size(), 1u);
+  const auto [updaterProgram, arguments] = updaterStarts_[0];
+  EXPECT_EQ(updaterProgram, prog_ + "/merovista-update");
+  EXPECT_EQ(arguments, (std::vector<std::string>{"--art", "programm", "--paket", update + "mrvupdate.exe", "--update", update,
+                                                 "--programm", prog_ + "/", "--schule", root, "--daten", data,
+                                                 "--formulare", root + "Formulare/", "--vorversion", "9.2.006"}));
+
+  // merovista-update as its main() runs it from the program folder, the single-instance lock where the
+  // program's starts keep theirs.
+  updater::Options options;
+  options.keyFolder = fs::path(updaterProgram).parent_path().string() + "/";
+  options.lockFolder = folder_.withSep();
+  {
+    BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    EXPECT_EQ(updater::runUpdater(arguments, options), 0);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Das Update wurde installiert.");
+  }
+  EXPECT_EQ(restarts_, (std::vector<Start>{{prog_ + "/merovista", {}}}));
+  EXPECT_EQ(readFile(prog_ + "/BitteLesen.txt"), "Merovista 9.2.007\r\n");
+  EXPECT_EQ(readFile(delivery + "MRVDaten/Faecherkanon.dbf"), deliveredCanon);
+  EXPECT_EQ(readFile(data + "MRV_Bkp_Faecherkanon.dbf"), canon);
+  EXPECT_EQ(readFile(marker), "[Update]\r\nVorversion=9.2.006\r\n");
+  for (const std::string& name : set) EXPECT_FALSE(fs::exists(update + name)) << name;
+
+  // The program started again as the updater starts it: the ordinary user's start runs no data update.
+  // The starts before ended without their shut-down, so each start after a login has the note of that.
+  {
+    BoxScript script;
+    script.dialog(logIn("lehrer")).reply(BOXREPLYOKAY).dialog([](DIALOGWINDOW& d) { d.CLOSE(); });
+    EXPECT_EQ(start("merovista", restarts_[0].second), 0);
+  }
+  EXPECT_TRUE(fs::exists(marker));
+  EXPECT_FALSE(fs::exists(root + "Protokoll_Update_9.txt"));
+
+  // The administrator's start: the data update, without a box of its own.
+  {
+    BoxScript script;
+    script.dialog(logIn("admin")).reply(BOXREPLYOKAY);
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    EXPECT_EQ(script.shown().size(), 2u);
+  }
+  const std::string protocol = readFile(root + "Protokoll_Update_9.txt");
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = protocol.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(protocol.substr(at, end - at));
+  const auto has = [&lines](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("Update von Version 92")) << protocol;
+  EXPECT_TRUE(has(delivery + "MRVDaten/Faecherkanon.dbf nach " + data + "Faecherkanon.dbf kopiert")) << protocol;
+  EXPECT_TRUE(has("Benutzer-Eingaben in Faecherkanon.dbf eingelesen ")) << protocol;
+  EXPECT_TRUE(has(delivery + "Update/BitteLesen.txt nach " + update + "BitteLesen.txt kopiert")) << protocol;
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[lines.size() - 4], "Update Merovista 9 beendet");
+  EXPECT_EQ(lines[lines.size() - 3], "");
+  EXPECT_EQ(lines[lines.size() - 2], std::string(80, '='));
+  EXPECT_TRUE(std::regex_match(lines.back(), std::regex("Dauer der Updateroutine: \\d\\d:\\d\\d:\\d\\d"))) << lines.back();
+  EXPECT_EQ(readFile(data + "FaecherKanon.dbf"), canon) << "the school's own canon back";
+  std::vector<std::string> canons, keptBackups;  // the canon's names in any case; the dated backup
+  for (const auto& e : fs::directory_iterator(data)) {
+    const std::string name = e.path().filename().string();
+    if (platform::sameFileName(name, "Faecherkanon.dbf")) canons.push_back(name);
+    if (std::regex_match(name, std::regex(R"(MRV_Bkp_Faecherkanon_\d\d\.\d\d\.\d{4}\.dbf)")))
+      keptBackups.push_back(readFile(e.path()));
+  }
+  EXPECT_EQ(canons, std::vector<std::string>{"FaecherKanon.dbf"}) << "no second canon of another letter case";
+  EXPECT_EQ(keptBackups, std::vector<std::string>{canon});
+  EXPECT_EQ(readFile(update + "BitteLesen.txt"), "Neu in 9.2.007\r\n");
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_EQ(datedMarkers(root), 1u);
+
+  // A further start runs none of it: no updater, no data update.
+  {
+    BoxScript script;
+    script.dialog(logIn("admin")).reply(BOXREPLYOKAY);
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    EXPECT_EQ(script.shown().size(), 2u);
+  }
+  EXPECT_EQ(updaterStarts_.size(), 1u);
+  EXPECT_EQ(restarts_.size(), 1u);
+  EXPECT_EQ(readFile(root + "Protokoll_Update_9.txt"), protocol);
+  EXPECT_EQ(datedMarkers(root), 1u);
 }
 
 TEST_F(ProgramStart, TheLastOneOutEnciphersTheDataAndTheNextOneInDeciphersThem) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QProgressBar>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,41 +21,15 @@
 #include "platform/zip/folder_zip.h"
 #include "tests/core/shell_fixture.h"
 #include "tests/support/kill_trials.h"
-#include "tests/support/outside_tool.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/update_fixture.h"
+#include "tests/support/update_package.h"
 
 namespace mv {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::gui::testing::BoxScript;
-
-// A zip archive made by Python's zipfile from (name, content) entries; a content starting with
-// "->" makes the entry a symbolic link to the rest.
-std::string pythonZip(const fs::path& work, const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string script =
-      "import zipfile,sys\n"
-      "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
-  for (const auto& [name, content] : entries) {
-    if (content.rfind("->", 0) == 0) {
-      script += "i=zipfile.ZipInfo('" + name + "')\ni.external_attr=(0o120777<<16)\ni.create_system=3\n"
-                "z.writestr(i,'" + content.substr(2) + "')\n";
-    } else {
-      script += "z.writestr('" + name + "','" + content + "')\n";
-    }
-  }
-  script += "z.close()\n";
-  testing::writeFile(work / "mache_zip.py", script);
-  const fs::path out = work / "paket.zip";
-  fs::remove(out);
-  EXPECT_TRUE(testing::commandSucceeds(testing::systemPython() + " '" + (work / "mache_zip.py").string() + "' '" +
-                                       out.string() + "'"));
-  std::string bytes = testing::readFile(out);
-  fs::remove(out);
-  fs::remove(work / "mache_zip.py");
-  return bytes;
-}
 
 class Updater : public ::testing::Test {
  protected:
@@ -95,7 +70,7 @@ class Updater : public ::testing::Test {
   // A signed set in the update folder whose package holds these entries.
   void signedPackage(const std::vector<std::pair<std::string, std::string>>& entries, const char* package = "mrvupdate.exe",
                      const char* versionFile = "version.inf") {
-    const std::string zip = pythonZip(base_, entries);
+    const std::string zip = testing::pythonZip(base_, entries);
     testing::writeSignedUpdate(school_ / "Update", key_, testing::versionInf("9.1.0"), {{package, zip}});
     if (std::string(versionFile) != "version.inf") fs::rename(school_ / "Update/version.inf", school_ / "Update" / versionFile);
   }
@@ -147,7 +122,12 @@ TEST_F(Updater, ArgumentListIsTheOneForm) {
 }
 
 TEST_F(Updater, ProgramPackageInstallsWithBackupsAndMarker) {
-  signedPackage(kProgramPackage);
+  // The delivery folder is the school root here, so the readme the package delivers for the update
+  // folder lands in it.
+  testing::writeFile(school_ / "Update/BitteLesen.txt", "alte Hinweise");
+  auto entries = kProgramPackage;
+  entries.push_back({"Lieferung/Update/BitteLesen.txt", "neue Hinweise"});
+  signedPackage(entries);
   const platform::Status done = install();
   ASSERT_TRUE(done) << done.message();
   EXPECT_EQ(testing::readFile(prog_ / "merovista"), "neue Programmdatei");
@@ -163,10 +143,13 @@ TEST_F(Updater, ProgramPackageInstallsWithBackupsAndMarker) {
   EXPECT_EQ(testing::readFile(school_ / "MRV_Bkp_Formulierungen/MRVTexte.dbf"), "Texte der Schule");
   EXPECT_FALSE(fs::exists(school_ / "Formulare/MRV_Bkp_Beiblaetter.dbf"));
   EXPECT_EQ(testing::readFile(school_ / "MRV_6_7_8_Update.ini"), "[Update]\r\nVorversion=9.0.003\r\n");
-  // The set is gone from the update folder, the news file stays; nothing of the install is left.
+  // The set is gone from the update folder, the news file and the delivered readme stay; nothing of the
+  // install is left.
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(school_ / "Update")) left.push_back(e.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"XQNachrichten.inf"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"BitteLesen.txt", "XQNachrichten.inf"}));
+  EXPECT_EQ(testing::readFile(school_ / "Update/BitteLesen.txt"), "neue Hinweise");
   EXPECT_FALSE(fs::exists(school_ / "Update.laeuft"));
   for (const auto& e : fs::recursive_directory_iterator(base_))
     EXPECT_EQ(e.path().filename().string().rfind(".mv", 0), std::string::npos) << e.path();
