@@ -551,7 +551,14 @@ TEST_F(UpdateChecksTest, ADownloadCancelledDuringTheTransferIsNotInstalled) {
       script.reply(BOXREPLYNO).dialog([&](DIALOGWINDOW& d) {
         auto& w = dynamic_cast<DLGINETUPDATE&>(d);
         click(w.oDCPSHNEXT());  // step 1: the description and the list
-        QTimer::singleShot(300, w.widget(), [&w] { w.PSHCANCEL(); });
+        // The cancel once the slow file has begun to arrive, however long the package took.
+        auto* poll = new QTimer(w.widget());
+        QObject::connect(poll, &QTimer::timeout, [&w, poll, part = update_ + "gross.dll.part"] {
+          if (!std::filesystem::exists(part)) return;
+          poll->stop();
+          w.PSHCANCEL();
+        });
+        poll->start(20);
         click(w.oDCPSHNEXT());  // step 2: the transfer, cancelled half way
         protocol = w.protocol();
         if (w.isRunning()) click(w.oDCPSHCANCEL());
