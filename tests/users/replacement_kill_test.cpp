@@ -126,6 +126,17 @@ void nextStart(const fs::path& dir) {
   platform::DBSERVER::closeAll();
 }
 
+// The next start up to its table check (STARTWARTUNG): a check that a kill stopped in a pack, which
+// leaves the pack's work file beside the table, is done there again.
+void nextStartWithTableCheck(const fs::path& dir) {
+  nextStart(dir);
+  useSchool(dir);
+  gui::DialogBroker::instance().setTestMode([](const std::string&) {});
+  FILECHECK(nullptr);
+  gui::DialogBroker::instance().clearTestMode();
+  platform::DBSERVER::closeAll();
+}
+
 // "" when every order of the table's production index visits as many records as the natural order;
 // otherwise what differs.
 std::string ordersReachEveryRecord(const fs::path& table) {
@@ -390,6 +401,8 @@ TEST_F(KilledCommands, ARestoreLeavesTheSchoolAsItWasOrAsTheSetHadIt) {
   s.recoveryFolders = [](const fs::path& dir) {
     return std::vector<std::string>{(dir / "001").string(), (dir / "001/MRVDaten").string()};
   };
+  // A kill in the table check's pack of the period table leaves its work file for the next check.
+  s.start = nextStartWithTableCheck;
   runKillTrials(s, folder_.path() / "versuche");
 }
 
@@ -444,16 +457,7 @@ TEST_F(KilledCommands, MovingInLeavesTheSchoolAsItWasOrAsTheMovedCopy) {
   });
   s.check = [](const fs::path& dir) { return accessIsOpen(dir) + ordersReachEveryRecord(dir / "001/Zeitabschnitt.dbf"); };
   s.recoveryFolders = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
-  // The program's next start checks the tables again (STARTWARTUNG), so a check that a kill stopped in
-  // a pack is done there.
-  s.start = [](const fs::path& dir) {
-    nextStart(dir);
-    useSchool(dir);
-    gui::DialogBroker::instance().setTestMode([](const std::string&) {});
-    FILECHECK(nullptr);
-    gui::DialogBroker::instance().clearTestMode();
-    platform::DBSERVER::closeAll();
-  };
+  s.start = nextStartWithTableCheck;
   runKillTrials(s, folder_.path() / "versuche");
 }
 
