@@ -97,6 +97,13 @@ function(mv_test name)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(test_${name} PRIVATE
     MEROVISTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MEROVISTA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # A test program is linked at a fixed address: as a position-independent executable the sanitizer
+  # build carried about 2.8 million relative relocations, which every start of the program (each kill
+  # trial and each other workstation starts a copy) applied page by page. The objects stay -fPIC, as
+  # Qt requires.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_options(test_${name} PRIVATE -no-pie)
+  endif()
   set(workdir ${PROJECT_BINARY_DIR}/testwork/${name})
   file(MAKE_DIRECTORY ${workdir})
   mv_precompiled_header(test_${name} test)
