@@ -69,6 +69,29 @@ set(MEROVISTA_PCH_QT
 set(MEROVISTA_PCH_TEST <gtest/gtest.h>)
 set(MEROVISTA_PCH_BENCH <benchmark/benchmark.h>)
 
+# Unity builds of the test programs: CMake compiles their files in batches, each batch one
+# translation unit that includes its files one after another, so the project's headers are parsed and
+# GoogleTest's, Qt's and the fixtures' templates instantiated once per batch instead of once per file.
+# The files of one program therefore share one scope: their helpers, fixtures and constants have names
+# of their own (a repeated helper lives once in tests/support/), and a clash is a compile error. A file
+# that cannot join a batch gets SKIP_UNITY_BUILD_INCLUSION in its CMakeLists with the reason; a program
+# switches off with set_target_properties(test_<name> PROPERTIES UNITY_BUILD OFF).
+# A using-directive of a test file stands inside namespace mv::testing (not mv), so in a batch it reaches
+# only the test code after it and never the program's headers a later file includes first.
+# Batches of 8: measured on tests/forms, spellcheck and schoolyear (57 files) they take 41 % of the
+# processor time of single files (4: 64 %, 16: 40 %), and a batch compiles in 20-30 s, which keeps the
+# rebuild after touching one test file short; 16 would double that for 1 % more.
+# -DMEROVISTA_UNITY=OFF compiles every file on its own (it shows a file that leans on an include of
+# another file of its batch).
+option(MEROVISTA_UNITY "Unity builds (batches of files) of the test programs" ON)
+set(MEROVISTA_UNITY_BATCH 8 CACHE STRING "Files per unity batch of the test programs")
+
+function(_mv_unity target)
+  if(MEROVISTA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MEROVISTA_UNITY_BATCH})
+  endif()
+endfunction()
+
 # mv_library(<name> SOURCES ... [DEPS ...]) builds merovista_<name> with the project root on its
 # include path, so headers are included as "platform/runtime/usual.h".
 # Without SOURCES every .cpp of the calling folder is taken.
@@ -107,6 +130,7 @@ function(mv_test name)
   set(workdir ${PROJECT_BINARY_DIR}/testwork/${name})
   file(MAKE_DIRECTORY ${workdir})
   mv_precompiled_header(test_${name} test)
+  _mv_unity(test_${name})
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 WORKING_DIRECTORY ${workdir})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
@@ -118,6 +142,8 @@ function(mv_test name)
 endfunction()
 
 # mv_bench(<name> SOURCES ... [DEPS ...]) builds bench_<name> on Google Benchmark; never run by CTest.
+# The benchmarks compile file by file (no unity batches): they are a twentieth of the build, and their
+# files repeat fixture classes and benchmark function names, which name the results.
 function(mv_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)

@@ -23,7 +23,7 @@
 #include "texts/dlgtextbereich_edit.h"
 #include "users/dlgpasswort.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -114,4 +114,4 @@ TEST_F(DefaultButtons, EnterInTheFirstEditPressesTheDefaultButton) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -73,7 +73,7 @@ TEST_F(MenuReach, EveryMenuItemToolbarButtonAndStartButtonReachesARegisteredComm
     if (!reached(event)) unreached.insert(event);
   }
   EXPECT_TRUE(reached("RESTOREORIGINALFENSTER")) << "\"Fenster auf Standard setzen\"";
-  EXPECT_EQ(unreached, testing::kNotBuiltYet);
+  EXPECT_EQ(unreached, mv::testing::kNotBuiltYet);
 }
 
 TEST_F(MenuReach, TheStartWindowAndTheWindowsItsButtonsOpenAreRegistered) {

@@ -49,7 +49,7 @@
 #include "users/dlgpasswort.h"
 #include "users/user_registration.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -535,4 +535,4 @@ TEST_F(ProgramStartDelivered, TextSuggestionsOfferTheDeliveredWordingsInEveryTex
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -33,7 +33,7 @@
 #include "users/dlgpasswort.h"
 #include "tests/support/typing.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -194,4 +194,4 @@ TEST(TeacherEditionFolder, TheBuildLaysOutTheTwelveEditionFilesAndTheStartScript
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -21,7 +21,7 @@
 #include "tests/app/not_built_yet.h"
 #include "tests/app/window_walk_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -184,4 +184,4 @@ TEST_F(Walk, EnterInThePasswordFieldLogsIn) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -28,6 +28,7 @@
 #include "platform/table/table_settings.h"
 #include "schoolyear/class_cache.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/list_choice.h"
 
 namespace mv::testing {
 
@@ -48,12 +49,6 @@ struct PrintCall {
   int mode = 0;
   friend bool operator==(const PrintCall&, const PrintCall&) = default;
 };
-
-// The user chooses the entry at position (1-based) of the list.
-inline void choose(platform::gui::COMBOBOX& list, int position) {
-  list.comboBox()->setCurrentIndex(position - 1);
-  emit list.comboBox()->activated(position - 1);
-}
 
 inline std::vector<std::string> entries(const platform::gui::COMBOBOX& list) {
   std::vector<std::string> out;

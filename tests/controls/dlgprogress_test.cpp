@@ -11,7 +11,7 @@
 
 #include "platform/gui/app.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -144,4 +144,4 @@ TEST(ProgressBox, BlocksTheProgramWhileShownAndClosesOnce) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

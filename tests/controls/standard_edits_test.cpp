@@ -18,7 +18,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/window_kinds.h"
 
-namespace mv {
+namespace mv::testing {
 
 using platform::Symbol;
 using platform::Usual;
@@ -326,4 +326,4 @@ TEST(RowColours, PupilListColours) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -10,7 +10,7 @@
 #include "platform/gui/testing.h"
 #include "tests/support/temp_folder.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -111,4 +111,4 @@ TEST(MessagesTest, WaitCursorFollowsTheLastCall) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -8,7 +8,7 @@
 #include "platform/gui/testing.h"
 #include "tests/support/command_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -30,4 +30,4 @@ TEST_F(ShellCommandsTest, WindowSizesReset) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

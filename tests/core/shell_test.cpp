@@ -18,7 +18,7 @@
 #include "shell_fixture.h"
 #include "tests/support/temp_folder.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -351,4 +351,4 @@ TEST_F(ShellWindowTest, ClosingAsksAndRunsTheShutdownInOrder) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

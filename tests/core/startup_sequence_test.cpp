@@ -21,7 +21,7 @@
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_folder.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -359,4 +359,4 @@ TEST_F(StartupSequenceTest, SecondStartIsRefused) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -41,15 +41,15 @@ TEST(NewCurriculum, ByTheSchoolYearOfTheReportDateTheLevelAndTheSchoolType) {
 
 class CurriculumLookup : public testing::LookupTree {};
 
-Row klasse(int64_t id, const char* art, int stufe, int64_t bild, Date datum) {
+Row curriculumKlasse(int64_t id, const char* art, int stufe, int64_t bild, Date datum) {
   return {{"ID_KLASSE", Usual(id)}, {"ART", Usual(art)},         {"STUFE", Usual(stufe)},
           {"ID_BILD", Usual(bild)}, {"Z_DATUM", Usual(datum)}};
 }
 
 TEST_F(CurriculumLookup, ClassesByTheirReportDateOrThePeriods) {
   declared("DBKLASSEN", klassen(),
-           {klasse(1, "1", 3, 590, ymd(2017, 9, 1)), klasse(2, "3", 3, 9290, ymd(2017, 9, 1)),
-            klasse(3, "3", 7, 594, ymd(2017, 9, 1)), klasse(4, "3", 7, 594, Date())});
+           {curriculumKlasse(1, "1", 3, 590, ymd(2017, 9, 1)), curriculumKlasse(2, "3", 3, 9290, ymd(2017, 9, 1)),
+            curriculumKlasse(3, "3", 7, 594, ymd(2017, 9, 1)), curriculumKlasse(4, "3", 7, 594, Date())});
   EXPECT_TRUE(ISTNEUERBILDUNGSPLAN(1));
   EXPECT_TRUE(ISTNEUERBILDUNGSPLAN(2));   // the community school's primary stage counts as primary
   EXPECT_TRUE(ISTNEUERBILDUNGSPLAN(3));

@@ -34,11 +34,16 @@ using platform::Symbol;
 using platform::Usual;
 
 // One record to write: values by field name, and whether it is marked as deleted.
-struct Row {
+struct TableRecord {
   std::map<std::string, Usual> values;
   bool deleted = false;
 };
 using Values = std::map<std::string, Usual>;
+
+// The declared table classes the checks name.
+inline const Symbol kKlassen("DBKLASSEN");
+inline const Symbol kNoten("DBNOTEN");
+inline const Symbol kVerbal("DBGESAMTVERBAL");
 
 class CheckTest : public ::testing::Test {
  protected:
@@ -68,11 +73,11 @@ class CheckTest : public ::testing::Test {
   std::string data(const std::string& file) const { return dir("001/MRVDaten") + file; }
 
   // A table of these fields with these records, written as another program version left it.
-  static void makeTable(const std::string& path, const DbStruct& fields, const std::vector<Row>& rows) {
+  static void makeTable(const std::string& path, const DbStruct& fields, const std::vector<TableRecord>& rows) {
     ASSERT_TRUE(DBSERVER::DBCREATE(path, fields)) << path;
     DBSERVER t(path, false, false);
     ASSERT_TRUE(t.USED());
-    for (const Row& r : rows) {
+    for (const TableRecord& r : rows) {
       ASSERT_TRUE(t.APPEND());
       for (const auto& [name, value] : r.values) ASSERT_TRUE(t.FIELDPUT(name, value)) << name;
       if (r.deleted) {

@@ -18,11 +18,11 @@ class CorrectionsTest : public CheckTest {
  protected:
   std::string klassen() const { return data("Klassen.dbf"); }
   std::string schueler() const { return data("Schueler.dbf"); }
-  void makeKlassen(const std::vector<Row>& rows) {
+  void makeKlassen(const std::vector<TableRecord>& rows) {
     makeTable(klassen(), {{"ID_KLASSE", 'N', 8, 0, ""}, {"ID_BILD", 'N', 8, 0, ""}, {"BILDGANG", 'C', 30, 0, ""},
                           {"NOTENTYP", 'C', 20, 0, ""}}, rows);
   }
-  void makePupils(const std::vector<Row>& rows) {
+  void makePupils(const std::vector<TableRecord>& rows) {
     makeTable(schueler(), {{"ID_KLASSE", 'N', 8, 0, ""}, {"RELUNTER", 'C', 10, 0, ""}, {"NOTE16", 'C', 3, 0, ""},
                            {"NOTE17", 'C', 3, 0, ""}, {"NOTE18", 'C', 3, 0, ""}, {"NOTE32", 'C', 3, 0, ""},
                            {"NOTE33", 'C', 3, 0, ""}, {"NOTE34", 'C', 3, 0, ""}}, rows);
@@ -40,7 +40,7 @@ class CorrectionsTest : public CheckTest {
 TEST_F(CorrectionsTest, CleanRelunterChangesOnlyEth) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"eth", "---"}, {"  eth ", "---"}, {"ethik", "---"}, {"---", "---"}, {"", ""}, {"ev", "ev"}, {"xeth", "xeth"}};
-  std::vector<Row> rows;
+  std::vector<TableRecord> rows;
   for (const auto& c : cases) rows.push_back({{{"RELUNTER", Usual(c.first)}}});
   makePupils(rows);
   for (int run = 0; run < 2; ++run) {
@@ -63,7 +63,7 @@ TEST_F(CorrectionsTest, CheckWrsMovesGradesOfTheTwoTracksIntoEmptyColumns) {
       {2, "4", "", "", "4"},     // second track
       {3, "2", "", "2", ""},     // other track never touched
   };
-  std::vector<Row> rows;
+  std::vector<TableRecord> rows;
   for (const Case& c : cases)
     rows.push_back({{{"ID_KLASSE", Usual(c.klasse)}, {"NOTE16", Usual(c.n16)}, {"NOTE32", Usual(c.n32)},
                      {"NOTE18", Usual("1")}}});
@@ -100,7 +100,7 @@ TEST_F(CorrectionsTest, CheckNotenworteReplacesOnlyAnEmptyTable) {
   const DbStruct fields = {{"NOTE", 'C', 10, 0, ""}};
   makeTable(dir("001/MRVDaten") + "NotenWorte.dbf", fields, {{{{"NOTE", Usual("gut")}}}});
   std::ofstream(dir("001/MRVDaten") + "NotenWorte.cdx") << "template index";
-  struct Case { std::vector<Row> rows; size_t want; };
+  struct Case { std::vector<TableRecord> rows; size_t want; };
   const std::vector<Case> cases = {{{}, 1}, {{{{{"NOTE", Usual("x")}}, true}}, 1}, {{{{{"NOTE", Usual("a")}}}, {{{"NOTE", Usual("b")}}}}, 2}};
   for (const Case& c : cases) {
     const std::string live = dir("001/2026_1") + "NotenWorte.dbf";
@@ -134,7 +134,7 @@ TEST_F(CorrectionsTest, CheckNotenworteInTheTemplateFolderItselfKeepsTheTable) {
 TEST_F(CorrectionsTest, UpdateFaecherkanonFillsMissingGradeNumbers) {
   struct Case { int64_t noteNr, fachNr, want; };
   const std::vector<Case> cases = {{0, 7, 7}, {0, 0, 0}, {3, 7, 3}};
-  std::vector<Row> rows;
+  std::vector<TableRecord> rows;
   for (const Case& c : cases) rows.push_back({{{"NOTE_NR", Usual(c.noteNr)}, {"FACH_NR", Usual(c.fachNr)}}});
   makeTable(data("Faecherkanon.dbf"), canonFields(), rows);
   UPDATEFAECHERKANON();
@@ -161,7 +161,7 @@ TEST_F(CorrectionsTest, CheckKlassenClearsUnknownTracksAndSaysHowMany) {
 
 TEST_F(CorrectionsTest, NotenartEintragWritesTheActivePeriodsType) {
   const DbStruct periods = {{"AKTIV", 'L', 1, 0, ""}, {"NOTENTYP", 'C', 20, 0, ""}};
-  struct Case { std::vector<Row> periods; std::string want; };
+  struct Case { std::vector<TableRecord> periods; std::string want; };
   const std::vector<Case> cases = {
       {{{{{"AKTIV", Usual(false)}, {"NOTENTYP", Usual("Punkte")}}}, {{{"AKTIV", Usual(true)}, {"NOTENTYP", Usual("Infonoten")}}}},
        "Infonoten"},
@@ -178,7 +178,7 @@ TEST_F(CorrectionsTest, NotenartEintragWritesTheActivePeriodsType) {
 
 TEST_F(CorrectionsTest, CheckFaecherkanonFillsOnlySelectionsNoSubjectHasSet) {
   auto subject = [](bool auswahl, bool x, bool one, bool two) {
-    return Row{{{"AUSWAHL", Usual(auswahl)}, {"AUSWAHLX", Usual(x)}, {"AUSWAHL1", Usual(one)}, {"AUSWAHL2", Usual(two)}}};
+    return TableRecord{{{"AUSWAHL", Usual(auswahl)}, {"AUSWAHLX", Usual(x)}, {"AUSWAHL1", Usual(one)}, {"AUSWAHL2", Usual(two)}}};
   };
   // AUSWAHLX and AUSWAHL2 are set nowhere: both take AUSWAHL; AUSWAHL1 is set once and stays.
   makeTable(data("Faecherkanon.dbf"), canonFields(),

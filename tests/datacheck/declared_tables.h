@@ -14,11 +14,11 @@ namespace mv::testing {
 class DeclaredTablesTest : public CheckTest {
  protected:
   // The declared table of class cls at path (replacing a file there), holding rows.
-  static void writeDeclared(const char* cls, const std::string& path, const std::vector<Row>& rows) {
+  static void writeDeclared(const char* cls, const std::string& path, const std::vector<TableRecord>& rows) {
     ASSERT_TRUE(createDeclaredTable(*findTableClass(Symbol(cls))->info, path)) << path;
     DBSERVER t(path, false, false);
     ASSERT_TRUE(t.USED()) << path;
-    for (const Row& r : rows) {
+    for (const TableRecord& r : rows) {
       ASSERT_TRUE(t.APPEND());
       for (const auto& [name, value] : r.values) ASSERT_TRUE(t.FIELDPUT(name, value)) << name;
       if (r.deleted) {

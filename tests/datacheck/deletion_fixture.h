@@ -43,17 +43,17 @@ class DeletionTest : public DeclaredTablesTest {
 
   // Writes the three tables of the school anew.
   void makeSchool() {
-    std::vector<Row> classes;
+    std::vector<TableRecord> classes;
     for (auto [id, name] : {std::pair{10, "5a"}, {20, "6b"}, {30, "7c"}})
       classes.push_back({{{"ID_KLASSE", Usual(int64_t{id})}, {"KLASSE", Usual(name)}}});
     classes.push_back({{{"ID_KLASSE", Usual(int64_t{50})}, {"KLASSE", Usual("alt")}}, true});
     writeDeclared("DBKLASSEN", klassen(), classes);
-    std::vector<Row> pupils;
+    std::vector<TableRecord> pupils;
     for (const Pupil& p : kPupils)
       pupils.push_back({{{"BARCODE", Usual(p.barcode)}, {"ID_KLASSE", Usual(p.classId)}, {"NOTE01", Usual(p.note01)},
                          {"NOTE03", Usual(p.note03)}, {"NOTE50", Usual(p.note50)}}});
     writeDeclared("DBSCHUELER", schueler(), pupils);
-    std::vector<Row> texts;
+    std::vector<TableRecord> texts;
     int64_t subject = 0;
     for (const char* key : kTexts)
       texts.push_back({{{"BARCODE", Usual(key)}, {"FACH_NR", Usual(++subject)}, {"INHALT", Usual("Text")}}});

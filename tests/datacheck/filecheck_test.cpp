@@ -372,10 +372,10 @@ TEST_F(FileCheck, FixedFilesListExactlyTheUpgradedTablesInListOrder) {
   // a class table without its last field and a canon with a narrower short name; the pupil table fits
   DbStruct klassen = FIELDDESC2STRUCT(findTableClass(Symbol("DBKLASSEN"))->info->fieldDesc());
   klassen.pop_back();
-  makeTable(data("Klassen.dbf"), klassen, {Row{{{"KLASSE", Usual("5a")}, {"ID_KLASSE", Usual(1)}}}});
+  makeTable(data("Klassen.dbf"), klassen, {TableRecord{{{"KLASSE", Usual("5a")}, {"ID_KLASSE", Usual(1)}}}});
   DbStruct canon = FIELDDESC2STRUCT(findTableClass(Symbol("DBFAECHERKANON"))->info->fieldDesc());
   canon[3].length = 8;  // KURZ
-  makeTable(data("FaecherKanon.dbf"), canon, {Row{{{"KURZ", Usual("D")}, {"ID_FACH", Usual(3)}}}});
+  makeTable(data("FaecherKanon.dbf"), canon, {TableRecord{{{"KURZ", Usual("D")}, {"ID_FACH", Usual(3)}}}});
   makeTable(data("Schueler.dbf"), FIELDDESC2STRUCT(findTableClass(Symbol("DBSCHUELER"))->info->fieldDesc()), {});
   FILECHECK();
   EXPECT_EQ(fixedFiles(), (std::vector<std::string>{"FAECHERKANON", "KLASSEN"}));

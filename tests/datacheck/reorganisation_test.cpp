@@ -24,7 +24,7 @@ namespace {
 
 using platform::gui::BoxIcon;
 
-std::string readFile(const std::string& path) {
+std::string readNativeFile(const std::string& path) {
   std::ifstream in(platform::nativePath(path), std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -59,11 +59,11 @@ class Reorganisation : public CheckTest {
   // n workstations checked in on the data folder, and one on another report period's folder, each
   // running (its live registration held).
   void registerUsers(int n) {
-    std::vector<Row> rows;
+    std::vector<TableRecord> rows;
     for (int i = 0; i < n; ++i)
-      rows.push_back(Row{{{"USER", Usual("PC" + std::to_string(i))}, {"PFAD", Usual(dir("001/MRVDaten"))},
+      rows.push_back(TableRecord{{{"USER", Usual("PC" + std::to_string(i))}, {"PFAD", Usual(dir("001/MRVDaten"))},
                           {"CHECKED_IN", Usual(true)}}});
-    rows.push_back(Row{{{"PFAD", Usual(dir("001/2024_25-1. Halbjahr"))}, {"CHECKED_IN", Usual(true)}}});
+    rows.push_back(TableRecord{{{"PFAD", Usual(dir("001/2024_25-1. Halbjahr"))}, {"CHECKED_IN", Usual(true)}}});
     makeTable(root("MerovistaUser.dbf"),
               {{"USER", 'C', 100, 0}, {"CHECKED_IN", 'L', 1, 0}, {"PFAD", 'C', 500, 0}}, rows);
     registrations_ = testing::holdRegistrations(root("MerovistaUser.dbf"));
@@ -92,9 +92,9 @@ class Reorganisation : public CheckTest {
   }
 
   // The verbal texts of the fixture: BARCODE → INHALT, the deleted ones marked.
-  static std::vector<Row> verbalRows() {
+  static std::vector<TableRecord> verbalRows() {
     auto row = [](const char* barcode, const char* text, bool deleted) {
-      return Row{{{"BARCODE", Usual(barcode)}, {"INHALT", Usual(text)}}, deleted};
+      return TableRecord{{{"BARCODE", Usual(barcode)}, {"INHALT", Usual(text)}}, deleted};
     };
     return {row("1", "", false),   row("2", "weg", true), row("3", "   ", false),
             row("4", " ", false),  row("5", "  Ein Text  ", false), row("6", "", true)};
@@ -111,7 +111,7 @@ class Reorganisation : public CheckTest {
     fill(root("NKK/NKK_Noten.dbf"));
     DBSERVER verbal(data("Verbal.dbf"), false, false);
     ASSERT_TRUE(verbal.USED());
-    for (const Row& r : verbalRows()) {
+    for (const TableRecord& r : verbalRows()) {
       ASSERT_TRUE(verbal.APPEND());
       for (const auto& [name, value] : r.values) ASSERT_TRUE(verbal.FIELDPUT(name, value));
       if (r.deleted) {
@@ -261,7 +261,7 @@ TEST_F(Reorganisation, RunPacksEveryTableRebuildsEveryIndexAndWritesTheProtocols
       {{"MRVTexte", true}, {"Def_Texte", true}, {"Def_Bereiche", true}},
   };
   for (int g = 1; g <= 3; ++g) {
-    const std::string written = readFile(protocolPath(g));
+    const std::string written = readNativeFile(protocolPath(g));
     EXPECT_EQ(written, expectedProtocol(written, expected[g - 1])) << g;
   }
 }
@@ -280,7 +280,7 @@ TEST_F(Reorganisation, SecondRunChangesNoDataAndWritesTheSameLines) {
   auto lines = [&] {
     std::vector<std::string> out;
     for (int g = 1; g <= 3; ++g) {
-      std::string text = readFile(protocolPath(g));
+      std::string text = readNativeFile(protocolPath(g));
       out.push_back(std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d{4}   \d\d:\d\d:\d\d)"), "-"));
     }
     return out;
@@ -346,7 +346,7 @@ TEST_F(Reorganisation, TablesThatCannotBeHadExclusivelyAreReportedAndLeftWhole) 
   fs::remove(platform::nativePath(forms("Deckblaetter.dbf")));  // missing
   const std::string held = data("Klassen.dbf");
   const std::string heldIndex = platform::withExtension(platform::resolvePath(held), ".cdx");
-  const std::string indexBytes = readFile(heldIndex);
+  const std::string indexBytes = readNativeFile(heldIndex);
   OtherWorkstation other(held);
   ASSERT_TRUE(other.opened());
   const std::string problem = "Es ist ein Problem beim Reorganisieren der folgenden Datei aufgetreten:\r\n";
@@ -359,11 +359,11 @@ TEST_F(Reorganisation, TablesThatCannotBeHadExclusivelyAreReportedAndLeftWhole) 
   EXPECT_EQ(boxes().shown()[1].icon, BoxIcon::Information);
   // the held table keeps its records and its index, byte for byte
   EXPECT_EQ(recordsIn(held), 4);
-  EXPECT_TRUE(readFile(heldIndex) == indexBytes) << "the index file was changed under the other workstation";
+  EXPECT_TRUE(readNativeFile(heldIndex) == indexBytes) << "the index file was changed under the other workstation";
   expectPacked(data("Schueler.dbf"));
-  const std::string one = readFile(protocolPath(1));
+  const std::string one = readNativeFile(protocolPath(1));
   EXPECT_EQ(one, expectedProtocol(one, {{"Formulare", true}, {"Deckblaetter", false}, {"Beiblaetter", true}}));
-  const std::string two = readFile(protocolPath(2));
+  const std::string two = readNativeFile(protocolPath(2));
   EXPECT_EQ(two, expectedProtocol(two, {{"Schueler", true}, {"Klassen", false}, {"Verbal", true},
                                         {"Faecherkanon", true}, {"Beurteilung", true}, {"Beurteilung_S", true}}));
   EXPECT_TRUE(platform::fileExists(forms("Deckblaetter.dbf"))) << "the table check run makes it anew";
@@ -382,7 +382,7 @@ TEST_F(Reorganisation, APackThatCannotWriteItsNewFileLeavesTheTableWhole) {
             "Es ist ein Problem beim Reorganisieren der folgenden Datei aufgetreten:\r\n" + table);
   EXPECT_EQ(recordsIn(table), 4);
   EXPECT_EQ(firstValues(table), before);
-  const std::string one = readFile(protocolPath(1));
+  const std::string one = readNativeFile(protocolPath(1));
   EXPECT_EQ(one, expectedProtocol(one, {{"Formulare", true}, {"Deckblaetter", true}, {"Beiblaetter", false}}));
 }
 

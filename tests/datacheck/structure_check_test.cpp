@@ -11,10 +11,6 @@ namespace {
 
 using platform::gui::BOXREPLYOKAY;
 
-const Symbol kKlassen("DBKLASSEN");
-const Symbol kNoten("DBNOTEN");
-const Symbol kVerbal("DBGESAMTVERBAL");
-
 TEST(ArrayEquality, FollowsTheComparisonRules) {
   auto A = [](std::initializer_list<Usual> items) { return Usual::makeArray(items); };
   struct Case {
@@ -258,7 +254,7 @@ TEST_F(StructureCheck, ProgressWindowsAppearOnlyAboveTheirThresholds) {
     fs::remove(data("Noten.dbf"));
     fs::remove(data("Noten.cdx"));
     // the old grade table: a barcode one shorter when an upgrade is wanted
-    std::vector<Row> rows;
+    std::vector<TableRecord> rows;
     for (int i = 0; i < c.records; ++i) rows.push_back({{{"BARCODE", Usual(std::to_string(i))}, {"ID_FACH", Usual(i)}}});
     makeTable(data("Noten.dbf"), {{"BARCODE", 'C', c.upgrade ? 6 : 7, 0}, {"ID_FACH", 'N', 8, 0}, {"NOTE", 'C', 5, 0}},
               rows);
@@ -286,7 +282,7 @@ TEST_F(StructureCheck, ProgressWindowsAppearOnlyAboveTheirThresholds) {
 }
 
 TEST_F(StructureCheck, AWindowHandedInIsUsedAndNoneIsMade) {
-  std::vector<Row> rows(5, Row{{{"BARCODE", Usual("1")}}});
+  std::vector<TableRecord> rows(5, TableRecord{{{"BARCODE", Usual("1")}}});
   makeTable(data("Noten.dbf"), {{"BARCODE", 'C', 6, 0}, {"ID_FACH", 'N', 8, 0}, {"NOTE", 'C', 5, 0}}, rows);
   CALLPROGRESWIN mine;
   mine.CAPTION(QStringLiteral("Meins"));
@@ -312,7 +308,7 @@ TEST_F(StructureCheck, CreateIndexWithoutDeclaredOrdersTouchesNoFile) {
 }
 
 TEST_F(StructureCheck, CreateTableNeverReplacesAnExistingOne) {
-  makeTable(data("Noten.dbf"), {{"BARCODE", 'C', 7, 0}}, {Row{{{"BARCODE", Usual("1234567")}}}});
+  makeTable(data("Noten.dbf"), {{"BARCODE", 'C', 7, 0}}, {TableRecord{{{"BARCODE", Usual("1234567")}}}});
   EXPECT_FALSE(CREATEDB(*findTableClass(kNoten)->info, data("NOTEN.DBF")));
   EXPECT_EQ(readLive(data("Noten.dbf")).size(), 1u);
   EXPECT_TRUE(CREATEDB(*findTableClass(kNoten)->info, data("Neu.dbf")));
@@ -320,7 +316,7 @@ TEST_F(StructureCheck, CreateTableNeverReplacesAnExistingOne) {
 
 // Another workstation holds the table: exclusively, or shared while the check needs it exclusively.
 TEST_F(StructureCheck, TableHeldExclusivelyElsewhereIsSkippedWithoutABox) {
-  makeTable(data("Noten.dbf"), {{"BARCODE", 'C', 6, 0}}, {Row{{{"BARCODE", Usual("123456")}}}});
+  makeTable(data("Noten.dbf"), {{"BARCODE", 'C', 6, 0}}, {TableRecord{{{"BARCODE", Usual("123456")}}}});
   DBSERVER other(data("Noten.dbf"), false, false);
   ASSERT_TRUE(other.USED());
   const auto before = picture(base_);
@@ -349,7 +345,7 @@ TEST_F(StructureCheck, IndexOfATableOpenElsewhereIsNotDeletedUnderIt) {
 }
 
 TEST_F(StructureCheck, UpgradeOfATableOpenElsewhereSaysSoAndKeepsTheOldTable) {
-  makeTable(data("Noten.dbf"), {{"BARCODE", 'C', 6, 0}}, {Row{{{"BARCODE", Usual("123456")}}}});
+  makeTable(data("Noten.dbf"), {{"BARCODE", 'C', 6, 0}}, {TableRecord{{{"BARCODE", Usual("123456")}}}});
   DBSERVER other(data("Noten.dbf"), true, false);
   const auto before = picture(base_);
   boxes().reply(BOXREPLYOKAY);

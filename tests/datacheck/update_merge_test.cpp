@@ -31,12 +31,12 @@ class MergeTest : public CheckTest {
             {"GEWICHTUNG", 'N', 3, 0, ""}, {"BEZEICH", 'C', 30, 0, ""}, {"TYP", 'C', 5, 0, ""},
             {"KERNFACH", 'L', 1, 0, ""},  {"NOTCOUNTED", 'L', 1, 0, ""}};
   }
-  static Row subject(int64_t id, bool kill, int64_t weight, int64_t noteNr = 1, int64_t fachNr = 9) {
+  static TableRecord subject(int64_t id, bool kill, int64_t weight, int64_t noteNr = 1, int64_t fachNr = 9) {
     return {{{"ID_FACH", Usual(id)}, {"KILL", Usual(kill)}, {"GEWICHTUNG", Usual(weight)}, {"NOTE_NR", Usual(noteNr)},
              {"FACH_NR", Usual(fachNr)}, {"KURZ", Usual("K" + std::to_string(id))}}};
   }
   static DbStruct formFields() { return {{"ID_FORM", 'N', 8, 0, ""}, {"SYSTEM", 'L', 1, 0, ""}}; }
-  static Row form(int64_t id, bool system) { return {{{"ID_FORM", Usual(id)}, {"SYSTEM", Usual(system)}}}; }
+  static TableRecord form(int64_t id, bool system) { return {{{"ID_FORM", Usual(id)}, {"SYSTEM", Usual(system)}}}; }
   static std::vector<int64_t> ids(const std::vector<Values>& rows, const char* field) {
     std::vector<int64_t> out;
     for (const Values& v : rows) out.push_back(v.at(field).asInteger());
@@ -57,7 +57,7 @@ class MergeTest : public CheckTest {
 };
 
 TEST_F(MergeTest, CanonKeepsOwnSubjectsAndRestoresSavedChoices) {
-  Row chosen = subject(1, false, 5);
+  TableRecord chosen = subject(1, false, 5);
   chosen.values["AUSWAHL1"] = Usual(true);
   chosen.values["BEZEICH"] = Usual("Eigene Bezeichnung");
   makeTable(data("Faecherkanon.dbf"), canonFields(), {chosen, subject(2, true, 7), subject(3, false, 4)});
@@ -66,7 +66,7 @@ TEST_F(MergeTest, CanonKeepsOwnSubjectsAndRestoresSavedChoices) {
     ASSERT_TRUE(t.ORDCREATE("", "ID_FACH", "ID_FACH"));
   }
   // Delivered: subject 1 again (settings of the delivery), a new subject 4 without grade number.
-  Row delivered = subject(1, false, 1);
+  TableRecord delivered = subject(1, false, 1);
   delivered.values["BEZEICH"] = Usual("Geliefert");
   makeTable(data("Neu_Faecherkanon.dbf"), canonFields(), {delivered, subject(4, false, 2, 0, 44)});
   std::ofstream(data("Neu_Faecherkanon.cdx")) << "delivered index";
@@ -146,8 +146,8 @@ TEST_F(MergeTest, FinalBoxNamesWhatWasUpdated) {
 }
 
 TEST_F(MergeTest, CanonMergedAgainAfterAFailedRenameLosesAndDuplicatesNothing) {
-  Row own = subject(2, true, 7);
-  Row chosen = subject(1, false, 5);
+  TableRecord own = subject(2, true, 7);
+  TableRecord chosen = subject(1, false, 5);
   chosen.values["AUSWAHL2"] = Usual(true);
   makeTable(data("Faecherkanon.dbf"), canonFields(), {chosen, own});
   makeTable(data("Neu_Faecherkanon.dbf"), canonFields(), {subject(1, false, 1), subject(3, false, 2)});
@@ -280,7 +280,7 @@ TEST_F(MergeTest, DamagedUpdateTableLeavesTheCatalogueAndKeepsItsName) {
 TEST_F(MergeTest, WordingLibraryTakesItsUpdateOnlyWithoutTextsOfKindTwelve) {
   const DbStruct f = {{"TEXTE_ID", 'N', 2, 0, ""}, {"TEXTE", 'C', 50, 0, ""}};
   const std::string w = dir("001/Formulierungen");
-  auto text = [](int64_t kind, const char* t) { return Row{{{"TEXTE_ID", Usual(kind)}, {"TEXTE", Usual(t)}}}; };
+  auto text = [](int64_t kind, const char* t) { return TableRecord{{{"TEXTE_ID", Usual(kind)}, {"TEXTE", Usual(t)}}}; };
   makeTable(w + "MRVTexte.dbf", f, {text(12, "Bericht")});
   makeTable(w + "Neu_MRVTexte.dbf", f, {text(12, "Neu"), text(1, "Neu")});
   auto before = picture(w);

@@ -11,8 +11,6 @@ namespace {
 
 using platform::gui::BOXREPLYOKAY;
 
-const Symbol kVerbal("DBGESAMTVERBAL");
-
 // The verbal-text table as an older version left it, against the declaration BARCODE C8, ID_FACH N8,
 // INHALT M, FACH_NR N8, NIVEAU C3, NOTE C3: FACH_NR narrower and first, BARCODE narrower, a field of its
 // own (ALT), ID_FACH of another type, NIVEAU wider, NOTE missing.
@@ -21,9 +19,9 @@ const DbStruct kOldVerbal{{"FACH_NR", 'N', 4, 0}, {"BARCODE", 'C', 6, 0}, {"ALT"
 
 const std::string kLongText = "{\\rtf1\\ansi " + std::string(300, 'x') + " Schöne Grüße}";
 
-std::vector<Row> oldRows() {
+std::vector<TableRecord> oldRows() {
   auto row = [](int fach, const char* barcode, const std::string& text, const char* niveau, bool deleted) {
-    return Row{{{"FACH_NR", Usual(fach)}, {"BARCODE", Usual(barcode)}, {"ALT", Usual("weg")},
+    return TableRecord{{{"FACH_NR", Usual(fach)}, {"BARCODE", Usual(barcode)}, {"ALT", Usual("weg")},
                 {"INHALT", Usual(text)}, {"ID_FACH", Usual("17")}, {"NIVEAU", Usual(niveau)}},
                deleted};
   };
@@ -43,7 +41,7 @@ std::vector<Values> upgradedRows() {
 
 std::vector<Values> oldLiveRows() {
   std::vector<Values> out;
-  for (const Row& r : oldRows()) {
+  for (const TableRecord& r : oldRows()) {
     if (r.deleted) continue;
     Values v = r.values;
     v["BARCODE"] = Usual(platform::PADR(v["BARCODE"].asString(), 6));
@@ -120,7 +118,7 @@ TEST_F(Upgrade, CarriesEveryValueThatKeptItsNameAndType) {
 
 TEST_F(Upgrade, TableWithoutMemoFieldsGainsOneAndATableLosingThemLosesTheMemoFile) {
   // an old verbal table without its text field and without memo file
-  makeTable(table(), {{"BARCODE", 'C', 8, 0}, {"FACH_NR", 'N', 8, 0}}, {Row{{{"BARCODE", Usual("00000042")}}}});
+  makeTable(table(), {{"BARCODE", 'C', 8, 0}, {"FACH_NR", 'N', 8, 0}}, {TableRecord{{{"BARCODE", Usual("00000042")}}}});
   ASSERT_FALSE(fs::exists(data("Verbal.fpt")));
   EXPECT_TRUE(DBCHECK(table(), kVerbal).upgraded);
   ASSERT_EQ(readLive(table()).size(), 1u);
@@ -134,7 +132,7 @@ TEST_F(Upgrade, TableWithoutMemoFieldsGainsOneAndATableLosingThemLosesTheMemoFil
 
   // the grade table had a memo field once
   makeTable(data("Noten.dbf"), {{"BARCODE", 'C', 7, 0}, {"ID_FACH", 'N', 8, 0}, {"ALT", 'M', 10, 0}},
-            {Row{{{"BARCODE", Usual("1234567")}, {"ALT", Usual("alt")}}}});
+            {TableRecord{{{"BARCODE", Usual("1234567")}, {"ALT", Usual("alt")}}}});
   ASSERT_TRUE(fs::exists(data("Noten.fpt")));
   EXPECT_TRUE(DBCHECK(data("Noten.dbf"), Symbol("DBNOTEN")).upgraded);
   EXPECT_FALSE(fs::exists(data("Noten.fpt")));
@@ -158,7 +156,7 @@ TEST_F(Upgrade, NumbersAreFittedToChangedLengthsAndDecimals) {
     fs::remove(data("Schueler.dbf"));
     fs::remove(data("Schueler.cdx"));
     makeTable(data("Schueler.dbf"), {{"BARCODE", 'C', 8, 0}, {"SCHNITT", 'N', c.length, c.decimals}},
-              {Row{{{"BARCODE", Usual("0000001 ")}, {"SCHNITT", Usual(c.stored)}}}});
+              {TableRecord{{{"BARCODE", Usual("0000001 ")}, {"SCHNITT", Usual(c.stored)}}}});
     EXPECT_TRUE(DBCHECK(data("Schueler.dbf"), Symbol("DBSCHUELER")).upgraded);
     const auto rows = readLive(data("Schueler.dbf"));
     ASSERT_EQ(rows.size(), 1u);
@@ -174,8 +172,8 @@ TEST_F(Upgrade, AnEmptyTableAndATableOfOnlyDeletedRecordsEndEmpty) {
     fs::remove(table());
     fs::remove(data("Verbal.fpt"));
     fs::remove(data("Verbal.cdx"));
-    std::vector<Row> rows;
-    if (allDeleted) rows = {Row{{{"BARCODE", Usual("1")}}, true}, Row{{{"BARCODE", Usual("2")}}, true}};
+    std::vector<TableRecord> rows;
+    if (allDeleted) rows = {TableRecord{{{"BARCODE", Usual("1")}}, true}, TableRecord{{{"BARCODE", Usual("2")}}, true}};
     makeTable(table(), kOldVerbal, rows);
     EXPECT_TRUE(DBCHECK(table(), kVerbal).upgraded);
     EXPECT_TRUE(isNew());

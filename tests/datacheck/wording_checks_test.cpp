@@ -14,18 +14,18 @@ namespace {
 class WordingTest : public CheckTest {
  protected:
   std::string words(const std::string& f) const { return dir("001/Formulierungen") + f; }
-  void makeTexts(const std::vector<Row>& rows) {
+  void makeTexts(const std::vector<TableRecord>& rows) {
     makeTable(words("MRVTexte.dbf"),
               {{"TEXTE_ID", 'N', 2, 0, ""}, {"BEREICHNR", 'C', 2, 0, ""}, {"NOTE", 'C', 1, 0, ""}, {"RANG", 'C', 2, 0, ""},
                {"SORTER", 'C', 3, 0, ""}, {"BEREICH", 'C', 30, 0, ""}, {"TEXTE", 'C', 500, 0, ""}},
               rows);
   }
   void makeLegacy(const std::string& file, const std::vector<std::pair<std::string, std::string>>& rows) {
-    std::vector<Row> r;
+    std::vector<TableRecord> r;
     for (const auto& [area, texte] : rows) r.push_back({{{"BEREICH", Usual(area)}, {"TEXTE", Usual(texte)}}});
     makeTable(words(file), {{"BEREICH", 'C', 30, 0, ""}, {"TEXTE", 'C', 256, 0, ""}, {"NOTE", 'N', 1, 0, ""}}, r);
   }
-  void makeAreas(const std::vector<Row>& rows) {
+  void makeAreas(const std::vector<TableRecord>& rows) {
     makeTable(words("Def_Bereiche.dbf"),
               {{"BEREICH_ID", 'N', 8, 0, ""}, {"TEXTE_ID", 'N', 8, 0, ""}, {"BEREICH", 'C', 50, 0, ""}, {"SORTER", 'C', 3, 0, ""}},
               rows);
@@ -131,7 +131,7 @@ TEST_F(WordingTest, KindsAndAreasFilledOnceFromTheWordings) {
   makeTable(words("Def_Texte.dbf"), {{"TEXTE_ID", 'N', 8, 0, ""}, {"TEXT", 'C', 50, 0, ""}}, {});
   makeAreas({});
   auto w = [](int64_t kind, const char* nr, const char* sorter, const char* rang, const char* area) {
-    return Row{{{"TEXTE_ID", Usual(kind)}, {"BEREICHNR", Usual(nr)}, {"SORTER", Usual(sorter)},
+    return TableRecord{{{"TEXTE_ID", Usual(kind)}, {"BEREICHNR", Usual(nr)}, {"SORTER", Usual(sorter)},
                 {"RANG", Usual(rang)}, {"BEREICH", Usual(area)}}};
   };
   // Kind 2: area 01 in two runs (its sort numbers differ), area 02 between them.
@@ -157,12 +157,12 @@ TEST_F(WordingTest, KindsAndAreasFilledOnceFromTheWordings) {
 
 TEST_F(WordingTest, AreaNumbersRenumberedOnlyWhenOneIsMissingAndCopiedIntoWordings) {
   auto a = [](int64_t id, int64_t kind, const char* name, const char* sorter) {
-    return Row{{{"BEREICH_ID", Usual(id)}, {"TEXTE_ID", Usual(kind)}, {"BEREICH", Usual(name)}, {"SORTER", Usual(sorter)}}};
+    return TableRecord{{{"BEREICH_ID", Usual(id)}, {"TEXTE_ID", Usual(kind)}, {"BEREICH", Usual(name)}, {"SORTER", Usual(sorter)}}};
   };
   auto w = [](int64_t kind, const char* area, const char* sorter) {
-    return Row{{{"TEXTE_ID", Usual(kind)}, {"BEREICH", Usual(area)}, {"SORTER", Usual(sorter)}}};
+    return TableRecord{{{"TEXTE_ID", Usual(kind)}, {"BEREICH", Usual(area)}, {"SORTER", Usual(sorter)}}};
   };
-  struct Case { std::vector<Row> areas; std::vector<std::string> wantAreas, wantWords; };
+  struct Case { std::vector<TableRecord> areas; std::vector<std::string> wantAreas, wantWords; };
   const std::vector<Case> cases = {
       // one number missing: every kind numbered anew by area id
       {{a(2, 1, "Lesen", "007"), a(1, 1, "Rechnen", ""), a(3, 2, "Sport", "009")},

@@ -89,9 +89,9 @@ TEST_F(WordingTables, TheOlderWordingLayoutIsRebuiltWithItsData) {
     fs::remove(words("MRVTexte.dbf"));
     fs::remove(words("MRVTexte.cdx"));
     makeTable(words("MRVTexte.dbf"), *layout,
-              {Row{{{"TEXTE_ID", Usual(int64_t{9})}, {"BEREICHNR", Usual("02")}, {"NOTE", Usual("3")},
+              {TableRecord{{{"TEXTE_ID", Usual(int64_t{9})}, {"BEREICHNR", Usual("02")}, {"NOTE", Usual("3")},
                     {"RANG", Usual("01")}, {"BEREICH", Usual("Lesen")}, {"TEXTE", Usual("Er liest gern.")}}},
-               Row{{{"TEXTE_ID", Usual(int64_t{10})}, {"BEREICHNR", Usual("01")}, {"RANG", Usual("02")},
+               TableRecord{{{"TEXTE_ID", Usual(int64_t{10})}, {"BEREICHNR", Usual("01")}, {"RANG", Usual("02")},
                     {"BEREICH", Usual("Rechnen")}, {"TEXTE", Usual("Er rechnet sicher.")}}}});
     if (layout == &older) {
       DBSERVER t(words("MRVTexte.dbf"), false);

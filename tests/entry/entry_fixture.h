@@ -31,17 +31,12 @@
 #include "platform/table/table_settings.h"
 #include "schoolyear/class_cache.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/list_choice.h"
 
 namespace mv::testing {
 
 using platform::Symbol;
 using platform::Usual;
-
-// The user chooses the entry at position (1-based) of the list.
-inline void choose(platform::gui::COMBOBOX& list, int position) {
-  list.comboBox()->setCurrentIndex(position - 1);
-  emit list.comboBox()->activated(position - 1);
-}
 
 // What a canon record holds for the grade columns.
 struct Subject {

@@ -17,8 +17,8 @@ using gui::testing::BoxScript;
 
 constexpr const char* kFound =
     "Es wurden VELMARKISTE-Daten im folgenden Verzeichnis gefunden:\r\n\r\n";
-constexpr const char* kDone = "Die Übernahme der Daten aus VELMARKISTE ist beendet.";
-constexpr const char* kTracks = "Bei 3 Klassen muss der Bildungsgang nachgetragen werden.\r\nSiehe Menü Bearbeiten - Klassen - Bildungsgang";
+constexpr const char* kDirectDone = "Die Übernahme der Daten aus VELMARKISTE ist beendet.";
+constexpr const char* kDirectTracks = "Bei 3 Klassen muss der Bildungsgang nachgetragen werden.\r\nSiehe Menü Bearbeiten - Klassen - Bildungsgang";
 constexpr int kMenuItem = 4701;
 
 // The import-type dialog answered with the option of that type (and Yes to the rebuild's question).
@@ -91,8 +91,8 @@ TEST_F(DirectImport, EachImportTypeMergesAsChosen) {
     const std::vector<std::string> shown = run(shell, c.type, 2);
     ASSERT_EQ(shown.size(), (c.type == 0 ? 4u : 3u));
     EXPECT_EQ(shown[shown.size() - 3], kFound + admin_ + "\r\n\r\nWollen Sie diese Daten einlesen?");
-    EXPECT_EQ(shown[shown.size() - 2], kTracks);
-    EXPECT_EQ(shown.back(), kDone);
+    EXPECT_EQ(shown[shown.size() - 2], kDirectTracks);
+    EXPECT_EQ(shown.back(), kDirectDone);
 
     const std::string pupils = data("Schueler.dbf");
     EXPECT_EQ(column(pupils, "BARCODE"), c.barcodes);
@@ -132,7 +132,7 @@ TEST_F(DirectImport, AWindowsPathInTheSettingsFileReachesItsFolder) {
   platform::setDriveRoot('V', {});
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], std::string(kFound) + "V:\\Daten" + platform::kPathSeparator + "\r\n\r\nWollen Sie diese Daten einlesen?");
-  EXPECT_EQ(shown.back(), kDone);
+  EXPECT_EQ(shown.back(), kDirectDone);
   EXPECT_EQ(column(data("Schueler.dbf"), "BARCODE"), (std::vector<std::string>{"1001", "1002", "3001", "2002"}));
 }
 
@@ -167,14 +167,14 @@ TEST_F(DirectImport, TheCountedFilesDecide) {
   const std::string old =
       "Diese Daten stammen aus einer Version vor VELMARKISTE 6.\r\nDeshalb konnten keine Lehrerdaten eingelesen werden!";
   const std::vector<Case> cases = {
-      {{}, {kTracks, kDone}, true},
-      {{"Adressen.cdx"}, {"Datei ADRESSEN.CDX fehlt!", kTracks, kDone}, true},
-      {{"Adressen.dbf", "Adressen.cdx"}, {"Datei ADRESSEN.DBF fehlt!", "Datei ADRESSEN.CDX fehlt!", kTracks, kDone}, true},
+      {{}, {kDirectTracks, kDirectDone}, true},
+      {{"Adressen.cdx"}, {"Datei ADRESSEN.CDX fehlt!", kDirectTracks, kDirectDone}, true},
+      {{"Adressen.dbf", "Adressen.cdx"}, {"Datei ADRESSEN.DBF fehlt!", "Datei ADRESSEN.CDX fehlt!", kDirectTracks, kDirectDone}, true},
       {{"Lehrer.cdx", "Adressen.dbf", "Adressen.cdx"},
        {"Datei LEHRER.CDX fehlt!", "Datei ADRESSEN.DBF fehlt!", "Datei ADRESSEN.CDX fehlt!", notAll}, false},
       {{"Lehrer.dbf", "Lehrer.cdx", "Adressen.dbf", "Adressen.cdx"},
        {"Datei LEHRER.DBF fehlt!", "Datei LEHRER.CDX fehlt!", "Datei ADRESSEN.DBF fehlt!", "Datei ADRESSEN.CDX fehlt!", old,
-        kTracks, kDone},
+        kDirectTracks, kDirectDone},
        true},
       {{"BESTAND.cdx", "Klassen.cdx", "Lehrer.dbf", "Lehrer.cdx", "Adressen.dbf", "Adressen.cdx"},
        {"Datei BESTAND.CDX fehlt!", "Datei KLASSEN.CDX fehlt!", "Datei LEHRER.DBF fehlt!", "Datei LEHRER.CDX fehlt!",
@@ -411,7 +411,7 @@ TEST_F(DirectImport, FindingTheFolder) {
     shell.dispatch("EINLESENDIREKT");
     const auto shown = texts(script);
     ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown.back(), kDone);
+    EXPECT_EQ(shown.back(), kDirectDone);
   }
   {  // The import-type dialog cancelled: nothing happens.
     const auto before = tree(data_);

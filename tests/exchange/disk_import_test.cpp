@@ -20,13 +20,13 @@ namespace {
 namespace gui = platform::gui;
 using gui::testing::BoxScript;
 
-constexpr const char* kQuestion =
+constexpr const char* kDiskQuestion =
     "Über diesen Menüpunkt können Daten, welche von VELMARKISTE\r\nauf einen USB-Stick o.ä. gespeichert wurden, "
     "eingelesen werden.\r\n\r\nWollen Sie Daten einlesen?";
-constexpr const char* kDone = "Das Einlesen der Daten ist beendet.";
-constexpr const char* kTracks = "Bei 3 Klassen muss der Bildungsgang nachgetragen werden.\r\nSiehe Menü Bearbeiten - Klassen - Bildungsgang";
+constexpr const char* kDiskDone = "Das Einlesen der Daten ist beendet.";
+constexpr const char* kDiskTracks = "Bei 3 Klassen muss der Bildungsgang nachgetragen werden.\r\nSiehe Menü Bearbeiten - Klassen - Bildungsgang";
 constexpr const char* kTracks2 = "Bei 2 Klassen muss der Bildungsgang nachgetragen werden.\r\nSiehe Menü Bearbeiten - Klassen - Bildungsgang";
-constexpr const char* kNotAll = "Es konnten nicht alle Dateien übernommen werden.\r\nÜbernahme muss abgebrochen werden!";
+constexpr const char* kDiskNotAll = "Es konnten nicht alle Dateien übernommen werden.\r\nÜbernahme muss abgebrochen werden!";
 
 
 class DiskImport : public ExchangeTest {
@@ -85,7 +85,7 @@ class DiskImport : public ExchangeTest {
     std::vector<std::string> shown = texts(script);
     EXPECT_FALSE(shown.empty());
     if (!shown.empty()) {
-      EXPECT_EQ(shown[0], kQuestion);
+      EXPECT_EQ(shown[0], kDiskQuestion);
       shown.erase(shown.begin());
       if (type == 0 && !shown.empty()) shown.erase(shown.begin());
     }
@@ -108,7 +108,7 @@ TEST_F(DiskImport, SynchronisesFromTheArchiveAndEmptiesTheImportFolder) {
   pupils.push_back({"2004", 200, "6b", "Vierter", "Fritz", "", 0, " eth"});
   writeArchive(pupils);
   WINSHELL shell(ShellMode::User);
-  EXPECT_EQ(run(shell, 2, 2), (std::vector<std::string>{kTracks, kDone}));
+  EXPECT_EQ(run(shell, 2, 2), (std::vector<std::string>{kDiskTracks, kDiskDone}));
   const std::string p = data("Schueler.dbf");
   EXPECT_EQ(column(p, "BARCODE"), (std::vector<std::string>{"1001", "1002", "3001", "2002", "2003", "2004"}));
   EXPECT_EQ(column(p, "NOTE02"), (std::vector<std::string>{"1", "2", "", "", "", ""}));
@@ -126,7 +126,7 @@ TEST_F(DiskImport, RebuildLeavesTheTextsAlone) {
   writeArchive(usualPupils());
   const std::string texts = hashOf(data("Verbal.dbf"));
   WINSHELL shell(ShellMode::User);
-  EXPECT_EQ(run(shell, 0, 2), (std::vector<std::string>{kTracks2, kDone}));
+  EXPECT_EQ(run(shell, 0, 2), (std::vector<std::string>{kTracks2, kDiskDone}));
   EXPECT_EQ(hashOf(data("Verbal.dbf")), texts);
   EXPECT_EQ(column(data("Schueler.dbf"), "NOTE01"), (std::vector<std::string>{"", "", ""}));
 }
@@ -140,13 +140,13 @@ TEST_F(DiskImport, TheDeliveredFilesDecide) {
     bool merged;
   };
   const std::vector<Case> cases = {
-      {{"Adressen.dbf", "Adressen.cdx"}, {"Datei ADRESSEN.DBF fehlt!", "Datei ADRESSEN.CDX fehlt!", kTracks2, kDone}, true},
+      {{"Adressen.dbf", "Adressen.cdx"}, {"Datei ADRESSEN.DBF fehlt!", "Datei ADRESSEN.CDX fehlt!", kTracks2, kDiskDone}, true},
       {{"Lehrer.dbf", "Lehrer.cdx", "Adressen.dbf", "Adressen.cdx"},
        {"Datei LEHRER.DBF fehlt!", "Datei LEHRER.CDX fehlt!", "Datei ADRESSEN.DBF fehlt!", "Datei ADRESSEN.CDX fehlt!", old,
-        kTracks2, kDone},
+        kTracks2, kDiskDone},
        true},
       {{"Lehrer.cdx", "Adressen.dbf", "Adressen.cdx"},
-       {"Datei LEHRER.CDX fehlt!", "Datei ADRESSEN.DBF fehlt!", "Datei ADRESSEN.CDX fehlt!", kNotAll},
+       {"Datei LEHRER.CDX fehlt!", "Datei ADRESSEN.DBF fehlt!", "Datei ADRESSEN.CDX fehlt!", kDiskNotAll},
        false},
       {{"XQTRANS.dbf"},
        {"Datei XQTRANS.DBF fehlt!",
@@ -202,7 +202,7 @@ TEST_F(DiskImport, HostileOrForeignArchivesChangeNothing) {
   writeArchive(usualPupils(), {}, {{"Schueler.dbf", "keine Tabelle"}, {"Verbal.dbf", "keine Tabelle"}});
   const std::string texts = hashOf(data("Verbal.dbf"));
   WINSHELL shell(ShellMode::User);
-  EXPECT_EQ(run(shell, 2, 2), (std::vector<std::string>{kTracks2, kDone}));
+  EXPECT_EQ(run(shell, 2, 2), (std::vector<std::string>{kTracks2, kDiskDone}));
   EXPECT_EQ(column(data("Schueler.dbf"), "BARCODE"), (std::vector<std::string>{"1001", "1002", "3001"}))
       << "only the eight expected entries are taken";
   EXPECT_EQ(hashOf(data("Verbal.dbf")), texts);

@@ -27,9 +27,9 @@ namespace {
 namespace gui = platform::gui;
 using gui::testing::BoxScript;
 
-constexpr const char* kStamp = "20260720_11_20_30";
-constexpr const char* kPassword = "Export2026";
-constexpr const char* kDone = "Die Daten (Noten und Texte) wurden eingelesen.";
+constexpr const char* kExamStamp = "20260720_11_20_30";
+constexpr const char* kExamPassword = "Export2026";
+constexpr const char* kExamDone = "Die Daten (Noten und Texte) wurden eingelesen.";
 constexpr const char* kIncomplete = "Die Prüfungsdaten sind unvollständig.\r\nEs wurde nichts eingelesen.";
 constexpr const char* kQuestionHs =
     "Über diesen Menüpunkt können Sie Zeugnisdaten des Prüfungsprogrammes HAUPTSCHULE, welche in EXAMORA-HS 8 "
@@ -88,8 +88,8 @@ class ExamImport : public ExchangeTest {
   void SetUp() override {
     ExchangeTest::SetUp();
     registerUsersCommands();
-    SETGLOBAL(key::ZIPPWEXPORT, std::string(kPassword));
-    setStagedImportStampForTesting(kStamp);
+    SETGLOBAL(key::ZIPPWEXPORT, std::string(kExamPassword));
+    setStagedImportStampForTesting(kExamStamp);
     stick_ = folder_.path() / "stick";
     source_ = stick_ / "XQ-Export" / "Examora_HS";
     fs::create_directories(source_);
@@ -209,8 +209,8 @@ TEST_F(ExamImport, ThePupilsFoundTakeTheirGradesAndTextsInTheSchoolsFontAndTheRe
   BoxScript script;
   startScript(script);
   const std::vector<std::string> shown = run(script);
-  const std::string report = folder_.withSep() + "Pruefung_Einlesen_" + kStamp + ".txt";
-  EXPECT_EQ(shown, (std::vector<std::string>{std::string(kDone) + kNamed + "\r\nDie Liste steht in " + report + "."}));
+  const std::string report = folder_.withSep() + "Pruefung_Einlesen_" + kExamStamp + ".txt";
+  EXPECT_EQ(shown, (std::vector<std::string>{std::string(kExamDone) + kNamed + "\r\nDie Liste steht in " + report + "."}));
   EXPECT_EQ(grades(), (std::map<std::string, std::string>{{"1001", "1"}, {"1002", "2"}, {"2001", "4"}}))
       << "9001 is not appended; 1002, not in the exam set, keeps its grade";
   EXPECT_EQ(column(data("Schueler.dbf"), "BARCODE"), (std::vector<std::string>{"1001", "1002", "2001"}))
@@ -235,7 +235,7 @@ TEST_F(ExamImport, ThePupilsFoundTakeTheirGradesAndTextsInTheSchoolsFontAndTheRe
   }
   EXPECT_EQ(rtfOf("1002", 1), "{\\rtf1 Text 1002}") << "a text of a pupil outside the exam set is not touched";
   EXPECT_EQ(platform::cp1252ToUtf8(readFile(report)),
-            std::string("Einlesen der Prüfungsdaten aus EXAMORA-HS 8 (") + kStamp + ")\r\n\r\nNicht übernommen:\r\n"
+            std::string("Einlesen der Prüfungsdaten aus EXAMORA-HS 8 (") + kExamStamp + ")\r\n\r\nNicht übernommen:\r\n"
             "Schüler Fremd, Vor9001 (Barcode 9001): an der Schule unbekannt\r\n"
             "Text Verbale Beurteilung von Weg, Vor2001 (Barcode 2001): nicht übertragen, der Text der Schule bleibt\r\n");
   // The archive and the unpacked tables stay in the import folder; safety copies were made first.
@@ -281,8 +281,8 @@ TEST_F(ExamImport, ArchivesOfOtherZipProgramsAreRead) {
     const char* what;
     std::string command;
   } makers[] = {
-      {"zip -P", cd + "zip -q -P " + kPassword + " " + shellQuote(archive().string()) + " *"},
-      {"7z AES-256", cd + "7z a -bd -tzip -mem=AES256 -p" + kPassword + " " + shellQuote(archive().string()) + " *"},
+      {"zip -P", cd + "zip -q -P " + kExamPassword + " " + shellQuote(archive().string()) + " *"},
+      {"7z AES-256", cd + "7z a -bd -tzip -mem=AES256 -p" + kExamPassword + " " + shellQuote(archive().string()) + " *"},
   };
   for (const auto& m : makers) {
     SCOPED_TRACE(m.what);
@@ -294,7 +294,7 @@ TEST_F(ExamImport, ArchivesOfOtherZipProgramsAreRead) {
     startScript(script);
     const std::vector<std::string> shown = run(script);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].substr(0, std::string(kDone).size()), kDone);
+    EXPECT_EQ(shown[0].substr(0, std::string(kExamDone).size()), kExamDone);
     EXPECT_EQ(grades(), (std::map<std::string, std::string>{{"1001", "1"}, {"1002", "2"}, {"2001", "4"}}));
     EXPECT_EQ(plainTexts().at("2001/5"), "Fach 2001");
   }
@@ -341,7 +341,7 @@ TEST_F(ExamImport, TheThreeTypesTheirQuestionsAndFoldersThroughTheMenuCommands) 
   WINSHELL shell(ShellMode::Admin);
   EXPECT_EQ(shell.dispatch("IMPORT_EXAMORA", Usual(int64_t{1})), DispatchResult::Command);
   ASSERT_EQ(texts(script).size(), 2u);
-  EXPECT_EQ(texts(script)[1].substr(0, std::string(kDone).size()), kDone);
+  EXPECT_EQ(texts(script)[1].substr(0, std::string(kExamDone).size()), kExamDone);
 }
 
 TEST_F(ExamImport, RefusalsBeforeTheCopyChangeNothing) {
@@ -482,8 +482,8 @@ TEST_F(HostileExamArchives, AreRefusedWithTheMessageAndTheTablesStayByteForByte)
 const RegisterKillOperation kKilledExam("pruefung_einlesen", [](const std::vector<std::string>& a) {
   useSchoolCopy(a[0], true);
   registerUsersCommands();
-  SETGLOBAL(key::ZIPPWEXPORT, std::string(kPassword));
-  setStagedImportStampForTesting(kStamp);
+  SETGLOBAL(key::ZIPPWEXPORT, std::string(kExamPassword));
+  setStagedImportStampForTesting(kExamStamp);
   platform::setDriveRoot('E', fs::path(a[0]) / "stick");
   platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
   const std::string dieAt = a[1];
@@ -497,7 +497,7 @@ const RegisterKillOperation kKilledExam("pruefung_einlesen", [](const std::vecto
   WINSHELL shell(ShellMode::Admin);
   shell.dispatch("IMPORT_EXAMORA_HS");
   const std::vector<std::string> shown = texts(script);
-  return shown.size() == 2 && shown[1].rfind(kDone, 0) == 0 ? 0 : 5;
+  return shown.size() == 2 && shown[1].rfind(kExamDone, 0) == 0 ? 0 : 5;
 });
 
 // In the CTest group "exchange_kill" (a worker program per trial).

@@ -35,16 +35,16 @@ namespace {
 namespace gui = platform::gui;
 using gui::testing::BoxScript;
 
-constexpr const char* kQuestion =
+constexpr const char* kSubjectGradesQuestion =
     "Über diesen Menüpunkt können Sie Fachnoten,welche aus \r\nXQNV oder Tavimor (Notenverwaltungsprogramme) exportiert "
     "wurden, einlesen.\r\n\r\nWollen Sie Fachnoten einlesen?";
 constexpr const char* kEmptyPool =
     "Es befinden sich noch keine Noten im Export-Pool\r\nDiese werden bei aktivierter Klassendatei über den\r\n"
     "Menüpunkt AUSGABE - ZEUGNIS / HALBJAHRESINFO\r\nerzeugt.";
-constexpr const char* kDone = "Die Noten wurden eingelesen!";
+constexpr const char* kGradesDone = "Die Noten wurden eingelesen!";
 constexpr const char* kNone = "Es wurden KEINE Noten eingelesen!";
-constexpr const char* kNotAll = "Es konnten nicht alle Noten eingelesen werden!";
-constexpr const char* kPassword = "Noten-2026";
+constexpr const char* kGradesNotAll = "Es konnten nicht alle Noten eingelesen werden!";
+constexpr const char* kGradesPassword = "Noten-2026";
 
 // One record of a delivered work table.
 struct Delivered {
@@ -64,7 +64,7 @@ class GradeImport : public ExchangeTest {
     fs::create_directories(stick_ / "XQ-Export" / "XQNV-Noten");
     platform::setDriveRoot('E', stick_);
     platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
-    settings(kPassword, "");
+    settings(kGradesPassword, "");
     writeGradeSchool();
   }
   void TearDown() override {
@@ -171,7 +171,7 @@ class GradeImport : public ExchangeTest {
   }
 
   // The grade-management delivery: the work table sealed under password on drive E.
-  void deliverSealed(const std::vector<Delivered>& rows, const std::string& password = kPassword) {
+  void deliverSealed(const std::vector<Delivered>& rows, const std::string& password = kGradesPassword) {
     const fs::path made = folder_.path() / "made";
     fs::create_directories(made);
     writeWorkTable((made / "ZEUG_EXP.DBF").string(), rows);
@@ -221,7 +221,7 @@ class GradeImport : public ExchangeTest {
     std::vector<std::string> shown = texts(script);
     EXPECT_FALSE(shown.empty());
     if (!shown.empty()) {
-      EXPECT_EQ(shown[0], kQuestion);
+      EXPECT_EQ(shown[0], kSubjectGradesQuestion);
       shown.erase(shown.begin());
     }
     return shown;
@@ -345,16 +345,16 @@ TEST_F(GradeImport, WhatTheDriveHoldsDecidesTheMessage) {
     const char* caption;
     const char* drive = "E:\\";
   } cases[] = {
-      {"the diskette drive", true, false, false, kPassword, "Diskette wird nicht unterstützt!", "Hinweis", "A:\\"},
-      {"both sources", true, true, false, kPassword,
+      {"the diskette drive", true, false, false, kGradesPassword, "Diskette wird nicht unterstützt!", "Hinweis", "A:\\"},
+      {"both sources", true, true, false, kGradesPassword,
        "Es sind sowohl Daten von XQNV als auch XQNV_Free zu finden. Bitte sorgen Sie dafür, dass eindeutig einzulesende "
        "Daten gefunden werden.",
        "Hinweis"},
-      {"old delivery", false, false, true, kPassword,
+      {"old delivery", false, false, true, kGradesPassword,
        "Es können nur Noten eingelesen werden, die\r\nvon XQNV ab Version 4.5 erzeugt wurden!\r\nDies ist bei den "
        "vorliegenden Daten nicht der Fall!",
        "Bitte beachten!"},
-      {"nothing", false, false, false, kPassword, "Auf dem Speichermedium E befinden sich keine Daten aus XQNV!", "Hinweis"},
+      {"nothing", false, false, false, kGradesPassword, "Auf dem Speichermedium E befinden sich keine Daten aus XQNV!", "Hinweis"},
       {"no password set", true, false, false, "",
        "Für die Noten aus XQNV ist kein Notenexportpasswort eingerichtet.\r\nBitte tragen Sie es in der Datei "
        "Installation.ini (Abschnitt [Installation], Schlüssel \"Notenexportpasswort\") ein.\r\n\r\nEinlesen der Noten "
@@ -432,10 +432,10 @@ TEST_F(GradeImport, WholeAndInformationGradesGoIntoTheChosenSubjectsColumn) {
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Quelle: XQNV\r\nKlasse: 5a    Fach: Deutsch\r\n\r\nZiel:  Merovista\r\nKlasse: 5a   (5a)    Fach  "
                        "M (Mathematik)\r\n\r\nSollen die Noten eingelesen werden?",
-                       kDone,
+                       kGradesDone,
                        "Quelle: XQNV\r\nKlasse: 5a    Fach: Deutsch\r\n\r\nZiel:  Merovista\r\nKlasse: 5a   (5a)    Fach  "
                        "D (Deutsch)\r\n\r\nSollen die Noten eingelesen werden?",
-                       kDone}));
+                       kGradesDone}));
   // Muster Max twice: the first in record order takes the grade.
   EXPECT_EQ(inside, (std::vector<std::string>{"2", "4", "3", "4", "4", "4", "4"}));
   EXPECT_EQ(gradeColumn("NOTE03"), (std::vector<std::string>{"2", "4", "1-", "4", "4", "4", "4"}));
@@ -458,13 +458,13 @@ TEST_F(GradeImport, NamesThatMatchAndNamesThatDoNot) {
       {"a quote in class and subject names",
        {{"Kl'5\"x", "Quote", "Q", "Ma'the \"neu\"", "", 1, "Ganze Note"}},
        "Kl'5\"x",
-       {kDone},
+       {kGradesDone},
        {"4", "4", "4", "4", "4", "4", "1"}},
       {"full-width names and a name differing in case",
        {{"Klasse-Größe14", "Öztürk-Abendroth-Lin", "Eda", "Bildende Kunst und Ästhet", "", 5, "Ganze Note"},
         {"Klasse-Größe14", "klein", "Lisa", "Bildende Kunst und Ästhet", "", 5, "Ganze Note"}},
        "5a",
-       {"Schüler klein, Lisa wurde in der Klasse Klasse-Größe14 nicht gefunden!", kNotAll},
+       {"Schüler klein, Lisa wurde in der Klasse Klasse-Größe14 nicht gefunden!", kGradesNotAll},
        {"4", "4", "4", "4", "5", "4", "4"}},
       {"nobody found, inner blanks differ",
        {{"5a", "Hu ber", "Anna", "Deutsch", "", 1, "Ganze Note"}},
@@ -474,7 +474,7 @@ TEST_F(GradeImport, NamesThatMatchAndNamesThatDoNot) {
       {"an empty whole grade keeps the old one",
        {{"5a", "Huber", "Anna", "Deutsch", "", 0, "Ganze Note"}, {"5a", "Klein", "Lisa", "Deutsch", "", 6, "Ganze Note"}},
        "5a",
-       {"Für Schüler Huber, Anna wurde keine ganze Note geliefert.\r\nDie bisherige Note bleibt erhalten.", kNotAll},
+       {"Für Schüler Huber, Anna wurde keine ganze Note geliefert.\r\nDie bisherige Note bleibt erhalten.", kGradesNotAll},
        {"4", "4", "4", "6", "4", "4", "4"}},
   };
   for (const Case& c : cases) {
@@ -552,12 +552,12 @@ TEST_F(GradeImport, ARecordHeldByAnotherWorkstationIsNamedAndTheOthersWritten) {
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Schüler Huber, Anna wird gerade an einem anderen Arbeitsplatz bearbeitet.\r\nDie Note wurde nicht "
                        "eingelesen!",
-                       kNotAll}));
+                       kGradesNotAll}));
   EXPECT_EQ(gradeColumn("NOTE10"), (std::vector<std::string>{"2", "4", "4", "4", "4", "4", "4"}));
 }
 
 // The other workstation of that test: holds the lock of record 3 of the table until the file appears.
-const RegisterKillOperation kHolder("satzsperre", [](const std::vector<std::string>& a) {
+const RegisterKillOperation kGradesHolder("satzsperre", [](const std::vector<std::string>& a) {
   platform::DBSERVER t(a[0], true);
   if (!t.USED() || !t.RLOCK(3)) return 2;
   killWorkerReady();
@@ -648,7 +648,7 @@ TEST_F(GradeBookImport, StandInImportersFillTheListRunTooLongOrFail) {
   for (const Case& c : cases) {
     fs::remove(root("Merovista_SQL_Import.exe"));
     if (!c.body.empty()) importer(c.body);
-    settings(kPassword, c.seconds);
+    settings(kGradesPassword, c.seconds);
     BoxScript script;
     startScript(script);
     for (size_t i = 0; i < c.boxes.size(); ++i) script.reply(gui::BOXREPLYOKAY);

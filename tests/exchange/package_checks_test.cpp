@@ -27,7 +27,6 @@ namespace {
 namespace gui = platform::gui;
 using gui::testing::BoxScript;
 
-void typeKeys(gui::SINGLELINEEDIT& edit, const std::string& text) { mv::testing::typeInto(edit, text); }
 void backspace(gui::SINGLELINEEDIT& edit, int times = 1) {
   for (int i = 0; i < times; ++i) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -343,26 +342,26 @@ TEST_F(PackageChecks, OkOnlyWhileBothEntriesAreEqualAndFourCharactersTrimmed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + "|" + c.second);
     DLGPWEINGABE dialog(nullptr);
-    typeKeys(dialog.SLEPWNEU(), c.first);
-    typeKeys(dialog.SLEPWNEU2(), c.second);
+    typeInto(dialog.SLEPWNEU(), c.first);
+    typeInto(dialog.SLEPWNEU2(), c.second);
     EXPECT_EQ(dialog.oDCPSHOK().ISENABLED(), c.ok);
   }
   // Each change that breaks the rule greys "&OK" again, emptying a field too.
   DLGPWEINGABE dialog(nullptr);
-  typeKeys(dialog.SLEPWNEU(), "abcd");
-  typeKeys(dialog.SLEPWNEU2(), "abcd");
+  typeInto(dialog.SLEPWNEU(), "abcd");
+  typeInto(dialog.SLEPWNEU2(), "abcd");
   ASSERT_TRUE(dialog.oDCPSHOK().ISENABLED());
   struct Step {
     const char* what;
     std::function<void()> change;
     bool ok;
   } steps[] = {
-      {"last character of the second changed", [&] { backspace(dialog.SLEPWNEU2()); typeKeys(dialog.SLEPWNEU2(), "e"); }, false},
-      {"put back", [&] { backspace(dialog.SLEPWNEU2()); typeKeys(dialog.SLEPWNEU2(), "d"); }, true},
-      {"first changed", [&] { typeKeys(dialog.SLEPWNEU(), "x"); }, false},
+      {"last character of the second changed", [&] { backspace(dialog.SLEPWNEU2()); typeInto(dialog.SLEPWNEU2(), "e"); }, false},
+      {"put back", [&] { backspace(dialog.SLEPWNEU2()); typeInto(dialog.SLEPWNEU2(), "d"); }, true},
+      {"first changed", [&] { typeInto(dialog.SLEPWNEU(), "x"); }, false},
       {"first put back", [&] { backspace(dialog.SLEPWNEU()); }, true},
       {"second emptied", [&] { backspace(dialog.SLEPWNEU2(), 4); }, false},
-      {"second typed again", [&] { typeKeys(dialog.SLEPWNEU2(), "abcd"); }, true},
+      {"second typed again", [&] { typeInto(dialog.SLEPWNEU2(), "abcd"); }, true},
       {"first emptied", [&] { backspace(dialog.SLEPWNEU(), 4); }, false},
   };
   for (const Step& s : steps) {
@@ -396,8 +395,8 @@ TEST_F(PackageChecks, ThePasswordDialogThroughTheRegistrationItsResultsAndHelp) 
       auto& w = dynamic_cast<DLGPWEINGABE&>(d);
       w.PSHOK();  // greyed: nothing
       EXPECT_TRUE(w.isRunning());
-      typeKeys(w.SLEPWNEU(), "abcd");
-      typeKeys(w.SLEPWNEU2(), "abcd");
+      typeInto(w.SLEPWNEU(), "abcd");
+      typeInto(w.SLEPWNEU2(), "abcd");
       w.oDCPSHHELP().CLICK();
       w.CLOSE();
       EXPECT_TRUE(w.isRunning()) << "no close";

@@ -37,7 +37,7 @@ namespace {
 namespace gui = platform::gui;
 using gui::testing::BoxScript;
 
-constexpr const char* kPassword = "Klasse5a";
+constexpr const char* kEntriesPassword = "Klasse5a";
 constexpr const char* kGradesQuestion =
     "Über diesen Menüpunkt können Sie die Noten einer Klasse,welche in TESSARON 9 erfasst wurden, einlesen, damit..."
     "\r\n\r\n1. der Zeugnisdruck in MEROVISTA erfolgen kann und\r\n2. die Noten auf der zentralen Notenkarteikarte in "
@@ -51,7 +51,7 @@ constexpr const char* kTextsQuestion =
     "MEROVISTA beibehalten.\r\n\r\nWollen Sie die Texte einlesen?";
 constexpr const char* kWrong = "Die Daten können mit diesem Passwort nicht gelesen werden.";
 constexpr const char* kNothing = "\r\nEs wurde nichts eingelesen.";
-constexpr const char* kStamp = "20260720_10_15_30";
+constexpr const char* kEntriesStamp = "20260720_10_15_30";
 
 // One pupil and one text of a return set.
 struct SetPupil {
@@ -72,7 +72,7 @@ class TeacherEntries : public ExchangeTest {
     ExchangeTest::SetUp();
     registerUsersCommands();
     setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
-    setStagedImportStampForTesting(kStamp);
+    setStagedImportStampForTesting(kEntriesStamp);
     stick_ = folder_.path() / "stick";
     set_ = stick_ / "XQ-Export" / "TessaronTransfer";
     fs::create_directories(set_);
@@ -133,7 +133,7 @@ class TeacherEntries : public ExchangeTest {
     makeTable(plain_ + "Verbal_Trans.dbf", textFields, rows);
   }
   // The plain set sealed under password and put on the stick under the names the teacher edition writes.
-  void sealSet(const std::string& password = kPassword) {
+  void sealSet(const std::string& password = kEntriesPassword) {
     for (const auto& [plain, ext, sealed, onStick] :
          std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
              {"Schueler_Trans.dbf", ".DBF", "Schueler_Trans.EX1", "Schueler_Trans.ex1"},
@@ -150,7 +150,7 @@ class TeacherEntries : public ExchangeTest {
   }
 
   // The question answered Yes, drive E chosen, the password typed (tries: one entry per dialog, "" cancels).
-  static void startScript(BoxScript& script, const std::vector<std::string>& tries = {kPassword},
+  static void startScript(BoxScript& script, const std::vector<std::string>& tries = {kEntriesPassword},
                           const char* drive = "E:\\") {
     script.reply(gui::BOXREPLYYES);
     script.dialog([drive](gui::DIALOGWINDOW& d) {
@@ -227,8 +227,8 @@ TEST_F(TeacherEntries, GradesOfOneClassAreWrittenInPlaceAndWhatCannotBeTakenIsNa
   script.reply(gui::BOXREPLYYES);   // the class question
   script.reply(gui::BOXREPLYOKAY);  // the closing box
   const std::vector<std::string> shown = run("IMPORT_TESSARONNOTEN");
-  const std::string report = folder_.withSep() + "Tessaron_Einlesen_" + kStamp + ".txt";
-  const std::string kept = data_ + "Tessaron_Rueckgabe_" + kStamp + "/";
+  const std::string report = folder_.withSep() + "Tessaron_Einlesen_" + kEntriesStamp + ".txt";
+  const std::string kept = data_ + "Tessaron_Rueckgabe_" + kEntriesStamp + "/";
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Sollen die Noten der Klasse 5a eingelesen werden?",
                        "Die Noten der Klasse 5a wurden eingelesen.\r\n\r\nNicht übernommen wurden:\r\n"
@@ -242,7 +242,7 @@ TEST_F(TeacherEntries, GradesOfOneClassAreWrittenInPlaceAndWhatCannotBeTakenIsNa
   EXPECT_EQ(column(data("Schueler.dbf"), "BARCODE"), (std::vector<std::string>{"1001", "1002", "2001", "1003"}))
       << "written in place: no record deleted or appended";
   EXPECT_EQ(platform::cp1252ToUtf8(readFile(report)),
-            std::string("Einlesen der Noten der Klasse 5a aus Tessaron (") + kStamp + ")\r\n\r\nNicht übernommen:\r\n"
+            std::string("Einlesen der Noten der Klasse 5a aus Tessaron (") + kEntriesStamp + ")\r\n\r\nNicht übernommen:\r\n"
             "Schüler Weg, Vor2001 (Barcode 2001): jetzt in der Klasse 6b\r\n"
             "Schüler Fremd, Vor9001 (Barcode 9001): an der Schule unbekannt\r\n");
   for (const char* f : {"Schueler_Trans.ex1", "Verbal_Trans.ex1", "Verbal_Trans.ex3"})
@@ -315,14 +315,14 @@ TEST_F(TeacherEntries, AnUnknownClassAndAnEmptySetWriteNothing) {
        {"Sollen die Noten der Klasse  eingelesen werden?",
         "Die Klasse mit der Nummer 700 ist an der Schule unbekannt; ihre Noten wurden nicht eingelesen.\r\n\r\n"
         "Nicht übernommen wurden:\r\nKlasse mit der Nummer 700: an der Schule unbekannt, keine Noten eingelesen\r\n\r\n"
-        "Die Liste steht in " + folder_.withSep() + "Tessaron_Einlesen_" + kStamp + ".txt,\r\ndie Rückgabe ist in " +
-            data_ + "Tessaron_Rueckgabe_" + kStamp + "/ aufbewahrt."}},
+        "Die Liste steht in " + folder_.withSep() + "Tessaron_Einlesen_" + kEntriesStamp + ".txt,\r\ndie Rückgabe ist in " +
+            data_ + "Tessaron_Rueckgabe_" + kEntriesStamp + "/ aufbewahrt."}},
       {"no pupil", {}, {"Es wurden keine Klassen zum Einlesen gefunden."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     resetSchool();
-    fs::remove_all(data_ + "Tessaron_Rueckgabe_" + kStamp);
+    fs::remove_all(data_ + "Tessaron_Rueckgabe_" + kEntriesStamp);
     deliver(c.pupils, {});
     const auto tables = liveTables();
     BoxScript script;
@@ -363,7 +363,7 @@ TEST_F(TeacherEntries, DriveAIsSearchedOnlyInItsRootOtherDrivesOnlyInTheTransfer
     const auto tables = liveTables();
     BoxScript script;
     boxes_ = &script;
-    startScript(script, c.found ? std::vector<std::string>{kPassword} : std::vector<std::string>{}, c.drive);
+    startScript(script, c.found ? std::vector<std::string>{kEntriesPassword} : std::vector<std::string>{}, c.drive);
     if (c.found) script.reply(gui::BOXREPLYYES);
     script.reply(gui::BOXREPLYOKAY);
     const std::vector<std::string> shown = run("IMPORT_TESSARONNOTEN");
@@ -412,8 +412,8 @@ TEST_F(TeacherEntries, TextsReplaceTheTransferredKindsKeepTheOthersAndAnEmptyTex
   EXPECT_EQ(shown[0], "Sollen die Texte \r\n\r\n" + kinds + "\r\nder Klasse 5a eingelesen werden?");
   EXPECT_EQ(shown[1], "Die Texte\r\n\r\n" + kinds + "\r\nder Klasse 5a wurden eingelesen.\r\n\r\nNicht übernommen wurden:\r\n"
                       "Text Verbale Beurteilung von Bleibt, Vor1002 (Barcode 1002): leer, der Text der Schule bleibt\r\n\r\n"
-                      "Die Liste steht in " + folder_.withSep() + "Tessaron_Einlesen_" + kStamp + ".txt,\r\n"
-                      "die Rückgabe ist in " + data_ + "Tessaron_Rueckgabe_" + kStamp + "/ aufbewahrt.");
+                      "Die Liste steht in " + folder_.withSep() + "Tessaron_Einlesen_" + kEntriesStamp + ".txt,\r\n"
+                      "die Rückgabe ist in " + data_ + "Tessaron_Rueckgabe_" + kEntriesStamp + "/ aufbewahrt.");
   EXPECT_EQ(shown[2], "Wollen Sie Texte einer weiteren Klasse einlesen?");
   EXPECT_EQ(liveTexts(), (std::map<std::string, std::string>{{"1001/1", "{\\rtf1 Neu 1001}"},
                                                              {"1001/2", "{\\rtf1 Arbeit 1001}"},
@@ -461,7 +461,7 @@ TEST_F(TeacherEntries, HostileSetsAreRefusedWithTheirMessageAndChangeNothing) {
   const std::vector<Case> cases = {
       {"wrong password", [&] { deliver(pupils, textsOf); }, {"falsch1", "falsch2", "falsch3"},
        {kWrong, kWrong, std::string(kWrong) + "\r\n" + firstFile + kNothing}},
-      {"a byte flipped", [&] { deliver(pupils, textsOf); flip(set_ / "Verbal_Trans.ex1", 30); }, {kPassword},
+      {"a byte flipped", [&] { deliver(pupils, textsOf); flip(set_ / "Verbal_Trans.ex1", 30); }, {kEntriesPassword},
        {"Die Datei Verbal_Trans.ex1 kann mit diesem Passwort nicht gelesen werden oder ist beschädigt." +
         std::string(kNothing)}},
       {"a file cut",
@@ -470,7 +470,7 @@ TEST_F(TeacherEntries, HostileSetsAreRefusedWithTheirMessageAndChangeNothing) {
          const std::string bytes = readFile(set_ / "Verbal_Trans.ex3");
          writeFile((set_ / "Verbal_Trans.ex3").string(), bytes.substr(0, bytes.size() - 10));
        },
-       {kPassword}, {cut + kNothing}},
+       {kEntriesPassword}, {cut + kNothing}},
       {"files swapped",
        [&] {
          deliver(pupils, textsOf);
@@ -478,13 +478,13 @@ TEST_F(TeacherEntries, HostileSetsAreRefusedWithTheirMessageAndChangeNothing) {
          fs::rename(set_ / "Schueler_Trans.ex1", set_ / "Verbal_Trans.ex1");
          fs::rename(set_ / "x", set_ / "Schueler_Trans.ex1");
        },
-       {kPassword, kPassword, kPassword}, {kWrong, kWrong, std::string(kWrong) + "\r\n" + firstFile + kNothing}},
+       {kEntriesPassword, kEntriesPassword, kEntriesPassword}, {kWrong, kWrong, std::string(kWrong) + "\r\n" + firstFile + kNothing}},
       {"BARCODE C7",
        [&] {
          writePlainSet(pupils, textsOf, [](platform::DbStruct& f) { f[0].length = 7; });
          sealSet();
        },
-       {kPassword}, {layout + "BARCODE ist C7 statt C8." + kNothing}},
+       {kEntriesPassword}, {layout + "BARCODE ist C7 statt C8." + kNothing}},
       {"no ID_KLASSE",
        [&] {
          writePlainSet(pupils, textsOf, [](platform::DbStruct& f) {
@@ -492,7 +492,7 @@ TEST_F(TeacherEntries, HostileSetsAreRefusedWithTheirMessageAndChangeNothing) {
          });
          sealSet();
        },
-       {kPassword}, {layout + "ID_KLASSE fehlt." + kNothing}},
+       {kEntriesPassword}, {layout + "ID_KLASSE fehlt." + kNothing}},
       {"a memo pointer past the end",
        [&] {
          writePlainSet(pupils, textsOf);
@@ -503,15 +503,15 @@ TEST_F(TeacherEntries, HostileSetsAreRefusedWithTheirMessageAndChangeNothing) {
          writeFile(plain_ + "Verbal_Trans.dbf", dbf);
          sealSet();
        },
-       {kPassword}, {"Der Text in Satz 1 der Datei Verbal_Trans.dbf der Rückgabe kann nicht gelesen werden." + std::string(kNothing)}},
+       {kEntriesPassword}, {"Der Text in Satz 1 der Datei Verbal_Trans.dbf der Rückgabe kann nicht gelesen werden." + std::string(kNothing)}},
       {"a pupil twice",
-       [&] { deliver({{"1001", 100, "Alt", "1"}, {"1001", 100, "Alt", "2"}}, textsOf); }, {kPassword},
+       [&] { deliver({{"1001", 100, "Alt", "1"}, {"1001", 100, "Alt", "2"}}, textsOf); }, {kEntriesPassword},
        {"In der Datei Schueler_Trans.dbf der Rückgabe kommt der Schüler mit dem Barcode 1001 zweimal vor." +
         std::string(kNothing)}},
-      {"a text twice", [&] { deliver(pupils, {{"1001", 1, "a"}, {"1001", 1, "b"}}); }, {kPassword},
+      {"a text twice", [&] { deliver(pupils, {{"1001", 1, "a"}, {"1001", 1, "b"}}); }, {kEntriesPassword},
        {"In der Datei Verbal_Trans.dbf der Rückgabe kommt der Text 1 des Schülers mit dem Barcode 1001 zweimal vor." +
         std::string(kNothing)}},
-      {"a text of a pupil not transferred", [&] { deliver(pupils, {{"5555", 1, "a"}}); }, {kPassword},
+      {"a text of a pupil not transferred", [&] { deliver(pupils, {{"5555", 1, "a"}}); }, {kEntriesPassword},
        {"In der Datei Verbal_Trans.dbf der Rückgabe gehört ein Text zum Barcode 5555, dessen Schüler nicht übertragen "
         "wurde." + std::string(kNothing)}},
       {"a symlink",
@@ -585,7 +585,7 @@ TEST_F(TeacherEntries, ARecordHeldByAnotherWorkstationRefusesTheClassAndNothingI
 }
 
 // The other workstation: holds the lock of record 2 (pupil 1002) until the file appears.
-const RegisterKillOperation kHolder("tessaron_satzsperre", [](const std::vector<std::string>& a) {
+const RegisterKillOperation kEntriesHolder("tessaron_satzsperre", [](const std::vector<std::string>& a) {
   platform::DBSERVER t(a[0], true);
   if (!t.USED() || !t.RLOCK(2)) return 2;
   killWorkerReady();
@@ -600,7 +600,7 @@ const RegisterKillOperation kHolder("tessaron_satzsperre", [](const std::vector<
 const RegisterKillOperation kKilledImport("tessaron_einlesen", [](const std::vector<std::string>& a) {
   useSchoolCopy(a[0], true);
   setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
-  setStagedImportStampForTesting(kStamp);
+  setStagedImportStampForTesting(kEntriesStamp);
   const std::string dieAt = a[2];
   setStagedImportHookForTesting([dieAt](std::string_view step, int n) {
     const std::string here = n ? std::string(step) + " " + std::to_string(n) : std::string(step);
@@ -608,7 +608,7 @@ const RegisterKillOperation kKilledImport("tessaron_einlesen", [](const std::vec
   });
   auto set = StagedImport::create(dataFolder());
   int copied = 0;
-  if (!set || !set->fetch(a[0] + "/set/", copied).isOk() || copied != 3 || !set->open(kPassword).isOk() ||
+  if (!set || !set->fetch(a[0] + "/set/", copied).isOk() || copied != 3 || !set->open(kEntriesPassword).isOk() ||
       !set->check().isOk())
     return 4;
   killWorkerReady();
@@ -675,7 +675,7 @@ TEST_F(KilledTeacherEntries, AKilledRunIsFinishedAtTheNextStartAsAnUninterrupted
                                       " der Klasse 5a aus Tessaron wurde abgeschlossen.");
       EXPECT_EQ(dump(dir), uninterrupted[t.kind]);
       // The grades name the unknown pupil 9001: its set is kept; every text was taken.
-      EXPECT_EQ(fs::exists(dir / "MRVDaten" / (std::string("Tessaron_Rueckgabe_") + kStamp)), t.kind == "N");
+      EXPECT_EQ(fs::exists(dir / "MRVDaten" / (std::string("Tessaron_Rueckgabe_") + kEntriesStamp)), t.kind == "N");
     } else {
       EXPECT_EQ(afterKill, untouched[t.kind]);
       EXPECT_EQ(dump(dir), untouched[t.kind]) << "nothing was written: the staging folder just goes";
@@ -847,7 +847,7 @@ TEST_F(TeacherEntries, TheEarlierTextCommandRemovesTheClassesOtherKindsTheLiveOn
   const std::vector<SetPupil> pupils = {{"1001", 100, "Alt", "1"}, {"1002", 100, "Bleibt", "3"}};
   const std::vector<SetText> transfer = {{"1001", 2, "{\\rtf1 Arbeit 1001}"}};
   const std::string kinds = "  - " + platform::PADR("Arbeitsverhalten", 50) + "\r\n";
-  const std::string report = folder_.withSep() + "Tessaron_Einlesen_" + kStamp + ".txt";
+  const std::string report = folder_.withSep() + "Tessaron_Einlesen_" + kEntriesStamp + ".txt";
   const struct {
     const char* command;
     const char* question;
@@ -880,7 +880,7 @@ TEST_F(TeacherEntries, TheEarlierTextCommandRemovesTheClassesOtherKindsTheLiveOn
     if (std::string(c.command) == "IMPORT_TESSARONGMSTEXTE") {
       // The removed texts are named in the report and are in the dated copy made first.
       EXPECT_EQ(platform::cp1252ToUtf8(readFile(report)),
-                std::string("Einlesen der Texte der übertragenen Schüler (Klasse 5a) aus Tessaron (") + kStamp +
+                std::string("Einlesen der Texte der übertragenen Schüler (Klasse 5a) aus Tessaron (") + kEntriesStamp +
                     ")\r\n\r\nEntfernt (in der Sicherungskopie der Texte enthalten):\r\n"
                     "Text Verbale Beurteilung von Alt, Vor1001 (Barcode 1001)\r\n"
                     "Text Verbale Beurteilung von Bleibt, Vor1002 (Barcode 1002)\r\n");

@@ -52,8 +52,8 @@ namespace {
 namespace gui = platform::gui;
 using gui::testing::BoxScript;
 
-constexpr const char* kPassword = "Kl4sse 5a";
-constexpr const char* kStamp = "20260112_14_05_09";
+constexpr const char* kPackagePassword = "Kl4sse 5a";
+constexpr const char* kPackageStamp = "20260112_14_05_09";
 constexpr const char* kSaveError = "Es ist ein Fehler beim Speichern aufgetreten !";
 constexpr const char* kDataError = "Es ist ein Fehler beim Speichern aufgetreten\r\noder der Vorgang wurde abgebrochen !";
 constexpr const char* kFormsError =
@@ -61,18 +61,7 @@ constexpr const char* kFormsError =
 // The pupils' surnames: none may stand in a file of the drive but the sealed ones.
 const char* const kSurnames[] = {"Quirinius", "Zettelmeyer", "Wunderlich"};
 
-void typeKeys(gui::SINGLELINEEDIT& edit, const std::string& text) { mv::testing::typeInto(edit, text); }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void writeFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
 
 // The files below folder, "/"-separated, relative.
 std::set<std::string> listing(const fs::path& folder) {
@@ -121,7 +110,7 @@ class TeacherPackage : public ExchangeTest {
     platform::setDriveRoot('E', stick_);
     platform::setDriveRoot('A', floppy_);
     platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
-    setPackageTimestampForTesting([] { return std::string(kStamp); });
+    setPackageTimestampForTesting([] { return std::string(kPackageStamp); });
     setPackageFreeSpaceForTesting([this](std::string_view) { return freeBytes_; });
     layOutProgram();
     layOutSchool();
@@ -193,8 +182,8 @@ class TeacherPackage : public ExchangeTest {
   static gui::DialogBroker::DialogWork password(const char* first, const char* second = nullptr) {
     return [first, second](gui::DIALOGWINDOW& d) {
       auto& dialog = dynamic_cast<DLGPWEINGABE&>(d);
-      typeKeys(dialog.SLEPWNEU(), first);
-      typeKeys(dialog.SLEPWNEU2(), second ? second : first);
+      typeInto(dialog.SLEPWNEU(), first);
+      typeInto(dialog.SLEPWNEU2(), second ? second : first);
       dialog.oDCPSHOK().CLICK();
     };
   }
@@ -211,7 +200,7 @@ class TeacherPackage : public ExchangeTest {
   // after the chooser answered with OK. Returns the texts of the message boxes.
   std::vector<std::string> package(WINSHELL& shell, int boxesAfter = 1) {
     BoxScript script;
-    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\"));
+    script.reply(gui::BOXREPLYYES).dialog(password(kPackagePassword)).dialog(drive("E:\\"));
     for (int i = 0; i < boxesAfter; ++i) script.reply(gui::BOXREPLYOKAY);
     EXPECT_TRUE(shell.menu().choose(shell.menu().idOf(platform::Symbol("TESSARONKOMPLETT1"))));
     return texts(script);
@@ -290,7 +279,7 @@ TEST_F(TeacherPackage, TheMenuItemWritesTheWholePackageOntoTheDrive) {
   const std::vector<std::string> shown = package(shell);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1], closing());
-  for (const char* name : {kPassword, "Kl4sse"}) EXPECT_EQ(shown[1].find(name), std::string::npos) << "the password is never shown";
+  for (const char* name : {kPackagePassword, "Kl4sse"}) EXPECT_EQ(shown[1].find(name), std::string::npos) << "the password is never shown";
 
   // The drive holds exactly the package's layout.
   EXPECT_EQ(listing(stick_), packageListing());
@@ -316,7 +305,7 @@ TEST_F(TeacherPackage, TheMenuItemWritesTheWholePackageOntoTheDrive) {
   EXPECT_EQ(get("Lehrkraft", "Name"), "Frau Berg");
   const std::string verifier = get("Setup", "Passwort");
   EXPECT_EQ(verifier.rfind("$argon2id$", 0), 0u) << verifier;
-  EXPECT_TRUE(matchesPasswordVerifier(verifier, kPassword));
+  EXPECT_TRUE(matchesPasswordVerifier(verifier, kPackagePassword));
   EXPECT_FALSE(matchesPasswordVerifier(verifier, "Kl4sse 5b"));
   // The key order of the section as written.
   const std::string keys = commandOutput("crudini --get '" + ini + "' Setup");
@@ -350,7 +339,7 @@ TEST_F(TeacherPackage, TheMenuItemWritesTheWholePackageOntoTheDrive) {
                 {"VERBAL.EX3", ".EX3", "VERBAL.FPT"}};
   for (const auto& s : sealed) {
     SCOPED_TRACE(s.sealed);
-    EXPECT_EQ(opened(s.sealed, s.extension, s.plain, kPassword), readFile(platform::nativePath(data_ + s.plain)));
+    EXPECT_EQ(opened(s.sealed, s.extension, s.plain, kPackagePassword), readFile(platform::nativePath(data_ + s.plain)));
     EXPECT_EQ(opened(s.sealed, s.extension, s.plain, "Kl4sse 5b"), "");
   }
 
@@ -402,7 +391,7 @@ TEST_F(TeacherPackage, TheStartWindowsChoiceRunsItWithTheReleaseAndWithoutItRefu
   WINSHELL shell(ShellMode::User);
   {
     BoxScript script;
-    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+    script.reply(gui::BOXREPLYYES).dialog(password(kPackagePassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
     EXPECT_EQ(shell.runStartWindowResult(4), "TESSARONKOMPLETT");
     const auto shown = texts(script);
     ASSERT_EQ(shown.size(), 2u);
@@ -429,7 +418,7 @@ TEST_F(TeacherPackage, OutsideAdministratorModeTheStartWindowFollowsEveryWayOut)
     SCOPED_TRACE("a complete package");
     ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Tessaron", "1"));
     BoxScript script;
-    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+    script.reply(gui::BOXREPLYYES).dialog(password(kPackagePassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
     shell.dispatch("TESSARONKOMPLETT", Usual(int64_t{0}));
     EXPECT_EQ(texts(script).back(), closing());
     EXPECT_EQ(opened_, std::vector<std::string>{"DLGSTART"});
@@ -487,13 +476,13 @@ TEST_F(TeacherPackage, EachRefusalShowsItsMessageAndWritesNothing) {
        {confirmation}, "Bitte unbedingt beachten"},
       {"no drive chosen", "TESSARONKOMPLETT1", Usual(), {},
        [](BoxScript& s) {
-         s.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog([](gui::DIALOGWINDOW& d) {
+         s.reply(gui::BOXREPLYYES).dialog(password(kPackagePassword)).dialog([](gui::DIALOGWINDOW& d) {
            dynamic_cast<DLGKOPIERZIEL&>(d).PSHCANCEL();
          }).reply(gui::BOXREPLYOKAY);
        },
        {confirmation, "Vorgang durch Anwender abgebrochen."}, "Info"},
       {"drive A", "TESSARONKOMPLETT1", Usual(), {},
-       [](BoxScript& s) { s.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("A:\\")).reply(gui::BOXREPLYOKAY); },
+       [](BoxScript& s) { s.reply(gui::BOXREPLYYES).dialog(password(kPackagePassword)).dialog(drive("A:\\")).reply(gui::BOXREPLYOKAY); },
        {confirmation, "Speichern auf Diskette ist wegen zu geringer Kapazität nicht möglich!"}, "Hinweis"},
   };
   WINSHELL shell(ShellMode::Admin);
@@ -615,7 +604,7 @@ TEST_F(TeacherPackage, BelowSeventyMegabytesTheUserStopsAndTheAdministratorGoesO
   SETGLOBAL(key::ADMIN, false);
   WINSHELL shell(ShellMode::User);
   BoxScript script;
-  script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+  script.reply(gui::BOXREPLYYES).dialog(password(kPackagePassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
   shell.dispatch("TESSARONKOMPLETT", Usual(int64_t{0}));
   const auto shown = texts(script);
   ASSERT_EQ(shown.size(), 2u);
@@ -636,19 +625,19 @@ TEST_F(TeacherPackage, TheEarlierCommandsDifferAsTheirTableSays) {
     s.CLOSE();
     writeFile(stick_ / "Tessaron" / "MRVDaten" / "x.dbf", "x");
     BoxScript script;
-    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\"));
+    script.reply(gui::BOXREPLYYES).dialog(password(kPackagePassword)).dialog(drive("E:\\"));
     for (int i = 0; i < 3; ++i) script.reply(gui::BOXREPLYOKAY);
     shell.dispatch("TESSARONKOMPLETT_V9", Usual(int64_t{1}));
     const auto shown = texts(script);
     ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[1], kStamp);
+    EXPECT_EQ(shown[1], kPackageStamp);
     EXPECT_EQ(shown[2], closing());
     EXPECT_TRUE(fs::exists(stick_ / "Tessaron" / "Formulare" / "Unbenutzt.crd")) << "V9 packs every form file";
     EXPECT_FALSE(fs::exists(stick_ / "Tessaron" / "Formularversion.dbf"));
     EXPECT_FALSE(iniHasKey((stick_ / "Tessaron" / "Tessaron.ini").string(), "Setup", "Schriftgroese_in_Tabelle"));
     EXPECT_FALSE(iniHasKey((stick_ / "Tessaron" / "Tessaron.ini").string(), "Sprachniveau", "HS_E1"));
-    EXPECT_TRUE(matchesPasswordVerifier(iniString((stick_ / "Tessaron" / "Tessaron.ini").string(), "Setup", "Passwort"), kPassword));
-    EXPECT_EQ(opened("Schueler.ex1", ".EX1", "Schueler.DBF", kPassword), readFile(data_ + "Schueler.dbf"));
+    EXPECT_TRUE(matchesPasswordVerifier(iniString((stick_ / "Tessaron" / "Tessaron.ini").string(), "Setup", "Passwort"), kPackagePassword));
+    EXPECT_EQ(opened("Schueler.ex1", ".EX1", "Schueler.DBF", kPackagePassword), readFile(data_ + "Schueler.dbf"));
   }
   fs::remove_all(stick_);
   fs::create_directories(stick_);
@@ -657,7 +646,7 @@ TEST_F(TeacherPackage, TheEarlierCommandsDifferAsTheirTableSays) {
     writeFile(folder_.path() / "XQTextControlSetup" / "XQTextControl.msi", "msi");
     writeFile(folder_.path() / "LEB.exe", "leb");
     BoxScript script;
-    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\"));
+    script.reply(gui::BOXREPLYYES).dialog(password(kPackagePassword)).dialog(drive("E:\\"));
     script.reply(gui::BOXREPLYOKAY);
     shell.dispatch("TESSARONKOMPLETT_ALT");
     const auto shown = texts(script);
@@ -678,7 +667,7 @@ TEST_F(TeacherPackage, TheEarlierCommandsDifferAsTheirTableSays) {
               (std::vector<std::string>{"Schulname_Zeile1", "Schulname_Zeile2", "Schulname_Zeile3", "SBBZ_Foerderschwerpunkt",
                                         "Schuljahr", "Schulleiter", "Zeugnisdatum", "Notenkennzeichnung", "Zeitabschnitt",
                                         "Maximized", "Sortierung", "Passwort"}));
-    EXPECT_TRUE(matchesPasswordVerifier(file.GETSTRING("Setup", "Passwort"), kPassword));
+    EXPECT_TRUE(matchesPasswordVerifier(file.GETSTRING("Setup", "Passwort"), kPackagePassword));
   }
   {
     SCOPED_TRACE("ALT below 70 MB stops the administrator too");
@@ -686,7 +675,7 @@ TEST_F(TeacherPackage, TheEarlierCommandsDifferAsTheirTableSays) {
     fs::remove_all(stick_);
     fs::create_directories(stick_);
     BoxScript script;
-    script.reply(gui::BOXREPLYYES).dialog(password(kPassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
+    script.reply(gui::BOXREPLYYES).dialog(password(kPackagePassword)).dialog(drive("E:\\")).reply(gui::BOXREPLYOKAY);
     shell.dispatch("TESSARONKOMPLETT_ALT");
     const auto shown = texts(script);
     ASSERT_EQ(shown.size(), 2u);
@@ -788,7 +777,7 @@ void usePackageSchool(const fs::path& dir, bool admin) {
   setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
   platform::setDriveRoot('E', dir / "Stick");
   platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
-  setPackageTimestampForTesting([] { return std::string(kStamp); });
+  setPackageTimestampForTesting([] { return std::string(kPackageStamp); });
 }
 
 class KilledPackage : public TeacherPackage {

@@ -23,6 +23,7 @@
 #include "core/settings/settingsfiles.h"
 #include "core/startup/conventions.h"
 #include "exchange/transfer_cipher.h"
+#include "tests/support/file_trees.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_folder.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPassword = "Klasse#7b";
+constexpr const char* kCipherPassword = "Klasse#7b";
 constexpr const char* kMessageTail = " kann mit diesem Passwort nicht gelesen werden oder ist beschädigt.";
 
 // Bytes that look like a table: a header, then records of blanks and a counter.
@@ -39,12 +40,6 @@ std::string tableBytes(size_t size, char seed = 'a') {
   std::string s(size, ' ');
   for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>(i % 97 == 0 ? seed + (i / 97) % 20 : (i * 7 + seed) % 251);
   return s;
-}
-
-std::set<std::string> listing(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
 }
 
 class TransferCipher : public ::testing::Test {
@@ -105,14 +100,14 @@ TEST_F(TransferCipher, RoundTripsAtTheChunkBoundariesGiveTheBytesBack) {
     SCOPED_TRACE(c.plain);
     const std::string bytes = tableBytes(c.size);
     writeFile(data(c.plain), bytes);
-    ASSERT_TRUE(ZUMACH_EXPORT(c.plain, 1, c.sealArgument, kPassword));
+    ASSERT_TRUE(ZUMACH_EXPORT(c.plain, 1, c.sealArgument, kCipherPassword));
     ASSERT_TRUE(fs::exists(data(c.sealed)));
     EXPECT_EQ(fs::file_size(data(c.sealed)), c.sealedSize);
     EXPECT_EQ(readFile(data(c.plain)), bytes) << "the source stays";
     // Opened in another folder, under the name a reader uses.
     fs::copy_file(data(c.sealed), other(c.sealed));
-    ASSERT_TRUE(ZUMACH_BACKUP_TSR(c.openAs, 2, c.openArgument, kPassword, other_.withSep()));
-    EXPECT_EQ(listing(other_.path()), (std::set<std::string>{c.sealed, c.reopened}));
+    ASSERT_TRUE(ZUMACH_BACKUP_TSR(c.openAs, 2, c.openArgument, kCipherPassword, other_.withSep()));
+    EXPECT_EQ(namesIn(other_.path()), (std::set<std::string>{c.sealed, c.reopened}));
     EXPECT_EQ(readFile(other(c.reopened)), bytes);
     fs::remove(other(c.sealed));
     fs::remove(other(c.reopened));
@@ -126,13 +121,13 @@ TEST_F(TransferCipher, AFiftyMegabyteTableComesBackByteForByte) {
   const std::string marker = "Lieselotte Mustermann-Oberhausen";
   bytes.replace(size / 2, marker.size(), marker);
   writeFile(data("Verbal.fpt"), bytes);
-  ASSERT_TRUE(ZUMACH_EXPORT("Verbal.fpt", 1, ".FPT", kPassword));
+  ASSERT_TRUE(ZUMACH_EXPORT("Verbal.fpt", 1, ".FPT", kCipherPassword));
   EXPECT_EQ(fs::file_size(data("Verbal.EX3")), 39u + 10 + 24 + size + 800 * 17);
   const std::string sealed = readFile(data("Verbal.EX3"));
   EXPECT_EQ(sealed.find(marker), std::string::npos);
-  EXPECT_EQ(sealed.find(kPassword), std::string::npos);
+  EXPECT_EQ(sealed.find(kCipherPassword), std::string::npos);
   fs::rename(data("Verbal.fpt"), other("Verbal.fpt"));
-  ASSERT_TRUE(ZUMACH_EXPORT("Verbal.ex3", 2, ".EX3", kPassword));
+  ASSERT_TRUE(ZUMACH_EXPORT("Verbal.ex3", 2, ".EX3", kCipherPassword));
   EXPECT_TRUE(commandSucceeds("cmp -s '" + data("Verbal.FPT").string() + "' '" + other("Verbal.fpt").string() + "'"));
 }
 
@@ -148,7 +143,7 @@ TEST_F(TransferCipher, ASetSharesOneSaltAndOneDerivationEachFileItsOwnStreamHead
   std::set<std::string> salts, streamHeaders;
   std::vector<std::string> sealedNames;
   for (const auto& [file, argument] : files) {
-    ASSERT_TRUE(ZUMACH_EXPORT(file, 1, argument, kPassword)) << file;
+    ASSERT_TRUE(ZUMACH_EXPORT(file, 1, argument, kCipherPassword)) << file;
     const std::string sealedName = file.substr(0, file.size() - 4) + transferTargetExtension(1, argument);
     sealedNames.push_back(sealedName);
     const std::string sealed = readFile(data(sealedName));
@@ -166,7 +161,7 @@ TEST_F(TransferCipher, ASetSharesOneSaltAndOneDerivationEachFileItsOwnStreamHead
     for (size_t i = 0; i < files.size(); ++i) {
       const std::string& name = sealedNames[i];
       const std::string ext = name.substr(name.size() - 4);
-      ASSERT_TRUE(ZUMACH_BACKUP_TSR(name, 2, ext, kPassword, other_.withSep())) << name;
+      ASSERT_TRUE(ZUMACH_BACKUP_TSR(name, 2, ext, kCipherPassword, other_.withSep())) << name;
       const std::string plain = name.substr(0, name.size() - 4) + transferTargetExtension(2, ext);
       EXPECT_EQ(readFile(other(plain)), tableBytes(1000 + i)) << name;
     }
@@ -178,7 +173,7 @@ TEST_F(TransferCipher, ASetSharesOneSaltAndOneDerivationEachFileItsOwnStreamHead
 TEST_F(TransferCipher, SealingWritesModerateLimitsAndTheLayoutOfTheHeader) {
   setTransferCostForTesting(std::nullopt);
   writeFile(data("Schueler.dbf"), "abc");
-  ASSERT_TRUE(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kPassword));
+  ASSERT_TRUE(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kCipherPassword));
   const std::string s = readFile(data("Schueler.EX1"));
   ASSERT_EQ(s.size(), 39u + 12 + 24 + 3 + 17);
   EXPECT_EQ(s.substr(0, 5), std::string("MVXT\x01", 5));
@@ -223,12 +218,12 @@ std::string craft(const std::string& password, const std::string& name, const st
 
 TEST_F(TransferCipher, AFileOfTheDocumentedLayoutOpensAndOneWithoutFinalDoesNot) {
   const std::string plain = tableBytes(70000, 'q');
-  writeFile(data("Schueler_Trans.EX1"), craft(kPassword, "SCHUELER_TRANS.DBF", plain, true));
+  writeFile(data("Schueler_Trans.EX1"), craft(kCipherPassword, "SCHUELER_TRANS.DBF", plain, true));
   ASSERT_TRUE(ZUMACH_EXPORT("Schueler_Trans.ex1", 2, ".EX1", "  Klasse#7b  ")) << "the password counts trimmed";
   EXPECT_EQ(readFile(data("Schueler_Trans.DBF")), plain);
   writeFile(data("Schueler_Trans.DBF"), "alt");
-  writeFile(data("Schueler_Trans.EX1"), craft(kPassword, "SCHUELER_TRANS.DBF", plain, false));
-  const platform::Status opened = ZUMACH_EXPORT("Schueler_Trans.ex1", 2, ".EX1", kPassword);
+  writeFile(data("Schueler_Trans.EX1"), craft(kCipherPassword, "SCHUELER_TRANS.DBF", plain, false));
+  const platform::Status opened = ZUMACH_EXPORT("Schueler_Trans.ex1", 2, ".EX1", kCipherPassword);
   EXPECT_EQ(opened.message(), std::string("Die Datei Schueler_Trans.ex1") + kMessageTail);
   EXPECT_EQ(readFile(data("Schueler_Trans.DBF")), "alt");
 }
@@ -239,8 +234,8 @@ TEST_F(TransferCipher, EveryFaultIsFoundAndTheOlderTargetStaysByteForByte) {
   const std::string plain = tableBytes(150000, 'v');
   writeFile(data("Verbal_Trans.dbf"), plain);
   writeFile(data("Verbal_Trans.fpt"), tableBytes(3000, 'm'));
-  ASSERT_TRUE(ZUMACH_EXPORT("Verbal_Trans.dbf", 1, ".DBF", kPassword));
-  ASSERT_TRUE(ZUMACH_EXPORT("Verbal_Trans.fpt", 1, ".FPT", kPassword));
+  ASSERT_TRUE(ZUMACH_EXPORT("Verbal_Trans.dbf", 1, ".DBF", kCipherPassword));
+  ASSERT_TRUE(ZUMACH_EXPORT("Verbal_Trans.fpt", 1, ".FPT", kCipherPassword));
   const std::string good = readFile(data("Verbal_Trans.EX1"));
   ASSERT_EQ(good.size(), 79u + 65553 + 65553 + 18945);
   const std::string memo = readFile(data("Verbal_Trans.EX3"));
@@ -259,7 +254,7 @@ TEST_F(TransferCipher, EveryFaultIsFoundAndTheOlderTargetStaysByteForByte) {
     const char* what;
     std::string sealed;          // written as the file below; "\x01" = no file
     const char* file = "Verbal_Trans.ex1";
-    const char* password = kPassword;
+    const char* password = kCipherPassword;
     const char* target = "Verbal_Trans.DBF";
   };
   const std::string none = "\x01";
@@ -299,7 +294,7 @@ TEST_F(TransferCipher, EveryFaultIsFoundAndTheOlderTargetStaysByteForByte) {
       {"wrong password, empty", good, "Verbal_Trans.ex1", "   "},
   };
   // "Verbal_Trans.ex1" renamed "Schueler_Trans.ex1".
-  cases.push_back({"renamed", good, "Schueler_Trans.ex1", kPassword, "Schueler_Trans.DBF"});
+  cases.push_back({"renamed", good, "Schueler_Trans.ex1", kCipherPassword, "Schueler_Trans.DBF"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(other_.path());
@@ -308,18 +303,18 @@ TEST_F(TransferCipher, EveryFaultIsFoundAndTheOlderTargetStaysByteForByte) {
     if (c.sealed != none) writeFile(other(sealedName), c.sealed);
     const std::string older = "eine ältere Datei " + std::string(c.what);
     writeFile(other(c.target), older);
-    const std::set<std::string> before = listing(other_.path());
+    const std::set<std::string> before = namesIn(other_.path());
     const platform::Status opened = ZUMACH_BACKUP_TSR(c.file, 2, ".EX1", c.password, other_.withSep());
     EXPECT_FALSE(opened);
     EXPECT_EQ(opened.message(), std::string("Die Datei ") + c.file + kMessageTail);
     EXPECT_EQ(readFile(other(c.target)), older);
-    EXPECT_EQ(listing(other_.path()), before) << "no temporary file stays";
+    EXPECT_EQ(namesIn(other_.path()), before) << "no temporary file stays";
   }
   // The good file opens in the same folder afterwards.
   fs::remove_all(other_.path());
   fs::create_directories(other_.path());
   writeFile(other("Verbal_Trans.EX1"), good);
-  ASSERT_TRUE(ZUMACH_BACKUP_TSR("Verbal_Trans.ex1", 2, ".EX1", kPassword, other_.withSep()));
+  ASSERT_TRUE(ZUMACH_BACKUP_TSR("Verbal_Trans.ex1", 2, ".EX1", kCipherPassword, other_.withSep()));
   EXPECT_EQ(readFile(other("Verbal_Trans.DBF")), plain);
 }
 
@@ -330,37 +325,37 @@ TEST_F(TransferCipher, SealingAMissingOrEmptySourceFailsAndLeavesTheOlderTarget)
     const char* password;
     const char* message;
   } cases[] = {
-      {"missing", false, kPassword, "Die Datei Schueler.dbf fehlt oder ist leer."},
-      {"empty", true, kPassword, "Die Datei Schueler.dbf fehlt oder ist leer."},
+      {"missing", false, kCipherPassword, "Die Datei Schueler.dbf fehlt oder ist leer."},
+      {"empty", true, kCipherPassword, "Die Datei Schueler.dbf fehlt oder ist leer."},
       {"no password", true, "  ", "Für die Datei Schueler.dbf ist kein Passwort angegeben."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(data("Schueler.dbf"));
-    if (c.present) writeFile(data("Schueler.dbf"), std::string(c.password) == kPassword ? "" : "abc");
+    if (c.present) writeFile(data("Schueler.dbf"), std::string(c.password) == kCipherPassword ? "" : "abc");
     writeFile(data("Schueler.EX1"), "ältere Fassung");
     const platform::Status sealed = ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", c.password);
     EXPECT_EQ(sealed.message(), c.message);
     EXPECT_EQ(readFile(data("Schueler.EX1")), "ältere Fassung");
   }
-  EXPECT_EQ(listing(data_.path()), (std::set<std::string>{"Schueler.EX1", "Schueler.dbf"}));
-  EXPECT_EQ(ZUMACH_EXPORT("Schueler.dbf", 3, ".DBF", kPassword).message(),
+  EXPECT_EQ(namesIn(data_.path()), (std::set<std::string>{"Schueler.EX1", "Schueler.dbf"}));
+  EXPECT_EQ(ZUMACH_EXPORT("Schueler.dbf", 3, ".DBF", kCipherPassword).message(),
             "Die Datei Schueler.dbf kann nicht umgewandelt werden.");
   // Without a data folder nothing is looked for, least of all in the file system's root.
   SETGLOBAL(key::CDATPFAD, std::string());
-  EXPECT_EQ(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kPassword).message(),
+  EXPECT_EQ(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kCipherPassword).message(),
             "Für die Datei Schueler.dbf ist kein Ordner angegeben.");
-  EXPECT_EQ(ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kPassword, "").message(),
+  EXPECT_EQ(ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kCipherPassword, "").message(),
             "Für die Datei Schueler.ex1 ist kein Ordner angegeben.");
 }
 
 TEST_F(TransferCipher, ATargetInAnotherSpellingIsReplacedUnderItsSpelling) {
   writeFile(data("Schueler.dbf"), "neu");
   writeFile(data("schueler.ex1"), "alt");
-  ASSERT_TRUE(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kPassword));
-  EXPECT_EQ(listing(data_.path()), (std::set<std::string>{"Schueler.dbf", "schueler.ex1"}));
+  ASSERT_TRUE(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kCipherPassword));
+  EXPECT_EQ(namesIn(data_.path()), (std::set<std::string>{"Schueler.dbf", "schueler.ex1"}));
   fs::rename(data("Schueler.dbf"), other("Schueler.dbf"));
-  ASSERT_TRUE(ZUMACH_EXPORT("SCHUELER.EX1", 2, ".EX1", kPassword));
+  ASSERT_TRUE(ZUMACH_EXPORT("SCHUELER.EX1", 2, ".EX1", kCipherPassword));
   EXPECT_EQ(readFile(data("SCHUELER.DBF")), "neu");
 }
 
@@ -383,10 +378,10 @@ TEST_F(TransferCipher, AKillAtAnyStepLeavesTheTargetOldOrWhole) {
   const std::string oldPlain = tableBytes(140000, 'o');
   const std::string newPlain = tableBytes(150000, 'n');
   writeFile(data("Schueler.dbf"), oldPlain);
-  ASSERT_TRUE(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kPassword));  // the key is derived before the forks
+  ASSERT_TRUE(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kCipherPassword));  // the key is derived before the forks
   const std::string oldSealed = readFile(data("Schueler.EX1"));
   writeFile(data("Schueler.dbf"), newPlain);
-  ASSERT_TRUE(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kPassword));
+  ASSERT_TRUE(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kCipherPassword));
   const std::string newSealed = readFile(data("Schueler.EX1"));
   struct Case {
     TransferStep step;
@@ -401,11 +396,11 @@ TEST_F(TransferCipher, AKillAtAnyStepLeavesTheTargetOldOrWhole) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.step)) + "/" + std::to_string(c.chunk));
     // Sealing over an older sealed file.
     writeFile(data("Schueler.EX1"), oldSealed);
-    ASSERT_EQ(killedAt(c.step, c.chunk, [] { (void)ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kPassword); }), SIGKILL);
+    ASSERT_EQ(killedAt(c.step, c.chunk, [] { (void)ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kCipherPassword); }), SIGKILL);
     const std::string sealed = readFile(data("Schueler.EX1"));
     if (c.whole) {
       fs::copy_file(data("Schueler.EX1"), other("Schueler.EX1"), fs::copy_options::overwrite_existing);
-      ASSERT_TRUE(ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kPassword, other_.withSep()));
+      ASSERT_TRUE(ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kCipherPassword, other_.withSep()));
       EXPECT_EQ(readFile(other("Schueler.DBF")), newPlain);
     } else {
       EXPECT_EQ(sealed, oldSealed);
@@ -414,13 +409,13 @@ TEST_F(TransferCipher, AKillAtAnyStepLeavesTheTargetOldOrWhole) {
     writeFile(other("Schueler.EX1"), newSealed);
     writeFile(other("Schueler.DBF"), oldPlain);
     ASSERT_EQ(killedAt(c.step, c.chunk,
-                       [this] { (void)ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kPassword, other_.withSep()); }),
+                       [this] { (void)ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kCipherPassword, other_.withSep()); }),
               SIGKILL);
     EXPECT_EQ(readFile(other("Schueler.DBF")), c.whole ? newPlain : oldPlain);
     // The next run overwrites what the killed one left.
-    ASSERT_TRUE(ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kPassword, other_.withSep()));
+    ASSERT_TRUE(ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kCipherPassword, other_.withSep()));
     EXPECT_EQ(readFile(other("Schueler.DBF")), newPlain);
-    EXPECT_EQ(listing(other_.path()), (std::set<std::string>{"Schueler.DBF", "Schueler.EX1"}));
+    EXPECT_EQ(namesIn(other_.path()), (std::set<std::string>{"Schueler.DBF", "Schueler.EX1"}));
   }
 }
 

@@ -42,7 +42,7 @@ class CatalogueWindow : public FormsTest {
  protected:
   void SetUp() override {
     FormsTest::SetUp();
-    std::vector<Row> rows;
+    std::vector<TableRecord> rows;
     for (const CatalogueRow& c : kCatalogue)
       rows.push_back({{{"ID_FORM", Usual(c.id)}, {"BESCHREIB", Usual(c.description)}, {"DATEINAME", Usual(c.file)},
                        {"ID_BILD", Usual(c.track)}, {"J_ZEUGNIS", Usual(c.annual)}, {"SYSTEM", Usual(c.system)},

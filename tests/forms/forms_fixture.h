@@ -85,7 +85,7 @@ class FormsTest : public DeclaredTablesTest {
     registerFormsCommands();
     SETGLOBAL(key::ADMIN, true);
     SETGLOBAL(key::NHALBJAHR, int64_t{1});
-    std::vector<Row> classes;
+    std::vector<TableRecord> classes;
     for (const ClassRow& c : kClassRows)
       classes.push_back({{{"ID_KLASSE", Usual(c.id)}, {"KLASSE", Usual(c.name)}, {"ES_KLASSE", Usual(c.name)},
                           {"ART", Usual(c.art)}, {"STUFE", Usual(c.level)}, {"ID_BILD", Usual(c.track)}}});
@@ -110,8 +110,8 @@ class FormsTest : public DeclaredTablesTest {
   std::string forms(const std::string& file = "Formulare.dbf") const { return dir("001/Formulare") + file; }
 
   // The catalogue: the rows of kFormRows, the fixed community-school forms, then extra.
-  void writeForms(const std::vector<Row>& extra = {}) {
-    std::vector<Row> rows;
+  void writeForms(const std::vector<TableRecord>& extra = {}) {
+    std::vector<TableRecord> rows;
     for (const FormRow& f : kFormRows)
       rows.push_back({{{"ID_FORM", Usual(f.id)}, {"BESCHREIB", Usual(f.description)}, {"DATEINAME", Usual(f.file)},
                        {"ID_BILD", Usual(f.track)}, {"AKTUELL", Usual(f.current)}, {"VON", Usual(f.from)},
@@ -134,7 +134,7 @@ class FormsTest : public DeclaredTablesTest {
   }
 
   void writePupils(const std::vector<PupilRow>& rows) {
-    std::vector<Row> pupils;
+    std::vector<TableRecord> pupils;
     for (const PupilRow& p : rows)
       pupils.push_back({{{"BARCODE", Usual(p.barcode)}, {"ID_KLASSE", Usual(p.classId)}, {"ZUNAME_S", Usual(p.surname)},
                          {"VORNAME_S", Usual(p.firstName)}, {"GESCHLECHT", Usual(p.sex)},

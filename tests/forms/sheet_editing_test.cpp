@@ -64,7 +64,7 @@ struct EditorTexts {
   const char* refusal;
   const char* sample;
 };
-const EditorTexts& textsOf(SheetKind kind) {
+const EditorTexts& editorTextsOf(SheetKind kind) {
   static const EditorTexts cover{
       "Deckblatt bearbeiten", "Wie soll das Deckblatt bearbeitet werden?",
       "mit einem vorhandenen Deckblatt als Vorlage erstellen", "ein vorhandenes Deckblatt direkt bearbeiten",
@@ -101,7 +101,7 @@ class SheetEditing : public SheetsTest {
     shell.menu().action(id)->trigger();
     EXPECT_TRUE(ran);
   }
-  const EditorTexts& texts() const { return textsOf(kind().kind); }
+  const EditorTexts& texts() const { return editorTextsOf(kind().kind); }
   std::string design(const char* flags) const { return std::string("design sheet Temp ") + flags; }
 };
 

@@ -27,7 +27,7 @@ struct WindowTexts {
   const char* twoUp;
   const char* sample;  // the sample table's seam call
 };
-const WindowTexts& textsOf(SheetKind kind) {
+const WindowTexts& windowTextsOf(SheetKind kind) {
   static const WindowTexts cover{"Zeugnis-Deckblätter", "Verfügbare Zeugnis-Deckblätter",
                                  "Sie können nur eigen erstellte Deckblätter löschen!", "Deckblatt hinzufügen",
                                  "DIN A4: Zwei Deckblätter auf einem Blatt", "cover sample"};
@@ -106,7 +106,7 @@ class SheetWindows : public SheetsTest {
       if (platform::ALLTRIM(t.FIELDGET("BESCHREIB").asString()) == description) return;
     ADD_FAILURE() << "no row " << description;
   }
-  const WindowTexts& texts() const { return textsOf(kind().kind); }
+  const WindowTexts& texts() const { return windowTextsOf(kind().kind); }
 };
 
 TEST_P(SheetWindows, OpensFromTheMenuWithTheRowsInIdOrderNotEditable) {

@@ -51,8 +51,8 @@ class SheetsTest : public FormsTest, public ::testing::WithParamInterface<SheetK
   std::string sheets() const { return sheets(kind()); }
 
   // The catalogue of the kind: the rows above, then extra.
-  void writeSheets(const SheetKindCase& k, const std::vector<Row>& extra) {
-    std::vector<Row> rows = {
+  void writeSheets(const SheetKindCase& k, const std::vector<TableRecord>& extra) {
+    std::vector<TableRecord> rows = {
         {{{"ID_FORM", Usual(int64_t{3})}, {"BESCHREIB", Usual("Eigenes Blatt")}, {"DATEINAME", Usual("Eigen.crd")}}},
         {{{"ID_FORM", Usual(int64_t{1})}, {"BESCHREIB", Usual("Geliefertes Blatt")}, {"DATEINAME", Usual("System.crd")},
           {"SYSTEM", Usual(true)}, {"FONTNAME", Usual("Arial")}, {"FONTSIZE", Usual(10.5)},

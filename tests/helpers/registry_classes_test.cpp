@@ -10,7 +10,7 @@
 #include "platform/os/registry.h"
 #include "tests/support/temp_folder.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -246,4 +246,4 @@ TEST_F(RegistryClasses, WindowsOnlyDataReadsAsMissing) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -10,7 +10,7 @@
 #include "helpers/window_bases.h"
 #include "platform/gui/testing.h"
 
-namespace mv {
+namespace mv::testing {
 
 using platform::Usual;
 
@@ -49,7 +49,7 @@ TEST(ProgressWindow, PercentIsClampedAndRounded) {
 }
 
 TEST(ProgressWindow, ValuesOfTheWrongKindAreWarnedAbout) {
-  testing::BoxScript boxes;
+  platform::gui::testing::BoxScript boxes;
   boxes.reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
   CALLPROGRESWIN w;
   w.PERCENT(Usual(80));
@@ -88,7 +88,7 @@ TEST(WindowBases, DialogsAreModalWhateverTheThirdArgument) {
   for (bool third : {true, false}) {
     DLGWINDOW d(nullptr, baseResource(), third);
     EXPECT_TRUE(d.ISMODAL()) << third;
-    testing::BoxScript boxes;
+    platform::gui::testing::BoxScript boxes;
     boxes.dialog([](DIALOGWINDOW& dlg) { dlg.ENDDIALOG(7); });
     d.SHOW();
     EXPECT_EQ(d.RESULT(), 7) << "SHOW returns once the dialog has closed";
@@ -119,14 +119,14 @@ TEST(WindowBases, RichEditFontChoice) {
   rich.TEXTCOLOR(COLOR(0, 0, 128));
   rich.FONT(FONT(FONTANY, 10, "Arial"));
   {
-    testing::BoxScript boxes;
+    platform::gui::testing::BoxScript boxes;
     boxes.cancel();
     RTFCHANGEFONT(rich);
   }
   EXPECT_EQ(rich.TEXTCOLOR(), COLOR(0, 0, 128));
   EXPECT_EQ(rich.FONT().FONTNAME(), "Arial");
   {
-    testing::BoxScript boxes;
+    platform::gui::testing::BoxScript boxes;
     boxes.font(FontChoice{FONT(FONTANY, 14, "Times New Roman"), COLOR(200, 0, 0)});
     RTFCHANGEFONT(rich);
   }
@@ -163,4 +163,4 @@ TEST(WindowBases, TabHighlightAndStyleBits) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

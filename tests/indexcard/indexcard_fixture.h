@@ -28,6 +28,7 @@
 #include "platform/table/table_settings.h"
 #include "schoolyear/class_cache.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/list_choice.h"
 
 namespace mv::testing {
 
@@ -36,12 +37,6 @@ using platform::Symbol;
 using platform::Usual;
 
 inline Date ymd(int y, int m, int d) { return Date::fromYmd(y, m, d); }
-
-// The user chooses the entry at position (1-based) of the list.
-inline void choose(platform::gui::COMBOBOX& list, int position) {
-  list.comboBox()->setCurrentIndex(position - 1);
-  emit list.comboBox()->activated(position - 1);
-}
 
 // A grade record of the card as read back.
 struct CardRecord {

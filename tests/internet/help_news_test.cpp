@@ -22,7 +22,7 @@
 #include "users/dlgpasswort.h"
 #include "users/password_store.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -441,4 +441,4 @@ TEST_F(HelpNewsTest, ServiceExit) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

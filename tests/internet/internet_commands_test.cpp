@@ -4,7 +4,7 @@
 #include "internet/registration.h"
 #include "tests/support/command_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -29,4 +29,4 @@ TEST_F(InternetCommandsTest, MissingHelpFileIsSaid) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

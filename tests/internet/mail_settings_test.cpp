@@ -10,7 +10,7 @@
 #include "tests/core/shell_fixture.h"
 #include "tests/internet/mail_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -255,4 +255,4 @@ TEST_F(MailSetupServerTest, NoSmtpLayer) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

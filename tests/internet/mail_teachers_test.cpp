@@ -19,7 +19,7 @@
 #include "tests/internet/mail_fixture.h"
 #include "tests/support/outside_tool.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -420,4 +420,4 @@ TEST_F(MailServerTest, GeneralMailGoesOutWithItsAttachment) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -22,7 +22,7 @@
 #include "platform/net/update_set.h"
 #include "tests/internet/update_server_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -31,11 +31,11 @@ using mv::testing::readFile;
 using mv::testing::writeFile;
 
 const std::string kBackup = "Abfrage: Wollen Sie eine Sicherheitskopie vor\r\ndem Updaten anlegen?\r\nTipp: empfehlenswert!";
-const std::string kNotGenuine =
+const std::string kDownloadNotGenuine =
     "Das heruntergeladene Update ist unvollständig oder nicht echt und wird nicht installiert. Bitte laden Sie es "
     "erneut herunter.";
 
-void click(PUSHBUTTON& b) { b.button()->click(); }
+using mv::testing::click;
 
 class UpdateChecksTest : public mv::testing::UpdateServerTest {
  public:  // the cases of a table reach the fixture through a reference
@@ -511,7 +511,7 @@ TEST_F(UpdateChecksTest, ABrokenSetStartsNothingLeavesNothingAndIsSaidOnce) {
       BoxScript script;
       script.reply(BOXREPLYOKAY);
       EXPECT_EQ(runStep(Sequence::Merovista, c.step), StepOutcome::Continue) << c.what;
-      EXPECT_EQ(boxes(script), std::vector<std::string>{caption + ": " + kNotGenuine}) << c.what;
+      EXPECT_EQ(boxes(script), std::vector<std::string>{caption + ": " + kDownloadNotGenuine}) << c.what;
     }
     EXPECT_TRUE(starts_.empty()) << c.what;
     EXPECT_EQ(updateFiles(), std::vector<std::string>{"XQNachrichten.inf"}) << c.what;
@@ -576,7 +576,7 @@ TEST_F(UpdateChecksTest, ADownloadCancelledDuringTheTransferIsNotInstalled) {
     script.reply(BOXREPLYOKAY);
     EXPECT_EQ(runStep(Sequence::Merovista, "PROGRAMMUPDATE"), StepOutcome::Continue) << c.command;
     EXPECT_EQ(runStep(Sequence::Merovista, "FORMULARUPDATE"), StepOutcome::Continue) << c.command;
-    EXPECT_EQ(boxes(script), std::vector<std::string>{std::string(c.caption) + ": " + kNotGenuine}) << c.command;
+    EXPECT_EQ(boxes(script), std::vector<std::string>{std::string(c.caption) + ": " + kDownloadNotGenuine}) << c.command;
     EXPECT_TRUE(starts_.empty()) << c.command;
     EXPECT_EQ(updateFiles(), std::vector<std::string>{}) << c.command;
     server_.rule(std::string("/updates/") + c.folder + "/gross.dll", "");
@@ -584,4 +584,4 @@ TEST_F(UpdateChecksTest, ADownloadCancelledDuringTheTransferIsNotInstalled) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -14,12 +14,16 @@
 
 #include "core/settings/installation.h"
 #include "internet/registration.h"
+#include "platform/gui/controls.h"
 #include "platform/net/http_client.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/update_fixture.h"
 
 namespace mv::testing {
+
+// The user clicks the button.
+inline void click(platform::gui::PUSHBUTTON& b) { b.button()->click(); }
 
 class UpdateServerTest : public CommandTest {
  public:  // the cases of a table reach the fixture through a reference

@@ -15,7 +15,7 @@
 #include "platform/net/update_set.h"
 #include "tests/internet/update_server_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -23,9 +23,9 @@ using platform::gui::testing::BoxScript;
 using mv::testing::readFile;
 using mv::testing::writeFile;
 
-const char* kNotGenuine = "Das Update ist unvollständig oder nicht echt und wurde nicht übernommen.";
+const char* kWizardNotGenuine = "Das Update ist unvollständig oder nicht echt und wurde nicht übernommen.";
 
-void click(PUSHBUTTON& b) { b.button()->click(); }
+using mv::testing::click;
 
 class WizardTest : public mv::testing::UpdateServerTest {
  public:  // the cases of a table reach the fixture through a reference
@@ -201,7 +201,7 @@ TEST_F(WizardTest, StepOneFailures) {
     const char* lastLine;
     std::string box;  // "" for none
   };
-  const std::string notGenuine = std::string("Fehler: ") + kNotGenuine;
+  const std::string notGenuine = std::string("Fehler: ") + kWizardNotGenuine;
   const Case cases[] = {
       {"no server", [](WizardTest& t) {
          t.installation("http://127.0.0.1:" + std::to_string(mv::testing::closedPort()), t.key_.publicHex);
@@ -274,7 +274,7 @@ TEST_F(WizardTest, AListedFileThatIsNotWholeOrGenuineFailsTheDownload) {
     run([&](DLGINETUPDATE& w) { throughAll(w); }, 1);
     EXPECT_EQ(result_, 0) << c.what;
     EXPECT_EQ(protocol_.back(), c.line) << c.what;
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string("Fehler: ") + kNotGenuine}) << c.what;
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string("Fehler: ") + kWizardNotGenuine}) << c.what;
     EXPECT_TRUE(std::filesystem::exists(update_ + "a.dll")) << c.what;
     EXPECT_FALSE(std::filesystem::exists(update_ + "b.dll")) << c.what;
     EXPECT_FALSE(std::filesystem::exists(update_ + "b.dll.part")) << c.what;
@@ -399,4 +399,4 @@ TEST_F(WizardCancelTest, CancelWhileStepOneRunsClosesAfterTheStep) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -15,7 +15,7 @@ namespace {
 using platform::Usual;
 using platform::gui::DIALOGWINDOW;
 
-class ChoiceDialogs : public testing::EngineTest {
+class ChoiceDialogs : public mv::testing::EngineTest {
  protected:
   // Shows the dialog modal; work runs on it while it is shown.
   template <typename Dialog>
@@ -48,7 +48,7 @@ TEST_F(ChoiceDialogs, ThePrintChoiceAnswersOneTwoAndZeroAlsoForTheCloseBox) {
          EXPECT_EQ(d.oDCPSHSCHUELER().CAPTION(), QStringLiteral("Zeugnis für aktuellen Schüler drucken"));
          EXPECT_EQ(d.oDCPSHKLASSE().CAPTION(), QStringLiteral("Zeugnis für aktuelle Klasse drucken"));
          EXPECT_EQ(d.oDCPSHCANCEL().CAPTION(), QStringLiteral("Abbrechen"));
-         EXPECT_TRUE(testing::saveScreenshot(d.dialog(), "printengine_bitte_waehlen"));
+         EXPECT_TRUE(mv::testing::saveScreenshot(d.dialog(), "printengine_bitte_waehlen"));
          d.oDCPSHSCHUELER().CLICK();
        },
        1},
@@ -74,7 +74,7 @@ TEST_F(ChoiceDialogs, TheFormChoiceListsTheDescriptionsInPairOrderAndAnswersOkWi
                                     EXPECT_EQ(d.LBFORMULARE().listWidget()->count(), 4);
                                     EXPECT_EQ(d.LBFORMULARE().listWidget()->item(1)->text(), QString());
                                     EXPECT_EQ(d.AUSWAHL(), 1);
-                                    EXPECT_TRUE(testing::saveScreenshot(d.dialog(), "printengine_formularwahl"));
+                                    EXPECT_TRUE(mv::testing::saveScreenshot(d.dialog(), "printengine_formularwahl"));
                                     d.oDCPSHOK().CLICK();
                                   }),
             1);
@@ -111,7 +111,7 @@ TEST_F(ChoiceDialogs, ThePrintChooserAnswersTwoOrThreeAndTheCloseBoxNeither) {
          EXPECT_EQ(d.CAPTION(), QStringLiteral("Ausdruck festlegen"));
          EXPECT_EQ(d.oDCPSHVERBAL().CAPTION(), QStringLiteral("Allgemeine Beurteilung drucken"));
          EXPECT_EQ(d.oDCPSHGSB().CAPTION(), QStringLiteral("Texte Grundschulbericht drucken"));
-         EXPECT_TRUE(testing::saveScreenshot(d.dialog(), "printengine_ausdruck_festlegen"));
+         EXPECT_TRUE(mv::testing::saveScreenshot(d.dialog(), "printengine_ausdruck_festlegen"));
          d.oDCPSHVERBAL().CLICK();
        },
        2},

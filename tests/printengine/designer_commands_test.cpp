@@ -14,13 +14,13 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Usual;
 using platform::gui::BOXREPLYOKAY;
-using testing::readFile;
-using testing::Row;
-using testing::writeFile;
+using mv::testing::readFile;
+using mv::testing::Row;
+using mv::testing::writeFile;
 
 const char* const kTemplateBytes = "{\"format\":\"mrv-report\",\"version\":1,\"kind\":\"label\"}";
 
-class Designers : public testing::EngineTest {
+class Designers : public mv::testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();

@@ -44,7 +44,7 @@ QTreeWidgetItem* item(QTreeWidget& tree, const QString& group, const QString& na
   return nullptr;
 }
 
-class DesignerScreenshot : public testing::EngineTest {};
+class DesignerScreenshot : public mv::testing::EngineTest {};
 
 TEST_F(DesignerScreenshot, TheMenuItemOpensTheRealDesignerOverTheClassesPrintTable) {
   // The printing job in place of the recording one.
@@ -58,10 +58,10 @@ TEST_F(DesignerScreenshot, TheMenuItemOpensTheRealDesignerOverTheClassesPrintTab
   ASSERT_TRUE(iniWriteString(schoolIniFile(), "Setup", "Schuljahr", "2023/24"));
   classTable({{101, "10/1", 10, 5}});
   forms({{5, "Zeugnis10.crd", "Arial", 11, 0}});
-  testing::writeFile(dir("001/Formulare") + "Zeugnis10.crd", kForm);
+  mv::testing::writeFile(dir("001/Formulare") + "Zeugnis10.crd", kForm);
   canon({{11, "D", "N", "Deutsch", 1, 590, 10}, {12, "M", "N", "Mathematik", 2, 590, 10}});
   pupils({{{"BARCODE", Usual("0000001")}, {"ID_KLASSE", Usual(int64_t(101))}, {"ZUNAME_S", Usual("Mustermann")},
-           {"VORNAME_S", Usual("Erika")}, {"GESCHLECHT", Usual("w")}, {"GEB_DATUM", Usual(testing::ymd(2009, 3, 7))},
+           {"VORNAME_S", Usual("Erika")}, {"GESCHLECHT", Usual("w")}, {"GEB_DATUM", Usual(mv::testing::ymd(2009, 3, 7))},
            {"NOTE03", Usual("2")}, {"NOTE04", Usual("1")}}});
   texts(std::vector<testing::Row>{});
   activePeriod();
@@ -89,7 +89,7 @@ TEST_F(DesignerScreenshot, TheMenuItemOpensTheRealDesignerOverTheClassesPrintTab
     EXPECT_TRUE(d.sample().pageText(0).contains("Erika Mustermann, geboren am 07.03.2009"));
     // The school's designer is restricted: no "Speichern unter".
     EXPECT_FALSE(d.offers("PSHSAVEAS"));
-    EXPECT_TRUE(testing::saveScreenshot(d.widget(), "printengine_designer_10_1"));
+    EXPECT_TRUE(mv::testing::saveScreenshot(d.widget(), "printengine_designer_10_1"));
     d.ENDDIALOG(0);
   });
   EXPECT_EQ(shell().dispatch("ZEUGNISEDIT"), DispatchResult::Command);

@@ -75,6 +75,22 @@ class PdfReportJob : public platform::report::ReportEngineJob {
   }
 };
 
+// The printing job with run n written to <folder><stem><n>.pdf, so each run can be read on its own.
+class NumberedPdfJob : public platform::report::ReportEngineJob {
+ public:
+  NumberedPdfJob(std::string folder, std::string stem) : folder_(std::move(folder)), stem_(std::move(stem)) {}
+  int startPrint(int type, const QString& project, int, int boxStyle, platform::gui::WINDOW* parent,
+                 const QString& title) override {
+    setExportFile(QString::fromStdString(folder_ + stem_ + std::to_string(++runs_) + ".pdf"));
+    return ReportEngineJob::startPrint(type, project, platform::report::kToFile, boxStyle, parent, title);
+  }
+
+ private:
+  std::string folder_;
+  std::string stem_;
+  int runs_ = 0;
+};
+
 class EngineTest : public PrintTest {
  protected:
   void SetUp() override {

@@ -13,15 +13,15 @@ namespace {
 
 using platform::Usual;
 using platform::report::DeclKind;
-using testing::D;
-using testing::Decl;
-using testing::L;
-using testing::N;
-using testing::Row;
-using testing::T;
-using testing::ymd;
+using mv::testing::D;
+using mv::testing::Decl;
+using mv::testing::L;
+using mv::testing::N;
+using mv::testing::Row;
+using mv::testing::T;
+using mv::testing::ymd;
 
-class ListDeclarations : public testing::EngineTest {
+class ListDeclarations : public mv::testing::EngineTest {
  protected:
   // A small list table: barcode, name, a logic, a date and a number; one record.
   std::string smallTable() {

@@ -9,16 +9,16 @@
 namespace mv {
 namespace {
 
-using testing::D;
-using testing::Decl;
-using testing::L;
-using testing::N;
-using testing::T;
+using mv::testing::D;
+using mv::testing::Decl;
+using mv::testing::L;
+using mv::testing::N;
+using mv::testing::T;
 using platform::Usual;
 using platform::report::Declared;
-using testing::Row;
+using mv::testing::Row;
 
-class ReportData : public testing::EngineTest {
+class ReportData : public mv::testing::EngineTest {
  protected:
   // Declares the table's first record as a report card of class name would.
   bool declare(const std::string& path, const char* className, bool listFields = false,

@@ -20,10 +20,10 @@ using platform::report::kProjectMissing;
 using platform::report::kToPrinter;
 using platform::report::kToPreview;
 using platform::report::RecordingReportJob;
-using testing::ProbeJob;
+using mv::testing::ProbeJob;
 using platform::report::ReportJob;
 
-class Engine : public testing::EngineTest {
+class Engine : public mv::testing::EngineTest {
  protected:
   // Records that declare their number as "Nr".
   static RunRecords numbered(int64_t count, bool asField = false) {

@@ -26,14 +26,14 @@ using testing::PrintTest;
 using testing::Row;
 using testing::ymd;
 
-const std::vector<Field> kHead = {
+const std::vector<Field> kGradeListHead = {
     {"Barcode", 'C', 8, 0},    {"Zuname_s", 'C', 50, 0},    {"Vorname_s", 'C', 100, 0}, {"Geschlecht", 'C', 1, 0},
     {"Geb_Datum", 'D', 8, 0},  {"Geburtsort", 'C', 100, 0}, {"RelUnter", 'C', 20, 0},  {"Schnitt", 'N', 5, 2},
     {"Lob", 'L', 1, 0},        {"Preis", 'L', 1, 0},        {"Ethik", 'L', 1, 0},       {"Niveau", 'C', 1, 0},
     {"Verhalten", 'C', 20, 0}, {"Mitarbeit", 'C', 20, 0}};
 
 std::vector<Field> withColumns(const std::vector<std::string>& columns) {
-  std::vector<Field> all = kHead;
+  std::vector<Field> all = kGradeListHead;
   for (const std::string& c : columns) all.push_back({c, 'C', 20, 0});
   return testing::upperNames(all);
 }

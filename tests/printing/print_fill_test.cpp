@@ -10,7 +10,7 @@
 #include "core/settings/inifiles.h"
 #include "print_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 
 using platform::Usual;
 
@@ -190,4 +190,4 @@ TEST_F(PrintFillTest, FillingByNameNeverWritesIntoATableOfTheDataFolder) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

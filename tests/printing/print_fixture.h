@@ -191,5 +191,20 @@ inline std::string dbfDump(const std::string& path) {
   return out;
 }
 
+// The first columns of the print table, as the format fixes them.
+inline const std::vector<Field> kPrintTableHead = {
+    {"Barcode", 'C', 8, 0},     {"Zuname_s", 'C', 50, 0}, {"Vorname_s", 'C', 100, 0}, {"Geschlecht", 'C', 1, 0},
+    {"Geb_Datum", 'D', 8, 0},   {"Geburtsort", 'C', 100, 0}, {"RelUnter", 'C', 20, 0}, {"Schnitt", 'N', 5, 2},
+    {"Lob", 'L', 1, 0},         {"Preis", 'L', 1, 0},     {"Ethik", 'L', 1, 0},       {"Verhalten", 'C', 20, 0},
+    {"Mitarbeit", 'C', 20, 0}};
+
+// The texts of an array value ({} when it is not an array).
+inline std::vector<std::string> strings(const platform::Usual& array) {
+  std::vector<std::string> out;
+  if (array.isArray())
+    for (const Usual& v : *array.asArray()) out.push_back(platform::ASSTRING(v));
+  return out;
+}
+
 }  // namespace mv::testing
 

@@ -12,11 +12,11 @@ using platform::Usual;
 
 namespace {
 
-using testing::Field;
-using testing::PrintTest;
-using testing::readFile;
-using testing::writeFile;
-using testing::Row;
+using mv::testing::Field;
+using mv::testing::PrintTest;
+using mv::testing::readFile;
+using mv::testing::writeFile;
+using mv::testing::Row;
 
 class PrintGmsTest : public PrintTest {
  protected:

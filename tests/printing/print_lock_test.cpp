@@ -11,16 +11,16 @@
 
 #include "print_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 
 using platform::Usual;
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PrintTest;
-using testing::readFile;
-using testing::writeFile;
+using mv::testing::PrintTest;
+using mv::testing::readFile;
+using mv::testing::writeFile;
 using namespace platform::gui;
 
 class PrintLockTest : public PrintTest {
@@ -136,4 +136,4 @@ TEST_F(PrintLockTest, ATableHeldByAnotherWorkstationIsNeitherRebuiltNorDeleted) 
 #endif
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

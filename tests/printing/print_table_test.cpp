@@ -10,27 +10,24 @@
 #include "core/settings/settingsfiles.h"
 #include "print_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 
 using platform::Usual;
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Field;
-using testing::PrintTest;
-using testing::readFile;
-using testing::writeFile;
-using testing::Subject;
+using mv::testing::Field;
+using mv::testing::PrintTest;
+using mv::testing::kPrintTableHead;
+using mv::testing::strings;
+using mv::testing::readFile;
+using mv::testing::writeFile;
+using mv::testing::Subject;
 using namespace platform::gui;
 
 // The fixed head and tail as the format fixes them.
-const std::vector<Field> kHead = {
-    {"Barcode", 'C', 8, 0},     {"Zuname_s", 'C', 50, 0}, {"Vorname_s", 'C', 100, 0}, {"Geschlecht", 'C', 1, 0},
-    {"Geb_Datum", 'D', 8, 0},   {"Geburtsort", 'C', 100, 0}, {"RelUnter", 'C', 20, 0}, {"Schnitt", 'N', 5, 2},
-    {"Lob", 'L', 1, 0},         {"Preis", 'L', 1, 0},     {"Ethik", 'L', 1, 0},       {"Verhalten", 'C', 20, 0},
-    {"Mitarbeit", 'C', 20, 0}};
-const std::vector<Field> kTail = {
+const std::vector<Field> kPrintTableTail = {
     {"Sprache1", 'C', 20, 0},  {"Sprache2", 'C', 20, 0},   {"Sprache3", 'C', 20, 0},   {"Sprache4", 'C', 20, 0},
     {"Gespraech", 'L', 1, 0},  {"Beste_Msg", 'C', 15, 0},  {"ProjektDez", 'N', 3, 1},  {"Schnitt_HS", 'N', 3, 1},
     {"Relu_Art", 'N', 1, 0},   {"SF_Par16", 'L', 1, 0},    {"PraesDez", 'N', 3, 1},    {"NIVEAU", 'C', 1, 0},
@@ -38,17 +35,10 @@ const std::vector<Field> kTail = {
     {"Profil", 'C', 80, 0},    {"GMS_Elt_N", 'N', 1, 0},   {"Z_Datum", 'D', 8, 0},     {"Vornamen_S", 'C', 240, 0}};
 
 std::vector<Field> layout(std::vector<Field> subjects) {
-  std::vector<Field> all = kHead;
+  std::vector<Field> all = kPrintTableHead;
   all.insert(all.end(), subjects.begin(), subjects.end());
-  all.insert(all.end(), kTail.begin(), kTail.end());
+  all.insert(all.end(), kPrintTableTail.begin(), kPrintTableTail.end());
   return mv::testing::upperNames(all);
-}
-
-std::vector<std::string> strings(const Usual& array) {
-  std::vector<std::string> out;
-  if (array.isArray())
-    for (const Usual& v : *array.asArray()) out.push_back(platform::ASSTRING(v));
-  return out;
 }
 
 class PrintTableTest : public PrintTest {
@@ -277,4 +267,4 @@ TEST_F(PrintTableTest, AnEarlierPrintTableOfTheClassIsReplacedButAForeignTableIs
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

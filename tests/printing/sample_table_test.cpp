@@ -18,15 +18,12 @@ using platform::Usual;
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Field;
-using testing::PrintTest;
+using mv::testing::Field;
+using mv::testing::PrintTest;
+using mv::testing::kPrintTableHead;
+using mv::testing::strings;
 
-const std::vector<Field> kHead = {
-    {"Barcode", 'C', 8, 0},     {"Zuname_s", 'C', 50, 0}, {"Vorname_s", 'C', 100, 0}, {"Geschlecht", 'C', 1, 0},
-    {"Geb_Datum", 'D', 8, 0},   {"Geburtsort", 'C', 100, 0}, {"RelUnter", 'C', 20, 0}, {"Schnitt", 'N', 5, 2},
-    {"Lob", 'L', 1, 0},         {"Preis", 'L', 1, 0},     {"Ethik", 'L', 1, 0},       {"Verhalten", 'C', 20, 0},
-    {"Mitarbeit", 'C', 20, 0}};
-const std::vector<Field> kTail = {
+const std::vector<Field> kSampleTableTail = {
     {"Sprache1", 'C', 20, 0},  {"Sprache2", 'C', 20, 0},   {"Sprache3", 'C', 20, 0},   {"Sprache4", 'C', 20, 0},
     {"Gespraech", 'L', 1, 0},  {"Beste_Msg", 'C', 15, 0},  {"ProjektDez", 'N', 3, 1},  {"Schnitt_HS", 'N', 3, 1},
     {"Relu_Art", 'N', 1, 0},   {"SF_Par16", 'L', 1, 0},    {"PraesDez", 'N', 3, 1},    {"NIVEAU", 'C', 1, 0},
@@ -34,17 +31,10 @@ const std::vector<Field> kTail = {
     {"Profil", 'C', 80, 0},    {"Z_Datum", 'D', 8, 0}};
 
 std::vector<Field> sampleLayout(std::vector<Field> subjects) {
-  std::vector<Field> all = kHead;
+  std::vector<Field> all = kPrintTableHead;
   all.insert(all.end(), subjects.begin(), subjects.end());
-  all.insert(all.end(), kTail.begin(), kTail.end());
+  all.insert(all.end(), kSampleTableTail.begin(), kSampleTableTail.end());
   return mv::testing::upperNames(all);
-}
-
-std::vector<std::string> strings(const Usual& array) {
-  std::vector<std::string> out;
-  if (array.isArray())
-    for (const Usual& v : *array.asArray()) out.push_back(platform::ASSTRING(v));
-  return out;
 }
 
 class SampleTableTest : public PrintTest {
@@ -147,8 +137,8 @@ TEST_F(SampleTableTest, SupplementTableTakesEveryCanonNameOnceAndTwoSamplePupils
   EXPECT_EQ(texts(temp(), "GEBURTSORT"), (std::vector<std::string>{"Testhausen", "Testhausen"}));
   const std::vector<Usual> born = column(temp(), "GEB_DATUM");
   ASSERT_EQ(born.size(), 2u);
-  EXPECT_EQ(born[0].asDate(), testing::ymd(1999, 10, 10));
-  EXPECT_EQ(born[1].asDate(), testing::ymd(1999, 10, 11));
+  EXPECT_EQ(born[0].asDate(), mv::testing::ymd(1999, 10, 10));
+  EXPECT_EQ(born[1].asDate(), mv::testing::ymd(1999, 10, 11));
   EXPECT_FALSE(fs::exists(data("ToDelete.dbf")));
 }
 

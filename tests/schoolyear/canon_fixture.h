@@ -46,15 +46,15 @@ class CanonTest : public ClassSetupTest {
       setClass(id, "ID_BILD", Usual(int64_t{track}));
       setClass(id, "BILDGANG", Usual(name));
     }
-    std::vector<Row> rows;
+    std::vector<TableRecord> rows;
     for (const CanonSubject& s : kCanon) rows.push_back({subjectValues(s)});
     writeDeclared("DBFAECHERKANON", canon(), rows);
-    std::vector<Row> texts;
+    std::vector<TableRecord> texts;
     for (const char* barcode : {"0000001", "0000002"})
       texts.push_back({{{"BARCODE", Usual(barcode)}, {"ID_FACH", Usual(int64_t{12})}, {"FACH_NR", Usual(int64_t{3})},
                         {"INHALT", Usual("Text")}}});
     writeDeclared("DBGESAMTVERBAL", data("Verbal.dbf"), texts);
-    std::vector<Row> nkk;
+    std::vector<TableRecord> nkk;
     for (const CanonSubject& s : kCanon)
       nkk.push_back({{{"ID_BILD", Usual(s.track)}, {"ID_FACH", Usual(s.id)}, {"KURZ", Usual(s.shortName)},
                       {"BEZEICH", Usual(s.name)}, {"ID_PROFIL", Usual(s.profile)}}});

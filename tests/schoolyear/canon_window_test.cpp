@@ -310,7 +310,7 @@ TEST_F(CanonWindow, ATableOfChangesKeepsGradeColumnsAndTextsInStep) {
 }
 
 TEST_F(CanonWindow, The49thSubjectIsRefused) {
-  std::vector<Row> rows;
+  std::vector<TableRecord> rows;
   for (int64_t g = 1; g <= 48; ++g)
     rows.push_back({{{"ID_FACH", Usual(100 + g)}, {"ID_BILD", Usual(int64_t{590})}, {"STUFE", Usual(int64_t{2})},
                      {"FACH_NR", Usual(g)}, {"NOTE_NR", Usual(49 - g)}, {"KURZ", Usual("F" + std::to_string(g))},
@@ -376,7 +376,7 @@ TEST_F(CanonWindow, PrintingHandsTheViewToTheListReport) {
 }
 
 TEST_F(CanonWindow, ClosingAsksAboutMoreThan25GradesAndPacks) {
-  std::vector<Row> rows;
+  std::vector<TableRecord> rows;
   for (int64_t g = 1; g <= 26; ++g)
     rows.push_back({{{"ID_FACH", Usual(100 + g)}, {"ID_BILD", Usual(int64_t{590})}, {"STUFE", Usual(int64_t{2})},
                      {"FACH_NR", Usual(g)}, {"NOTE_NR", Usual(g)}, {"KURZ", Usual("F" + std::to_string(g))},

@@ -112,7 +112,7 @@ TEST_F(DeletionTest, KillKlasseRefusesWhileOthersAreRegistered) {
             {{"USER", 'C', 100, 0, ""}, {"CHECKED_IN", 'L', 1, 0, ""}, {"PFAD", 'C', 500, 0, ""}},
             {{{{"PFAD", Usual(dir("001/MRVDaten"))}, {"CHECKED_IN", Usual(true)}}},
              {{{"PFAD", Usual(dir("001/MRVDaten"))}, {"CHECKED_IN", Usual(true)}}}});
-  const auto running = testing::holdRegistrations(dir("001") + "MerovistaUser.dbf");
+  const auto running = mv::testing::holdRegistrations(dir("001") + "MerovistaUser.dbf");
   const auto before = folderPicture();
   WINSHELL shell(ShellMode::Admin);
   boxes().reply(BOXREPLYOKAY);

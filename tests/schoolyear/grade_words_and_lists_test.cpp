@@ -19,7 +19,7 @@ class GradeWords : public ClassSetupTest {
  protected:
   void SetUp() override {
     ClassSetupTest::SetUp();
-    std::vector<Row> rows;
+    std::vector<TableRecord> rows;
     for (auto [type, nr, note, word, value] :
          {std::tuple{"I", 2, "2", "gut", 2.0}, {"G", 1, "1", "sehr gut", 1.0}, {"I", 1, "1", "sehr gut", 1.0},
           {"P", 2, "14", "vierzehn", 0.9}, {"V", 1, "A", "vorbildlich", 1.0}, {"P", 1, "15", "fünfzehn", 0.7}})
@@ -129,7 +129,7 @@ class SelectionLists : public ClassSetupTest {
                {{{"BGANG_ID", Usual(int64_t{590})}, {"KURZ_BEZ", Usual("Grundsch")}, {"KUERZEL", Usual("GS")}, {"SCHLUESSEL", Usual("01")}}}});
   }
   void assigned(const std::vector<int64_t>& ids) const {
-    std::vector<Row> rows;
+    std::vector<TableRecord> rows;
     for (int64_t id : ids) rows.push_back({{{"BGANG_ID", Usual(id)}}});
     makeTable(data("XQ_ZUORD_BLDGANG_DIENSTSTELLE.DBF"), {{"BGANG_ID", 'N', 8, 0}}, rows);
   }

@@ -80,7 +80,7 @@ class PeriodsTest : public SchoolYearTest {
     SchoolYearTest::TearDown();
   }
 
-  static Row period(const char* year, int half, const std::string& folder, Date reportDate, const char* gradeType,
+  static TableRecord period(const char* year, int half, const std::string& folder, Date reportDate, const char* gradeType,
                     bool active) {
     return {{{"SCHULJAHR", Usual(year)},
              {"ABSCHNITT", Usual(half == 1 ? "1. Halbjahr" : "2. Halbjahr")},

@@ -34,18 +34,18 @@ class SchoolYearTest : public DeclaredTablesTest {
     CommandRegistry::instance().clear();
     registerCoreCommands(CommandRegistry::instance());
     registerSchoolYearCommands();
-    std::vector<Row> classes;
+    std::vector<TableRecord> classes;
     for (const SchoolClass& c : kClasses)
       classes.push_back({{{"ID_KLASSE", Usual(c.id)}, {"ART", Usual(c.art)}, {"STUFE", Usual(c.stufe)},
                           {"KLASSE", Usual(c.name)}, {"ES_KLASSE", Usual(c.second)}, {"FOLGEKL", Usual("F" + std::string(c.name))}}});
     classes.push_back({{{"ID_KLASSE", Usual(int64_t{1})}, {"ART", Usual("0")}, {"KLASSE", Usual("weg")}}, true});
     writeDeclared("DBKLASSEN", data("Klassen.dbf"), classes);
-    std::vector<Row> pupils;
+    std::vector<TableRecord> pupils;
     for (auto [barcode, id] : {std::pair{"0000001", 11}, {"0000002", 11}, {"0000003", 13}, {"0000004", 12}})
       pupils.push_back({{{"BARCODE", Usual(barcode)}, {"ID_KLASSE", Usual(int64_t{id})}, {"NOTE01", Usual("2")},
                          {"NOTE50", Usual("3")}}});
     writeDeclared("DBSCHUELER", data("Schueler.dbf"), pupils);
-    std::vector<Row> texts;
+    std::vector<TableRecord> texts;
     for (const char* barcode : {"0000001", "0000003", "0000004"})
       texts.push_back({{{"BARCODE", Usual(barcode)}, {"INHALT", Usual("Text")}}});
     writeDeclared("DBGESAMTVERBAL", data("Verbal.dbf"), texts);

@@ -23,7 +23,7 @@ namespace mv::spellcheck {
 namespace {
 
 
-const char* kRules =
+const char* kExpansionRules =
     "# rules of the expansion tests\n"
     "SFX E Y 1\n"
     "SFX E 0 e .\n"
@@ -74,7 +74,7 @@ const char* kRules =
 
 AffixTable rules() {
   AffixTable t;
-  EXPECT_TRUE(t.ParseAffixText(fromUtf8(kRules)));
+  EXPECT_TRUE(t.ParseAffixText(fromUtf8(kExpansionRules)));
   return t;
 }
 

@@ -1,6 +1,7 @@
 // Hostile affix texts: the fuzz seeds and a 1 MB line go through the parser and the expansion without
 // a fault, and each gives the outcome the rules promise.
 #include "spellcheck/fuzz/affix_parser_fuzz_body.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,10 @@ namespace fs = std::filesystem;
 
 const fs::path kSeeds = fs::path(MEROVISTA_SOURCE_DIR) / "spellcheck/fuzz/corpus";
 
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 AffixTable parsed(const std::string& seed, bool* ok) {
   AffixTable t;
-  *ok = t.ParseAffixText(fromCp1252(readBytes(kSeeds / seed)));
+  *ok = t.ParseAffixText(fromCp1252(mv::testing::readFile(kSeeds / seed)));
   return t;
 }
 
@@ -32,7 +27,7 @@ TEST(AffixHostileTest, EverySeedRunsThroughParserAndExpansion) {
   int seeds = 0;
   for (const auto& entry : fs::directory_iterator(kSeeds)) {
     if (!entry.is_regular_file()) continue;  // the other fuzz targets' seed folders
-    const std::string bytes = readBytes(entry.path());
+    const std::string bytes = mv::testing::readFile(entry.path());
     runAffixParserInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ++seeds;
   }

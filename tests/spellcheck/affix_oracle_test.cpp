@@ -16,6 +16,7 @@
 #include "spellcheck/engine/message_seam.h"
 #include "spellcheck/engine/text.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::spellcheck {
 namespace {
@@ -24,12 +25,6 @@ namespace fs = std::filesystem;
 
 const std::string kData = std::string(MEROVISTA_SOURCE_DIR) + "/tests/spellcheck/data/";
 
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> splitLines(const std::string& text, const std::string& end) {
   std::vector<std::string> lines;
@@ -64,9 +59,9 @@ std::set<std::string> unmunch(const std::string& dicLine, const fs::path& work) 
 TEST(AffixOracleTest, FormsAndExportAgreeWithUnmunch) {
   MV_REQUIRE_TOOL(!mv::testing::programOnPath("unmunch").empty(), "unmunch (Debian hunspell-tools)");
   AffixTable rules;
-  ASSERT_TRUE(rules.ParseAffixText(fromCp1252(readBytes(kData + "affix_oracle.aff"))));
+  ASSERT_TRUE(rules.ParseAffixText(fromCp1252(mv::testing::readFile(kData + "affix_oracle.aff"))));
   rules.setUppercaseI(true);
-  const auto dicLines = splitLines(readBytes(kData + "affix_oracle.dic"), "\n");
+  const auto dicLines = splitLines(mv::testing::readFile(kData + "affix_oracle.dic"), "\n");
   ASSERT_GT(dicLines.size(), 30u);
   const fs::path work = fs::current_path() / "oracle";
   fs::remove_all(work);
@@ -99,7 +94,7 @@ TEST(AffixOracleTest, FormsAndExportAgreeWithUnmunch) {
   const int64_t written = rules.buildallwordsfile(store, work.string());
   SetMessageSeam(std::move(previous));
   EXPECT_EQ(written, static_cast<int64_t>(expectedLines));
-  const std::string file = readBytes(work / "spellwords.txt");
+  const std::string file = mv::testing::readFile(work / "spellwords.txt");
   ASSERT_GE(file.size(), 2u);
   EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
   const auto lines = splitLines(file, "\r\n");

@@ -14,13 +14,13 @@
 namespace mv::spellcheck {
 namespace {
 
-const std::vector<std::string> kWords = {"Haus", "Garten", "Kinder", "Schule", "gut", "Wort", "Mann", "Ende."};
+const std::vector<std::string> kCheckWords = {"Haus", "Garten", "Kinder", "Schule", "gut", "Wort", "Mann", "Ende."};
 
 using Events = std::vector<std::vector<std::string>>;
 using Words = std::vector<std::string>;
 
 struct AreaCheck : ::testing::Test {
-  CheckHarness h{kWords};
+  CheckHarness h{kCheckWords};
   platform::RichTextArea area;
   int32_t handle() const { return area.hostHandle(); }
   void SetUp() override { h.control.setSelectionMethod(Sel_TwigglyUnderline); }
@@ -187,7 +187,7 @@ TEST_F(AreaCheck, TheWordAtAPositionIsAnsweredWhenWrongAndStaysSelected) {
 }
 
 struct FailingHost : ::testing::Test {
-  CheckHarness h{kWords};
+  CheckHarness h{kCheckWords};
   RecordingRichEdit edit;
   void SetUp() override {
     h.site.richEdits[7] = &edit;
@@ -254,7 +254,7 @@ TEST(CheckMembers, ByDispatchIdentifierWithTheirPositionsByReference) {
   HostSite site;
   control->setSite(&site);
   const fs::path dir = freshFolder("check_members");
-  writeSmallDictionary(dir / "klein.oxd", kWords);
+  writeSmallDictionary(dir / "klein.oxd", kCheckWords);
   control->setWordBookPath(fromUtf8(dir.string()));
   control->setWordBookName(u"klein.oxd");
   control->LoadWordbook(LokalWordBook);

@@ -29,6 +29,9 @@ class GermanDictionaryTest : public ::testing::Test {
     boxes_ = boxes.texts;
   }
   static void TearDownTestSuite() { store_.reset(); }
+  // The words stand within a sentence; a test before may have left the thread at a sentence start,
+  // which capitalises every suggestion.
+  void SetUp() override { SetSentenceStart(false); }
 
   // Found as the word check finds a word: stored, or through an affix rule.
   static bool found(const std::u16string& word) {

@@ -14,12 +14,12 @@
 namespace mv::spellcheck {
 namespace {
 
-const std::vector<std::string> kWords = {"Haus",  "Garten", "Kinder", "Schule", "gut",    "spiel",  "z.B.",
+const std::vector<std::string> kHostWords = {"Haus",  "Garten", "Kinder", "Schule", "gut",    "spiel",  "z.B.",
                                          "usw.",  "Ende.",  "Größe",  "fließend", "Wort", "Kindergarten",
                                          "Mann",  "arbeitet"};
 
 struct RichEditCase : ::testing::Test {
-  CheckHarness h{kWords};
+  CheckHarness h{kHostWords};
   RecordingRichEdit edit;
   void SetUp() override {
     h.site.richEdits[41] = &edit;
@@ -175,7 +175,7 @@ TEST_F(RichEditCase, ReadingTakesTheSelectedTextAsUtf16) {
 }
 
 TEST(TextAreaHost, TheSelectionIsSavedInOrderAndTheTextReadWithItsPadding) {
-  CheckHarness h{kWords};
+  CheckHarness h{kHostWords};
   platform::RichTextArea area;
   area.loadRtf("Größe Ω Haus");
   HostAccess& host = h.control.host();
@@ -200,7 +200,7 @@ TEST(TextAreaHost, TheSelectionIsSavedInOrderAndTheTextReadWithItsPadding) {
 }
 
 TEST(TextAreaHost, MarksFollowTheMethodAndCorrectWordsAreOnlySelected) {
-  CheckHarness h{kWords};
+  CheckHarness h{kHostWords};
   platform::RichTextArea area;
   area.loadRtf("Ein Hauss und mehr");
   HostAccess& host = h.control.host();
@@ -276,7 +276,7 @@ TEST(WordCheck, TheFirstWrongWordOfAString) {
   };
   for (const StringCase& c : cases) {
     SCOPED_TRACE(c.text);
-    CheckHarness h{kWords};
+    CheckHarness h{kHostWords};
     h.control.setCheckGrammar(c.grammar);
     int32_t start = 0, end = 0, result = 99;
     std::u16string word;
@@ -290,7 +290,7 @@ TEST(WordCheck, TheFirstWrongWordOfAString) {
 }
 
 TEST(WordCheck, AHandlerThatAcceptsAWordMakesItCorrectButTheCheckStillAnswersWrong) {
-  CheckHarness h{kWords};
+  CheckHarness h{kHostWords};
   h.handler = [](int32_t id, DispParams& args) {
     if (id == kEventSpellCheckWord && args[0].get().toText() == u"Gartn") *args[1].ref = Variant::boolean(true);
   };
@@ -316,7 +316,7 @@ TEST(WordCheck, AHandlerThatAcceptsAWordMakesItCorrectButTheCheckStillAnswersWro
 }
 
 TEST(WordCheck, ClearingMarksMakesEveryWordCorrect) {
-  CheckHarness h{kWords};
+  CheckHarness h{kHostWords};
   h.control.host().ClearingMarks = true;
   int32_t start = 0, end = 0, result = 0;
   std::u16string word;
@@ -326,7 +326,7 @@ TEST(WordCheck, ClearingMarksMakesEveryWordCorrect) {
 }
 
 TEST(WordCheck, TheScannersFindTheWordAroundAPosition) {
-  CheckHarness h{kWords};
+  CheckHarness h{kHostWords};
   WordScan& scan = h.control.scan();
   const std::u16string text = u"Das Haus. Ein z.B. Wort";
   // From inside a word back to its start; from a separator forward to the next word first.
@@ -348,7 +348,7 @@ TEST(WordCheck, TheScannersFindTheWordAroundAPosition) {
 }
 
 TEST(WordCheck, TheHostLoopMarksTheFirstWrongWordAndReachesTheEnd) {
-  CheckHarness h{kWords};
+  CheckHarness h{kHostWords};
   platform::RichTextArea area;
   area.loadRtf("Haus Gartn Schule Wortt");
   h.control.setSelectionMethod(Sel_TwigglyUnderline);

@@ -12,7 +12,7 @@ namespace mv::spellcheck {
 namespace {
 
 // Affix text: line 0 and the text after the last LF are not read.
-const std::u16string kRules =
+const std::u16string kLookupRules =
     u"# rules\n"
     u"SFX E Y 1\nSFX E 0 e .\n"
     u"PFX U N 1\nPFX U 0 un .\n"
@@ -32,7 +32,7 @@ void fill(kCollection& store, const std::u16string& rules, const std::vector<Ent
 
 TEST(KCollectionLookupTest, OneRuleAndAStoredStemAcceptAWord) {
   kCollection store;
-  fill(store, kRules,
+  fill(store, kLookupRules,
        {{u"Hund", u"E"}, {u"freundlich", u""}, {u"klein", u"X"}, {u"haus", u"E"}, {u"Lehrer", u"I"}, {u"Katze", u"S"}});
   struct Case {
     const char16_t* word;

@@ -20,7 +20,7 @@
 namespace mv::spellcheck {
 namespace {
 
-const std::vector<std::string> kWords = {"Haus", "Garten", "Kinder", "Schule", "gut",     "Wort", "Mann",
+const std::vector<std::string> kKorrekturWords = {"Haus", "Garten", "Kinder", "Schule", "gut",     "Wort", "Mann",
                                          "Hausen", "Gärten", "Wörter", "und",   "die",   "spielen", "im"};
 
 using Events = std::vector<std::vector<std::string>>;
@@ -34,7 +34,7 @@ std::vector<std::string> entries(QListWidget* list) {
 
 // A dialog run over a text area whose host answers ChangeWord by replacing its selection.
 struct DialogRun : ::testing::Test {
-  CheckHarness h{kWords, "korrektur_dictionary"};
+  CheckHarness h{kKorrekturWords, "korrektur_dictionary"};
   platform::RichTextArea area;
   SpellBoxScript script;
   std::vector<std::string> changes;
@@ -339,7 +339,7 @@ TEST_F(DialogRun, TheDialogReopensWhereItWasLeft) {
 }
 
 TEST(IgnoreList, IgnoringTwiceListsOnceAndTheResetPutsTheDictionaryWordBack) {
-  CheckHarness h{kWords, "ignore_dictionary"};
+  CheckHarness h{kKorrekturWords, "ignore_dictionary"};
   kCollection& store = *h.control.store();
   EXPECT_TRUE(h.control.IgnoreWordx(u"Haus"));
   EXPECT_EQ(store.Item(Variant(u"Haus")).toText(), kIgnoredWordItem);
@@ -364,7 +364,7 @@ TEST(IgnoreList, IgnoringTwiceListsOnceAndTheResetPutsTheDictionaryWordBack) {
 }
 
 TEST(AddingWords, AWordIsTrimmedAndWrittenBesideTheDictionaryAndStored) {
-  CheckHarness h{kWords, "add_dictionary"};
+  CheckHarness h{kKorrekturWords, "add_dictionary"};
   const fs::path oxu = fs::current_path() / "add_dictionary" / "klein.oxu";
   std::u16string word = u"  Zeugnisheft ";
   EXPECT_FALSE(h.control.AddWordToWordbook(word));

@@ -15,7 +15,7 @@ struct LanguageGuard {
   ~LanguageGuard() { SetCurrentUILanguage(english); }
 };
 
-std::string text(int32_t item, int32_t language) { return toUtf8(GetLanguageText(item, language)); }
+std::string languageText(int32_t item, int32_t language) { return toUtf8(GetLanguageText(item, language)); }
 
 TEST(LanguageTest, CorrectionCaptionInEveryLanguage) {
   LanguageGuard guard;
@@ -42,11 +42,11 @@ TEST(LanguageTest, UnknownLanguageGivesEmptyTexts) {
 
 TEST(LanguageTest, UndefinedItemsGiveTheirNumberAndMissed) {
   for (int32_t language = 0; language <= 5; ++language) {
-    EXPECT_EQ(text(115, language), " 115missed");
-    EXPECT_EQ(text(100, language), " 100missed");
-    EXPECT_EQ(text(275, language), " 275missed");
-    EXPECT_EQ(text(0, language), " 0missed");
-    EXPECT_EQ(text(-7, language), "-7missed");
+    EXPECT_EQ(languageText(115, language), " 115missed");
+    EXPECT_EQ(languageText(100, language), " 100missed");
+    EXPECT_EQ(languageText(275, language), " 275missed");
+    EXPECT_EQ(languageText(0, language), " 0missed");
+    EXPECT_EQ(languageText(-7, language), "-7missed");
   }
 }
 
@@ -117,7 +117,7 @@ TEST(LanguageTest, TextsAreKeptVerbatim) {
       {113, 1, "Fehler"},
       {113, 5, "Fout"},
   };
-  for (const auto& c : cases) EXPECT_EQ(text(c.item, c.language), c.text) << c.item << " in " << c.language;
+  for (const auto& c : cases) EXPECT_EQ(languageText(c.item, c.language), c.text) << c.item << " in " << c.language;
 }
 
 TEST(LanguageTest, DictionaryNamesOfTheNorthernLanguages) {
@@ -130,8 +130,8 @@ TEST(LanguageTest, DictionaryNamesOfTheNorthernLanguages) {
                {202, "Danish (Denmark)", "Dänisch"},
                {149, "German (up from 2006 V2)", "Deutsch (Reform 2006 V2)"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(text(c.item, english), c.english);
-    EXPECT_EQ(text(c.item, german), c.german);
+    EXPECT_EQ(languageText(c.item, english), c.english);
+    EXPECT_EQ(languageText(c.item, german), c.german);
   }
 }
 

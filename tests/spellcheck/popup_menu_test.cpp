@@ -18,7 +18,7 @@
 namespace mv::spellcheck {
 namespace {
 
-const std::vector<std::string> kWords = {"Haus", "Garten", "Gartens", "Karten", "Warten", "Garden", "Harten",
+const std::vector<std::string> kPopupWords = {"Haus", "Garten", "Gartens", "Karten", "Warten", "Garden", "Harten",
                                          "Kinder", "Schule"};
 
 // What the menu offered the last time, and the answer the test gives.
@@ -43,7 +43,7 @@ struct MenuAnswer {
 };
 
 struct Popup : ::testing::Test {
-  CheckHarness h{kWords, "popup_dictionary"};
+  CheckHarness h{kPopupWords, "popup_dictionary"};
   platform::RichTextArea area;
   MenuAnswer menu;
   int32_t handle() const { return area.hostHandle(); }

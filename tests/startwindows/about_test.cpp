@@ -10,7 +10,7 @@
 #include "startwindows/dlghelpabout.h"
 #include "tests/startwindows/startwindows_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -72,4 +72,4 @@ TEST_F(AboutTest, UeberOfEveryMenuOpensTheFilledAboutBox) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -12,7 +12,7 @@
 #include "tests/startwindows/startwindows_fixture.h"
 #include "tests/support/outside_tool.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,4 +114,4 @@ TEST_F(ChangeListTest, PrintedToPdf) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -15,7 +15,7 @@
 #include "tests/startwindows/startwindows_fixture.h"
 #include "tests/support/file_times.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -260,4 +260,4 @@ TEST_F(ChecklistTest, ImportsAndThePreviewGoToTheShellAndAStepNotBuiltGivesTheNo
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

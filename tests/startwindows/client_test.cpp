@@ -7,7 +7,7 @@
 #include "startwindows/dlgclient.h"
 #include "tests/startwindows/startwindows_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -81,4 +81,4 @@ TEST_F(ClientSetupTest, ShortcutsAndClientPackage) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -21,7 +21,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/outside_tool.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -227,4 +227,4 @@ TEST_F(FreeBrowserTest, TwoWorkstationsOneRecord) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

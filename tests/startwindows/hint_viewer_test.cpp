@@ -15,7 +15,7 @@
 #include "tests/startwindows/startwindows_fixture.h"
 #include "tests/support/outside_tool.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -125,4 +125,4 @@ TEST_F(HintViewerTest, TheWindowClassOpensTheFileOverTheWindowThatAsks) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

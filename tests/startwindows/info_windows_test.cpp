@@ -21,7 +21,7 @@
 #include "tests/support/fake_launcher.h"
 #include "tests/support/start_step.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -327,4 +327,4 @@ TEST(SystemQueries, ScreenAndRecord) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -16,7 +16,7 @@
 #include "tests/support/env_guard.h"
 #include "tests/support/registrations.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -472,4 +472,4 @@ TEST_F(OptionsTest, AFailedWriteIsToldOnceAndTheDialogCloses) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

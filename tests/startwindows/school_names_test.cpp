@@ -6,7 +6,7 @@
 #include "startwindows/dlgschulname.h"
 #include "tests/startwindows/startwindows_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -137,4 +137,4 @@ TEST_F(SchoolNamesTest, TheChecklistOpensItOverItself) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

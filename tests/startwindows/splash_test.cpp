@@ -15,7 +15,7 @@
 #include "startwindows/splashscreen.h"
 #include "tests/startwindows/startwindows_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -153,4 +153,4 @@ TEST_F(SplashTest, PicturesHaveTheirNamesSizesAndDepths) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -16,7 +16,7 @@
 #include "startwindows/registration.h"
 #include "tests/startwindows/startwindows_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -206,4 +206,4 @@ TEST_F(StartWindowTest, AChoiceNotBuiltGivesTheNoticeAndTheWindowComesBackInItsM
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

@@ -10,7 +10,7 @@
 #include "startwindows/registration.h"
 #include "tests/core/startup_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -58,4 +58,4 @@ TEST_F(StartupTest, TheUsersStartEndsOnTheStartWindowTheOthersNeverShowIt) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

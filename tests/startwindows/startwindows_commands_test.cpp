@@ -5,7 +5,7 @@
 #include "startwindows/registration.h"
 #include "tests/support/command_fixture.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -55,4 +55,4 @@ TEST_F(StartWindowCommandsTest, FreeAccess) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

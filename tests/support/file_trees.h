@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@
 #include "tests/support/temp_folder.h"
 
 namespace mv::testing {
+
+// The names of the entries directly in folder.
+inline std::set<std::string> namesIn(const std::filesystem::path& folder) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) out.insert(e.path().filename().string());
+  return out;
+}
 
 // Every file and folder below root with its bytes ("<folder>" for folders), by relative path; with
 // withoutLive the live files of a data folder left out: its "MerovistaUser.INI" (directly in root) and

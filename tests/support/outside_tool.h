@@ -39,16 +39,24 @@ inline std::string programOnPath(const std::string& program) {
   }
 }
 
-// What the shell command writes to its standard output ("" when it cannot run).
-inline std::string commandOutput(const std::string& command) {
+// What the shell command writes to its standard output ("" when it cannot run); *exitedWithZero says
+// whether it ran and exited with 0.
+inline std::string commandOutput(const std::string& command, bool* exitedWithZero) {
   std::string out;
+  *exitedWithZero = false;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buffer[4096];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
+    *exitedWithZero = ::pclose(p) == 0;
   }
   return out;
+}
+
+// What the shell command writes to its standard output ("" when it cannot run).
+inline std::string commandOutput(const std::string& command) {
+  bool exitedWithZero = false;
+  return commandOutput(command, &exitedWithZero);
 }
 
 // pdftotext -layout of a PDF ("" when it cannot be read); pages are separated by form feeds.

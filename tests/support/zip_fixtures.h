@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_trees.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_folder.h"
 
@@ -186,6 +187,12 @@ inline ZipFixtureEntry zeroBomb(std::string name, uint32_t size) {
 }
 
 // The outside archive programs.
+// The little-endian 32-bit number at offset at of bytes, as the zip format stores its fields.
+inline uint32_t le32(const std::string& bytes, size_t at) {
+  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
 inline bool haveUnzip() { return !programOnPath("unzip").empty(); }
 inline bool have7z() { return !programOnPath("7z").empty(); }
 inline bool haveZip() { return !programOnPath("zip").empty(); }

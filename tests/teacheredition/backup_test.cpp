@@ -24,7 +24,7 @@ namespace gui = platform::gui;
 using gui::testing::BoxScript;
 
 // The files of a set as the drive holds them, by upper-case name.
-std::vector<std::string> names(const std::map<std::string, std::string>& files) {
+std::vector<std::string> setNames(const std::map<std::string, std::string>& files) {
   std::vector<std::string> out;
   for (const auto& [k, v] : files) out.push_back(k);
   return out;
@@ -81,7 +81,7 @@ TEST_F(TeacherBackup, MondayBackupWritesTheSetTheMarkerAndTheSettings) {
   EXPECT_TRUE(globalLogic(key::ISBACKUP));
 
   const auto files = filesIn(set());
-  EXPECT_EQ(names(files), (std::vector<std::string>{"FAECHERKANON.CDX", "FAECHERKANON.DBF", "KLASSEN.CDX", "KLASSEN.DBF",
+  EXPECT_EQ(setNames(files), (std::vector<std::string>{"FAECHERKANON.CDX", "FAECHERKANON.DBF", "KLASSEN.CDX", "KLASSEN.DBF",
                                                     "NOTEN.CDX", "NOTEN.DBF", "NOTENWORTE.CDX",
                                                     "NOTENWORTE.DBF", "NOTIZEN.TXT", "SCHUELER.EX1", "SCHUELER.EX2",
                                                     "VERBAL.EX1", "VERBAL.EX2", "VERBAL.EX3", "__BACKUP.TSR"}))

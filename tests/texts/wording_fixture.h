@@ -24,6 +24,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/table_settings.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/list_choice.h"
 #include "texts/registration.h"
 #include "texts/text_areas.h"
 
@@ -55,12 +56,6 @@ inline std::ostream& operator<<(std::ostream& out, const Wording& w) {
 }
 inline std::ostream& operator<<(std::ostream& out, const Area& a) {
   return out << a.id << "/" << a.kind << "/" << a.name << "/" << a.sorter;
-}
-
-// The user chooses the entry at position (1-based) of the list.
-inline void choose(platform::gui::COMBOBOX& list, int position) {
-  list.comboBox()->setCurrentIndex(position - 1);
-  emit list.comboBox()->activated(position - 1);
 }
 
 // The entries of a list, in their order.

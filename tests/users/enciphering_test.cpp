@@ -29,8 +29,8 @@ class Enciphering : public testing::UsersTest {
   std::map<std::string, std::string> plain_;
 };
 
-const std::vector<std::string> kPlainTables = {"SCHUELER.DBF", "SCHUELER.CDX", "VERBAL.DBF", "VERBAL.FPT", "VERBAL.CDX"};
-const std::vector<std::string> kEncipheredTables = {"SCHUELER.XQA", "SCHUELER.SDX", "VERBAL.XQA", "VERBAL.FPX", "VERBAL.SDX"};
+using testing::kEncipheredTables;
+using testing::kPlainTables;
 
 TEST_F(Enciphering, LogOutRunTakesThePupilAndTextTablesAndGivesThemBackByteForByte) {
   ASSERT_EQ(plain_.at("SCHUELER.DBF").size(), 1000u);

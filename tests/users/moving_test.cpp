@@ -12,6 +12,7 @@
 #include "platform/os/paths.h"
 #include "platform/table/dbserver.h"
 #include "tests/core/shell_fixture.h"
+#include "tests/support/file_trees.h"
 #include "users/backup_dialogs.h"
 #include "users/moving.h"
 #include "users/registration.h"
@@ -27,15 +28,6 @@ namespace gui = platform::gui;
 using gui::testing::BoxScript;
 using platform::DBSERVER;
 using platform::Usual;
-
-// Every file below root with its bytes, by relative path.
-std::map<std::string, std::string> tree(const fs::path& root) {
-  std::map<std::string, std::string> out;
-  if (!fs::exists(root)) return out;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    out[e.path().lexically_relative(root).string()] = e.is_directory() ? "<folder>" : readFile(e.path());
-  return out;
-}
 
 // A pupil table: barcode, name, the grades, the conversation flag and the form, in the given order.
 platform::DbStruct pupilFields(bool reversed) {

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 using platform::gui::testing::BoxScript;
 using testing::folderBytes;
 
-const std::vector<std::string> kPlainTables = {"SCHUELER.DBF", "SCHUELER.CDX", "VERBAL.DBF", "VERBAL.FPT", "VERBAL.CDX"};
-const std::vector<std::string> kEncipheredTables = {"SCHUELER.XQA", "SCHUELER.SDX", "VERBAL.XQA", "VERBAL.FPX", "VERBAL.SDX"};
+using testing::kEncipheredTables;
+using testing::kPlainTables;
 
 class Workstations : public testing::UsersTest {
  protected:

@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 namespace gui = platform::gui;
 using platform::Usual;
 
-const char* const kPeriod = "2025_26-2";
+const char* const kTrialPeriod = "2025_26-2";
 
 // The globals of the school below dir, as the program has them: school root "001", data folder
 // "MRVDaten", program folder "Programm", drive E the folder "stick", the clocks fixed, the commands
@@ -289,7 +289,7 @@ class KilledCommands : public ::testing::Test {
       platform::DBSERVER periods(root + "Zeitabschnitt.dbf", false);
       ASSERT_TRUE(periods.APPEND());
       ASSERT_TRUE(periods.FIELDPUT("AKTIV", Usual(true)));
-      ASSERT_TRUE(periods.FIELDPUT("PFAD", Usual(std::string(kPeriod))));
+      ASSERT_TRUE(periods.FIELDPUT("PFAD", Usual(std::string(kTrialPeriod))));
       periods.CLOSE();
     }
     writeFile(root + "MRVDaten/Notizen.txt", "Notizen der Schule");
@@ -416,7 +416,7 @@ TEST_F(KilledCommands, ABackupLeavesTheOldSetOrTheNewOne) {
   });
   // The set lies on the drive: the next backup recovers its period folder first, as the start does
   // the school's folders.
-  const auto period = [](const fs::path& dir) { return dir / "stick" / "XQ-Backups" / "Merovista" / kPeriod; };
+  const auto period = [](const fs::path& dir) { return dir / "stick" / "XQ-Backups" / "Merovista" / kTrialPeriod; };
   s.start = [period](const fs::path& dir) {
     nextStart(dir);
     platform::recoverReplacements({period(dir)});

@@ -49,6 +49,11 @@ inline std::map<std::string, std::string> folderBytes(const std::filesystem::pat
   return files;
 }
 
+// The pupil and verbal-text tables the log-off run enciphers, by their plain names and by the names
+// they have enciphered.
+inline const std::vector<std::string> kPlainTables = {"SCHUELER.DBF", "SCHUELER.CDX", "VERBAL.DBF", "VERBAL.FPT", "VERBAL.CDX"};
+inline const std::vector<std::string> kEncipheredTables = {"SCHUELER.XQA", "SCHUELER.SDX", "VERBAL.XQA", "VERBAL.FPX", "VERBAL.SDX"};
+
 class UsersTest : public ::testing::Test {
  protected:
   void SetUp() override {

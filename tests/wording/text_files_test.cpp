@@ -32,7 +32,7 @@ std::string bytesOf(const std::filesystem::path& file) {
 std::string exported(const std::string& cp1252) { return cp1252 + std::string(500 - cp1252.size(), ' ') + "\r\n"; }
 
 // The choice dialog answered with import (its preset) or export, then OK.
-DialogBroker::DialogWork choose(bool import) {
+DialogBroker::DialogWork chooseFileWork(bool import) {
   return [import](DIALOGWINDOW& d) {
     auto& dlg = dynamic_cast<DLGTEXTIMEXPORT&>(d);
     if (!import) dlg.RDBEXPORT().PRESSED(true);
@@ -107,7 +107,7 @@ TEST_F(TextFiles, ImportAddsEveryLongerLineAfterTheCurrentRank) {
     std::vector<Wording> expected = wordings();
     at(*w, 2, c.row ? rec(static_cast<int>(c.row)) : high);
     BoxScript script;
-    script.dialog(choose(true)).files({fixture(c.file)}).reply(BOXREPLYYES);
+    script.dialog(chooseFileWork(true)).files({fixture(c.file)}).reply(BOXREPLYYES);
     w->PSHIMEXPORT();
     ASSERT_EQ(script.shown().size(), 3u);  // no message after the import
     EXPECT_EQ(script.shown()[0].dialogName, "DLGTEXTIMEXPORT_VO");
@@ -130,7 +130,7 @@ TEST_F(TextFiles, NoCancelAndFailuresWriteNothing) {
   const std::vector<Wording> before = wordings();
   {
     BoxScript script;
-    script.dialog(choose(true)).files({fixture("a_gap_b.txt")}).reply(BOXREPLYNO).reply(BOXREPLYOKAY);
+    script.dialog(chooseFileWork(true)).files({fixture("a_gap_b.txt")}).reply(BOXREPLYNO).reply(BOXREPLYOKAY);
     w->PSHIMEXPORT();
     ASSERT_EQ(script.shown().size(), 4u);
     EXPECT_EQ(script.shown()[3].text, QStringLiteral("Es wurden keine Sätze eingelesen"));
@@ -138,7 +138,7 @@ TEST_F(TextFiles, NoCancelAndFailuresWriteNothing) {
   }
   {
     BoxScript script;
-    script.dialog(choose(true)).files({QString::fromStdString((folder_.path() / "fehlt.txt").string())}).reply(BOXREPLYOKAY);
+    script.dialog(chooseFileWork(true)).files({QString::fromStdString((folder_.path() / "fehlt.txt").string())}).reply(BOXREPLYOKAY);
     w->PSHIMEXPORT();
     ASSERT_EQ(script.shown().size(), 3u);
     EXPECT_EQ(script.shown()[2].text, QStringLiteral("Größe der Datei konnte nicht festgestellt werden."));
@@ -147,7 +147,7 @@ TEST_F(TextFiles, NoCancelAndFailuresWriteNothing) {
   {
     // A folder in place of the file: it opens but cannot be read.
     BoxScript script;
-    script.dialog(choose(true)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
+    script.dialog(chooseFileWork(true)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
     w->PSHIMEXPORT();
     ASSERT_EQ(script.shown().size(), 3u);
     EXPECT_EQ(script.shown()[2].caption, QStringLiteral("Abbruch"));
@@ -155,7 +155,7 @@ TEST_F(TextFiles, NoCancelAndFailuresWriteNothing) {
   for (bool import : {true, false}) {
     // Cancel in the open or the folder dialog, and in the choice: no message.
     BoxScript script;
-    script.dialog(choose(import)).cancel();
+    script.dialog(chooseFileWork(import)).cancel();
     w->PSHIMEXPORT();
     EXPECT_EQ(script.shown().size(), 2u);
   }
@@ -189,7 +189,7 @@ TEST_F(TextFiles, ExportWritesTheAreaInRecordOrderAsStored) {
   std::ofstream(file, std::ios::binary) << "alter Inhalt, der ersetzt wird";
   at(*w, 2, rec(6));
   BoxScript script;
-  script.dialog(choose(false)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
+  script.dialog(chooseFileWork(false)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
   w->PSHIMEXPORT();
   ASSERT_EQ(script.shown().size(), 3u);
   EXPECT_EQ(script.shown()[1].kind, ShownKind::Folder);
@@ -207,7 +207,7 @@ TEST_F(TextFiles, ExportNamesWithPathCharactersAndUnwritableTargets) {
   {
     at(*w, 6, odd);
     BoxScript script;
-    script.dialog(choose(false)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
+    script.dialog(chooseFileWork(false)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
     w->PSHIMEXPORT();
     EXPECT_EQ(bytesOf(exportDir_ / "MerovistaText_GS 2 Bereich Verhalten____x_y_z.txt"), "\r\n" + exported("Weg"));
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "x"));
@@ -218,7 +218,7 @@ TEST_F(TextFiles, ExportNamesWithPathCharactersAndUnwritableTargets) {
     std::filesystem::create_directories(exportDir_ / "MerovistaText_AGs_AGs.txt");
     at(*w, 4, rec(10));
     BoxScript script;
-    script.dialog(choose(false)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
+    script.dialog(chooseFileWork(false)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
     w->PSHIMEXPORT();
     ASSERT_EQ(script.shown().size(), 3u);
     EXPECT_EQ(script.shown()[2].text.toStdString(),
@@ -233,13 +233,13 @@ TEST_F(TextFiles, AnExportImportedAgainFollowsAfterAGap) {
   at(*w, 2, rec(5));
   {
     BoxScript script;
-    script.dialog(choose(false)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
+    script.dialog(chooseFileWork(false)).files({QString::fromStdString(exportDir_.string())}).reply(BOXREPLYOKAY);
     w->PSHIMEXPORT();
   }
   std::vector<Wording> expected = wordings();
   at(*w, 2, rec(5));
   BoxScript script;
-  script.dialog(choose(true))
+  script.dialog(chooseFileWork(true))
       .files({QString::fromStdString((exportDir_ / "MerovistaText_Verbale Beurteilung Datei 1_Lernen.txt").string())})
       .reply(BOXREPLYYES);
   w->PSHIMEXPORT();

@@ -4,7 +4,7 @@
 #include "tests/support/command_fixture.h"
 #include "wording/registration.h"
 
-namespace mv {
+namespace mv::testing {
 namespace {
 
 using namespace platform::gui;
@@ -41,4 +41,4 @@ TEST_F(WordingCommandsTest, WordingLibraryOnlyOnce) {
 }
 
 }  // namespace
-}  // namespace mv
+}  // namespace mv::testing

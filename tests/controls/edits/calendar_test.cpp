@@ -14,8 +14,6 @@ namespace {
 
 using platform::Date;
 
-Date d(int day, int month, int year) { return Date::fromYmd(year, month, day); }
-
 // The calendar dialog's layout with a host for the picked date, shown modeless.
 class CalendarWindow : public _DLGPECALENDAR, public CalendarHost {
  public:

@@ -19,8 +19,6 @@ using platform::Date;
 using platform::Usual;
 using Script = gui::testing::BoxScript;
 
-Date d(int day, int month, int year) { return Date::fromYmd(year, month, day); }
-
 DLGPECALENDAR& calendarOf(gui::DIALOGWINDOW& dialog) { return dynamic_cast<DLGPECALENDAR&>(dialog); }
 QWidget* calendarWidget(gui::DIALOGWINDOW& dialog) { return calendarOf(dialog).CALENDAR().widget(); }
 

@@ -28,6 +28,9 @@ namespace mv::test {
 
 namespace gui = platform::gui;
 
+// The date of day, month and year, in the order the tests write them.
+inline platform::Date d(int day, int month, int year) { return platform::Date::fromYmd(year, month, day); }
+
 inline void pump() { gui::APP::pumpPendingEvents(); }
 
 inline void keyDown(QWidget* w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {

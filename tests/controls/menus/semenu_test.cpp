@@ -27,7 +27,7 @@ using platform::Symbol;
 uint32_t rgb(int r, int g, int b) { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16); }
 uint32_t sys(gui::SystemColor role) { return gui::COLOR::system(role).RGB(); }
 
-constexpr const char* kMenu = R"(menu menTest
+constexpr const char* kTestMenu = R"(menu menTest
 popup _DATEI "&Datei" id=100
   item 101 OEFFNEN "&Öffnen\tSTRG+O"
   item 102 DRUCKEN "&Drucken"
@@ -42,13 +42,13 @@ end
 )";
 
 gui::MenuResource resource() {
-  auto r = gui::parseMenuResource(kMenu);
+  auto r = gui::parseMenuResource(kTestMenu);
   EXPECT_TRUE(r.isOk()) << r.status().message();
   return r.isOk() ? r.value() : gui::MenuResource{};
 }
 
 // A strip of n 16 × 16 images, each a square of its own colour on the grey mask colour.
-QImage strip(int n, int hueShift = 0) {
+QImage menuStrip(int n, int hueShift = 0) {
   QImage s(16 * n, 16, QImage::Format_RGB32);
   s.fill(QColor(192, 192, 192));
   for (int i = 0; i < n; ++i) {
@@ -173,7 +173,7 @@ TEST(SeMenuTest, AMenuObjectAsPopupTakesImagesAndIsFoundThrough) {
   EXPECT_TRUE(main.__FINDITEM(main.HANDLE(), 401, place));
   EXPECT_EQ(place.menu, drop.HANDLE());
   // An image list and an id the main menu does not have reach the submenu object.
-  main.SETIMAGELIST(strip(4));
+  main.SETIMAGELIST(menuStrip(4));
   main.ADDIMAGES({{401, 3}});
   EXPECT_EQ(drop.imageOf(401), 3);
   EXPECT_EQ(drop.GETIMAGELIST(), main.GETIMAGELIST());
@@ -182,8 +182,8 @@ TEST(SeMenuTest, AMenuObjectAsPopupTakesImagesAndIsFoundThrough) {
 TEST(SeMenuXpTest, ImagesFromPairsListsAndToolbar) {
   SEMENUXP menu(resource());
   EXPECT_EQ(menu.GETIMAGELIST(), nullptr);  // never set
-  menu.IMAGELIST(strip(12));
-  menu.SETIMAGELIST(std::make_shared<gui::IMAGELIST>(strip(12, 180)), SEMENUXP::HOTIMAGELIST);
+  menu.IMAGELIST(menuStrip(12));
+  menu.SETIMAGELIST(std::make_shared<gui::IMAGELIST>(menuStrip(12, 180)), SEMENUXP::HOTIMAGELIST);
   menu.ADDIMAGES({{101, 10}, {104, 1}, {999, 2}});
   const auto images = menu.GETIMAGELIST();
   ASSERT_NE(images, nullptr);
@@ -212,7 +212,7 @@ TEST(SeMenuXpTest, ImagesFromPairsListsAndToolbar) {
   // A strip 320 pixels wide and 16 high without an image width: 20 square images, the top-left
   // pixel's colour transparent.
   SEMENUXP cut;
-  const auto twenty = cut.SETIMAGELIST(strip(20));
+  const auto twenty = cut.SETIMAGELIST(menuStrip(20));
   EXPECT_EQ(twenty->IMAGECOUNT(), 20);
   EXPECT_EQ(twenty->ICONSIZE(), QSize(16, 16));
   EXPECT_EQ(qAlpha(twenty->IMAGE(1).toImage().pixel(0, 0)), 0);
@@ -221,7 +221,7 @@ TEST(SeMenuXpTest, ImagesFromPairsListsAndToolbar) {
   // A toolbar's buttons give their images at the next INITMENU.
   SEMENUXP second(resource());
   gui::TOOLBAR bar;
-  bar.BITMAP(strip(3));
+  bar.BITMAP(menuStrip(3));
   bar.APPENDITEM(2, 102, "Drucken");
   bar.APPENDSEPARATOR();
   bar.APPENDITEM(3, 104, "Beenden");
@@ -261,7 +261,7 @@ QImage openAndGrab(QMenu* menu, QAction* active = nullptr) {
 TEST(SeMenuXpTest, TheStyleLayerDrawsBandHighlightShortcutAndSeparator) {
   Shell shell;
   SEMENUXP menu(resource());
-  menu.IMAGELIST(strip(12));
+  menu.IMAGELIST(menuStrip(12));
   menu.ADDIMAGES({{101, 10}});
   ASSIGNMENU(shell, menu);
   shell.SHOW();

@@ -19,7 +19,7 @@ namespace gui = platform::gui;
 using platform::Symbol;
 using platform::Usual;
 
-constexpr const char* kMenu = R"(menu menTest
+constexpr const char* kExtensionsMenu = R"(menu menTest
 popup _DATEI "&Datei" id=100
   item 101 OEFFNEN "&Öffnen"
   item 102 DRUCKEN "&Drucken"
@@ -41,7 +41,7 @@ class RecordingMenu : public gui::MENU {
 
 TEST(GuiExtensionsTest, AssigningAMenuRunsItsInitMenuFirst) {
   gui::SHELLWINDOW shell;
-  RecordingMenu menu(gui::parseMenuResource(kMenu).value(), shell);
+  RecordingMenu menu(gui::parseMenuResource(kExtensionsMenu).value(), shell);
   ASSIGNMENU(shell, menu);
   ASSERT_EQ(menu.calls, (std::vector<int>{0}));
   EXPECT_FALSE(menu.barAtFirstCall.front());
@@ -54,7 +54,7 @@ TEST(GuiExtensionsTest, AssigningAMenuRunsItsInitMenuFirst) {
 }
 
 TEST(GuiExtensionsTest, CheckAndEnableStatesByLogicValue) {
-  gui::MENU menu(gui::parseMenuResource(kMenu).value());
+  gui::MENU menu(gui::parseMenuResource(kExtensionsMenu).value());
   gui::TOOLBAR bar;
   bar.APPENDITEM(1, 101, "Öffnen");
   struct Case { const char* name; Usual flag; bool on; };
@@ -179,19 +179,19 @@ class CountingToolbar : public CommandToolbar {
   int handles = 0;
 };
 
-class Host : public gui::DATAWINDOW, public CommandToolbarHost {
+class ExtensionsHost : public gui::DATAWINDOW, public CommandToolbarHost {
  public:
-  explicit Host(gui::WINDOW* owner = nullptr) : DATAWINDOW(owner) {}
+  explicit ExtensionsHost(gui::WINDOW* owner = nullptr) : DATAWINDOW(owner) {}
   CommandToolbar* commandToolbar() override { return toolbar; }
   CommandToolbar* toolbar = nullptr;
 };
 
 TEST(GuiExtensionsTest, CommandsWithoutHyperlabelGoToACommandToolbarUpTheOwners) {
   CountingToolbar outerBar, innerBar;
-  Host outer;
+  ExtensionsHost outer;
   outer.toolbar = &outerBar;
   outerBar.handles = 7;
-  Host inner(&outer);
+  ExtensionsHost inner(&outer);
   inner.toolbar = &innerBar;
   gui::MenuCommandEvent named{7, gui::HYPERLABEL{Symbol("DRUCKEN"), "", "", ""}, nullptr};
   EXPECT_FALSE(PREMENUCOMMAND(inner, named));

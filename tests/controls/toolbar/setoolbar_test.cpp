@@ -32,7 +32,7 @@ using platform::Symbol;
 
 const Symbol kExtras("EXTRAS");
 
-constexpr const char* kMenu = R"(menu menBand
+constexpr const char* kBandMenu = R"(menu menBand
 popup _DATEI "&Datei" id=100
   item 111 OEFFNEN "&Öffnen"
   item 112 SPEICHERN "&Speichern"
@@ -46,13 +46,13 @@ end
 )";
 
 std::unique_ptr<gui::MENU> bandMenu() {
-  auto r = gui::parseMenuResource(kMenu);
+  auto r = gui::parseMenuResource(kBandMenu);
   EXPECT_TRUE(r.isOk()) << r.status().message();
   return std::make_unique<gui::MENU>(r.isOk() ? r.value() : gui::MenuResource{});
 }
 
 // A strip of n 16 × 16 images, each a square of its own colour on the grey mask colour.
-QImage strip(int n) {
+QImage bandStrip(int n) {
   QImage s(16 * n, 16, QImage::Format_RGB32);
   s.fill(QColor(192, 192, 192));
   for (int i = 0; i < n; ++i)
@@ -62,9 +62,9 @@ QImage strip(int n) {
 }
 
 // A top window that records the commands reaching it by name.
-class Host : public SETOPAPPWINDOW {
+class BandHost : public SETOPAPPWINDOW {
  public:
-  Host() {
+  BandHost() {
     for (const char* name : {"NEU", "DRUCKEN", "ERSTER", "ZWEITER", "DROPEVENT", "OEFFNEN", "SPEICHERN", "OPTIONEN",
                              "LEER", "KONTEXT"}) {
       const std::string n = name;
@@ -95,7 +95,7 @@ void saveArtefact(QWidget* w, const char* name) {
 // A host window 600 pixels wide whose toolbar has the main band (two buttons) and the band EXTRAS.
 struct Fixture {
   Fixture() {
-    toolbar.BITMAP(strip(8));
+    toolbar.BITMAP(bandStrip(8));
     toolbar.APPENDITEM(1, 501, QStringLiteral("Neu"), Symbol("NEU"));
     toolbar.APPENDITEM(2, 502, QStringLiteral("Drucken"), Symbol("DRUCKEN"));
     EXPECT_TRUE(toolbar.ADDSUBTOOLBARBAND(kExtras));
@@ -104,7 +104,7 @@ struct Fixture {
     host.SHOW();
     settle();
   }
-  Host host;
+  BandHost host;
   SETOOLBAR toolbar;
 };
 
@@ -310,7 +310,7 @@ TEST(SeToolbarTest, CommandsMappedTwiceRaiseTheLaterNameAndTheHostRoutesMenuComm
   EXPECT_EQ(innerRan, 1);
 
   // without a rebar toolbar the host answers false
-  Host plain;
+  BandHost plain;
   EXPECT_FALSE(plain.PREMENUCOMMAND(bare));
   gui::TOOLBAR ordinary;
   plain.TOOLBAR(&ordinary);
@@ -403,7 +403,7 @@ std::shared_ptr<SETOOLBARCONFIG> configuration(std::optional<int> buttonStyle = 
   c->ADDBUTTON(1, 801, QStringLiteral("Eins"), QStringLiteral("Tipp eins"));
   c->ADDBUTTON(2, 802, QString(), QStringLiteral("Zwei"));
   c->ADDBUTTON(3, 803, QStringLiteral("Drei"), QStringLiteral("Tipp drei"), BTNS_DROPDOWN);
-  c->SETIMAGELIST(std::make_shared<gui::SETOOLBARIMAGELIST>(strip(4)));
+  c->SETIMAGELIST(std::make_shared<gui::SETOOLBARIMAGELIST>(bandStrip(4)));
   return c;
 }
 
@@ -620,17 +620,17 @@ TEST(SeToolbarXpTest, AWindowWithTwoBandsADropDownAndTheMenuBarBand) {
   // scheme and menu outlive the toolbar, the toolbar its window's use of it
   SEVIEWSCHEME scheme;
   auto menu = bandMenu();
-  Host host;
+  BandHost host;
   SETOOLBARXP toolbar;
   toolbar.SCHEME(scheme);
-  toolbar.BITMAP(strip(8));
+  toolbar.BITMAP(bandStrip(8));
   toolbar.APPENDITEM(1, 501, QStringLiteral("Neu"), Symbol("NEU"));
   toolbar.APPENDITEM(2, 502, QStringLiteral("Drucken"), Symbol("DRUCKEN"));
   host.TOOLBAR(&toolbar);
   ASSERT_TRUE(toolbar.ADDMENUBAR());
   ASSERT_TRUE(toolbar.SETMENUBAR(menu.get()));
   ASSERT_TRUE(toolbar.ADDSUBTOOLBARBAND(kExtras, -1, TBSTYLE_FLAT | TBSTYLE_LIST));
-  toolbar.SETIMAGELIST(std::make_shared<gui::SETOOLBARIMAGELIST>(strip(8)), Symbol("IMAGELIST"), kExtras);
+  toolbar.SETIMAGELIST(std::make_shared<gui::SETOOLBARIMAGELIST>(bandStrip(8)), Symbol("IMAGELIST"), kExtras);
   toolbar.SETTBEXSTYLE(TBSTYLE_EX_DRAWDDARROWS, true, kExtras);
   ASSERT_TRUE(toolbar.APPENDITEM(3, 701, kExtras, QStringLiteral("Ablage"), QString(), BTNS_DROPDOWN));
   ASSERT_TRUE(toolbar.APPENDITEM(4, 702, kExtras, QStringLiteral("Markiert"), QString(), BTNS_CHECK));

@@ -19,7 +19,7 @@ TEST(Boxes, QueuedAnswerIsReturnedAndTheBoxRecorded) {
       {48, BOXREPLYOKAY, BoxIcon::Exclamation, {BOXREPLYOKAY}, BOXREPLYOKAY},
   };
   for (const Case& c : cases) {
-    testing::BoxScript script;
+    platform::gui::testing::BoxScript script;
     script.reply(c.answer);
     EXPECT_EQ(TEXTBOX(nullptr, "Abfrage", "Wirklich löschen?", c.type).SHOW(), c.answer) << c.type;
     ASSERT_EQ(script.shown().size(), 1u);
@@ -33,7 +33,7 @@ TEST(Boxes, QueuedAnswerIsReturnedAndTheBoxRecorded) {
 }
 
 TEST(Boxes, FixedKindsHaveTheirIconAndGermanDefaultCaption) {
-  testing::BoxScript script;
+  platform::gui::testing::BoxScript script;
   script.reply(BOXREPLYOKAY).reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
   WARNINGBOX(nullptr, "", "a").SHOW();
   INFOBOX(nullptr, "", "b").SHOW();
@@ -70,7 +70,7 @@ TEST(Boxes, UnexpectedOrMismatchedAnswersFailAtOnce) {
 }
 
 TEST(CommonDialogs, AnswersFromTheQueue) {
-  testing::BoxScript script;
+  platform::gui::testing::BoxScript script;
   script.files({"/tmp/a.dbf", "/tmp/b.dbf"}).cancel().files({"/tmp/neu.rtf"}).files({"/tmp"});
   OPENDIALOG open(nullptr, "*.dbf");
   open.ALLOWMULTIPLE(true);
@@ -93,7 +93,7 @@ TEST(CommonDialogs, AnswersFromTheQueue) {
 }
 
 TEST(CommonDialogs, FontChoiceReplacesTheStartValuesOnlyWhenConfirmed) {
-  testing::BoxScript script;
+  platform::gui::testing::BoxScript script;
   FONT chosen(FONTANY, 12, "Times New Roman");
   script.cancel().font(FontChoice{chosen, COLOR(COLORRED)});
   STANDARDFONTDIALOG dlg(nullptr);

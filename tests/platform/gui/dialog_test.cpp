@@ -126,7 +126,7 @@ TEST(ModalDialog, ReturnsTheResultItsButtonGives) {
       {"closed without a button", [](DLGTEST& d) { d.CLOSE(); }, 0, ""},
   };
   for (const Case& c : cases) {
-    testing::BoxScript script;
+    platform::gui::testing::BoxScript script;
     DLGTEST dlg(nullptr);
     script.dialog([&](DIALOGWINDOW& d) { c.act(static_cast<DLGTEST&>(d)); });
     dlg.SHOW();
@@ -161,7 +161,7 @@ TEST(ModalDialog, QueryCloseCanRefuseAndATestLeavingItOpenFailsWithoutWaiting) {
 }
 
 TEST(ModalDialog, CreateWindowRunsPostInitOnceBeforeTheCallerSetsValues) {
-  testing::BoxScript script;
+  platform::gui::testing::BoxScript script;
   auto dlg = createWindow<DLGTEST>(nullptr);
   EXPECT_EQ(dlg->SLENOTE().TEXTVALUE(), "2");
   dlg->SLENOTE().TEXTVALUE("3");

@@ -30,7 +30,7 @@ using gui::testing::BoxScript;
 using testing::Record;
 using testing::TempFolder;
 
-const QString kFixtures = QStringLiteral(MEROVISTA_SOURCE_DIR "/tests/platform/report/fixtures");
+using testing::kFixtures;
 
 // One pupil of a report-card print table, as the report-form declaration gives it.
 Record samplePupil() {

@@ -13,7 +13,7 @@ namespace {
 
 using testing::TempFolder;
 
-PageRecording sample() {
+PageRecording sampleRecording() {
   PageRecording r;
   r.newPage(QSizeF(210, 297));
   r.addText(QRectF(20, 15, 170, 5), QStringLiteral("Schülerdaten.Zuname: Müller"), RecordedFont{}, 0);
@@ -24,16 +24,16 @@ PageRecording sample() {
   return r;
 }
 
-// The bytes of the sample as saved.
+// The bytes of the sampleRecording as saved.
 QByteArray savedSample(const TempFolder& folder) {
-  EXPECT_TRUE(sample().save(folder.file("a.mvp")).isOk());
+  EXPECT_TRUE(sampleRecording().save(folder.file("a.mvp")).isOk());
   QFile f(folder.file("a.mvp"));
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(PageRecording, SaveAndLoadGiveTheSameRecording) {
   TempFolder folder;
-  const PageRecording r = sample();
+  const PageRecording r = sampleRecording();
   ASSERT_TRUE(r.save(folder.file("a.mvp")).isOk());
   Result<PageRecording> back = PageRecording::load(folder.file("a.mvp"));
   ASSERT_TRUE(back.isOk()) << back.status().message();

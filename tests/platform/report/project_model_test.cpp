@@ -14,7 +14,7 @@
 namespace mv::platform::report {
 namespace {
 
-const QString kFixtures = QStringLiteral(MEROVISTA_SOURCE_DIR "/tests/platform/report/fixtures");
+using testing::kFixtures;
 
 QByteArray fixture(const char* name) {
   QFile f(QDir(kFixtures).filePath(QString::fromLatin1(name)));

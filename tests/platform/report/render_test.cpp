@@ -27,7 +27,7 @@ namespace {
 using testing::Record;
 using testing::TempFolder;
 
-const QString kFixtures = QStringLiteral(MEROVISTA_SOURCE_DIR "/tests/platform/report/fixtures");
+using testing::kFixtures;
 
 // Copies the sample projects and the crest into folder (the forms folder of the test).
 void copyFixtures(const TempFolder& folder) {

@@ -10,7 +10,7 @@
 namespace mv::platform::report {
 namespace {
 
-Declarations sample() {
+Declarations sampleDeclarations() {
   Declarations d;
   d.define(DeclKind::Variable, "Sonstiges.Wappen", "1", kTypeNumber);
   d.define(DeclKind::Variable, "Sonstiges.Fontsize", " 9.5", kTypeNumber);
@@ -38,7 +38,7 @@ std::string show(const QString& text, const Declarations& data, int page = 1) {
 }
 
 TEST(ReportExpr, ValuesOperatorsAndFunctions) {
-  const Declarations data = sample();
+  const Declarations data = sampleDeclarations();
   const struct {
     const char* text;
     const char* shown;
@@ -106,7 +106,7 @@ TEST(ReportExpr, ValuesOperatorsAndFunctions) {
 }
 
 TEST(ReportExpr, FailuresAreCodesNeverCrashes) {
-  const Declarations data = sample();
+  const Declarations data = sampleDeclarations();
   const struct {
     const char* text;
     int code;
@@ -153,7 +153,7 @@ TEST(ReportExpr, FailuresAreCodesNeverCrashes) {
 }
 
 TEST(ReportExpr, UndeclaredNameIsNamedAndFoundByBind) {
-  const Declarations data = sample();
+  const Declarations data = sampleDeclarations();
   Result<ReportExpr> e = ReportExpr::compile("Cond(Sonstiges.Lob, Sonstiges.Wappen, Kopfnoten.Verhalten)");
   ASSERT_TRUE(e.isOk());
   EXPECT_EQ(e->names(), QStringList({"Sonstiges.Lob", "Sonstiges.Wappen", "Kopfnoten.Verhalten"}));
@@ -180,7 +180,7 @@ TEST(ReportExpr, DeepNestingAndLongTextsAreRefused) {
 }
 
 TEST(TextTemplate, PartsAndLiterals) {
-  const Declarations data = sample();
+  const Declarations data = sampleDeclarations();
   const DeclarationScope scope(&data, 2);
   const struct {
     const char* text;

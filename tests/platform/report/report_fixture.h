@@ -19,6 +19,9 @@ namespace mv::platform::report::testing {
 
 namespace fs = std::filesystem;
 
+// The folder of the report tests' fixture files (projects, pictures).
+inline const QString kFixtures = QStringLiteral(MEROVISTA_SOURCE_DIR "/tests/platform/report/fixtures");
+
 // The shared per-test folder, with its paths as the engine takes them.
 class TempFolder : public mv::testing::TempFolder {
  public:

@@ -16,31 +16,10 @@ namespace {
 
 using tabletest::TableFolder;
 
-std::string python() {
-  for (const char* p : {"/usr/bin/python3", "/bin/python3"})
-    if (std::ifstream(p).good()) return p;
-  return "python3";
-}
-
-// Runs command and returns what it printed, with *ok telling whether it exited with 0.
-std::string run(const std::string& command, bool* ok) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    *ok = false;
-    return out;
-  }
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  *ok = pclose(pipe) == 0;
-  return out;
-}
-
 class Reader : public TableFolder {};
 
 TEST_F(Reader, TablesWeWriteReadInDbfread) {
-  MV_REQUIRE_TOOL(mv::testing::commandSucceeds(python() + " -c 'import dbfread'"), "python3-dbfread");
+  MV_REQUIRE_TOOL(mv::testing::commandSucceeds(mv::testing::systemPython() + " -c 'import dbfread'"), "python3-dbfread");
 
   ASSERT_TRUE(DBSERVER::DBCREATE(file("Probe.dbf"), {{"NAME", 'C', 20, 0},
                                                     {"LANG", 'C', 300, 0},
@@ -91,7 +70,7 @@ for r in t.deleted: show('D', r)
 )PY";
   std::ofstream(file("lies.py")) << script;
   bool ok = false;
-  std::string out = run(python() + " " + file("lies.py") + " " + file("Probe.dbf") + " 2>&1", &ok);
+  std::string out = mv::testing::commandOutput(mv::testing::systemPython() + " " + file("lies.py") + " " + file("Probe.dbf") + " 2>&1", &ok);
   ASSERT_TRUE(ok) << out;
   EXPECT_EQ(out,
             "F NAME C 20 0\n"

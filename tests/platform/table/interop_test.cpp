@@ -14,6 +14,7 @@
 
 #include "platform/table/dbserver.h"
 #include "tests/platform/table/table_test_util.h"
+#include "tests/support/outside_tool.h"
 
 namespace mv::platform {
 namespace {
@@ -21,35 +22,6 @@ namespace {
 uint16_t le16(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
-
-std::string run(const std::string& cmd, bool* ok) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  *ok = pclose(p) == 0;
-  return out;
-}
-
-bool haveTool(const std::string& probe) {
-  bool ok = false;
-  run(probe + " > /dev/null 2>&1", &ok);
-  return ok;
-}
-
-bool underCi() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
-
-// Skips the test when the tool is missing, or fails it under CI (which installs it).
-#define REQUIRE_TOOL(probe, package)                                              \
-  if (!haveTool(probe)) {                                                         \
-    if (underCi()) FAIL() << package << " fehlt, wird in CI aber gebraucht";      \
-    GTEST_SKIP() << package << " fehlt";                                          \
-  }
 
 class Interop : public tabletest::TableFolder {
  protected:
@@ -108,16 +80,16 @@ TEST_F(Interop, TagHeadersAndTheTableHeaderAreLaidOutAsTheFormatHasThem) {
 
 TEST_F(Interop, IndexDumpReadsTheForConditionAndOnlyTheRecordsItAdmits) {
   DBSERVER::closeAll();
-  REQUIRE_TOOL("command -v index_dump", "index_dump (libdbd-xbase-perl)");
+  MV_REQUIRE_TOOL(mv::testing::commandSucceeds("command -v index_dump"), "index_dump (libdbd-xbase-perl)");
   bool ok = false;
   // index_dump prints no header fields; its library gives them
-  const std::string expr = run("perl -MXBase::Index -e 'my $i = XBase::Index->new($ARGV[0], tag => $ARGV[1], "
+  const std::string expr = mv::testing::commandOutput("perl -MXBase::Index -e 'my $i = XBase::Index->new($ARGV[0], tag => $ARGV[1], "
                                "type => \"char\") or die XBase::Index->errstr; print \"$i->{key_string}|"
                                "$i->{for_string}\\n\"' '" + file("Klasse.cdx") + "' GELOBT 2>&1",
                                &ok);
   ASSERT_TRUE(ok) << expr;
   EXPECT_EQ(expr, "zuname_s|LOB\n");
-  const std::string keys = run("index_dump --type=char '" + file("Klasse.cdx") + "' GELOBT 2>&1", &ok);
+  const std::string keys = mv::testing::commandOutput("index_dump --type=char '" + file("Klasse.cdx") + "' GELOBT 2>&1", &ok);
   ASSERT_TRUE(ok) << keys;
   // records 1, 3, 5 carry LOB; in German order Ärger, Özdemir, Übel
   EXPECT_EQ(keys, "\xC4rger 5\n\xD6zdemir 1\n\xDC" "bel 3\n");
@@ -125,10 +97,10 @@ TEST_F(Interop, IndexDumpReadsTheForConditionAndOnlyTheRecordsItAdmits) {
 
 TEST_F(Interop, DbfreadReadsEveryValueOfATableWithItsProductionIndex) {
   DBSERVER::closeAll();
-  REQUIRE_TOOL("/usr/bin/python3 -c 'import dbfread'", "python3-dbfread");
+  MV_REQUIRE_TOOL(mv::testing::commandSucceeds("/usr/bin/python3 -c 'import dbfread'"), "python3-dbfread");
   bool ok = false;
   const std::string out =
-      run("/usr/bin/python3 -c 'import sys, dbfread\n"
+      mv::testing::commandOutput("/usr/bin/python3 -c 'import sys, dbfread\n"
           "for r in dbfread.DBF(sys.argv[1], encoding=\"cp1252\"): print(\"|\".join(str(v).rstrip() for v in r.values()))' '" +
               file("Klasse.dbf") + "' 2>&1",
           &ok);

@@ -25,21 +25,6 @@ namespace {
 
 using platform::gui::DIALOGWINDOW;
 
-// The printing job with run n written to <folder>/liste<n>.pdf.
-class NumberedPdfJob : public platform::report::ReportEngineJob {
- public:
-  explicit NumberedPdfJob(std::string folder) : folder_(std::move(folder)) {}
-  int startPrint(int type, const QString& project, int, int boxStyle, platform::gui::WINDOW* parent,
-                 const QString& title) override {
-    setExportFile(QString::fromStdString(folder_ + "liste" + std::to_string(++runs_) + ".pdf"));
-    return ReportEngineJob::startPrint(type, project, platform::report::kToFile, boxStyle, parent, title);
-  }
-
- private:
-  std::string folder_;
-  int runs_ = 0;
-};
-
 class GradeListPdf : public EngineTest {
  protected:
   void SetUp() override {
@@ -66,7 +51,7 @@ class GradeListPdf : public EngineTest {
     declared("DBNOTENWORTE", data("NotenWorte.dbf"), words);
     closeShellJob(shell());
     const std::string folder = dir("001");
-    setReportJobFactory([folder] { return std::make_unique<NumberedPdfJob>(folder); });
+    setReportJobFactory([folder] { return std::make_unique<NumberedPdfJob>(folder, "liste"); });
     ASSERT_TRUE(openShellJob(shell()));
   }
   // Pupil i of a class: grades D, M, Ev R by a fixed rule; its average written out by hand below.

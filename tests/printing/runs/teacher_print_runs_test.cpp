@@ -216,21 +216,6 @@ TEST_F(TeacherGradeList, OnlyAllowDesignerOneAsksAndNoOpensTheDesigner) {
   }
 }
 
-// The printing job over PDF files: run n into <folder>/druck<n>.pdf.
-class NumberedPdfJob : public platform::report::ReportEngineJob {
- public:
-  explicit NumberedPdfJob(std::string folder) : folder_(std::move(folder)) {}
-  int startPrint(int type, const QString& project, int, int boxStyle, platform::gui::WINDOW* parent,
-                 const QString& title) override {
-    setExportFile(QString::fromStdString(folder_ + "druck" + std::to_string(++runs_) + ".pdf"));
-    return ReportEngineJob::startPrint(type, project, platform::report::kToFile, boxStyle, parent, title);
-  }
-
- private:
-  std::string folder_;
-  int runs_ = 0;
-};
-
 class TeacherPrintPdf : public TeacherGradeList {
  protected:
   void SetUp() override {
@@ -262,7 +247,7 @@ class TeacherPrintPdf : public TeacherGradeList {
     declared("DBFAECHERKANON", data("FaecherKanon.dbf"), canonRows);
     closeShellJob(shell());
     const std::string folder = dir("001");
-    setReportJobFactory([folder] { return std::make_unique<NumberedPdfJob>(folder); });
+    setReportJobFactory([folder] { return std::make_unique<NumberedPdfJob>(folder, "druck"); });
     ASSERT_TRUE(openShellJob(shell()));
   }
 };

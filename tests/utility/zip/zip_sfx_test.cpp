@@ -28,16 +28,9 @@ using mv::testing::writeFile;
 
 const std::string kStub = MEROVISTA_SOURCE_DIR "/utility/zip/sfx/ZIPSFX.BIN";
 
-uint32_t le32(const std::string& bytes, size_t at) {
-  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
-  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
-}
+using mv::testing::le32;
 
-std::set<std::string> filesIn(const fs::path& folder) {
-  std::set<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
-  return out;
-}
+using mv::testing::namesIn;
 
 class ZipSfx : public ::testing::Test {
  protected:
@@ -120,7 +113,7 @@ TEST_F(ZipSfx, RefusalsWriteNothing) {
   EXPECT_EQ(z.ERRCODE(), 10102);
 
   makeArchive("a.zip");
-  const std::set<std::string> before = filesIn(dir.path());
+  const std::set<std::string> before = namesIn(dir.path());
   // No stub anywhere on the search path.
   EXPECT_EQ(z.CONVERT2SFX().asInteger(), -9);
   EXPECT_EQ(z.ERRCODE(), 10802);
@@ -136,7 +129,7 @@ TEST_F(ZipSfx, RefusalsWriteNothing) {
   EXPECT_EQ(z.MESSAGE(),
             "Fehler - die Gesamtlänge der 3 Texte ist größer als 245 Zeichen !\r\n"
             "SFXCaption + SFXDefaultDir + SFXCommandLine = 249");
-  EXPECT_EQ(filesIn(dir.path()), before);
+  EXPECT_EQ(namesIn(dir.path()), before);
   z.SFXOPTIONS.COMMANDLINE(std::string(8, 'K'));
   const std::array<unsigned char, 256> h = z.sfxHeader();
   EXPECT_EQ(h[254], 'K') << "248 bytes fill the header to byte 254";
@@ -164,7 +157,7 @@ TEST_F(ZipSfx, RoundTripGivesBackTheArchiveByteForByte) {
   const std::string exe = dir.file("sicherung.EXE");
   EXPECT_EQ(z.FILENAME(), exe);
   EXPECT_FALSE(fs::exists(dir.file("sicherung.zip"))) << "the old archive is removed";
-  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"quelle", "sicherung.EXE"})) << "no temporary file stays";
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"quelle", "sicherung.EXE"})) << "no temporary file stays";
   const std::string sfx = readFile(exe);
   ASSERT_EQ(static_cast<int64_t>(sfx.size()), stubSize + 256 + static_cast<int64_t>(original.size()));
   EXPECT_EQ(sfx.substr(0, static_cast<size_t>(stubSize)), readFile(kStub));
@@ -187,7 +180,7 @@ TEST_F(ZipSfx, RoundTripGivesBackTheArchiveByteForByte) {
   ASSERT_TRUE(z.CONVERT2ZIP().asLogic()) << z.MESSAGE();
   EXPECT_EQ(z.FILENAME(), dir.file("sicherung.ZIP"));
   EXPECT_EQ(readFile(dir.file("sicherung.ZIP")), original) << "byte for byte";
-  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"quelle", "sicherung.ZIP"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"quelle", "sicherung.ZIP"}));
   EXPECT_EQ(z.ZIPDATAOFFSET(), 0);
   // Nothing lies in front of the data now.
   fs::copy_file(dir.file("sicherung.ZIP"), dir.file("plain.EXE"));
@@ -217,7 +210,7 @@ TEST_F(ZipSfx, FailedConversionKeepsTheOldFiles) {
   EXPECT_FALSE(z.CONVERT2SFX().asLogic());
   EXPECT_EQ(readFile(dir.path() / "kaputt.zip"), std::string(300, 'x'));
   EXPECT_EQ(readFile(dir.path() / "kaputt.EXE"), "alte Datei") << "the existing .EXE stays";
-  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"kaputt.EXE", "kaputt.zip", "quelle"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"kaputt.EXE", "kaputt.zip", "quelle"}));
 
   // An existing .EXE is replaced only by a complete result, to the trash when asked.
   makeArchive("gut.zip");
@@ -238,7 +231,7 @@ TEST_F(ZipSfx, AddingToANewExeWritesTheStubInFront) {
   ASSERT_TRUE(z.ADD());
   EXPECT_EQ(z.FILESOPERATED(), 2u) << z.MESSAGE();
   EXPECT_EQ(z.FILENAME(), dir.file("neu.EXE"));
-  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"neu.EXE", "quelle"})) << "no temporary archive stays";
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"neu.EXE", "quelle"})) << "no temporary archive stays";
   EXPECT_FALSE(fs::exists(trash.path() / "files")) << "the engine's archive is not sent to the trash";
   const std::string sfx = readFile(dir.file("neu.EXE"));
   EXPECT_EQ(sfx.substr(0, static_cast<size_t>(stubSize)), readFile(kStub));
@@ -258,7 +251,7 @@ TEST_F(ZipSfx, AddingToANewExeWritesTheStubInFront) {
   EXPECT_EQ(z.FILESCOUNT(), 3u);
   EXPECT_EQ(z.ZIPDATAOFFSET(), stubSize + 256);
   EXPECT_EQ(readFile(dir.file("neu.EXE")).substr(0, front.size()), front);
-  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"neu.EXE", "quelle"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"neu.EXE", "quelle"}));
   EXPECT_TRUE(mv::testing::unzipTests(dir.file("neu.EXE")));
 
   // Without a stub the archive is written as it is, after message 10802.

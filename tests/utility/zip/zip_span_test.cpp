@@ -42,10 +42,7 @@ using mv::testing::writeFile;
 using mv::testing::ZipFixture;
 using mv::testing::zipEntry;
 
-uint32_t le32(const std::string& bytes, size_t at) {
-  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
-  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
-}
+using mv::testing::le32;
 uint16_t le16(const std::string& bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
@@ -57,11 +54,7 @@ std::string randomBytes(size_t count, unsigned seed) {
   return out;
 }
 
-std::set<std::string> filesIn(const fs::path& folder) {
-  std::set<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
-  return out;
-}
+using mv::testing::namesIn;
 
 // Gives the protected state of the volume code to the tests that set it up directly.
 class ProbeZip : public QORZIPFILE {
@@ -429,12 +422,12 @@ TEST_F(ZipSpanParts, ReadingFromAPartThatIsNotTheLastIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
     std::string target = work.withSep();
-    const std::set<std::string> before = filesIn(work.path());
+    const std::set<std::string> before = namesIn(work.path());
     EXPECT_EQ(z._READSPAN(part(c.part).string(), target), -7);
     EXPECT_EQ(z.ERRCODE(), c.number);
     EXPECT_EQ(z.MESSAGE(), c.text);
     EXPECT_EQ(target, "") << "the target is emptied";
-    EXPECT_EQ(filesIn(work.path()), before) << "no joined file stays";
+    EXPECT_EQ(namesIn(work.path()), before) << "no joined file stays";
   }
 }
 
@@ -482,7 +475,7 @@ TEST_F(ZipSpanParts, AnExistingPartFileIsOverwrittenOnlyOnYes) {
     if (c.result == 0) {
       EXPECT_EQ(partSizes(), (std::vector<uintmax_t>{1039, 1035, 124}));
     } else {
-      EXPECT_EQ(filesIn(drive.path()), std::set<std::string>{"backup002.zip"}) << "part 1 of this run is gone";
+      EXPECT_EQ(namesIn(drive.path()), std::set<std::string>{"backup002.zip"}) << "part 1 of this run is gone";
       EXPECT_EQ(readFile(part(2)), "alt");
     }
   }
@@ -490,7 +483,7 @@ TEST_F(ZipSpanParts, AnExistingPartFileIsOverwrittenOnlyOnYes) {
   z.UNATTENDED(true);
   EXPECT_EQ(z._WRITESPAN((work.path() / "source.zip").string(), "T:\\backup.zip"), -7);
   EXPECT_EQ(z.ERRCODE(), 11025);
-  EXPECT_EQ(filesIn(drive.path()), std::set<std::string>{"backup002.zip"});
+  EXPECT_EQ(namesIn(drive.path()), std::set<std::string>{"backup002.zip"});
 }
 
 TEST_F(ZipSpanParts, AFullDiskInTheMiddleOfTheSetLeavesNoPart) {
@@ -595,7 +588,7 @@ TEST_F(ZipSpanDisks, ASetOnThreeDisksIsLabelledPromptedAndJoined) {
   }
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(drive.disks[i]->label, "PKBACK# 00" + std::to_string(i + 1));
-    EXPECT_EQ(filesIn(drive.folderOf(i)), std::set<std::string>{"backup.zip"});
+    EXPECT_EQ(namesIn(drive.folderOf(i)), std::set<std::string>{"backup.zip"});
   }
   EXPECT_EQ(fs::file_size(drive.folderOf(0) / "backup.zip"), 70000u);
   EXPECT_EQ(fs::file_size(drive.folderOf(1) / "backup.zip"), 70000u);
@@ -666,7 +659,7 @@ TEST_F(ZipSpanDisks, CancellingAPromptWhileJoiningRemovesTheJoinedFile) {
     std::string target = work.withSep();
     EXPECT_EQ(z._READSPAN("A:\\backup.zip", target), -7);
     EXPECT_EQ(target, "");
-    EXPECT_EQ(filesIn(work.path()), std::set<std::string>{"source.zip"});
+    EXPECT_EQ(namesIn(work.path()), std::set<std::string>{"source.zip"});
     EXPECT_FALSE(z.UNZBUSY());
   }
 }
