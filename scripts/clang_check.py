@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Checks that the whole tree compiles with clang as well as with GCC.
 
-Configures build/clang with clang (no precompiled headers, tests and benchmarks on), writes the
-generated headers (the dialog and table generators; no library is built for them) and runs every
-file's compile command with -fsyntax-only, in parallel. Prints each file that clang refuses or warns
-about, with clang's messages, and a summary line.
+Configures build/clang with clang (no precompiled headers, no unity batches, tests and benchmarks
+on), writes the generated headers (the dialog and table generators; no library is built for them)
+and runs every file's compile command with -fsyntax-only, in parallel. Prints each file that clang
+refuses or warns about, with clang's messages, and a summary line.
 
 Usage: scripts/clang_check.py [--jobs N] [--only tests,bench]   (--only: path parts to select)
 Exit status: 0 when every file compiles without a warning, 1 otherwise, 2 when configuring fails.
@@ -26,7 +26,8 @@ def configure():
     env = dict(os.environ, CC="clang", CXX="clang++")
     args = ["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
             "-DMEROVISTA_SANITIZE=OFF", "-DMEROVISTA_TESTS=ON", "-DMEROVISTA_BENCH=ON",
-            "-DMEROVISTA_PCH=OFF", "-DMEROVISTA_DEBUG_INFO=-g0", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"]
+            "-DMEROVISTA_PCH=OFF", "-DMEROVISTA_UNITY=OFF", "-DMEROVISTA_DEBUG_INFO=-g0",
+            "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"]
     return subprocess.run(args, env=env, stdout=subprocess.DEVNULL).returncode == 0
 
 

@@ -7,6 +7,7 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <thread>
 

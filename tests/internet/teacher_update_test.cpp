@@ -5,6 +5,8 @@
 // whatever the backup did.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include <filesystem>
 
 #include "core/settings/inifiles.h"

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>

@@ -4,7 +4,9 @@
 // not written; the value typed is in the file after the edit).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QMdiSubWindow>
 #include <filesystem>
 #include <string>

@@ -83,10 +83,11 @@ TEST_F(Interop, IndexDumpReadsTheForConditionAndOnlyTheRecordsItAdmits) {
   MV_REQUIRE_TOOL(mv::testing::commandSucceeds("command -v index_dump"), "index_dump (libdbd-xbase-perl)");
   bool ok = false;
   // index_dump prints no header fields; its library gives them
-  const std::string expr = mv::testing::commandOutput("perl -MXBase::Index -e 'my $i = XBase::Index->new($ARGV[0], tag => $ARGV[1], "
-                               "type => \"char\") or die XBase::Index->errstr; print \"$i->{key_string}|"
-                               "$i->{for_string}\\n\"' '" + file("Klasse.cdx") + "' GELOBT 2>&1",
-                               &ok);
+  const std::string expr = mv::testing::commandOutput(
+      "perl -MXBase::Index -e 'my $i = XBase::Index->new($ARGV[0], tag => $ARGV[1], "
+      "type => \"char\") or die XBase::Index->errstr; print \"$i->{key_string}|"
+      "$i->{for_string}\\n\"' '" + file("Klasse.cdx") + "' GELOBT 2>&1",
+      &ok);
   ASSERT_TRUE(ok) << expr;
   EXPECT_EQ(expr, "zuname_s|LOB\n");
   const std::string keys = mv::testing::commandOutput("index_dump --type=char '" + file("Klasse.cdx") + "' GELOBT 2>&1", &ok);
@@ -101,9 +102,9 @@ TEST_F(Interop, DbfreadReadsEveryValueOfATableWithItsProductionIndex) {
   bool ok = false;
   const std::string out =
       mv::testing::commandOutput("/usr/bin/python3 -c 'import sys, dbfread\n"
-          "for r in dbfread.DBF(sys.argv[1], encoding=\"cp1252\"): print(\"|\".join(str(v).rstrip() for v in r.values()))' '" +
-              file("Klasse.dbf") + "' 2>&1",
-          &ok);
+                                 "for r in dbfread.DBF(sys.argv[1], encoding=\"cp1252\"): print(\"|\".join(str(v).rstrip() for v in r.values()))' '" +
+                                     file("Klasse.dbf") + "' 2>&1",
+                                 &ok);
   ASSERT_TRUE(ok) << out;
   EXPECT_EQ(out,
             "Özdemir|5|1.25|2010-01-09|True|Bemerkung Özdemir\n"
