@@ -247,7 +247,7 @@ class KilledPassword : public ::testing::Test {
 TEST_F(KilledPassword, AKillWhileWritingLeavesAFileThatOneOfTheTwoPasswordsOpens) {
   std::mt19937 random(20261218);
   std::uniform_int_distribution<int64_t> moment(0, 1500000);
-  int oldOnes = 0, newOnes = 0;
+  int newOnes = 0;
   for (int trial = 0; trial < 30; ++trial) {
     SCOPED_TRACE(trial);
     const fs::path dir = work_.path() / ("versuch" + std::to_string(trial));
@@ -263,7 +263,6 @@ TEST_F(KilledPassword, AKillWhileWritingLeavesAFileThatOneOfTheTwoPasswordsOpens
     EXPECT_NE(oldOpens, newOpens) << "exactly one of the two opens";
     EXPECT_EQ(transferPasswordAtLogin(oldOpens ? kTeacherPassword : kNewPassword), kTeacherPassword);
     EXPECT_EQ(iniString(ini, "Setup", "Schulname_Zeile1"), "Grundschule");
-    oldOnes += oldOpens;
     newOnes += newOpens;
     tearDownEdition();
   }
