@@ -41,7 +41,16 @@ TEST_F(Login, TheFirstStartHashesTheInstallationsPasswordsIntoTheStore) {
   const std::string stored = testing::readFile(store());
   EXPECT_EQ(iniString(store(), "Passwort", "Lehrkraft").rfind("$argon2id$", 0), 0u);
   EXPECT_EQ(iniString(store(), "Passwort", "Admin").rfind("$argon2id$", 0), 0u);
-  EXPECT_EQ(stored.find("abc"), std::string::npos);
+  // The plain passwords stand nowhere in the store; the verifiers' own random salt and hash are left
+  // out of the look, where three letters like "abc" turn up by chance now and then.
+  std::string rest = stored;
+  for (const char* key : {"Lehrkraft", "Admin"}) {
+    const std::string verifier = iniString(store(), "Passwort", key);
+    const size_t at = rest.find(verifier);
+    ASSERT_NE(at, std::string::npos) << key;
+    rest.erase(at, verifier.size());
+  }
+  EXPECT_EQ(rest.find("abc"), std::string::npos) << rest;
   EXPECT_EQ(stored.find("Chef#2024"), std::string::npos);
   // Every hash has a salt of its own.
   EXPECT_TRUE(storePassword(PasswordKind::Administrator, "abc"));
