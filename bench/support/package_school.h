@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
