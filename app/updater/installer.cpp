@@ -147,22 +147,6 @@ Status plan(platform::Replacement& r, const fs::path& staged, const fs::path& ta
   return Status::ok();
 }
 
-// Empties the update folder of the set as UPDATEVERZLEEREN does, but keeps the files the package has
-// just placed there: where the delivery folder is the school root, "Lieferung/Update/" brings the
-// update folder's readme files, which the program shows from there.
-void emptyUpdateFolder(const std::string& folder, const std::vector<fs::path>& placed) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folderPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path file = it->path();
-    const bool kept = platform::sameFileName(file.filename().string(), "XQNachrichten.inf") ||
-                      std::any_of(placed.begin(), placed.end(), [&file](const fs::path& p) {
-                        std::error_code same;
-                        return fs::equivalent(p, file, same);
-                      });
-    if (!kept && it->is_regular_file(ec)) fs::remove(file, ec);
-  }
-}
-
 // A file staged from bytes, moved into place by the replacement.
 Status stageBytes(platform::Replacement& r, StagingPool& pool, const fs::path& target, const std::string& bytes) {
   auto s = pool.on(target);
@@ -408,7 +392,10 @@ Status installUpdate(const Arguments& a, const Options& o) {
   if (!carried) return carried;
 
   progress(o, "Aufräumen …", 95);
-  emptyUpdateFolder(a.update, placed);
+  // The files the package has just placed in the update folder stay: where the delivery folder is the
+  // school root, "Lieferung/Update/" brings the update folder's readme files, which the program shows
+  // from there.
+  UPDATEVERZLEEREN(CHECKPATH(a.update), placed);
   progress(o, std::string(kInstalledText), 100);
   return Status::ok();
 }

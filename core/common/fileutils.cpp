@@ -138,10 +138,15 @@ bool DIRMAKESPECIAL(std::string_view folderPath) {
   return ok;
 }
 
-void UPDATEVERZLEEREN(std::string_view folder) {
+void UPDATEVERZLEEREN(std::string_view folder, const std::vector<std::filesystem::path>& keep) {
   std::error_code ec;
   for (const auto& file : filesIn(folder)) {
-    if (!platform::sameFileName(file.filename().string(), "XQNachrichten.inf")) std::filesystem::remove(file, ec);
+    if (platform::sameFileName(file.filename().string(), "XQNachrichten.inf")) continue;
+    const bool kept = std::any_of(keep.begin(), keep.end(), [&file](const std::filesystem::path& k) {
+      std::error_code same;
+      return std::filesystem::equivalent(k, file, same);
+    });
+    if (!kept) std::filesystem::remove(file, ec);
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,8 +42,9 @@ bool CHECKXQPFAD(std::string_view folder);
 // Makes every missing folder of the path (by copying an empty "Test" file from CINIPFAD into it, as the
 // shell copy makes missing folders); the test files are deleted again. True when the copy succeeded.
 bool DIRMAKESPECIAL(std::string_view folderPath);
-// Deletes every file in the folder except "XQNachrichten.inf" (any case); folders are left alone.
-void UPDATEVERZLEEREN(std::string_view folder);
+// Deletes every file in the folder except "XQNachrichten.inf" (any case) and the files of keep (the
+// same files, by any path); folders are left alone.
+void UPDATEVERZLEEREN(std::string_view folder, const std::vector<std::filesystem::path>& keep = {});
 // Deletes every file in CINIPFAD + "Import". True.
 bool KILLIMPORTDATEIEN();
 

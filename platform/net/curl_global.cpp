@@ -64,10 +64,7 @@ const Loaded& loaded() {
 
 bool ensureCurlGlobal() { return loaded().error.empty(); }
 
-const std::string& curlLoadError() {
-  static const std::string none;
-  return ensureCurlGlobal() ? none : loaded().error;
-}
+const std::string& curlLoadError() { return loaded().error; }
 
 namespace curl {
 

@@ -17,7 +17,7 @@ namespace mv::net {
 // Loads libcurl and initialises it once per process (later calls return at once; threads may race for
 // it); false when the library cannot be loaded or refused its set-up, curlLoadError() then says why.
 bool ensureCurlGlobal();
-// Why ensureCurlGlobal() answered false, in German; "" while it has not.
+// Why ensureCurlGlobal() answers false, in German; "" when it answers true (loads the library first).
 const std::string& curlLoadError();
 
 namespace curl {
