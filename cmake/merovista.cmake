@@ -152,6 +152,9 @@ function(mv_bench name)
   add_executable(bench_${name} ${ARG_SOURCES})
   target_compile_options(bench_${name} PRIVATE ${MEROVISTA_WARNINGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # Fixtures are read from the sources named at configure time: a path from __FILE__ is the one the
+  # compiler was given, which the compiler cache keeps relative to the build folder.
+  target_compile_definitions(bench_${name} PRIVATE MEROVISTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   mv_precompiled_header(bench_${name} bench)
 endfunction()
 

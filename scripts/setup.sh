@@ -31,13 +31,15 @@ packages=(
   wngerman
 )
 # The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives,
-# affix expansion, desktop entries), and the SMTP server the mail tests start (python3-aiosmtpd).
+# affix expansion, desktop entries, file types, the checkout's state), and the SMTP server the mail
+# tests start (python3-aiosmtpd). The test outside_tools fails when a test uses a program not listed.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-dbfread libdbd-xbase-perl poppler-utils unrtf libreoffice-writer-nogui
   unzip zip p7zip-full openssl desktop-file-utils
   python3-aiosmtpd
   hunspell-tools crudini
+  file git
 )
 
 case "$kind" in

@@ -17,8 +17,7 @@
 namespace mv::platform::report {
 namespace {
 
-const QString kFixtures = QString::fromStdString(
-    (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "tests" / "platform" / "report" / "fixtures").string());
+const QString kFixtures = QStringLiteral(MEROVISTA_SOURCE_DIR "/tests/platform/report/fixtures");
 
 void ensureApp() { mv::bench::headlessApp("bench_report_render"); }
 
