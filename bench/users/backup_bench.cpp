@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/support/scratch_folder.h"
 #include "core/settings/globals.h"
 #include "platform/os/replacement.h"
 #include "platform/runtime/date.h"
@@ -166,7 +167,7 @@ const fs::path& pupilFolder() {
     namespace bd = platform::benchdata;
     using platform::DBSERVER;
     using platform::Usual;
-    const fs::path data = fs::temp_directory_path() / ("mvbench_pupils_" + std::to_string(::getpid())) / "MRVDaten";
+    const fs::path data = bench::scratchFolder("mvbench_pupils_") / "MRVDaten";
     fs::create_directories(data);
     const std::string pupilsPath = (data / "Schueler.dbf").string();
     DBSERVER::DBCREATE(pupilsPath, bd::pupilStruct());
@@ -222,9 +223,7 @@ const fs::path* chosenFolder(benchmark::State& state) {
 }
 
 fs::path benchArchive(const char* name) {
-  const fs::path dir = fs::temp_directory_path() / ("mvbench_archives_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return dir / name;
+  return bench::scratchFolder("mvbench_archives_") / name;
 }
 
 void labelFolder(benchmark::State& state, const fs::path& folder, const fs::path& archive) {

@@ -28,6 +28,7 @@
 #include "platform/richtext/host_text.h"
 #include "platform/richtext/rtf_text.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/temp_folder.h"
 #include "platform/richtext/rich_text_editor.h"
 #include "spellcheck/control/automation.h"
 
@@ -213,10 +214,20 @@ TEST(WortluxAdapter, ChangeWordReachesTheHandlerAndTheSiteResolvesHostHandles) {
 // The program's folder as the tests see it: the built library and dictionary in build/<dir>/app.
 const fs::path kProgramFolder = fs::path(MEROVISTA_BINARY_DIR) / "app";
 
-fs::path freshFolder(const std::string& name) {
-  const fs::path dir = fs::current_path() / name;
-  fs::remove_all(dir);
+// A new empty folder of that name in the test's own temporary folder.
+fs::path freshFolder(const TempFolder& scratch, const std::string& name) {
+  const fs::path dir = scratch.path() / name;
   fs::create_directories(dir);
+  return dir;
+}
+
+// A program folder of the test's own: the built library and dictionary copied into a new folder, so
+// what the library writes beside them (the user word file) is the test's alone. The library is loaded
+// from there, a copy of its own.
+fs::path ownProgramFolder(const TempFolder& scratch) {
+  const fs::path dir = freshFolder(scratch, "Programm");
+  for (const std::string name : {std::string(kWortluxLibraryFile), std::string(kOwnWordbookFile)})
+    fs::copy_file(kProgramFolder / name, dir / name);
   return dir;
 }
 
@@ -234,13 +245,14 @@ TEST(WortluxFactory, TheRealLibraryLoadsTheOwnDictionary) {
 }
 
 TEST(WortluxFactory, NoLibraryADamagedOneOrAForeignOneGivesNothing) {
-  const fs::path missing = freshFolder("wortlux_missing");
-  const fs::path damaged = freshFolder("wortlux_damaged");
+  const TempFolder scratch;
+  const fs::path missing = freshFolder(scratch, "wortlux_missing");
+  const fs::path damaged = freshFolder(scratch, "wortlux_damaged");
   {
     std::ofstream out(damaged / kWortluxLibraryFile, std::ios::binary);
     out << "\x7f" "ELF kaputt";
   }
-  const fs::path foreign = freshFolder("wortlux_foreign");
+  const fs::path foreign = freshFolder(scratch, "wortlux_foreign");
   // A real shared library without the entry points: the program's Qt.
   std::error_code ec;
   fs::path qt;
@@ -281,6 +293,7 @@ class TextEntryWithWortlux : public GradeEntryTest {
   }
   BoxScript script;
   int64_t subject_ = 0;
+  const TempFolder scratch_;
 };
 
 TEST_F(TextEntryWithWortlux, TheEntryRegistrationFillsTheFactoryOverTheProgramsFolder) {
@@ -303,7 +316,7 @@ TEST_F(TextEntryWithWortlux, TheOwnDictionaryIsOfferedAndTheButtonIsOn) {
 }
 
 TEST_F(TextEntryWithWortlux, WithoutTheLibraryTheBoxAndTheDashesComeAsBefore) {
-  spellCheckerFactory() = wortluxSpellCheckerFactory(freshFolder("wortlux_moved_away"));
+  spellCheckerFactory() = wortluxSpellCheckerFactory(freshFolder(scratch_, "wortlux_moved_away"));
   script.reply(BOXREPLYOKAY);
   openTextEntry([&](DLGTEXTEINGABE& dlg) {
     EXPECT_EQ(dlg.TXTWBUCH().CAPTION(), "---");
@@ -419,7 +432,7 @@ TEST_F(TextEntryWithWortlux, RechtschreibungCorrectsTheParagraphAndTheSavedTextH
     if (underCi()) ADD_FAILURE() << "unrtf is missing (scripts/setup.sh installs it)";
     return;
   }
-  const fs::path file = fs::current_path() / "corrected.rtf";
+  const fs::path file = scratch_.path() / "corrected.rtf";
   {
     std::ofstream out(file, std::ios::binary);
     out << rtf;
@@ -430,15 +443,10 @@ TEST_F(TextEntryWithWortlux, RechtschreibungCorrectsTheParagraphAndTheSavedTextH
 }
 
 TEST_F(TextEntryWithWortlux, AWordAddedInTheDialogCountsAsCorrectAfterReopening) {
-  spellCheckerFactory() = wortluxSpellCheckerFactory(kProgramFolder);
-  const fs::path userWords = kProgramFolder / "de_de20062.oxu";
-  std::error_code ec;
-  const bool hadUserWords = fs::exists(userWords, ec);
-  std::string kept;
-  if (hadUserWords) {
-    std::ifstream in(userWords, std::ios::binary);
-    kept.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const fs::path program = ownProgramFolder(scratch_);
+  spellCheckerFactory() = wortluxSpellCheckerFactory(program);
+  const fs::path userWords = program / "de_de20062.oxu";
+  ASSERT_FALSE(fs::exists(userWords));
   addText("0000001", subject_, platform::newTextRtf("Arial", 10, "Sie liest Zwergenstrolchgeschichten gern."));
   DTAZEUGNIS* w = openWindow();
   ASSERT_NE(w, nullptr);
@@ -457,12 +465,7 @@ TEST_F(TextEntryWithWortlux, AWordAddedInTheDialogCountsAsCorrectAfterReopening)
     check(driver);
     EXPECT_EQ(driver.shown, std::vector<std::string>{"Zwergenstrolchgeschichten"});
   }
-  std::string now;
-  {
-    std::ifstream in(userWords, std::ios::binary);
-    now.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  EXPECT_EQ(now, kept + "Zwergenstrolchgeschichten\r\n");
+  EXPECT_EQ(readFile(userWords), "Zwergenstrolchgeschichten\r\n");
   {
     CorrectionDriver driver(std::vector<std::pair<std::string, std::string>>{});
     check(driver);
@@ -470,12 +473,6 @@ TEST_F(TextEntryWithWortlux, AWordAddedInTheDialogCountsAsCorrectAfterReopening)
   }
   ASSERT_GE(script.shown().size(), 4u);
   EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kSpellCheckDone.data()));
-  if (hadUserWords) {
-    std::ofstream out(userWords, std::ios::binary | std::ios::trunc);
-    out << kept;
-  } else {
-    fs::remove(userWords, ec);
-  }
 }
 
 }  // namespace

@@ -87,8 +87,14 @@ TEST_F(Workstations, TwoAndThreeLogInAndOutAtOnceAgainAndAgain) {
         deciphered += line == "decipher";
         enciphered += line == "encipher";
         EXPECT_NE(line.rfind("bad", 0), 0u) << line;
-        if (line.rfind("box", 0) == 0) {  // the only box: others are still at work
-          EXPECT_EQ(line, "box Hinweis|Verschlüsselung nicht möglich, da/noch Anwender aktiv in MEROVISTA!");
+        // The boxes: others are still at work when one logs out; one found the folder busy past the
+        // short wait, answered by Escape (the worker waits for the lock and tries again).
+        if (line.rfind("box", 0) == 0) {
+          EXPECT_TRUE(line == "box Hinweis|Verschlüsselung nicht möglich, da/noch Anwender aktiv in MEROVISTA!" ||
+                      line == "box Programm-Start|Zugang zum Programm im Moment nicht möglich!/Ursache: Daten werden "
+                              "gerade gelesen / geschrieben!" ||
+                      line == "box MEROVISTA|Programm wird nun beendet.")
+              << line;
         }
       }
     }

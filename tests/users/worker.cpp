@@ -1,11 +1,13 @@
 // The workstations of the multi-workstation tests (see worker.h).
 #include "worker.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -14,6 +16,7 @@
 
 #include "core/settings/globals.h"
 #include "core/settings/installation.h"
+#include "data/school_files.h"
 #include "platform/gui/dialog_broker.h"
 #include "platform/table/table_settings.h"
 #include "tests/support/child_process.h"
@@ -28,15 +31,39 @@ namespace {
 
 namespace gui = platform::gui;
 
+// The box of a log-in or log-out that found the data folder busy past its short wait.
+constexpr std::string_view kBusyBox = "Zugang zum Programm im Moment nicht möglich!";
+
 // Every box a transition shows goes into the report, a line each (line breaks as "/"); each is
-// answered as by Escape.
+// answered as by Escape. Whether it met the folder busy (the box kBusyBox).
 template <class Work>
-void transition(Report& report, Work work) {
+bool transition(Report& report, Work work) {
   gui::DialogBroker& broker = gui::DialogBroker::instance();
   work();
-  for (const gui::ShownRecord& r : broker.shown())
+  bool busy = false;
+  for (const gui::ShownRecord& r : broker.shown()) {
     report.line("box " + r.caption.toStdString() + "|" + oneLine(r.text.toStdString()));
+    busy = busy || r.text.toStdString().rfind(kBusyBox, 0) == 0;
+  }
   broker.clearShown();
+  return busy;
+}
+
+// Waits until no workstation holds the data folder's transition lock: takes it, waiting as long as it
+// is held, and gives it back at once.
+void waitForTransitionLock(const std::string& data) {
+  const int fd = ::open((data + std::string(transitionLockFile())).c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 1;
+  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0 && errno == EINTR) {
+  }
+  lock.l_type = F_UNLCK;
+  (void)::fcntl(fd, F_OFD_SETLK, &lock);
+  ::close(fd);
 }
 
 CipherStep stepNamed(const std::string& name) {
@@ -77,8 +104,8 @@ int runWorker(int argc, char** argv) {
   gui::DialogBroker::instance().setTestMode([](const std::string&) {});
 
   bool in = false;
-  const auto login = [&] { transition(report, [&] { in = ANMELDUNG(); }); };
-  const auto logout = [&] { transition(report, [&] { ABMELDUNG(); }); };
+  const auto login = [&] { return transition(report, [&] { in = ANMELDUNG(); }); };
+  const auto logout = [&] { return transition(report, [&] { ABMELDUNG(); }); };
 
   if (mode == "cycles" && argc >= 8) {
     watchRuns(report, data);
@@ -86,10 +113,19 @@ int runWorker(int argc, char** argv) {
     const auto reference = folderBytes(a[7]);
     std::mt19937 random(static_cast<unsigned>(::getpid()));
     std::uniform_int_distribution<int> pause(0, 25);
-    for (int i = 0; i < cycles; ++i) {
-      login();
+    // A log-in or log-out that finds another workstation at work on the folder past the program's short
+    // wait (a stalled machine) shows the busy box, answered by Escape: the log-in is refused, the
+    // log-out signs off but leaves the data as they are. As a user would, the worker waits until the
+    // other one is done and logs in again; a cycle counts once its log-out went through.
+    for (int i = 0; i < cycles;) {
+      if (login()) {
+        report.line("busy log-in");
+        waitForTransitionLock(data);
+        continue;
+      }
       if (!in) {
         report.line("bad log-in refused");
+        ++i;
         continue;
       }
       const auto now = folderBytes(data);
@@ -99,8 +135,14 @@ int runWorker(int argc, char** argv) {
       }
       if (dataEnciphered(data)) report.line("bad the data lie enciphered while logged in");
       std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-      logout();
+      const bool busy = logout();
       std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+      if (busy) {
+        report.line("busy log-out");
+        waitForTransitionLock(data);
+        continue;
+      }
+      ++i;
     }
   } else if (mode == "stay" && argc >= 7) {
     login();

@@ -12,6 +12,7 @@
 //   login-killed <step> <count>     the same for the log-in's run
 //   login-logout                    log in and log out (a test ends it from outside)
 // Report lines: "decipher", "encipher" (a run began), "box <caption>|<text>" (line breaks as "/"),
+// "busy log-in", "busy log-out" (it met the folder busy and waits for the lock to try again),
 // "bad <what>", "done". Every box is answered as by Escape.
 #pragma once
 
