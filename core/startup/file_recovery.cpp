@@ -82,8 +82,10 @@ std::string recoveryLogText(const std::vector<RecoveredItem>& items) {
       case RecoveredItem::Kind::Undone: text += "\r\nRückgängig gemacht: " + i.path.string() + folderList(i); break;
       case RecoveredItem::Kind::Finished: text += "\r\nAbgeschlossen: " + i.path.string() + folderList(i); break;
       case RecoveredItem::Kind::StagingRemoved: text += "\r\nZwischenablage entfernt: " + i.path.string(); break;
-      case RecoveredItem::Kind::Failed: text += "\r\nNicht wiederhergestellt: " + i.path.string() + "\r\n   " + i.message; break;
+      case RecoveredItem::Kind::Failed: text += "\r\nNicht wiederhergestellt: " + i.path.string(); break;
     }
+    // Why it failed, or the clean-up left for the next start.
+    if (!i.message.empty()) text += "\r\n   " + i.message;
   }
   return text;
 }

@@ -3,9 +3,9 @@
 // Journal text, one item a line (paths are absolute and hold no line break):
 //   "mvjournal 1", "stand vorbereitet", "stand erledigt" or "stand zurueckgenommen" (every move put
 //   back, only the clean-up left; journals written before that state existed know the first two),
-//   then "staging <folder>" per staging
-//   folder, "ordner <folder>" per folder the replacement makes, "zug <from>" + "nach <to>" per move
-//   in the order made, and "ende" last: a journal without it is not one of ours.
+//   then "staging <folder>" per staging folder, "ordner <folder>" per folder the replacement makes,
+//   "zug <from>" + "nach <to>" per move in the order made, and "ende" last: a journal without it is
+//   not one of ours.
 // Places note: "mvorte 1", then "ort <folder>" per place, and "ende" last.
 #include "platform/os/replacement.h"
 
@@ -225,7 +225,7 @@ bool insideStaging(const Journal& j, const fs::path& p) {
 // killed in the clean-up of its undo, never has a live entry moved into the staging) or the source's
 // folder inside the staging is gone (taken by such a clean-up). Then the folders the replacement
 // made, when empty. What could not be put back, and every live entry the journal moved that is not in
-// its place afterwards, are named in *wrong (empty: every live entry is as before).
+// its place afterwards, are named in wrong (left empty: every live entry is as before).
 void undoMoves(const Journal& j, size_t made, std::vector<std::string>& wrong) {
   std::set<fs::path> touched, stuck;
   int n = 0;
