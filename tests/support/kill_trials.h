@@ -292,6 +292,8 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
     const int64_t at = moment(random);
     trials.push_back({"trial " + std::to_string(i) + " killed after " + std::to_string(at) + " us", "-", at});
   }
+  // The number of trials, in the test's XML report (--gtest_output=xml).
+  ::testing::Test::RecordProperty("kill_trials", static_cast<int>(trials.size()));
   for (size_t i = 0; i < trials.size(); ++i) {
     trials[i].dir = work / ("versuch" + std::to_string(i));
     s.arrange(trials[i].dir);
