@@ -695,18 +695,9 @@ TEST_F(KilledTeacherEntries, AKilledRunIsFinishedAtTheNextStartAsAnUninterrupted
     for (const auto& e : fs::directory_iterator(dir / "MRVDaten"))
       EXPECT_EQ(e.path().filename().string().rfind(".mvtessaron-", 0), std::string::npos);
     EXPECT_EQ(leftoversOfOurs(dir), "");
-    // The safety copy: table, memo and index together, as the live ones were, or none of them.
-    int copies = 0;
-    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
-      const fs::path copy = dir / "MRVDaten" / (std::string("Verbal_20_07_2026__10_15_30") + ext);
-      if (!fs::exists(copy)) continue;
-      ++copies;
-      // As the school's file was before the run (the copy of the school the trial started from).
-      if (inCopy) EXPECT_TRUE(readFile(copy) == readFile(folder_.path() / "MRVDaten" / (std::string("Verbal") + ext))) << ext;
-    }
-    EXPECT_TRUE(copies == 0 || copies == 3) << copies << " of the three files of the safety copy";
+    // The safety copy: table, memo and index together, as the school's were before the run, or none.
     const bool copyDone = inCopy && t.dieAt.find(" Zug ") == std::string::npos && t.dieAt.find(" Journal ") == std::string::npos;
-    if (copyDone) EXPECT_EQ(copies, 3);
+    if (inCopy) EXPECT_EQ(textsSafetyCopy(dir / "MRVDaten", folder_.path() / "MRVDaten", "Verbal_20_07_2026__10_15_30", copyDone), "");
     // The tests' own globals again.
     useSchoolCopy(folder_.path(), true);
   }
