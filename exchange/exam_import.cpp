@@ -10,6 +10,7 @@
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
 #include "exchange/staged_import.h"
+#include "platform/os/files.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "texts/dlgtextformat.h"
@@ -102,6 +103,8 @@ Usual IMPORT_EXAMORA(WINSHELL& shell, int type) {
   if (!ASKCHOICE(examQuestion(*t), "Abfrage", 2)) return Usual();
   // An import a kill interrupted is finished before a new one starts.
   for (const std::string& line : finishTessaronImports(dataFolder())) SHOWINFO(line, "Hinweis");
+  // So are the temporary files a killed run left in the import folder and beside its report.
+  for (const std::string& f : {importFolder(), schoolRoot()}) platform::removeStaleTemporaries(platform::nativePath(f));
   const std::string drive = GETKOPIERZIEL();
   if (drive.empty()) return Usual();
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));

@@ -634,18 +634,33 @@ Status keepSealedFiles(const std::string& staging, const std::string& target) {
   return Status::ok();
 }
 
-// The safety copy of the text table, dated, with memo and index (each copied, compared and renamed).
+// The safety copy of the text table, dated, with memo and index: each copied and compared in a staging
+// folder beside the table, and all put in place in one journaled replacement, so a kill leaves the
+// whole copy or none.
 Status saveTexts(const std::string& stamp) {
   const std::string live = verbalTablePath();
   const std::string stem = live.substr(0, live.size() - 4);
+  const Status failed = Status::error("Von Verbal kann keine Sicherungskopie angelegt werden.");
+  const fs::path folder = platform::nativePath(live).parent_path();
+  auto staging = platform::StagingFolder::create(folder);
+  if (!staging) return failed;
+  platform::Replacement replacement(folder);
+  replacement.addStaging(*staging);
+  const fs::path aside = staging->path() / "alt";
   for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
     const fs::path from = platform::resolveNoCase(platform::nativePath(stem + ext));
-    std::error_code ec;
-    if (!fs::exists(from, ec)) continue;
     const fs::path to = platform::nativePath(stem + "_" + datedName(stamp) + ext);
-    if (Status s = copyFileChecked(from, to); !s.isOk())
+    std::error_code ec;
+    if (!fs::exists(from, ec)) {
+      replacement.putAside(to, aside / to.filename());  // a file of another copy would not fit this one
+      continue;
+    }
+    const fs::path copy = staging->path() / to.filename();
+    if (Status s = copyFileChecked(from, copy); !s.isOk())
       return Status::error("Von Verbal" + std::string(ext) + " kann keine Sicherungskopie angelegt werden.");
+    replacement.replace(copy, to, aside / to.filename());
   }
+  if (!replacement.carryOut().isOk()) return failed;
   return Status::ok();
 }
 

@@ -17,7 +17,7 @@
 //    copy at school is marked deleted. Every record to be written is locked first (the locks held
 //    together); one another workstation holds refuses the class and nothing is written.
 //  - Safety copies first: SAVENOTEN before grades, a dated copy "Verbal_DD_MM_YYYY__hh_mm_ss.*" (with
-//    memo and index) before texts.
+//    memo and index) before texts, made in one journaled replacement: the whole copy or none.
 //  - Nothing lost: a school pupil the transfer lacks stays; a class unknown at school, a pupil unknown
 //    or now in another class, and an empty text where the school has one are not taken over. They are
 //    named in the closing box and in "Tessaron_Einlesen_<TIMESTAMP>.txt" of the school root, and the

@@ -507,7 +507,9 @@ Usual buildPackage(WINSHELL& shell, const Variant& v, const Usual& mode) {
     SHOWATTENTION(kFloppy, "Hinweis");
     return Usual();
   }
-  RECOVERREPLACEMENTS({d.native("XQ-Export").string()});  // a package a kill interrupted
+  // A package a kill interrupted: its replacement, and the temporary files of its copies on the drive.
+  RECOVERREPLACEMENTS({d.native("XQ-Export").string(), d.native("Tessaron").string(),
+                       d.native("Tessaron\\Formulierungen").string(), d.native("Tessaron\\Formulare").string()});
   if (v.hideShell) hold.hide();
 
   bool dataMoved = false;

@@ -1,11 +1,15 @@
 // Checked tree copies (see tree_copy.h).
 #include "users/tree_copy.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 #include <utility>
 
+#include "platform/os/files.h"
 #include "platform/os/nocase.h"
 #include "platform/os/nocase_scope.h"
 
@@ -40,15 +44,20 @@ Status copyFileChecked(const fs::path& source, const fs::path& target) {
   if (copyHook() && !copyHook()(target.filename().string()))
     return Status::error("Die Kopie " + target.filename().string() + " konnte nicht geschrieben werden.");
   std::error_code ec;
-  const fs::path work = target.parent_path() / (target.filename().string() + ".tmp");
-  fs::copy_file(source, work, fs::copy_options::overwrite_existing, ec);
+  // A temporary file of ours, locked while it is open (a recovery removes it after a kill).
+  fs::path work;
+  const int fd = platform::openTempBeside(target, 0666, &work);
+  if (fd < 0) ec = std::error_code(errno, std::generic_category());
+  if (!ec) fs::copy_file(source, work, fs::copy_options::overwrite_existing, ec);
   if (!ec && !sameFileBytes(source, work)) ec = std::make_error_code(std::errc::io_error);
   if (!ec) fs::rename(work, target, ec);
-  if (ec) {
+  if (ec && fd >= 0) {
     std::error_code gone;
     fs::remove(work, gone);
-    return Status::error("Die Kopie " + target.filename().string() + " konnte nicht geschrieben werden: " + ec.message(), ec.value());
   }
+  if (fd >= 0) ::close(fd);
+  if (ec)
+    return Status::error("Die Kopie " + target.filename().string() + " konnte nicht geschrieben werden: " + ec.message(), ec.value());
   return Status::ok();
 }
 

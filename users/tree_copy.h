@@ -32,7 +32,8 @@ platform::Status copyTreeChecked(const std::filesystem::path& source, const std:
 platform::Status replaceFromStaging(platform::StagingFolder& staging, const std::filesystem::path& target,
                                     const std::function<void(platform::Replacement&)>& more = {});
 
-// Copies one file over target: written under target + ".tmp", compared with the source, then renamed.
+// Copies one file over target: written to a temporary file of ours beside it (platform::openTempBeside),
+// compared with the source, then renamed.
 // A failure leaves target as it was.
 platform::Status copyFileChecked(const std::filesystem::path& source, const std::filesystem::path& target);
 // True when both files hold the same bytes.

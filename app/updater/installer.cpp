@@ -229,6 +229,30 @@ Status stageFormVersion(platform::Replacement& r, StagingPool& pool, const Argum
   return Status::ok();
 }
 
+// The set in the update folder leaves it inside the install's replacement (moved aside with the
+// replaced files), so a finished install never leaves a set to run again and an undone one keeps it.
+// Kept: "XQNachrichten.inf" and what the install itself places there (placed).
+Status emptySetInside(platform::Replacement& r, StagingPool& pool, const Arguments& a, const std::vector<fs::path>& placed) {
+  const fs::path update = folderPath(a.update);
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(update, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!fs::is_regular_file(it->symlink_status(ec)) || platform::sameFileName(name, "XQNachrichten.inf")) continue;
+    if (name.starts_with(platform::kStagingPrefix) || name.starts_with(platform::kJournalPrefix)) continue;
+    const bool replaced = std::any_of(placed.begin(), placed.end(), [&](const fs::path& p) {
+      return p.lexically_normal() == it->path().lexically_normal();
+    });
+    if (!replaced) files.push_back(it->path());
+  }
+  if (files.empty()) return Status::ok();
+  auto s = pool.on(update);
+  if (!s) return s.status();
+  const fs::path aside = (*s)->path() / "satz";
+  for (const fs::path& f : files) r.putAside(f, aside / f.filename());
+  return Status::ok();
+}
+
 // Waits for the running program to end; the lock is held for the install.
 platform::Result<std::unique_ptr<SingleInstance>> waitForProgram(const Arguments& a, const Options& o) {
   const std::string edition = a.kind == "tessaron" ? "Tessaron" : "Merovista";
@@ -303,6 +327,7 @@ void recoverInterruptedInstall(const Arguments& a, const Options& o) {
   std::error_code ec;
   std::vector<fs::path> folders = installFolders(a, o);
   for (const fs::path& p : platform::notedPlaces(folderPath(a.school))) folders.push_back(p);
+  folders.push_back(folderPath(a.update));  // temporary files of a killed download or copy there
   platform::recoverReplacements(folders);
   fs::remove(note, ec);
 }
@@ -379,6 +404,7 @@ Status installUpdate(const Arguments& a, const Options& o) {
   } else if (a.kind == "formulare") {
     if (Status f = stageFormVersion(replacement, pool, a, version); !f) return f;
   }
+  if (Status e = emptySetInside(replacement, pool, a, placed); !e) return e;
   if (installHook()) installHook()("entpackt");
 
   // The note names the folders for the next run; it goes once every move is made.
@@ -391,11 +417,6 @@ Status installUpdate(const Arguments& a, const Options& o) {
   fs::remove(notePath, ec);
   if (!carried) return carried;
 
-  progress(o, "Aufräumen …", 95);
-  // The files the package has just placed in the update folder stay: where the delivery folder is the
-  // school root, "Lieferung/Update/" brings the update folder's readme files, which the program shows
-  // from there.
-  UPDATEVERZLEEREN(CHECKPATH(a.update), placed);
   progress(o, std::string(kInstalledText), 100);
   return Status::ok();
 }

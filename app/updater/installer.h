@@ -27,8 +27,11 @@
 //    grade-index-card tables and wording library (read back and compared) and writes the marker
 //    "MRV_6_7_8_Update.ini" [Update] "Vorversion" last, both inside the same replacement; a forms
 //    update sets FVERSION of "FormularVersion.DBF" in the school root to the set's "ThisVersion" the same
-//    way. Then the set is emptied from the update folder; files the package placed there itself (its
-//    delivery's "Update/" where the delivery folder is the school root) stay.
+//    way. The set leaves the update folder inside the same replacement (moved aside with the replaced
+//    files), so a finished install never leaves a set to run again; files the package places there
+//    itself (its delivery's "Update/" where the delivery folder is the school root) and
+//    "XQNachrichten.inf" stay. The program's start recovery removes "Update.laeuft" once no journal
+//    is left in the school root.
 #pragma once
 
 #include <filesystem>
@@ -36,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "core/startup/update_install.h"
 #include "platform/runtime/status.h"
 
 namespace mv::updater {
@@ -53,7 +57,7 @@ platform::Result<Arguments> parseArguments(const std::vector<std::string>& list)
 inline constexpr std::string_view kInstalledText = "Das Update wurde installiert.";
 inline constexpr std::string_view kFailedText = "Das Update konnte nicht installiert werden:";
 inline constexpr std::string_view kUnchangedText = "Die bisherigen Dateien sind unverändert.";
-inline constexpr std::string_view kRunningNote = "Update.laeuft";
+inline constexpr std::string_view kRunningNote = kUpdateRunningNote;
 
 struct Options {
   std::string keyFolder;      // the folder whose "Installation.ini" holds "UpdateSchluessel"

@@ -7,6 +7,7 @@
 #include "core/errors/errorlog.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
+#include "core/startup/update_install.h"
 #include "platform/os/nocase.h"
 
 namespace mv {
@@ -22,13 +23,28 @@ std::string folderList(const RecoveredItem& item) {
   return text;
 }
 
+// The updater's note goes once its install is settled: no journal is left in the school root (one in
+// use by a running updater is left there until it is done).
+void clearFinishedUpdateNote() {
+  const std::string root = globalString(key::CINIPFAD);
+  if (root.empty()) return;
+  const fs::path school = platform::nativePath(root);
+  const fs::path note = platform::resolveNoCase(school / std::string(kUpdateRunningNote));
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(note, ec))) return;
+  for (fs::directory_iterator it(school, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().starts_with(platform::kJournalPrefix)) return;
+  if (!ec) fs::remove(note, ec);
+}
+
 }  // namespace
 
 std::vector<std::string> installationFoldersToRecover() {
   std::vector<std::string> out;
   const std::string root = globalString(key::CINIPFAD);
+  // The school root's "Import" folder too: the imports copy into it.
   for (const std::string& f : {globalString(key::CDATPFAD), root, root.empty() ? std::string() : GETROOT(root),
-                               globalString(key::CPRGPFAD)})
+                               globalString(key::CPRGPFAD), root.empty() ? std::string() : CHECKPATH(root) + "Import"})
     if (!f.empty()) out.push_back(f);
   return out;
 }
@@ -66,8 +82,10 @@ std::string recoveryLogText(const std::vector<RecoveredItem>& items) {
       case RecoveredItem::Kind::Undone: text += "\r\nRückgängig gemacht: " + i.path.string() + folderList(i); break;
       case RecoveredItem::Kind::Finished: text += "\r\nAbgeschlossen: " + i.path.string() + folderList(i); break;
       case RecoveredItem::Kind::StagingRemoved: text += "\r\nZwischenablage entfernt: " + i.path.string(); break;
-      case RecoveredItem::Kind::Failed: text += "\r\nNicht wiederhergestellt: " + i.path.string() + "\r\n   " + i.message; break;
+      case RecoveredItem::Kind::Failed: text += "\r\nNicht wiederhergestellt: " + i.path.string(); break;
     }
+    // Why it failed, or the clean-up left for the next start.
+    if (!i.message.empty()) text += "\r\n   " + i.message;
   }
   return text;
 }
@@ -78,6 +96,7 @@ std::vector<RecoveredItem> RECOVERREPLACEMENTS(const std::vector<std::string>& e
   for (const std::string& f : extra)
     if (!f.empty()) folders.push_back(platform::nativePath(f));
   std::vector<RecoveredItem> items = platform::recoverReplacements(folders);
+  clearFinishedUpdateNote();
   if (items.empty()) return items;
   if (auto log = OPENERRORLOG()) WRITEERRORLOG(*log, "\r\n" + recoveryLogText(items) + "\r\n");
   const std::string box = recoveryBoxText(items);

@@ -13,8 +13,9 @@
 
 namespace mv {
 
-// The folders of the running installation from the path keys (CDATPFAD, CINIPFAD, its parent and
-// CPRGPFAD), in native form; those not set are left out.
+// The folders of the running installation from the path keys (CDATPFAD, CINIPFAD, its parent,
+// CPRGPFAD and CINIPFAD's "Import"), in program form; those not set are left out. The recovery
+// there also removes temporary files of ours that a killed write left (platform/os/files.h).
 std::vector<std::string> installationFoldersToRecover();
 
 // Recovers in the installation's folders and in extra (program form); writes the log entry and shows

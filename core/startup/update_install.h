@@ -31,6 +31,10 @@ enum class UpdateKind {
   Forms,           // the report forms' update, package "mrvformulareupdate.exe"
 };
 
+// The updater's note in the school root while it replaces files; the start recovery removes it once no
+// journal of a replacement is left there.
+inline constexpr std::string_view kUpdateRunningNote = "Update.laeuft";
+
 // The updater's file name in the program folder.
 inline constexpr std::string_view kUpdaterProgram = "merovista-update";
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/net/curl_global.h"
+#include "platform/os/files.h"
 
 namespace mv::net {
 namespace {
@@ -251,11 +252,26 @@ DownloadResult CHTTP::download(std::string_view remoteName, const std::filesyste
     r.error = "Keine Verbindung zum Update-Server.";
     return finish(r);
   }
-  std::filesystem::path part = localPath;
-  part += ".part";
+  // The body goes to a temporary file of ours beside the target, locked until it is renamed into
+  // place (a killed download's is removed by the next one into this folder, or by a recovery there).
+  platform::removeStaleTemporaries(localPath.parent_path());
+  std::filesystem::path part;
+  const int partFd = platform::openTempBeside(localPath, 0666, &part);
+  const int held = partFd >= 0 ? ::dup(partFd) : -1;
+  struct Held {
+    int fd;
+    ~Held() {
+      if (fd >= 0) ::close(fd);
+    }
+  } keep{held};
   Transfer t;
   t.options = &options;
-  t.out = std::fopen(part.c_str(), "wb");
+  t.out = held >= 0 ? ::fdopen(partFd, "wb") : nullptr;
+  if (!t.out && partFd >= 0) {
+    ::close(partFd);
+    std::error_code gone;
+    std::filesystem::remove(part, gone);
+  }
   if (!t.out) {
     r.status = DownloadStatus::LocalError;
     r.error = "Die Datei " + localPath.string() + " kann nicht angelegt werden.";

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace mv::platform {
 namespace fs = std::filesystem;
@@ -33,7 +34,59 @@ std::string randomSuffix() {
   return buf;
 }
 
+// The exclusive lock of an open file, taken at once; false while another holder has it.
+bool lockNow(int fd) {
+  struct flock l {};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+  return ::fcntl(fd, F_OFD_SETLK, &l) == 0 || (errno != EAGAIN && errno != EACCES);
+#else
+  return ::fcntl(fd, F_SETLK, &l) == 0 || (errno != EAGAIN && errno != EACCES);
+#endif
+}
+
 }  // namespace
+
+int openTempBeside(const fs::path& target, unsigned mode, fs::path* temp) {
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  // A long name is cut so that prefix and suffix still fit the file system's limit.
+  const std::string name = target.filename().string().substr(0, 200);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = folder / (std::string(kTempPrefix) + name + "." + randomSuffix() + ".tmp");
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    struct stat st {};
+    // A recovery may have removed the new file before the lock was taken: then another name.
+    if (lockNow(fd) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+      if (temp) *temp = candidate;
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int removeStaleTemporaries(const fs::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().starts_with(kTempPrefix) && fs::is_regular_file(it->symlink_status(ec)))
+      found.push_back(it->path());
+  for (const fs::path& f : found) {
+    const int fd = ::open(f.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (lockNow(fd) && ::unlink(f.c_str()) == 0) ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
 
 bool writeAllBytes(int fd, std::string_view bytes) {
   const char* data = bytes.data();
@@ -102,9 +155,9 @@ Status writeFileAtomic(const fs::path& file, std::string_view bytes) {
   if (existed && isReadOnlyFile(file)) return ioError(what, file, EACCES);
   fs::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
-  fs::path temp = folder / ("." + file.filename().string() + "." + randomSuffix() + ".tmp");
   mode_t mode = existed ? (st.st_mode & 07777) : 0666;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  fs::path temp;
+  int fd = openTempBeside(file, mode, &temp);
   if (fd < 0) return ioError(what, file, errno);
   if (existed) (void)::fchmod(fd, mode);  // the umask must not narrow the kept permissions
   int injected = 0;
@@ -118,15 +171,14 @@ Status writeFileAtomic(const fs::path& file, std::string_view bytes) {
     ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   }
   int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
+  // Renamed while still open: its lock keeps a recovery elsewhere from taking it until it is in place.
   if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
     if (ok) err = errno;
     ::unlink(temp.c_str());
+    ::close(fd);
     return ioError(what, file, err);
   }
+  ::close(fd);
   // Make the rename itself durable.
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

@@ -20,6 +20,17 @@ namespace mv::platform {
 // larger than maxBytes; a missing file fails with osCode ENOENT.
 Result<std::string> readFileBytes(const std::filesystem::path& file, uint64_t maxBytes = 64u << 20);
 
+// Name start of the temporary files our writes make beside their targets
+// (".mvtmp-<name>.<random>.tmp"): a recovery that looks in the folder removes those a killed write left.
+inline constexpr std::string_view kTempPrefix = ".mvtmp-";
+// A new temporary file of ours beside target (in its folder), created with mode (less the umask), open
+// for writing and locked while the descriptor is open, so that no recovery takes it from a running
+// write. -1 (errno set) when it cannot be made; *temp is its path.
+int openTempBeside(const std::filesystem::path& target, unsigned mode, std::filesystem::path* temp);
+// Removes the temporary files of ours in folder (not below it) that no running write holds. The
+// number removed.
+int removeStaleTemporaries(const std::filesystem::path& folder);
+
 // Replaces (or creates) the file with the bytes, atomically (see above). The permissions of an existing
 // file are kept; a new file gets 0666 less the umask. The target's folder must exist.
 Status writeFileAtomic(const std::filesystem::path& file, std::string_view bytes);

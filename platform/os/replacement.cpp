@@ -1,9 +1,11 @@
 // The journaled replacement and its recovery (see replacement.h).
 //
 // Journal text, one item a line (paths are absolute and hold no line break):
-//   "mvjournal 1", "stand vorbereitet" or "stand erledigt", then "staging <folder>" per staging
-//   folder, "ordner <folder>" per folder the replacement makes, "zug <from>" + "nach <to>" per move
-//   in the order made, and "ende" last: a journal without it is not one of ours.
+//   "mvjournal 1", "stand vorbereitet", "stand erledigt" or "stand zurueckgenommen" (every move put
+//   back, only the clean-up left; journals written before that state existed know the first two),
+//   then "staging <folder>" per staging folder, "ordner <folder>" per folder the replacement makes,
+//   "zug <from>" + "nach <to>" per move in the order made, and "ende" last: a journal without it is
+//   not one of ours.
 // Places note: "mvorte 1", then "ort <folder>" per place, and "ende" last.
 #include "platform/os/replacement.h"
 
@@ -101,13 +103,17 @@ bool present(const fs::path& p) {
 }
 
 struct Journal {
-  bool done = false;
+  enum class State { Prepared, Done, Undone };
+  State state = State::Prepared;
   std::vector<fs::path> staging, created;
   std::vector<std::pair<fs::path, fs::path>> moves;
 };
 
 std::string journalText(const Journal& j) {
-  std::string t = std::string(kJournalHead) + "\n" + (j.done ? "stand erledigt\n" : "stand vorbereitet\n");
+  const char* state = j.state == Journal::State::Done     ? "stand erledigt\n"
+                      : j.state == Journal::State::Undone ? "stand zurueckgenommen\n"
+                                                          : "stand vorbereitet\n";
+  std::string t = std::string(kJournalHead) + "\n" + state;
   for (const fs::path& s : j.staging) t += "staging " + s.string() + "\n";
   for (const fs::path& c : j.created) t += "ordner " + c.string() + "\n";
   for (const auto& [from, to] : j.moves) t += "zug " + from.string() + "\nnach " + to.string() + "\n";
@@ -119,7 +125,8 @@ bool parseJournal(const std::string& text, Journal& j) {
   std::string line;
   if (!std::getline(in, line) || line != kJournalHead) return false;
   if (!std::getline(in, line)) return false;
-  if (line == "stand erledigt") j.done = true;
+  if (line == "stand erledigt") j.state = Journal::State::Done;
+  else if (line == "stand zurueckgenommen") j.state = Journal::State::Undone;
   else if (line != "stand vorbereitet") return false;
   bool ended = false;
   while (std::getline(in, line)) {
@@ -163,15 +170,37 @@ int writeJournalFile(const fs::path& file, const std::string& text) {
   return fd;
 }
 
-// Removes the staging folders and then the journal (a journal marked done, or undone).
+// Removes what lies below folder, deepest first, one entry at a time (each a step of the hook), then
+// folder itself. Links are removed, never followed.
+bool removeTree(const fs::path& folder, int& removed) {
+  bool ok = true;
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  std::sort(entries.begin(), entries.end());
+  for (const fs::path& e : entries) {
+    std::error_code kind;
+    if (fs::is_directory(fs::symlink_status(e, kind)) && !removeTree(e, removed)) {
+      ok = false;
+      continue;
+    }
+    std::error_code gone;
+    if (present(e) && !fs::remove(e, gone)) ok = false;
+    hookPasses("Geloescht", ++removed);
+  }
+  std::error_code gone;
+  if (present(folder)) fs::remove(folder, gone);
+  return ok && !gone && !present(folder);
+}
+
+// Removes the staging folders and then the journal (one marked done or undone: nothing moves any more,
+// so a clean-up cut short is only finished by the next).
 bool cleanUp(const Journal& j, const fs::path& journal) {
   bool ok = true;
-  int n = 0;
+  int n = 0, removed = 0;
   std::set<fs::path> parents;
   for (const fs::path& s : j.staging) {
-    std::error_code ec;
-    fs::remove_all(s, ec);
-    if (ec) ok = false;
+    if (!removeTree(s, removed)) ok = false;
     parents.insert(s.parent_path());
     hookPasses("Entfernt", ++n);
   }
@@ -184,25 +213,39 @@ bool cleanUp(const Journal& j, const fs::path& journal) {
   return true;
 }
 
-// Puts the moves back, last first: a move whose source is gone and whose target is there. Then the
-// folders the replacement made, when empty. The paths that could not be put back.
-std::vector<fs::path> undoMoves(const Journal& j, size_t made) {
-  std::vector<fs::path> stuck;
-  std::set<fs::path> touched;
+bool insideStaging(const Journal& j, const fs::path& p) {
+  for (const fs::path& s : j.staging)
+    if (inside(p, s)) return true;
+  return false;
+}
+
+// Puts the moves back, last first, in a journal not marked done or undone: a move whose source is gone
+// and whose target is there, unless what is there now is the target's earlier entry put back already
+// (the earlier move that took it aside finds nothing aside any more; so a journal of an older version,
+// killed in the clean-up of its undo, never has a live entry moved into the staging) or the source's
+// folder inside the staging is gone (taken by such a clean-up). Then the folders the replacement
+// made, when empty. What could not be put back, and every live entry the journal moved that is not in
+// its place afterwards, are named in wrong (left empty: every live entry is as before).
+void undoMoves(const Journal& j, size_t made, std::vector<std::string>& wrong) {
+  std::set<fs::path> touched, stuck;
   int n = 0;
   for (size_t i = made; i-- > 0;) {
     const auto& [from, to] = j.moves[i];
-    if (!present(from) && present(to)) {
-      std::error_code ec;
-      fs::rename(to, from, ec);
-      if (ec) {
-        stuck.push_back(to);
-        continue;
-      }
-      touched.insert(from.parent_path());
-      touched.insert(to.parent_path());
-      hookPasses("Zurueck", ++n);
+    if (present(from) || !present(to)) continue;
+    bool putBackAlready = false;
+    for (size_t k = 0; k < i; ++k)
+      if (j.moves[k].first == to && !present(j.moves[k].second)) putBackAlready = true;
+    if (putBackAlready || (insideStaging(j, from) && !fs::is_directory(from.parent_path()))) continue;
+    std::error_code ec;
+    fs::rename(to, from, ec);
+    if (ec) {
+      wrong.push_back("Nicht zurückgelegt: " + from.string() + " (liegt in " + to.string() + ")");
+      stuck.insert(from);
+      continue;
     }
+    touched.insert(from.parent_path());
+    touched.insert(to.parent_path());
+    hookPasses("Zurueck", ++n);
   }
   for (auto it = j.created.rbegin(); it != j.created.rend(); ++it) {
     std::error_code ec;
@@ -212,7 +255,26 @@ std::vector<fs::path> undoMoves(const Journal& j, size_t made) {
     }
   }
   for (const fs::path& t : touched) flushPath(t);
-  return stuck;
+  for (size_t i = 0; i < made; ++i) {
+    const fs::path& from = j.moves[i].first;
+    if (!insideStaging(j, from) && !present(from) && !stuck.count(from)) wrong.push_back("Es fehlt: " + from.string());
+  }
+}
+
+// A journal whose moves are all back: marked undone (flushed) before its clean-up, so that from then
+// on nothing moves, whoever finishes it. fd: the locked journal, replaced by the marked one. False when
+// the mark cannot be written (the journal then stays as it was, for the next recovery) or the clean-up
+// is left.
+bool settleUndone(Journal& j, const fs::path& journal, int& fd) {
+  if (j.state != Journal::State::Undone) {
+    j.state = Journal::State::Undone;
+    const int marked = writeJournalFile(journal, journalText(j));
+    if (marked < 0) return false;
+    closeFd(fd);
+    fd = marked;
+    hookPasses("Zurueckgenommen", 0);
+  }
+  return cleanUp(j, journal);
 }
 
 std::vector<fs::path> targetFolders(const Journal& j) {
@@ -417,13 +479,14 @@ Status Replacement::carryOut() {
   for (StagingFolder* s : staging_) s->keep();
 
   auto fail = [&](const std::string& why, size_t made) {
-    const std::vector<fs::path> stuck = undoMoves(j, made);
-    if (!stuck.empty()) {
-      std::string text = why + "\r\nNicht zurückgelegt werden konnten:";
-      for (const fs::path& p : stuck) text += "\r\n" + p.string();
+    std::vector<std::string> wrong;
+    undoMoves(j, made, wrong);
+    if (!wrong.empty()) {
+      std::string text = why;
+      for (const std::string& w : wrong) text += "\r\n" + w;
       return Status::error(text);  // the journal and the staging stay for the recovery
     }
-    cleanUp(j, journal);
+    settleUndone(j, journal, journalFd_);
     return Status::error(why);
   };
   if (!hookPasses("Journal", 0)) return fail("Der Vorgang wurde angehalten.", 0);
@@ -442,7 +505,7 @@ Status Replacement::carryOut() {
   }
   for (const fs::path& t : touched)
     if (!flushPath(t)) return fail("Der Ordner " + t.string() + " lässt sich nicht sichern.", j.moves.size());
-  j.done = true;
+  j.state = Journal::State::Done;
   const int doneFd = writeJournalFile(journal, journalText(j));
   if (doneFd < 0) return fail("Das Protokoll im Ordner " + journalFolder_.string() + " kann nicht abgeschlossen werden.", j.moves.size());
   closeFd(journalFd_);
@@ -475,6 +538,7 @@ std::vector<RecoveredItem> recoverReplacements(const std::vector<fs::path>& fold
     for (const fs::path& place : readPlaces(note)) look(place);
   }
   // Journals first: they name staging folders that may lie in another folder of the list.
+  std::set<fs::path> kept;
   for (const fs::path& folder : looked) {
     std::error_code ec;
     std::vector<fs::path> journals;
@@ -505,24 +569,27 @@ std::vector<RecoveredItem> recoverReplacements(const std::vector<fs::path>& fold
         continue;
       }
       item.folders = targetFolders(j);
-      if (j.done) {
+      // The journal's state decides: done or undone, only the clean-up is left (nothing moves); else
+      // the moves go back, and the journal is marked undone before anything is removed.
+      const std::string cleanUpLeft = "Die Zwischenablage des Protokolls " + journal.string() +
+                                      " lässt sich noch nicht entfernen; das geschieht beim nächsten Start.";
+      if (j.state == Journal::State::Done) {
         item.kind = RecoveredItem::Kind::Finished;
-        if (!cleanUp(j, journal)) {
-          item.kind = RecoveredItem::Kind::Failed;
-          item.message = "Die Zwischenablage des Protokolls " + journal.string() + " lässt sich nicht entfernen.";
-        }
+        if (!cleanUp(j, journal)) item.message = cleanUpLeft;
       } else {
         item.kind = RecoveredItem::Kind::Undone;
-        const std::vector<fs::path> stuck = undoMoves(j, j.moves.size());
-        if (!stuck.empty()) {
+        std::vector<std::string> wrong;
+        if (j.state == Journal::State::Prepared) undoMoves(j, j.moves.size(), wrong);
+        if (!wrong.empty()) {
           item.kind = RecoveredItem::Kind::Failed;
-          item.message = "Nicht zurückgelegt werden konnten:";
-          for (const fs::path& p : stuck) item.message += "\r\n" + p.string();
-        } else if (!cleanUp(j, journal)) {
-          item.kind = RecoveredItem::Kind::Failed;
-          item.message = "Die Zwischenablage des Protokolls " + journal.string() + " lässt sich nicht entfernen.";
+          for (const std::string& w : wrong) item.message += (item.message.empty() ? "" : "\r\n") + w;
+        } else if (!settleUndone(j, journal, fd)) {
+          item.message = cleanUpLeft;
         }
       }
+      // A journal that stays keeps its staging folders (they may hold a live entry).
+      if (present(journal))
+        for (const fs::path& st : j.staging) kept.insert(st.lexically_normal());
       closeFd(fd);
       out.push_back(std::move(item));
     }
@@ -535,6 +602,7 @@ std::vector<RecoveredItem> recoverReplacements(const std::vector<fs::path>& fold
       if (startsWith(it->path(), kStagingPrefix) && it->is_directory(ec) && !it->is_symlink(ec)) staging.push_back(it->path());
     std::sort(staging.begin(), staging.end());
     for (const fs::path& s : staging) {
+      if (kept.count(s.lexically_normal())) continue;
       bool held = false;
       int fd = openLocked(s / std::string(kLockName), O_RDWR, &held);
       if (held) continue;  // its owner is still at work
@@ -542,15 +610,15 @@ std::vector<RecoveredItem> recoverReplacements(const std::vector<fs::path>& fold
       RecoveredItem item;
       item.kind = RecoveredItem::Kind::StagingRemoved;
       item.path = s;
-      fs::remove_all(s, ec);
-      if (ec) {
-        item.kind = RecoveredItem::Kind::Failed;
-        item.message = "Der Ordner " + s.string() + " lässt sich nicht entfernen: " + ec.message();
-      }
+      int removed = 0;
+      if (!removeTree(s, removed))
+        item.message = "Der Ordner " + s.string() + " lässt sich noch nicht entfernen; das geschieht beim nächsten Start.";
       flushPath(folder);
       out.push_back(std::move(item));
     }
   }
+  // Temporary files of ours that a killed write left (one still being written holds its lock).
+  for (const fs::path& folder : looked) removeStaleTemporaries(folder);
   // A place stays noted while something of ours is left there (in use, or not recovered).
   for (const fs::path& note : notes) {
     std::vector<fs::path> kept;

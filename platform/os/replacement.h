@@ -11,10 +11,21 @@
 //    same way; then the staging folders (with the moved-aside entries inside them) are removed, and
 //    last the journal.
 //  - A failure the program sees undoes every move at once, as the recovery would.
-//  - Recovery (recoverReplacements): a journal not marked done is undone move by move, last move
-//    first; a move whose source is gone and whose target is there is put back, any other is left, so
-//    a recovery killed half way is finished by the next. A journal marked done has its clean-up
-//    finished. A staging folder of ours without a journal is removed (it may hold plain data).
+//  - Recovery (recoverReplacements) goes by the state the journal records, never by guessing from
+//    where an entry lies once anything is removed:
+//     - "done": only the clean-up is finished (staging folders, then the journal);
+//     - not done: the moves are put back, last move first (a move whose source is gone and whose
+//       target is there, unless the target's earlier entry is back there already); then every live
+//       entry the journal moved is checked to be in its place, the journal is marked "undone"
+//       (written and flushed as above), and only then the clean-up starts;
+//     - "undone": only the clean-up is finished.
+//    A recovery killed at any point, any number of times, is finished by the next: nothing is removed
+//    before the journal says done or undone, and after that nothing moves, so a clean-up never takes a
+//    live entry. Every live entry ends as before (not done) or as after (done). A journal is kept
+//    (and named to the administrator) only when a live entry could not be put back or is missing.
+//    A staging folder of ours without a journal is removed (it may hold plain data), and so are
+//    temporary files of ours (kTempPrefix, platform/os/files.h) that no running write holds.
+//    Journals written before the "undone" state existed are read as ever.
 //  - A journal or staging folder in use by a running replacement (on this or another workstation)
 //    holds a lock while its owner lives; recovery leaves it alone. The system drops the lock with the
 //    process, so a killed owner's leftovers are recovered.
@@ -115,15 +126,18 @@ class Replacement {
 // What the recovery did with one journal or staging folder.
 struct RecoveredItem {
   enum class Kind {
-    Undone,        // a journal not marked done: its moves were put back
+    Undone,        // a journal not marked done: its moves were put back (or had been: marked undone)
     Finished,      // a journal marked done: its clean-up was finished
     StagingRemoved,  // a staging folder without journal was removed
-    Failed,        // the journal could not be read or a move not be put back (left for the next time)
+    Failed,        // the journal could not be read, or a live entry is not in its place (left for the
+                   // next time)
   };
   Kind kind = Kind::Undone;
   std::filesystem::path path;                  // the journal or staging folder
   std::vector<std::filesystem::path> folders;  // the folders put back or finished (targets of the moves)
-  std::string message;                         // for Failed: why
+  // For Failed: why, naming each live entry that is not in its place; otherwise what is left for the
+  // next recovery (a clean-up that could not be finished), for the log.
+  std::string message;
 };
 
 // Finishes or undoes every journal in the folders and removes staging folders of ours without a
@@ -147,8 +161,9 @@ void setReplacementFlushing(bool on);
 
 // Test seam: called at each point of a replacement and a recovery with its step and count:
 // "Journal" after the journal is written, "Zug" after the n-th move (1-based), "Erledigt" after the
-// done mark, "Entfernt" after the n-th staging folder is removed, "Zurueck" after the n-th move put
-// back (an undo or a recovery). false fails the replacement there as a failure the program sees
+// done mark, "Zurueck" after the n-th move put back (an undo or a recovery), "Zurueckgenommen" after
+// the undone mark, "Geloescht" after the n-th entry of a clean-up is removed (each file and folder
+// inside a staging folder), "Entfernt" after the n-th staging folder is removed. false fails the replacement there as a failure the program sees
 // would (only before the done mark; elsewhere the answer is ignored). An empty function removes it.
 using ReplacementHook = std::function<bool(std::string_view step, int n)>;
 void setReplacementHookForTesting(ReplacementHook hook);

@@ -323,6 +323,20 @@ TEST_F(StartupSequenceTest, TheStartFinishesOrUndoesAnInterruptedReplacementBefo
   EXPECT_FALSE(fs::exists(data / ".mvstage-Killed"));
   EXPECT_NE(mv::testing::readFile(data / "VOERROR.LOG").find("Zwischenablage entfernt: " + (data / ".mvstage-Killed").string()),
             std::string::npos);
+  // The updater's note goes once its journal is finished; temporary files of ours that killed writes
+  // left in the school root and its "Import" go too.
+  mv::testing::writeFile(root / "Notizen.txt", "alt");
+  plantJournal(root, "erledigt", 2);
+  mv::testing::writeFile(root / "Update.laeuft", root.string() + "\n");
+  mv::testing::writeFile(root / "Import/.mvtmp-Verbal_PR_HS.cdx.0badf00d.tmp", "halb");
+  mv::testing::writeFile(root / ".mvtmp-.Pruefung_Einlesen.txt.12345678.tmp", "halb");
+  BoxScript finished;
+  finished.reply(BOXREPLYOKAY);
+  EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+  EXPECT_EQ(mv::testing::readFile(root / "Notizen.txt"), "neu");
+  EXPECT_FALSE(fs::exists(root / "Update.laeuft"));
+  EXPECT_FALSE(fs::exists(root / "Import/.mvtmp-Verbal_PR_HS.cdx.0badf00d.tmp"));
+  EXPECT_FALSE(fs::exists(root / ".mvtmp-.Pruefung_Einlesen.txt.12345678.tmp"));
 }
 
 TEST_F(StartupSequenceTest, TheTeacherEditionRecoversItsFoldersAtTheStartToo) {

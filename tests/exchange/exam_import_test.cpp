@@ -491,6 +491,14 @@ const RegisterKillOperation kKilledExam("pruefung_einlesen", [](const std::vecto
     const std::string here = n ? std::string(step) + " " + std::to_string(n) : std::string(step);
     if (here == dieAt) ::raise(SIGKILL);
   });
+  // "Ersetzen2 Zug 1": at a step of the run's second replacement (the safety copy of the texts; the
+  // first is that of the grades).
+  if (dieAt.starts_with("Ersetzen2 "))
+    platform::setReplacementHookForTesting([at = dieAt.substr(10), seen = 0](std::string_view step, int n) mutable {
+      if (step == "Journal") ++seen;
+      if (seen == 2 && std::string(step) + " " + std::to_string(n) == at) ::raise(SIGKILL);
+      return true;
+    });
   killWorkerReady();
   BoxScript script;
   ExamImport::startScript(script);
@@ -514,19 +522,27 @@ TEST_F(KilledExamImport, AKilledRunIsFinishedAtTheNextStartAsAnUninterruptedOne)
   EXPECT_EQ(runKillWorkerOnce((work / "lauf.txt").string(), "pruefung_einlesen", "-", {whole.string(), "-"}).first, 0);
   const std::string uninterrupted = dump((whole / "MRVDaten/").string());
   EXPECT_NE(uninterrupted, untouched);
-  for (const char* at : {"Bereitgestellt", "Journal", "Satz 1", "Satz 2", "Satz 4", "Ende"}) {
+  for (const std::string at : {"Bereitgestellt", "Journal", "Satz 1", "Satz 2", "Satz 4", "Ende", "Ersetzen2 Journal 0",
+                                "Ersetzen2 Zug 1", "Ersetzen2 Zug 3", "Ersetzen2 Erledigt 0", "Ersetzen2 Geloescht 1"}) {
     SCOPED_TRACE(at);
     const fs::path dir = work / "versuch";
     copySchool(folder_.path(), dir);
     const auto [code, lines] = runKillWorkerOnce((work / "lauf.txt").string(), "pruefung_einlesen", "-", {dir.string(), at});
     EXPECT_NE(code, 0) << "killed";
     const std::string afterKill = dump((dir / "MRVDaten/").string());
+    // The start's recovery: the data folder, the school root and its "Import".
+    platform::recoverReplacements({dir / "MRVDaten", dir, dir / "Import"});
+    EXPECT_EQ(leftoversOfOurs(dir), "");
+    // The safety copy of the texts: table, memo and index as they were before the run, or none.
+    const bool inCopy = at.starts_with("Ersetzen2 ");
+    const bool copyDone = inCopy && at.find(" Zug ") == std::string::npos && at.find(" Journal ") == std::string::npos;
+    if (inCopy) EXPECT_EQ(textsSafetyCopy(dir / "MRVDaten", folder_.path() / "MRVDaten", "Verbal_20_07_2026__11_20_30", copyDone), "");
     useSchoolCopy(dir, true);
     StepContext context;
     const StepFunction* step = StepRegistry::instance().provided(step::TESSARONEINLESEN.text);
     ASSERT_NE(step, nullptr);
     BoxScript script;
-    const bool journalled = std::string(at) != "Bereitgestellt";
+    const bool journalled = at != "Bereitgestellt" && !inCopy;
     if (journalled) script.reply(gui::BOXREPLYOKAY);
     EXPECT_EQ((*step)(context), StepOutcome::Continue);
     if (journalled) {

@@ -346,6 +346,23 @@ class ExchangeTest : public CommandTest {
 };
 
 // The fixture's school (its folder but the trials' "versuche") copied to dir, afresh.
+// The dated safety copy "<dated>.dbf/.fpt/.cdx" of the text table in data after a kill: "" when all
+// three are there with the bytes of the school's files before the run (in before), or none of them is
+// and whole is false; else what is wrong.
+inline std::string textsSafetyCopy(const fs::path& data, const fs::path& before, const std::string& dated, bool whole) {
+  int copies = 0;
+  std::string wrong;
+  for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+    const fs::path copy = data / (dated + ext);
+    if (!fs::exists(copy)) continue;
+    ++copies;
+    if (readFile(copy) != readFile(before / (std::string("Verbal") + ext))) wrong += std::string(" ") + ext + " differs;";
+  }
+  if (copies != 0 && copies != 3) wrong += " " + std::to_string(copies) + " of its three files;";
+  if (whole && copies == 0) wrong += " missing;";
+  return wrong;
+}
+
 inline void copySchool(const fs::path& school, const fs::path& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir);

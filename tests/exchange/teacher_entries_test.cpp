@@ -607,6 +607,12 @@ const RegisterKillOperation kKilledImport("tessaron_einlesen", [](const std::vec
     const std::string here = n ? std::string(step) + " " + std::to_string(n) : std::string(step);
     if (here == dieAt) ::raise(SIGKILL);
   });
+  // "Ersetzen Zug 2": at a step of the replacement that makes the safety copy of the texts.
+  if (dieAt.starts_with("Ersetzen "))
+    platform::setReplacementHookForTesting([at = dieAt.substr(9)](std::string_view step, int n) {
+      if (std::string(step) + " " + std::to_string(n) == at) ::raise(SIGKILL);
+      return true;
+    });
   auto set = StagedImport::create(dataFolder());
   int copied = 0;
   if (!set || !set->fetch(a[0] + "/set/", copied).isOk() || copied != 3 || !set->open(kEntriesPassword).isOk() ||
@@ -641,6 +647,9 @@ TEST_F(KilledTeacherEntries, AKilledRunIsFinishedAtTheNextStartAsAnUninterrupted
   std::vector<Trial> trials;
   for (const char* kind : {"N", "T"})
     for (const char* at : {"Bereitgestellt", "Journal", "Satz 1", "Satz 2", "Ende"}) trials.push_back({kind, at});
+  // The dated safety copy of the texts, killed in its replacement: whole or absent after the next start.
+  for (const char* at : {"Journal 0", "Zug 1", "Zug 2", "Zug 3", "Erledigt 0", "Geloescht 1", "Entfernt 1"})
+    trials.push_back({"T", std::string("Ersetzen ") + at});
   std::map<std::string, std::string> uninterrupted;
   std::map<std::string, std::string> untouched;
   for (const char* kind : {"N", "T"}) {
@@ -666,8 +675,10 @@ TEST_F(KilledTeacherEntries, AKilledRunIsFinishedAtTheNextStartAsAnUninterrupted
     StepContext context;
     const StepFunction* step = StepRegistry::instance().provided(step::TESSARONEINLESEN.text);
     ASSERT_NE(step, nullptr);
+    const bool inCopy = t.dieAt.starts_with("Ersetzen ");
+    if (inCopy) platform::recoverReplacements({dir / "MRVDaten"});  // the start's recovery
     BoxScript script;
-    const bool journalled = t.dieAt != "Bereitgestellt";
+    const bool journalled = t.dieAt != "Bereitgestellt" && !inCopy;
     if (journalled) script.reply(gui::BOXREPLYOKAY);
     EXPECT_EQ((*step)(context), StepOutcome::Continue);
     if (journalled) {
@@ -683,6 +694,10 @@ TEST_F(KilledTeacherEntries, AKilledRunIsFinishedAtTheNextStartAsAnUninterrupted
     }
     for (const auto& e : fs::directory_iterator(dir / "MRVDaten"))
       EXPECT_EQ(e.path().filename().string().rfind(".mvtessaron-", 0), std::string::npos);
+    EXPECT_EQ(leftoversOfOurs(dir), "");
+    // The safety copy: table, memo and index together, as the school's were before the run, or none.
+    const bool copyDone = inCopy && t.dieAt.find(" Zug ") == std::string::npos && t.dieAt.find(" Journal ") == std::string::npos;
+    if (inCopy) EXPECT_EQ(textsSafetyCopy(dir / "MRVDaten", folder_.path() / "MRVDaten", "Verbal_20_07_2026__10_15_30", copyDone), "");
     // The tests' own globals again.
     useSchoolCopy(folder_.path(), true);
   }

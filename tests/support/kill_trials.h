@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/files.h"
 #include "platform/os/replacement.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -57,6 +58,20 @@ inline std::string stateDifference(const TreeState& a, const TreeState& b) {
     else if (b.at(k) != v) out += " ~" + k;
   for (const auto& [k, v] : b)
     if (!a.count(k)) out += " +" + k;
+  return out;
+}
+
+// What a replacement, a write of ours or the updater left below root that the next start must have
+// removed: staging folders, journals, temporary files, "Update.laeuft". "" when none, else the names.
+inline std::string leftoversOfOurs(const std::filesystem::path& root) {
+  std::string out;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(platform::kStagingPrefix) || name.starts_with(platform::kJournalPrefix) ||
+        name.starts_with(platform::kTempPrefix) || name == "Update.laeuft")
+      out += " " + it->path().lexically_relative(root).generic_string();
+  }
   return out;
 }
 
@@ -130,7 +145,7 @@ struct KillScenario {
   std::function<TreeState(const std::filesystem::path& dir)> state;   // the folders compared
   std::function<std::string(const std::filesystem::path& dir)> check; // further checks: "" or what is wrong
   std::function<std::vector<std::string>(const std::filesystem::path& dir)> recoveryFolders;  // for a killed recovery
-  int randomTrials = 30;
+  int randomTrials = 40;
   // At most this many kills at steps (0: at every step): the first and last step of each kind (journal,
   // move, done mark, clean-up) and evenly spread moves between. For commands with many files, whose
   // every move the replacement's own test kills at.
@@ -194,8 +209,11 @@ inline std::pair<int, std::vector<std::string>> runKillWorkerOnce(const std::str
 }
 
 // Runs every trial of the scenario below work: a kill at each step of every replacement of the
-// operation, a kill in the recovery after the first, middle and last move of the first replacement
-// (then another start), and randomTrials kills at random moments. Four workers run at a time.
+// operation; after the first, middle and last move of the first replacement and after its done mark,
+// a kill at each step of the recovery (its moves back, its undone mark, each removal of its clean-up;
+// at most stepTrials of them), then a kill of the next recovery at the same step, then the next
+// start; and randomTrials kills at random moments. After the next start nothing of ours may be left
+// (leftoversOfOurs). Four workers run at a time.
 inline void runKillTrials(const KillScenario& s, const std::filesystem::path& work) {
   namespace fs = std::filesystem;
   // The starts after the kills run without flushes too, as the workers do.
@@ -229,31 +247,53 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
             128 + SIGKILL);
   s.start(last);
   const TreeState replaced = s.state(last);
-  std::vector<std::string> moves;
+  // The points a recovery is killed after: the first, middle and last move before the done mark, and
+  // the done mark.
+  std::vector<std::string> moves, done;
   for (const std::string& step : steps) {
-    if (step.find(" Erledigt ") != std::string::npos) break;
+    if (step.find(" Erledigt ") != std::string::npos) {
+      done.push_back(step);
+      break;
+    }
     if (step.find(" Zug ") != std::string::npos) moves.push_back(step);
   }
   if (moves.size() > 3) moves = {moves.front(), moves[moves.size() / 2], moves.back()};
+  moves.insert(moves.end(), done.begin(), done.end());
 
   struct Trial {
     std::string what;
     std::string killAt;       // "#k" or "-" (random)
     int64_t afterUs = -1;     // random: the moment
-    bool killRecovery = false;
+    std::string recoveryKill;  // "#k": the recovery is killed at its k-th step, then the next one too
     fs::path dir;
   };
   std::vector<Trial> trials;
   auto point = [](const std::string& step) { return step.substr(0, step.find(' ')); };
   for (const std::string& step : chosenSteps(steps, s.stepTrials)) trials.push_back({"killed at " + step, point(step)});
   if (s.recoveryFolders)
-    for (const std::string& step : moves) trials.push_back({"recovery killed after " + step, point(step), -1, true});
+    for (const std::string& step : moves) {
+      // The recovery's own steps after this kill (every move put back, the undone mark, every removal
+      // of its clean-up), from a run that is not killed.
+      const fs::path probe = work / "probe";
+      s.arrange(probe);
+      const std::string report = (work / "probe.txt").string();
+      runKillWorkerOnce(report, s.operation, point(step), s.arguments(probe));
+      std::vector<std::string> recoverySteps;
+      for (const std::string& l : runKillWorkerOnce(report, "wiederherstellen", "-", s.recoveryFolders(probe)).second)
+        if (l.starts_with("#")) recoverySteps.push_back(l);
+      std::error_code ec;
+      fs::remove_all(probe, ec);
+      for (const std::string& r : chosenSteps(recoverySteps, s.stepTrials))
+        trials.push_back({"killed at " + step + ", the recovery twice at " + r, point(step), -1, point(r)});
+    }
   std::mt19937 random(20260305);
   std::uniform_int_distribution<int64_t> moment(0, duration + duration / 5);
   for (int i = 0; i < s.randomTrials; ++i) {
     const int64_t at = moment(random);
     trials.push_back({"trial " + std::to_string(i) + " killed after " + std::to_string(at) + " us", "-", at});
   }
+  // The number of trials, in the test's XML report (--gtest_output=xml).
+  ::testing::Test::RecordProperty("kill_trials", static_cast<int>(trials.size()));
   for (size_t i = 0; i < trials.size(); ++i) {
     trials[i].dir = work / ("versuch" + std::to_string(i));
     s.arrange(trials[i].dir);
@@ -265,7 +305,11 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
       const Trial& t = trials[i];
       const std::string report = (t.dir.string() + ".txt");
       codes[i] = runKillWorkerOnce(report, s.operation, t.killAt, s.arguments(t.dir), t.afterUs).first;
-      if (t.killRecovery) recoveryCodes[i] = runKillWorkerOnce(report, "wiederherstellen", "#1", s.recoveryFolders(t.dir)).first;
+      if (!t.recoveryKill.empty()) {
+        recoveryCodes[i] = runKillWorkerOnce(report, "wiederherstellen", t.recoveryKill, s.recoveryFolders(t.dir)).first;
+        // Killed again at the same step of its own, when it gets that far.
+        runKillWorkerOnce(report, "wiederherstellen", t.recoveryKill, s.recoveryFolders(t.dir));
+      }
     }
   };
   std::vector<std::thread> threads;
@@ -277,7 +321,7 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
     if (t.killAt != "-") {
       EXPECT_EQ(codes[i], 128 + SIGKILL);
     }
-    if (t.killRecovery) {
+    if (!t.recoveryKill.empty()) {
       EXPECT_EQ(recoveryCodes[i], 128 + SIGKILL);
     }
     s.start(t.dir);
@@ -287,6 +331,7 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
     if (s.check) {
       EXPECT_EQ(s.check(t.dir), "");
     }
+    EXPECT_EQ(leftoversOfOurs(t.dir), "") << "left after the next start";
     std::error_code ec;
     fs::remove_all(t.dir, ec);
   }

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,23 @@ namespace {
 namespace fs = std::filesystem;
 using platform::gui::testing::BoxScript;
 
+// The installation below base that an update changes: program folder "prog", school 001 and the
+// template school 000 in "common", the lock folder "lock"; the program folder trusts key.
+void writeInstallation(const fs::path& base, const testing::UpdateKey& key) {
+  const fs::path prog = base / "prog", school = base / "common/Halvoris/Merovista/001";
+  testing::writeFile(prog / "Installation.ini", "[Installation]\r\nUpdateSchluessel=" + key.publicHex + "\r\n");
+  testing::writeFile(prog / "merovista", "alte Programmdatei");
+  testing::writeFile(prog / "bleibt.txt", "bleibt");
+  testing::writeFile(school / "Merovista.ini", "[Setup]\r\n");
+  testing::writeFile(school / "MRVDaten/Faecherkanon.dbf", "Kanon der Schule");
+  testing::writeFile(school / "Formulare/Formulare.dbf", "Katalog der Schule");
+  testing::writeFile(school / "NKK/NKK_Noten.dbf", "Noten der Schule");
+  testing::writeFile(school / "Formulierungen/MRVTexte.dbf", "Texte der Schule");
+  testing::writeFile(school / "Update/XQNachrichten.inf", "[XQNachrichten]\r\nID=3\r\n");
+  testing::writeFile(base / "common/Halvoris/Merovista/000/MRVDaten/Beurteilung.dbf", "alte Vorlage");
+  fs::create_directories(base / "lock");
+}
+
 class Updater : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,17 +57,7 @@ class Updater : public ::testing::Test {
     school_ = base_ / "common/Halvoris/Merovista/001";
     template_ = base_ / "common/Halvoris/Merovista/000";
     key_ = testing::makeUpdateKey();
-    testing::writeFile(prog_ / "Installation.ini", "[Installation]\r\nUpdateSchluessel=" + key_.publicHex + "\r\n");
-    testing::writeFile(prog_ / "merovista", "alte Programmdatei");
-    testing::writeFile(prog_ / "bleibt.txt", "bleibt");
-    testing::writeFile(school_ / "Merovista.ini", "[Setup]\r\n");
-    testing::writeFile(school_ / "MRVDaten/Faecherkanon.dbf", "Kanon der Schule");
-    testing::writeFile(school_ / "Formulare/Formulare.dbf", "Katalog der Schule");
-    testing::writeFile(school_ / "NKK/NKK_Noten.dbf", "Noten der Schule");
-    testing::writeFile(school_ / "Formulierungen/MRVTexte.dbf", "Texte der Schule");
-    testing::writeFile(school_ / "Update/XQNachrichten.inf", "[XQNachrichten]\r\nID=3\r\n");
-    testing::writeFile(template_ / "MRVDaten/Beurteilung.dbf", "alte Vorlage");
-    fs::create_directories(base_ / "lock");
+    writeInstallation(base_, key_);
     options_.keyFolder = prog_.string() + "/";
     options_.commonFolder = (base_ / "common").string() + "/";
     options_.lockFolder = (base_ / "lock").string();
@@ -251,6 +259,168 @@ TEST_F(Updater, KilledDuringTheInstallLeavesEverythingAsBefore) {
   // Then the install runs whole.
   ASSERT_TRUE(install());
   EXPECT_EQ(testing::readFile(prog_ / "merovista"), "neue Programmdatei");
+}
+
+// Runs fn in a child process; true when the child was killed (fn raises SIGKILL at its point).
+bool killedInChild(const std::function<void()>& fn) {
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    fn();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The folder tree put back to a state of treeState (folders and files; the lock folder stays).
+void restoreTree(const fs::path& base, const testing::TreeState& state) {
+  for (const auto& e : fs::directory_iterator(base))
+    if (e.path().filename() != "lock") fs::remove_all(e.path());
+  for (const auto& [name, bytes] : state) {
+    if (bytes == "<folder>") fs::create_directories(base / name);
+    else testing::writeFile(base / name, bytes);
+  }
+}
+
+// The install killed before its done mark (after its first and its last move) and after it; then its
+// recovery killed at each of its steps (every move put back, the undone mark, every removal of its
+// clean-up), and the next recovery at the same step again; the recovery after that leaves every
+// folder as before the install, or as after it once the done mark was written, and nothing of ours.
+TEST_F(Updater, ARecoveryKilledAtEachStepTwiceInARowKeepsEveryFile) {
+  signedPackage(kProgramPackage);
+  const auto before = everything();
+  int lastMove = 0;
+  platform::setReplacementHookForTesting([&lastMove](std::string_view step, int n) {
+    if (step == "Zug") lastMove = n;
+    return true;
+  });
+  ASSERT_TRUE(install());
+  platform::setReplacementHookForTesting({});
+  const auto after = everything();
+  restoreTree(base_, before);
+  ASSERT_EQ(testing::stateDifference(before, everything()), "");
+  auto parsed = updater::parseArguments(arguments());
+  ASSERT_TRUE(parsed);
+  auto killAt = [](const std::string& point) {
+    platform::setReplacementHookForTesting([point](std::string_view step, int n) {
+      if (std::string(step) + " " + std::to_string(n) == point) ::kill(::getpid(), SIGKILL);
+      return true;
+    });
+  };
+  // The recovery's k-th step (any kind) kills it.
+  auto recoveryKilledAt = [&](int k) {
+    return killedInChild([&, k] {
+      int seen = 0;
+      platform::setReplacementHookForTesting([&seen, k](std::string_view, int) {
+        if (++seen == k) ::kill(::getpid(), SIGKILL);
+        return true;
+      });
+      updater::recoverInterruptedInstall(*parsed, options_);
+    });
+  };
+  int trials = 0;
+  for (const std::string& point : {std::string("Zug 1"), "Zug " + std::to_string(lastMove), std::string("Erledigt 0")}) {
+    // The recovery's steps after this kill.
+    restoreTree(base_, before);
+    ASSERT_TRUE(killedInChild([&] {
+      killAt(point);
+      install();
+    })) << point;
+    int steps = 0;
+    platform::setReplacementHookForTesting([&steps](std::string_view, int) { return ++steps, true; });
+    updater::recoverInterruptedInstall(*parsed, options_);
+    platform::setReplacementHookForTesting({});
+    ASSERT_GT(steps, 2) << point;
+    for (int k = 1; k <= steps; ++k) {
+      SCOPED_TRACE(point + ", the recovery killed twice at its step " + std::to_string(k));
+      restoreTree(base_, before);
+      ASSERT_TRUE(killedInChild([&] {
+        killAt(point);
+        install();
+      }));
+      EXPECT_TRUE(recoveryKilledAt(k));
+      recoveryKilledAt(k);
+      updater::recoverInterruptedInstall(*parsed, options_);
+      const auto now = everything();
+      EXPECT_EQ(testing::stateDifference(point == "Erledigt 0" ? after : before, now), "");
+      EXPECT_EQ(testing::leftoversOfOurs(base_), "");
+      ++trials;
+    }
+  }
+  EXPECT_GT(trials, 30);
+}
+
+// The install as a kill worker runs it: the folders of the fixture below dir (see killArrange).
+updater::Arguments killArguments(const fs::path& dir) {
+  const fs::path school = dir / "common/Halvoris/Merovista/001";
+  auto d = [](const fs::path& p) { return p.string() + "/"; };
+  auto parsed = updater::parseArguments(
+      {"--art", "programm", "--paket", d(school / "Update") + "mrvupdate.exe", "--update", d(school / "Update"), "--programm",
+       d(dir / "prog"), "--schule", d(school), "--daten", d(school / "MRVDaten"), "--formulare", d(school / "Formulare"),
+       "--vorversion", "9.0.003", "--schulnummer", "001"});
+  return *parsed;
+}
+updater::Options killOptions(const fs::path& dir) {
+  updater::Options o;
+  o.keyFolder = (dir / "prog").string() + "/";
+  o.commonFolder = (dir / "common").string() + "/";
+  o.lockFolder = (dir / "lock").string();
+  o.lockWaitSeconds = 30;
+  return o;
+}
+
+testing::RegisterKillOperation kInstallWorker("update_installieren", [](const std::vector<std::string>& a) {
+  const fs::path dir = a.at(0);
+  testing::killWorkerReady();
+  return updater::installUpdate(killArguments(dir), killOptions(dir)) ? 0 : 1;
+});
+
+// The install killed at each step of its replacement, its recovery killed at each of its steps twice
+// in a row, and 40 kills at random moments: after the next start (the updater's recovery) every folder
+// is as before or as after the install, the set is there only while the install is undone, and
+// nothing of ours is left ("Update.laeuft" included).
+TEST(KilledUpdate, EveryFolderIsAsBeforeOrAfterAndNothingOfOursIsLeft) {
+  MV_KILL_TRIALS_ONLY();
+  testing::TempFolder work;
+  const testing::UpdateKey key = testing::makeUpdateKey();
+  const std::string zip = testing::pythonZip(work.path(), {{"Programm/merovista", "neue Programmdatei"},
+                                                           {"Programm/hilfe/neu.txt", "neu"},
+                                                           {"Lieferung/MRVDaten/Faecherkanon.dbf", "gelieferter Kanon"},
+                                                           {"Lieferung/MRVDaten/Faecherkanon.cdx", "gelieferter Index"},
+                                                           {"Lieferung/Formulare/Formulare.dbf", "gelieferter Katalog"},
+                                                           {"Vorlage/MRVDaten/Beurteilung.dbf", "neue Vorlage"}});
+  testing::KillScenario s;
+  s.operation = "update_installieren";
+  s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
+  s.arrange = [&](const fs::path& dir) {
+    fs::remove_all(dir);
+    writeInstallation(dir, key);
+    const fs::path school = dir / "common/Halvoris/Merovista/001";
+    testing::writeFile(dir / "prog/hilfe.txt", "Hilfe");
+    testing::writeFile(school / "MRVDaten/Faecherkanon.cdx", "Index der Schule");
+    testing::writeSignedUpdate(school / "Update", key, testing::versionInf("9.1.0"), {{"mrvupdate.exe", zip}});
+  };
+  s.start = [](const fs::path& dir) { updater::recoverInterruptedInstall(killArguments(dir), killOptions(dir)); };
+  s.state = [](const fs::path& dir) {
+    return testing::treeState(dir, [](const std::string& name) { return name.rfind("lock", 0) == 0; });
+  };
+  s.recoveryFolders = [](const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const fs::path& f : updater::installFolders(killArguments(dir), killOptions(dir))) out.push_back(f.string());
+    return out;
+  };
+  s.check = [](const fs::path& dir) -> std::string {
+    // A finished install leaves no set behind to run again.
+    const fs::path update = dir / "common/Halvoris/Merovista/001/Update";
+    const bool installed = testing::readFile(dir / "prog/merovista") == "neue Programmdatei";
+    if (installed && fs::exists(update / "mrvupdate.exe")) return "the set is left after the install";
+    if (!installed && !fs::exists(update / "mrvupdate.exe")) return "the set is gone without the install";
+    return "";
+  };
+  s.randomTrials = 40;
+  testing::runKillTrials(s, work.path() / "versuche");
 }
 
 // The window as merovista-update shows it: progress, then the box; the program starts again.

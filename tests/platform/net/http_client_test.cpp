@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/net/http_client.h"
+#include "platform/os/files.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/outside_tool.h"
@@ -76,6 +77,13 @@ class HttpClientTest : public ::testing::Test {
     return http;
   }
   std::string local(const std::string& name) { return (out_.path() / name).string(); }
+  // The temporary files of ours left in the download folder ("" none).
+  std::string temporaries() const {
+    std::string out;
+    for (const auto& e : std::filesystem::directory_iterator(out_.path()))
+      if (e.path().filename().string().starts_with(platform::kTempPrefix)) out += " " + e.path().filename().string();
+    return out;
+  }
 
   TempFolder root_;
   TempFolder out_;
@@ -90,6 +98,8 @@ TEST_F(HttpClientTest, StoresTheBodyInBlocksOf2500) {
   };
   const Case cases[] = {{2500, {2500}}, {5001, {2500, 2500, 1}}, {10, {10}}, {0, {}}};
   auto http = connected();
+  // The body of a download killed before: the next download into the folder removes it.
+  writeFile(local(".mvtmp-a.dll.0badf00d.tmp"), "halb");
   for (const Case& c : cases) {
     const std::string body(c.size, 'x');
     serve("a.dll", body);
@@ -105,7 +115,7 @@ TEST_F(HttpClientTest, StoresTheBodyInBlocksOf2500) {
     EXPECT_EQ(r.httpCode, 200);
     EXPECT_EQ(seen, c.blocks) << c.size;
     EXPECT_EQ(readFile(local("a.dll")), body);
-    EXPECT_FALSE(std::filesystem::exists(local("a.dll.part")));
+    EXPECT_EQ(temporaries(), "");
   }
 }
 
@@ -213,7 +223,7 @@ TEST_F(HttpClientTest, CancelDuringTheThirdBlockKeepsNothing) {
   EXPECT_EQ(r.status, DownloadStatus::Cancelled);
   EXPECT_EQ(blocks, 3);
   EXPECT_EQ(readFile(local("a.dll")), "alt");
-  EXPECT_FALSE(std::filesystem::exists(local("a.dll.part")));
+  EXPECT_EQ(temporaries(), "");
 }
 
 TEST_F(HttpClientTest, TheCallersCheckDecidesBeforeTheRename) {
@@ -228,7 +238,7 @@ TEST_F(HttpClientTest, TheCallersCheckDecidesBeforeTheRename) {
   EXPECT_EQ(http->download("a.dll", local("a.dll"), o).status, DownloadStatus::Rejected);
   EXPECT_EQ(seen, "falsch");
   EXPECT_FALSE(std::filesystem::exists(local("a.dll")));
-  EXPECT_FALSE(std::filesystem::exists(local("a.dll.part")));
+  EXPECT_EQ(temporaries(), "");
 }
 
 TEST_F(HttpClientTest, ConnectFailsForAClosedPortAndForOtherSchemes) {

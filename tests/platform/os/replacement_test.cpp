@@ -1,6 +1,8 @@
 // The journaled replacement: the folder after a replacement (whole or by entries), a failure the
 // program sees at each step undone, journals planted in each state and what the recovery makes of
-// them, leftovers in use left alone, and a worker killed at each step and at random moments.
+// them (also old journals whose recovery a kill cut short in its clean-up), leftovers in use left
+// alone, and a worker killed at each step, its recovery killed at each of its steps twice in a row,
+// and kills at random moments.
 #include "platform/os/replacement.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/files.h"
 #include "tests/support/kill_trials.h"
 #include "tests/support/temp_folder.h"
 
@@ -160,6 +163,103 @@ TEST_F(ReplacementTest, TheRecoveryFinishesOrUndoesEachPlantedJournal) {
     // Found again: nothing more to do.
     EXPECT_TRUE(recoverReplacements({base_}).empty());
   }
+}
+
+// Journals of an older version (no undone mark) whose recovery was killed in its clean-up, after every
+// move was put back: the next recovery keeps every live file and finishes the journal. Two live files
+// replaced from one staged subfolder; the clean-up got as far as each case says.
+TEST_F(ReplacementTest, AnOldJournalWhoseRecoveryWasKilledInItsCleanUpKeepsEveryLiveFile) {
+  const fs::path st = base_ / ".mvstage-Ab12Cd";
+  const fs::path z = base_ / "ziel";
+  const std::vector<std::pair<fs::path, fs::path>> moves = {{z / "a.dbf", st / "alt/a.dbf"}, {st / "neu/a.dbf", z / "a.dbf"},
+                                                            {z / "a.cdx", st / "alt/a.cdx"}, {st / "neu/a.cdx", z / "a.cdx"}};
+  const TreeState before = {{"ziel", "<folder>"}, {"ziel/a.dbf", "alt dbf"}, {"ziel/a.cdx", "alt cdx"}};
+  struct Case {
+    std::string what;
+    std::vector<std::string> removed;  // below the staging folder, in the order removed
+  };
+  const std::vector<Case> cases = {
+      {"nothing removed", {}},
+      {"the moved-aside folder removed", {"alt"}},
+      {"one staged file removed", {"alt", "neu/a.cdx"}},
+      {"both staged files removed, their folder left", {"alt", "neu/a.cdx", "neu/a.dbf"}},
+      {"the staged folder gone, the moved-aside one left", {"neu/a.cdx", "neu/a.dbf", "neu"}},
+      {"only the lock left", {"alt", "neu/a.cdx", "neu/a.dbf", "neu"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base_);
+    writeFile(z / "a.dbf", "alt dbf");
+    writeFile(z / "a.cdx", "alt cdx");
+    writeFile(st / ".mvstage-lock", "");
+    writeFile(st / "neu/a.dbf", "neu dbf");
+    writeFile(st / "neu/a.cdx", "neu cdx");
+    fs::create_directories(st / "alt");
+    for (const std::string& r : c.removed) fs::remove(st / r);
+    plant(base_ / ".mvjournal-Old123", "vorbereitet", {st}, moves);
+    const std::vector<RecoveredItem> items = recoverReplacements({base_});
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, RecoveredItem::Kind::Undone) << items[0].message;
+    EXPECT_EQ(treeState(base_), before);
+    EXPECT_TRUE(recoverReplacements({base_}).empty());
+  }
+}
+
+// A journal is kept, and the box names the administrator, only when a live file is not in its place;
+// the message names it. A journal marked undone only has its clean-up finished.
+TEST_F(ReplacementTest, OnlyALiveFileOutOfPlaceKeepsAJournalAndItIsNamed) {
+  const fs::path st = base_ / ".mvstage-Ab12Cd";
+  const fs::path z = base_ / "ziel";
+  const std::vector<std::pair<fs::path, fs::path>> moves = {{z / "a.txt", st / "alt/a.txt"}, {st / "neu/a.txt", z / "a.txt"}};
+  auto layout = [&] {
+    fs::remove_all(base_);
+    writeFile(st / ".mvstage-lock", "");
+    fs::create_directories(st / "alt");
+    fs::create_directories(st / "neu");
+    fs::create_directories(z);
+  };
+  // The live file is gone from both places.
+  layout();
+  plant(base_ / ".mvjournal-Lost12", "vorbereitet", {st}, moves);
+  std::vector<RecoveredItem> items = recoverReplacements({base_});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].kind, RecoveredItem::Kind::Failed);
+  EXPECT_EQ(items[0].message, "Es fehlt: " + (z / "a.txt").string());
+  EXPECT_TRUE(fs::exists(base_ / ".mvjournal-Lost12"));
+  EXPECT_TRUE(fs::exists(st));
+  // Marked undone (a recovery killed after its mark and the first removal): the new file a.txt that
+  // the journal brought is gone from the staging, the live a.txt is the old one; nothing moves, the
+  // clean-up is finished.
+  layout();
+  writeFile(z / "a.txt", "alt A");
+  fs::remove(base_ / ".mvjournal-Lost12");
+  plant(base_ / ".mvjournal-Mark12", "zurueckgenommen", {st}, {{st / "neu/a.txt", z / "a.txt"}});
+  items = recoverReplacements({base_});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].kind, RecoveredItem::Kind::Undone);
+  EXPECT_EQ(treeState(base_), (TreeState{{"ziel", "<folder>"}, {"ziel/a.txt", "alt A"}}));
+}
+
+// Temporary files of ours that a killed write left go with the recovery; one a running write holds
+// stays, and so does a file of that kind of name that is not ours.
+TEST_F(ReplacementTest, TheRecoveryRemovesTemporaryFilesOfOursThatNoWriteHolds) {
+  arrange(base_);
+  writeFile(base_ / ".mvtmp-Schueler.dbf.1a2b3c4d.tmp", "halb");
+  writeFile(base_ / "ziel/.mvtmp-a.txt.00000000.tmp", "halb");
+  writeFile(base_ / ".Schueler.dbf.1a2b3c4d.tmp", "nicht von uns");
+  fs::path held;
+  const int fd = openTempBeside(base_ / "Verbal.cdx", 0666, &held);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(held.parent_path(), base_);
+  EXPECT_TRUE(held.filename().string().starts_with(".mvtmp-Verbal.cdx."));
+  EXPECT_TRUE(recoverReplacements({base_, base_ / "ziel"}).empty());
+  TreeState expected = kBefore;
+  expected[".Schueler.dbf.1a2b3c4d.tmp"] = "nicht von uns";
+  expected[held.filename().string()] = "";
+  EXPECT_EQ(treeState(base_), expected);
+  ::close(fd);
+  recoverReplacements({base_});
+  EXPECT_FALSE(fs::exists(held));
 }
 
 TEST_F(ReplacementTest, LeftoversWithoutJournalGoAndThoseInUseOrNotOursStay) {
