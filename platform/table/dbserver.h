@@ -228,8 +228,10 @@ class DBSERVER : public UsualObject, public RowSource {
 
   // ---- orders: the open index files and their orders (order_list.h) ----
   // The production index (the table's base name with ".cdx", any case) opens with the table and leaves
-  // natural order; one that does not read is left closed without a failure (ORDINFO and SETORDER then
-  // miss its orders, so the structure check rebuilds it). Each call below that fails raises the failure
+  // natural order. One that another workstation holds locked is waited for as long as a write waits
+  // (cdx_lock.h), then the open fails with a lock failure (the table is not opened without its orders).
+  // One that does not read is left closed without a failure (ORDINFO and SETORDER then miss its
+  // orders, so the structure check rebuilds it), and every change of the table is refused meanwhile. Each call below that fails raises the failure
   // and keeps it as STATUS(). A pending record write reaches the file before orders are built.
   // The order list of the open table; nullptr while no table is open.
   OrderList* orders() const { return orders_.get(); }
@@ -283,6 +285,10 @@ class DBSERVER : public UsualObject, public RowSource {
   Status writeCurrent(bool lockHeld);
   // Writes the record an exclusive APPEND left in the buffer, as the new last record, in one write.
   Status writeAppended();
+  // Reserves the memo space of texts (FptFile::reserve; the old blocks from image, none when null) and
+  // puts the blocks they will live at into target.
+  Status reserveMemos(std::map<int, std::string>& texts, const char* image, char* target,
+                      std::vector<FptFile::Write>& writes);
   void notify(Notification what);
   Status runHooks(const std::function<Status(IndexHook&)>& call);
   // IndexHook::prepareChange of every hook (the prepared ones finished again on a failure) and
@@ -293,6 +299,9 @@ class DBSERVER : public UsualObject, public RowSource {
   Status markDeleted(bool deleted, const char* operation);
   Status checkExclusive(const char* operation);
   void resetState();
+  // The rest of an open once the table file is open; a lock failure when the production index stays
+  // locked by another workstation beyond the index wait.
+  Status openOpened(const std::string& path, std::string_view alias);
 
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<Records> records_;
