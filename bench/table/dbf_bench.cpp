@@ -3,6 +3,7 @@
 // one, with the table opened exclusively and shared.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -118,6 +119,50 @@ void BM_AppendFloor(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The floor of the exclusive BM_Append in the same run: the same 100,000 record images (formed
+// beforehand) written back to back in 64 KB writes, then the end marker, the header's count and the
+// sync.
+void BM_AppendFloorLargeWrites(benchmark::State& state) {
+  DBSERVER::DBCREATE(benchFile(), pupilStruct());
+  uint16_t headerLength = 0, len = 0;
+  std::vector<char> images;
+  {
+    DBSERVER db(benchFile(), false);
+    const DbfLayout& layout = db.dbfFile()->layout();
+    headerLength = db.dbfFile()->headerLength();
+    len = layout.recordLength();
+    images.resize(size_t{kRecords} * len);
+    for (int i = 0; i < kRecords; ++i) {
+      char* image = images.data() + size_t(i) * len;
+      std::string blank = layout.blankRecord();
+      std::memcpy(image, blank.data(), len);
+      layout.encode(1, Usual(std::to_string(1000000 + i)), image, nullptr);
+      layout.encode(2, Usual("Mustermann"), image, nullptr);
+      layout.encode(3, Usual("Erika"), image, nullptr);
+      layout.encode(4, Usual(i % 2 ? "w" : "m"), image, nullptr);
+      layout.encode(5, Usual(i % 40), image, nullptr);
+    }
+  }
+  constexpr size_t kChunk = 64 * 1024;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DBSERVER::DBCREATE(benchFile(), pupilStruct());
+    TableFile file;
+    TableFile::open(benchFile(), TableFile::Mode::ReadWrite, file);
+    state.ResumeTiming();
+    for (size_t at = 0; at < images.size(); at += kChunk)
+      if (!file.writeAll(headerLength + at, images.data() + at, std::min(kChunk, images.size() - at)))
+        state.SkipWithError("write failed");
+    const char eof = 0x1A;
+    file.writeAll(headerLength + images.size(), &eof, 1);
+    unsigned char count[4] = {kRecords & 0xFF, (kRecords >> 8) & 0xFF, (kRecords >> 16) & 0xFF, 0};
+    file.writeAll(4, count, 4);
+    file.sync();
+  }
+  state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel("floor: 64 KB writes");
+}
+
 void BM_FullRead(benchmark::State& state) {
   const bool shared = state.range(0) != 0;
   makeTable();
@@ -151,5 +196,6 @@ void BM_Update(benchmark::State& state) {
 
 BENCHMARK(BM_Append)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendFloorLargeWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullRead)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Update)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

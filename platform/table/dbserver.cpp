@@ -667,6 +667,8 @@ Status DBSERVER::writeAppended() {
   }
   uint32_t written = 0;
   if (s) s = dbf_->appendRecord(buffer_.data(), &written);
+  if (s && std::any_of(hooks_.begin(), hooks_.end(), [](const auto& h) { return h->writesFiles(); }))
+    s = dbf_->flushAppends();
   if (!s) {
     finishHooks(Status::ok());
     return lost(s);
@@ -1069,11 +1071,20 @@ void DBSERVER::CLEARFILTER() {
 
 // ---- locks ----
 
+bool DBSERVER::flushAppends() {
+  Status s = dbf_->flushAppends();  // a lock change: the gathered exclusive appends go out first
+  return s ? true : fail(s, "APPEND").isOk();
+}
+
 bool DBSERVER::RLOCK(int64_t recno, bool releaseOthers) {
   if (!checkWritable("RLOCK").isOk()) return false;
-  bool ok = flush().isOk();
-  if (!refreshCount()) return false;
+  bool ok = flush().isOk() && flushAppends();
   int64_t r = recno == 0 ? recno_ : recno;
+  // a record within the count last read exists (the count only grows while the table is shared);
+  // beyond it the count is read again
+  if (r < 1 || r > static_cast<int64_t>(dbf_->recordCount())) {
+    if (!refreshCount()) return false;
+  }
   if (r < 1 || r > static_cast<int64_t>(dbf_->recordCount())) {
     fail(Status::error("Datensatz " + std::to_string(r) + " gibt es in " + alias_ + " nicht.", 0, kSubLockFailed),
          "RLOCK");
@@ -1101,7 +1112,7 @@ bool DBSERVER::RLOCK(int64_t recno, bool releaseOthers) {
 
 bool DBSERVER::FLOCK() {
   if (!checkWritable("FLOCK").isOk()) return false;
-  bool ok = flush().isOk();
+  bool ok = flush().isOk() && flushAppends();
   if (!dbf_->shared() || fileLocked_) return ok;
   if (!dbf_->tryLockFile()) {
     fail(Status::error("Die Tabelle " + alias_ + " ist von einem anderen Arbeitsplatz gesperrt.", kOsLockViolation,
@@ -1116,7 +1127,7 @@ bool DBSERVER::FLOCK() {
 
 bool DBSERVER::UNLOCK(int64_t recno) {
   if (!dbf_) return false;
-  bool ok = flush().isOk();
+  bool ok = flush().isOk() && flushAppends();
   diskKnown_ = false;  // without the lock another workstation may write the record
   if (recno == 0) {
     if (!fileLocked_)

@@ -281,6 +281,8 @@ class DBSERVER : public UsualObject, public RowSource {
   bool moveTo(uint32_t recno, int direction);
   Result<uint32_t> stepFrom(int direction);
   Status flush();
+  // Writes the exclusive appends the table gathered (DbfFile::appendRecord); false when that failed.
+  bool flushAppends();
   bool holdsLock(uint32_t recno) const;
   Status writeCurrent(bool lockHeld);
   // Writes the record an exclusive APPEND left in the buffer, as the new last record, in one write.

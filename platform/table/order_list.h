@@ -160,6 +160,7 @@ class OrderList : public IndexHook {
   // the refusal. (ORDBAGCLEAR of the production bag is the program's own choice and refuses nothing.)
   Status prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) override;
   Status finishChange() override;
+  bool writesFiles() const override { return !bags_.empty(); }
 
   struct Order;
   struct Bag;
