@@ -15,10 +15,13 @@
 //    since it read or wrote the record (RLOCK, FLOCK, the new record of APPEND, an exclusive table).
 //  - Shared tables: a write without an explicit lock of its record (RLOCK) or of the file (FLOCK) takes
 //    the record's lock for that single write (briefly waited for) and gives it back; a record that
-//    another workstation holds locked is not written (lock failure). APPEND takes the header lock for
+//    another workstation holds locked is not written (lock failure).
+//  - A write is whole or nothing: the record's lock, the memo space and the index locks are taken
+//    before the first byte of record, memo or index changes; a write refused for one of them leaves
+//    all three as they were and fails with a lock failure (OS code 33, sub-code 1023). APPEND takes the header lock for
 //    the append and keeps the new record locked until UNLOCK or the next APPEND.
-//  - Shared tables: the record count is re-read from the header on RECCOUNT, LASTREC, RLOCK, at the
-//    end of the table (GOBOTTOM and the way back from the end in natural order, EOF) and whenever a
+//  - Shared tables: the record count is re-read from the header on RECCOUNT, LASTREC, RLOCK of a record
+//    beyond the count last read, at the end of the table (GOBOTTOM and the way back from the end in natural order, EOF) and whenever a
 //    position lies beyond the count last read (the count only grows while others share the table, so
 //    a record within it exists); each positioning drops the record image and the record is read from the file at its
 //    first use (field access, DELETED, a write) after it, and RLOCK/FLOCK drop it the same way, so

@@ -714,12 +714,14 @@ Status OrderList::change(uint32_t recno, const ExprRecord* before, const ExprRec
     if (!s) return s;
   }
   std::string oldKey, newKey;
+  const DbfLayout& layout = server_.dbfFile()->layout();
   for (auto& b : bags_) {
     CdxHold h;
     Status s = h.begin(*b->file, true);
     if (s) s = syncOrders(*b);
     if (!s) return s;
     for (auto& o : b->orders) {
+      if (before && after && o->key->sameEntry(layout, *before, *after)) continue;
       auto entry = [&](const ExprRecord* rec, std::string& key) -> Result<bool> {
         if (!rec) return false;
         key.resize(static_cast<size_t>(o->info.keyLen));
@@ -785,7 +787,9 @@ Status OrderList::onZap() { return reindex(); }
 bool OrderList::touches(Bag& bag, const ExprRecord* before, const ExprRecord* after) {
   if (!before && !after) return true;  // pack, zap
   std::string oldKey, newKey;
+  const DbfLayout& layout = server_.dbfFile()->layout();
   for (auto& o : bag.orders) {
+    if (before && after && o->key->sameEntry(layout, *before, *after)) continue;
     auto entry = [&](const ExprRecord* rec, std::string& key) -> Result<bool> {
       if (!rec) return false;
       key.assign(static_cast<size_t>(o->info.keyLen), ' ');

@@ -31,6 +31,9 @@ class RecordView : public ExprRecord {
   bool deleted() const override { return image_[0] == '*'; }
   // C fields straight from the image into out (no Usual in between); other kinds through fieldGet.
   bool appendFieldText(int pos, std::string& out) const override;
+  const char* image() const { return image_; }
+  // Whether memo field pos reads from the pending texts instead of the memo file.
+  bool pendingMemo(int pos) const { return pending_ && pending_->count(pos) > 0; }
 
  private:
   const DbfLayout* layout_;

@@ -428,5 +428,49 @@ TEST_F(Contention, CountingWorkstationsKilledAtRandomLoseNoUpdateAndLeaveTheInde
             << " appends, " << spawned << " workstations started\n";
 }
 
+
+// An exclusive appender (its records gathered into large writes) killed at a random moment: the table
+// opens, counts no record that is not on disk, keeps every record committed before, and every record
+// it counts is whole, memo included.
+TEST_F(Contention, AnExclusiveAppenderKilledAtAnyMomentLeavesATableThatOpensWhole) {
+  constexpr int kTrials = 12;
+  std::mt19937 rnd(109);
+  for (int trial = 0; trial < kTrials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    DBSERVER::closeAll();
+    for (const char* f : {"Schueler.dbf", "Schueler.fpt", "Schueler.cdx", "committed"})
+      std::filesystem::remove(file(f));
+    makeTable(0);
+    std::filesystem::remove(file("Schueler.cdx"));  // no index: every append is gathered
+    const pid_t appender = spawn([&] {
+      DBSERVER db(table(), false);
+      if (!db.USED()) return 2;
+      for (int n = 1; n < 1000000; ++n) {
+        if (!db.APPEND() || !db.FIELDPUT("NR", n) || !db.FIELDPUT("TEXT", memoText("t" + std::to_string(n), 50)))
+          return 3;
+        if (n % 500 == 0) {
+          if (!db.COMMIT()) return 4;
+          std::ofstream(file("committed"), std::ios::trunc) << n;
+        }
+      }
+      return 0;
+    });
+    ASSERT_TRUE(waitForFile(file("committed")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(rnd() % 150));
+    kill(appender, SIGKILL);
+    waitpid(appender, nullptr, 0);
+    int committed = 0;
+    std::ifstream(file("committed")) >> committed;
+    DBSERVER db(table(), trial % 2 == 0);
+    ASSERT_TRUE(db.USED()) << db.STATUS().message();
+    EXPECT_GE(db.RECCOUNT(), committed);
+    for (int64_t r = 1; r <= db.RECCOUNT(); ++r) {
+      ASSERT_TRUE(db.GOTO(r));
+      ASSERT_EQ(db.FIELDGET("NR").asInteger(), r);
+      ASSERT_EQ(db.FIELDGET("TEXT").asString(), memoText("t" + std::to_string(r), 50));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mv::platform
