@@ -3,6 +3,7 @@
 // one, with the table opened exclusively and shared.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -78,30 +79,41 @@ void BM_Append(benchmark::State& state) {
   state.SetLabel(shared ? "shared" : "exclusive");
 }
 
+// The record images BM_Append writes, formed beforehand on a fresh table: each followed by the end
+// marker (stride len + 1) when withEnd, back to back otherwise.
+struct Images {
+  uint16_t headerLength = 0, len = 0;
+  std::vector<char> bytes;
+};
+Images formImages(bool withEnd) {
+  DBSERVER::DBCREATE(benchFile(), pupilStruct());
+  Images out;
+  DBSERVER db(benchFile(), false);
+  const DbfLayout& layout = db.dbfFile()->layout();
+  out.headerLength = db.dbfFile()->headerLength();
+  out.len = layout.recordLength();
+  const size_t stride = out.len + (withEnd ? 1u : 0u);
+  out.bytes.resize(size_t{kRecords} * stride);
+  const std::string blank = layout.blankRecord();
+  for (int i = 0; i < kRecords; ++i) {
+    char* image = out.bytes.data() + size_t(i) * stride;
+    std::memcpy(image, blank.data(), out.len);
+    layout.encode(1, Usual(std::to_string(1000000 + i)), image, nullptr);
+    layout.encode(2, Usual("Mustermann"), image, nullptr);
+    layout.encode(3, Usual("Erika"), image, nullptr);
+    layout.encode(4, Usual(i % 2 ? "w" : "m"), image, nullptr);
+    layout.encode(5, Usual(i % 40), image, nullptr);
+    if (withEnd) image[out.len] = 0x1A;
+  }
+  return out;
+}
+
 // The floor of BM_Append in the same run: the same 100,000 record images (formed beforehand) written
 // with one write each (record and end marker), then the header's count once.
 void BM_AppendFloor(benchmark::State& state) {
-  DBSERVER::DBCREATE(benchFile(), pupilStruct());
-  uint16_t headerLength = 0, len = 0;
-  std::vector<char> images;
-  {
-    DBSERVER db(benchFile(), false);
-    const DbfLayout& layout = db.dbfFile()->layout();
-    headerLength = db.dbfFile()->headerLength();
-    len = layout.recordLength();
-    images.resize(size_t{kRecords} * (len + 1u));
-    for (int i = 0; i < kRecords; ++i) {
-      char* image = images.data() + size_t(i) * (len + 1u);
-      std::string blank = layout.blankRecord();
-      std::memcpy(image, blank.data(), len);
-      layout.encode(1, Usual(std::to_string(1000000 + i)), image, nullptr);
-      layout.encode(2, Usual("Mustermann"), image, nullptr);
-      layout.encode(3, Usual("Erika"), image, nullptr);
-      layout.encode(4, Usual(i % 2 ? "w" : "m"), image, nullptr);
-      layout.encode(5, Usual(i % 40), image, nullptr);
-      image[len] = 0x1A;
-    }
-  }
+  const Images formed = formImages(true);
+  const uint16_t headerLength = formed.headerLength, len = formed.len;
+  const std::vector<char>& images = formed.bytes;
   for (auto _ : state) {
     state.PauseTiming();
     DBSERVER::DBCREATE(benchFile(), pupilStruct());
@@ -116,6 +128,33 @@ void BM_AppendFloor(benchmark::State& state) {
     file.sync();
   }
   state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The floor of the exclusive BM_Append in the same run: the same 100,000 record images (formed
+// beforehand) written back to back in 64 KB writes, then the end marker, the header's count and the
+// sync.
+void BM_AppendFloorLargeWrites(benchmark::State& state) {
+  const Images formed = formImages(false);
+  const uint16_t headerLength = formed.headerLength;
+  const std::vector<char>& images = formed.bytes;
+  constexpr size_t kChunk = 64 * 1024;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DBSERVER::DBCREATE(benchFile(), pupilStruct());
+    TableFile file;
+    TableFile::open(benchFile(), TableFile::Mode::ReadWrite, file);
+    state.ResumeTiming();
+    for (size_t at = 0; at < images.size(); at += kChunk)
+      if (!file.writeAll(headerLength + at, images.data() + at, std::min(kChunk, images.size() - at)))
+        state.SkipWithError("write failed");
+    const char eof = 0x1A;
+    file.writeAll(headerLength + images.size(), &eof, 1);
+    unsigned char count[4] = {kRecords & 0xFF, (kRecords >> 8) & 0xFF, (kRecords >> 16) & 0xFF, 0};
+    file.writeAll(4, count, 4);
+    file.sync();
+  }
+  state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel("floor: 64 KB writes");
 }
 
 void BM_FullRead(benchmark::State& state) {
@@ -151,5 +190,6 @@ void BM_Update(benchmark::State& state) {
 
 BENCHMARK(BM_Append)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendFloorLargeWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullRead)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Update)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -357,11 +357,12 @@ void BM_LockReplaceUnlock(benchmark::State& state) {
 }
 BENCHMARK(BM_LockReplaceUnlock)->ArgNames({"keyfield", "shared"})->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 
-// The floor of a shared lock / replace / unlock cycle of a field in no key, in the same run: what the
-// lock scheme needs at the least, on a bare handle of the same table: the count read from the header
-// (the record exists), the record's lock byte taken, the record read, written back changed, its lock
-// byte given back (five calls).
+// The floor of a shared lock / replace / unlock cycle of a field in no key, in the same run, on a bare
+// handle of the same table: the record's lock byte taken, the record read, written back changed, its
+// lock byte given back (four calls, the least any engine makes); range 0 = 1: the count read from the
+// header before (five calls, the cycle before the count was known to be enough).
 void BM_LockReplaceUnlockFloor(benchmark::State& state) {
+  const bool countRead = state.range(0) != 0;
   const std::string path = freshPupilTable("replace_floor.dbf");
   TableFile file;
   if (!TableFile::open(path, TableFile::Mode::ReadWrite, file)) {
@@ -386,7 +387,8 @@ void BM_LockReplaceUnlockFloor(benchmark::State& state) {
       unsigned char count[4];
       const uint64_t lockAt = 0x7FFFFFFEull - r;
       const uint64_t at = headerLength + uint64_t{r - 1} * recordLength;
-      if (!file.readExact(4, count, sizeof count) || !file.tryLock(lockAt, 1, TableFile::LockKind::Exclusive) ||
+      if ((countRead && !file.readExact(4, count, sizeof count)) ||
+          !file.tryLock(lockAt, 1, TableFile::LockKind::Exclusive) ||
           !file.readExact(at, image.data(), image.size()))
         state.SkipWithError("cycle failed");
       image[1] = round % 2 ? '1' : '2';
@@ -397,9 +399,9 @@ void BM_LockReplaceUnlockFloor(benchmark::State& state) {
   const auto cycles = static_cast<int64_t>(state.iterations()) * 1000;
   countCalls(state, calls, cycles);
   state.SetItemsProcessed(cycles);
-  state.SetLabel("floor: header, lock, read, write, unlock");
+  state.SetLabel(countRead ? "floor: header, lock, read, write, unlock" : "floor: lock, read, write, unlock");
 }
-BENCHMARK(BM_LockReplaceUnlockFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockReplaceUnlockFloor)->ArgName("countread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_AppendThreeOrders(benchmark::State& state) {
   const bool shared = state.range(0) != 0;

@@ -2,6 +2,7 @@
 // Windows (ReadFile/WriteFile with an offset, LockFileEx).
 #include "platform/table/cdx_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "platform/table/cdx_lock.h"
+#include "platform/table/failure.h"
 #include "platform/table/file_io.h"
 
 #ifdef _WIN32
@@ -25,7 +27,19 @@ namespace {
 Status ioError(const std::string& what, const std::string& path, int code) {
   return Status::error(what + " \"" + path + "\" (" + std::to_string(code) + ")", code);
 }
+
+std::atomic<int> lockWaitMs{kIndexLockWaitMs};
+
+// The wait for the index lock ran out: a lock failure, which the caller may try again later.
+Status lockedOut(const CdxFile& file) {
+  return Status::error("Der Index \"" + file.path() +
+                           "\" wird von einer anderen Arbeitsstation gesperrt; bitte später noch einmal versuchen.",
+                       kOsLockViolation, kSubLockFailed);
+}
 }  // namespace
+
+int indexLockWaitMs() { return lockWaitMs.load(std::memory_order_relaxed); }
+void setIndexLockWaitMs(int ms) { lockWaitMs.store(ms > 0 ? ms : kIndexLockWaitMs, std::memory_order_relaxed); }
 
 CdxFile::~CdxFile() { close(); }
 
@@ -132,14 +146,14 @@ void CdxFile::close() {
 }
 
 Status CdxLock::acquire(const CdxFile& file, bool exclusive, int timeoutMs) {
+  if (timeoutMs < 0) timeoutMs = indexLockWaitMs();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     OVERLAPPED ov = at(kCdxLockOffset);
     DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     if (LockFileEx(file.native(), flags, 0, 1, 0, &ov)) return Status::ok();
     if (std::chrono::steady_clock::now() >= deadline)
-      return Status::error("Indexdatei ist von einem anderen Arbeitsplatz gesperrt: \"" + file.path() + "\"",
-                           static_cast<int>(GetLastError()));
+      return lockedOut(file);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
@@ -238,6 +252,7 @@ static int lockOnce(int fd, short type) {
 }
 
 Status CdxLock::acquire(const CdxFile& file, bool exclusive, int timeoutMs) {
+  if (timeoutMs < 0) timeoutMs = indexLockWaitMs();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     if (lockOnce(file.native(), exclusive ? F_WRLCK : F_RDLCK) == 0) return Status::ok();
@@ -245,8 +260,7 @@ Status CdxLock::acquire(const CdxFile& file, bool exclusive, int timeoutMs) {
     if (code != EAGAIN && code != EACCES && code != EINTR)
       return ioError("Indexdatei kann nicht gesperrt werden:", file.path(), code);
     if (std::chrono::steady_clock::now() >= deadline)
-      return Status::error("Indexdatei ist von einem anderen Arbeitsplatz gesperrt: \"" + file.path() + "\"",
-                           code);
+      return lockedOut(file);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }

@@ -13,11 +13,20 @@ namespace mv::platform {
 
 inline constexpr uint64_t kCdxLockOffset = 0x7FFFFFFEu;
 
+// How long an index lock is waited for (another workstation's update, a reindex of a large table)
+// before the operation fails: the same for every operation, an open as much as a write.
+inline constexpr int kIndexLockWaitMs = 10000;
+// The wait in force (kIndexLockWaitMs unless changed); setIndexLockWaitMs(0) restores it. For tests
+// that hold the lock longer than the wait without waiting ten seconds.
+int indexLockWaitMs();
+void setIndexLockWaitMs(int ms);
+
 class CdxLock {
  public:
-  // Takes the lock on file (exclusive or shared), retrying for up to timeoutMs milliseconds while
-  // another process holds a conflicting one; a failure with a German message after that.
-  static Status acquire(const CdxFile& file, bool exclusive, int timeoutMs = 10000);
+  // Takes the lock on file (exclusive or shared), retrying for up to timeoutMs milliseconds (-1: the
+  // wait in force) while another process holds a conflicting one; after that a lock failure (OS code
+  // 33, sub-code 1023: "Der Index ... wird von einer anderen Arbeitsstation gesperrt ...").
+  static Status acquire(const CdxFile& file, bool exclusive, int timeoutMs = -1);
   // Releases the lock taken by acquire on the same handle.
   static Status release(const CdxFile& file);
 };

@@ -16,6 +16,8 @@ namespace {
 constexpr unsigned char kTerminator = 0x0D;
 constexpr unsigned char kEndOfFile = 0x1A;
 constexpr unsigned char kCodePage1252 = 0x03;
+// Exclusive appends gathered before one write.
+constexpr size_t kGatherBytes = 256 * 1024;
 
 uint32_t le32(const unsigned char* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -191,6 +193,7 @@ Status DbfFile::refreshRecordCount() {
 Status DbfFile::readRecord(uint32_t recno, char* image) const { return readRecords(recno, 1, image); }
 
 Status DbfFile::readRecords(uint32_t first, uint32_t count, char* images) const {
+  if (Status s = flushAppends(); !s) return s;
   if (first == 0 || uint64_t{first} + count - 1 > count_)
     return Status::error("Datensatz " + std::to_string(first) + " gibt es in " + path_ + " nicht.", 0, kSubRead);
   uint64_t offset = headerLength_ + uint64_t{first - 1} * layout_.recordLength();
@@ -202,6 +205,7 @@ Status DbfFile::writeRecord(uint32_t recno, const char* image) {
   if (readOnly_) return Status::error("Die Tabelle " + path_ + " ist nur zum Lesen geöffnet.", kOsAccessDenied, kSubReadOnly);
   if (recno == 0 || recno > count_)
     return Status::error("Datensatz " + std::to_string(recno) + " gibt es in " + path_ + " nicht.", 0, kSubWrite);
+  if (Status s = flushAppends(); !s) return s;
   uint64_t offset = headerLength_ + uint64_t{recno - 1} * layout_.recordLength();
   if (!file_.writeAll(offset, image, layout_.recordLength())) return ioError("geschrieben");
   changed_ = true;
@@ -209,6 +213,7 @@ Status DbfFile::writeRecord(uint32_t recno, const char* image) {
 }
 
 Status DbfFile::writeCount(uint32_t count) {
+  if (Status s = flushAppends(); !s) return s;  // the count never names a record that is not on disk
   unsigned char b[7];
   putToday(b);
   putLe32(b + 3, count);
@@ -221,22 +226,39 @@ Status DbfFile::appendRecord(const char* image, uint32_t* recno) {
   if (readOnly_) return Status::error("Die Tabelle " + path_ + " ist nur zum Lesen geöffnet.", kOsAccessDenied, kSubReadOnly);
   if (count_ >= lockscheme::kMaxRecords) return Status::error("Die Tabelle " + path_ + " ist voll.", 0, kSubWrite);
   const uint16_t len = layout_.recordLength();
+  if (!shared_) {
+    // nobody else reads an exclusive table: the records go out in large writes, the count follows
+    // once for the whole run of appends
+    if (gathered_.empty()) gathered_.reserve(kGatherBytes + len);
+    if (gathered_.empty()) gatheredFirst_ = count_ + 1;
+    gathered_.insert(gathered_.end(), image, image + len);
+    changed_ = true;
+    countOwed_ = true;
+    *recno = ++count_;
+    return gathered_.size() >= kGatherBytes ? flushAppends() : Status::ok();
+  }
   std::vector<char> buf(len + 1u);
   std::memcpy(buf.data(), image, len);
   buf[len] = static_cast<char>(kEndOfFile);
   uint64_t offset = headerLength_ + uint64_t{count_} * len;
   if (!file_.writeAll(offset, buf.data(), buf.size())) return ioError("geschrieben");
   changed_ = true;
-  if (!shared_) {
-    // nobody else reads an exclusive table: the count follows once for the whole run of appends
-    countOwed_ = true;
-    *recno = ++count_;
-    return Status::ok();
-  }
   Status s = writeCount(count_ + 1);
   if (!s) return s;
   *recno = ++count_;
   return Status::ok();
+}
+
+Status DbfFile::flushAppends() const {
+  if (gathered_.empty()) return Status::ok();
+  gathered_.push_back(static_cast<char>(kEndOfFile));
+  const uint64_t offset = headerLength_ + uint64_t{gatheredFirst_ - 1} * layout_.recordLength();
+  // the handle is the table's own; const readers (a read of a record) flush what this handle gathered
+  const bool written = const_cast<TableFile&>(file_).writeAll(offset, gathered_.data(), gathered_.size());
+  gathered_.clear();
+  if (written) return Status::ok();
+  const_cast<DbfFile*>(this)->count_ = gatheredFirst_ - 1;
+  return ioError("geschrieben");
 }
 
 Status DbfFile::settleCount() {
@@ -266,6 +288,7 @@ Status DbfFile::sync() {
 Status DbfFile::zap() {
   if (readOnly_) return Status::error("Die Tabelle " + path_ + " ist nur zum Lesen geöffnet.", kOsAccessDenied, kSubReadOnly);
   countOwed_ = false;
+  gathered_.clear();
   Status s = writeCount(0);  // the count first: a crash then leaves an empty table with spare bytes
   if (!s) return s;
   count_ = 0;

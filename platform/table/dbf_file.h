@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/status.h"
 #include "platform/table/dbf_layout.h"
@@ -58,8 +59,15 @@ class DbfFile {
   // Writes the whole image of record recno in one write.
   Status writeRecord(uint32_t recno, const char* image);
   // Adds image as record recordCount() + 1 and returns its number. On a shared table the caller holds
-  // the header lock and has refreshed the record count under it.
+  // the header lock and has refreshed the record count under it, and the record is written at once. On
+  // an exclusive table, which nobody else reads meanwhile, appended records are gathered and written
+  // in large writes (with the end marker behind the last): when 256 KB are gathered, and before any read
+  // of the table, any other write of it, a lock change (flushAppends) and at close; the header count
+  // follows them (see settleCount), so the count never names a record that is not on disk.
   Status appendRecord(const char* image, uint32_t* recno);
+  // Writes the gathered exclusive appends. A failure (disk full) drops them: the count goes back to the
+  // records on disk.
+  Status flushAppends() const;
   // Writes today's date into the header when this handle changed the table or its memo file since it
   // was opened (with the record count when appends still owe it); a table only read keeps its header
   // bytes (and other tools see no change).
@@ -105,6 +113,8 @@ class DbfFile {
   bool readOnly_ = false;
   bool changed_ = false;  // this handle wrote records, the count or memo text
   bool countOwed_ = false;  // exclusive appends since the count was last written
+  mutable std::vector<char> gathered_;  // exclusive appends not written yet, images back to back
+  mutable uint32_t gatheredFirst_ = 0;  // the record number of the first of them
   uint16_t headerLength_ = 0;
   uint32_t count_ = 0;
 };

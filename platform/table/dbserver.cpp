@@ -122,21 +122,32 @@ Status DBSERVER::open(std::string_view file, std::optional<bool> shared, bool re
   if (fileExtension(name).empty()) name += ".dbf";
   std::string path = resolvePath(name);
   bool sh = shared.value_or(!exclusiveDefault());
-  std::unique_ptr<DbfFile> dbf;
   for (int attempt = 0;; ++attempt) {
+    std::unique_ptr<DbfFile> dbf;
     Status s = DbfFile::open(path, sh, readOnly, dbf);
-    if (s) break;
+    if (s) {
+      dbf_ = std::move(dbf);
+      // An index that another workstation holds locked (a reindex, an update on a slow share) is busy,
+      // not damaged: the table does not open without its orders, or its next write would pass them by.
+      s = openOpened(path, alias);
+      if (s || s.subCode() != kSubLockFailed) return status_;
+      CLOSE();
+    }
     Failure f;
     f.osCode = s.osCode();
     f.subCode = s.subCode();
     f.file = path;
     f.operation = "OPEN";
     f.description = s.message();
-    f.kind = s.osCode() == kOsSharingViolation ? FailureKind::Sharing : FailureKind::General;
+    f.kind = s.osCode() == kOsSharingViolation ? FailureKind::Sharing
+             : s.subCode() == kSubLockFailed   ? FailureKind::Lock
+                                                 : FailureKind::General;
     status_ = s;
     if (raiseFailure(f) != FailureAnswer::Retry || attempt >= kMaxOpenRetries) return s;
   }
-  dbf_ = std::move(dbf);
+}
+
+Status DBSERVER::openOpened(const std::string& path, std::string_view alias) {
   records_ = std::make_unique<Records>(this);
   alias_ = alias.empty() ? foldName(fileBaseName(path)) : std::string(alias);
   dirty_.assign(static_cast<size_t>(dbf_->layout().fieldCount()), 0);
@@ -148,13 +159,16 @@ Status DBSERVER::open(std::string_view file, std::optional<bool> shared, bool re
   }
   orders_ = std::make_shared<OrderList>(*this);
   addIndexHook(orders_);
-  orders_->openProduction();  // an unreadable production index stays closed (see dbserver.h)
+  // a production index that does not read stays closed, for the structure check to rebuild (see
+  // dbserver.h); the changes are refused meanwhile (OrderList::prepareChange)
+  Status production = orders_->openProduction();
+  if (!production && production.subCode() == kSubLockFailed) return production;
   if (openExtension()) {
     Status s = openExtension()(*this);
     if (!s) status_ = s;
   }
   GOTOP();
-  return status_;
+  return Status::ok();
 }
 
 Status DBSERVER::CLOSE() {
@@ -597,6 +611,33 @@ Status DBSERVER::flush() {
   return writeCurrent(holdsLock(recno_));
 }
 
+namespace {
+FailureKind kindOf(const Status& s) { return s.subCode() == kSubLockFailed ? FailureKind::Lock : FailureKind::General; }
+
+// Releases a memo reservation that was not committed.
+struct MemoReservation {
+  FptFile* memo = nullptr;
+  ~MemoReservation() {
+    if (memo) memo->cancel();
+  }
+};
+}  // namespace
+
+Status DBSERVER::reserveMemos(std::map<int, std::string>& texts, const char* image, char* target,
+                              std::vector<FptFile::Write>& writes) {
+  writes.clear();
+  if (texts.empty()) return Status::ok();
+  FptFile* memo = dbf_->memo();
+  if (!memo) return Status::error("Die Memodatei fehlt.", kOsFileNotFound, kSubMemoMissing);
+  const DbfLayout& layout = dbf_->layout();
+  for (const auto& [pos, text] : texts) writes.push_back({image ? layout.memoBlock(pos, image) : 0u, text, 0u});
+  Status s = memo->reserve(writes);
+  if (!s) return s;
+  size_t i = 0;
+  for (const auto& entry : texts) layout.setMemoBlock(entry.first, target, writes[i++].block);
+  return Status::ok();
+}
+
 Status DBSERVER::writeAppended() {
   appending_ = false;
   const DbfLayout& layout = dbf_->layout();
@@ -606,24 +647,28 @@ Status DBSERVER::writeAppended() {
     memos_.clear();
     goPhantom();
     bof_ = dbf_->recordCount() == 0;
-    return fail(s, "APPEND", s.subCode() == kSubLockFailed ? FailureKind::Lock : FailureKind::General);
+    return fail(s, "APPEND", kindOf(s));
   };
-  for (const auto& [pos, text] : memos_) {
-    uint32_t block = 0;
-    Status s = dbf_->memo() ? dbf_->memo()->write(0, text, &block)
-                            : Status::error("Die Memodatei fehlt.", kOsFileNotFound, kSubMemoMissing);
-    if (!s) return lost(s);
-    layout.setMemoBlock(pos, buffer_.data(), block);
-    dbf_->noteChange();
-  }
-  memos_.clear();
+  std::map<int, std::string> texts;
+  texts.swap(memos_);
   std::fill(dirty_.begin(), dirty_.end(), 0);
   deletedDirty_ = anyDirty_ = false;
-  RecordView view(layout, dbf_->memo(), buffer_.data(), recno);
-  Status s = prepareHooks(recno, nullptr, &view);
+  // everything the append can be refused for (memo space, the indexes) is taken before anything is written
+  std::vector<FptFile::Write> writes;
+  Status s = reserveMemos(texts, nullptr, buffer_.data(), writes);
   if (!s) return lost(s);
+  MemoReservation reservation{writes.empty() ? nullptr : dbf_->memo()};
+  RecordView view(layout, dbf_->memo(), buffer_.data(), recno, &texts);
+  s = prepareHooks(recno, nullptr, &view);
+  if (!s) return lost(s);
+  if (!writes.empty()) {
+    s = dbf_->memo()->commit(writes);
+    if (s) dbf_->noteChange();
+  }
   uint32_t written = 0;
-  s = dbf_->appendRecord(buffer_.data(), &written);
+  if (s) s = dbf_->appendRecord(buffer_.data(), &written);
+  if (s && std::any_of(hooks_.begin(), hooks_.end(), [](const auto& h) { return h->writesFiles(); }))
+    s = dbf_->flushAppends();
   if (!s) {
     finishHooks(Status::ok());
     return lost(s);
@@ -710,40 +755,57 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     std::memcpy(after.data() + f.offset, buffer_.data() + f.offset, f.length);
   }
   if (deletedDirty_) after[0] = buffer_[0];
-  for (const auto& [pos, text] : memos_) {
-    uint32_t block = 0;
-    s = dbf_->memo() ? dbf_->memo()->write(layout.memoBlock(pos, before.data()), text, &block)
-                     : Status::error("Die Memodatei fehlt.", kOsFileNotFound, kSubMemoMissing);
-    if (!s) {
-      discard();
-      loadRecord(recno);
-      return fail(s, "WRITE", s.subCode() == kSubLockFailed ? FailureKind::Lock : FailureKind::General);
-    }
-    layout.setMemoBlock(pos, after.data(), block);
-    dbf_->noteChange();
-  }
+  std::map<int, std::string> texts;
+  texts.swap(memos_);
   discard();
-  if (after == before) {
+  // Everything the write can be refused for is taken before the first byte of record, memo or index
+  // changes: the record's lock (above), the memo space, the index locks (prepareHooks). A refusal
+  // leaves all three as they were.
+  std::vector<FptFile::Write> writes;
+  s = reserveMemos(texts, before.data(), after.data(), writes);
+  if (!s) {
+    loadRecord(recno);
+    return fail(s, "WRITE", kindOf(s));
+  }
+  MemoReservation reservation{writes.empty() ? nullptr : dbf_->memo()};
+  if (after == before && writes.empty()) {
     diskKnown_ = lockHeld;
     if (lockHeld) disk_ = after;
     buffer_ = std::move(after);
     pending_ = false;
     return Status::ok();
   }
-  RecordView beforeView(layout, dbf_->memo(), before.data(), recno);
-  RecordView afterView(layout, dbf_->memo(), after.data(), recno);
-  // the indexes are locked and marked before the record changes (see IndexHook::prepareChange)
-  s = prepareHooks(recno, &beforeView, &afterView);
-  if (s) {
-    s = dbf_->writeRecord(recno, after.data());
-    if (!s) finishHooks(Status::ok());
+  // The record before and after for the orders: a text rewritten in place is read before it changes
+  std::map<int, std::string> oldTexts;
+  for (const FptFile::Write& w : writes) {
+    if (w.block == 0 || w.block != w.oldBlock) continue;
+    for (const auto& [pos, text] : texts) {
+      if (layout.memoBlock(pos, before.data()) != w.oldBlock) continue;
+      std::string old;
+      if (dbf_->memo()->read(w.oldBlock, old)) oldTexts[pos] = std::move(old);
+    }
   }
+  RecordView beforeView(layout, dbf_->memo(), before.data(), recno, &oldTexts);
+  RecordView afterView(layout, dbf_->memo(), after.data(), recno, &texts);
+  s = prepareHooks(recno, &beforeView, &afterView);
   if (!s) {
+    buffer_ = std::move(before);
+    pending_ = false;
+    return fail(s, "WRITE", kindOf(s));
+  }
+  if (!writes.empty()) {
+    s = dbf_->memo()->commit(writes);
+    if (s) dbf_->noteChange();
+  }
+  if (s && after != before) s = dbf_->writeRecord(recno, after.data());
+  if (!s) {
+    finishHooks(Status::ok());
     buffer_ = std::move(before);
     pending_ = false;
     return fail(s, "WRITE");
   }
-  bool fieldsChanged = std::memcmp(after.data() + 1, before.data() + 1, after.size() - 1) != 0;
+  bool fieldsChanged =
+      !writes.empty() || std::memcmp(after.data() + 1, before.data() + 1, after.size() - 1) != 0;
   bool flagChanged = after[0] != before[0];
   Status hookStatus;
   if (fieldsChanged)
@@ -1009,11 +1071,20 @@ void DBSERVER::CLEARFILTER() {
 
 // ---- locks ----
 
+bool DBSERVER::flushAppends() {
+  Status s = dbf_->flushAppends();  // a lock change: the gathered exclusive appends go out first
+  return s ? true : fail(s, "APPEND").isOk();
+}
+
 bool DBSERVER::RLOCK(int64_t recno, bool releaseOthers) {
   if (!checkWritable("RLOCK").isOk()) return false;
-  bool ok = flush().isOk();
-  if (!refreshCount()) return false;
+  bool ok = flush().isOk() && flushAppends();
   int64_t r = recno == 0 ? recno_ : recno;
+  // a record within the count last read exists (the count only grows while the table is shared);
+  // beyond it the count is read again
+  if (r < 1 || r > static_cast<int64_t>(dbf_->recordCount())) {
+    if (!refreshCount()) return false;
+  }
   if (r < 1 || r > static_cast<int64_t>(dbf_->recordCount())) {
     fail(Status::error("Datensatz " + std::to_string(r) + " gibt es in " + alias_ + " nicht.", 0, kSubLockFailed),
          "RLOCK");
@@ -1041,7 +1112,7 @@ bool DBSERVER::RLOCK(int64_t recno, bool releaseOthers) {
 
 bool DBSERVER::FLOCK() {
   if (!checkWritable("FLOCK").isOk()) return false;
-  bool ok = flush().isOk();
+  bool ok = flush().isOk() && flushAppends();
   if (!dbf_->shared() || fileLocked_) return ok;
   if (!dbf_->tryLockFile()) {
     fail(Status::error("Die Tabelle " + alias_ + " ist von einem anderen Arbeitsplatz gesperrt.", kOsLockViolation,
@@ -1056,7 +1127,7 @@ bool DBSERVER::FLOCK() {
 
 bool DBSERVER::UNLOCK(int64_t recno) {
   if (!dbf_) return false;
-  bool ok = flush().isOk();
+  bool ok = flush().isOk() && flushAppends();
   diskKnown_ = false;  // without the lock another workstation may write the record
   if (recno == 0) {
     if (!fileLocked_)

@@ -15,10 +15,13 @@
 //    since it read or wrote the record (RLOCK, FLOCK, the new record of APPEND, an exclusive table).
 //  - Shared tables: a write without an explicit lock of its record (RLOCK) or of the file (FLOCK) takes
 //    the record's lock for that single write (briefly waited for) and gives it back; a record that
-//    another workstation holds locked is not written (lock failure). APPEND takes the header lock for
+//    another workstation holds locked is not written (lock failure).
+//  - A write is whole or nothing: the record's lock, the memo space and the index locks are taken
+//    before the first byte of record, memo or index changes; a write refused for one of them leaves
+//    all three as they were and fails with a lock failure (OS code 33, sub-code 1023). APPEND takes the header lock for
 //    the append and keeps the new record locked until UNLOCK or the next APPEND.
-//  - Shared tables: the record count is re-read from the header on RECCOUNT, LASTREC, RLOCK, at the
-//    end of the table (GOBOTTOM and the way back from the end in natural order, EOF) and whenever a
+//  - Shared tables: the record count is re-read from the header on RECCOUNT, LASTREC, RLOCK of a record
+//    beyond the count last read, at the end of the table (GOBOTTOM and the way back from the end in natural order, EOF) and whenever a
 //    position lies beyond the count last read (the count only grows while others share the table, so
 //    a record within it exists); each positioning drops the record image and the record is read from the file at its
 //    first use (field access, DELETED, a write) after it, and RLOCK/FLOCK drop it the same way, so
@@ -228,8 +231,10 @@ class DBSERVER : public UsualObject, public RowSource {
 
   // ---- orders: the open index files and their orders (order_list.h) ----
   // The production index (the table's base name with ".cdx", any case) opens with the table and leaves
-  // natural order; one that does not read is left closed without a failure (ORDINFO and SETORDER then
-  // miss its orders, so the structure check rebuilds it). Each call below that fails raises the failure
+  // natural order. One that another workstation holds locked is waited for as long as a write waits
+  // (cdx_lock.h), then the open fails with a lock failure (the table is not opened without its orders).
+  // One that does not read is left closed without a failure (ORDINFO and SETORDER then miss its
+  // orders, so the structure check rebuilds it), and every change of the table is refused meanwhile. Each call below that fails raises the failure
   // and keeps it as STATUS(). A pending record write reaches the file before orders are built.
   // The order list of the open table; nullptr while no table is open.
   OrderList* orders() const { return orders_.get(); }
@@ -279,10 +284,16 @@ class DBSERVER : public UsualObject, public RowSource {
   bool moveTo(uint32_t recno, int direction);
   Result<uint32_t> stepFrom(int direction);
   Status flush();
+  // Writes the exclusive appends the table gathered (DbfFile::appendRecord); false when that failed.
+  bool flushAppends();
   bool holdsLock(uint32_t recno) const;
   Status writeCurrent(bool lockHeld);
   // Writes the record an exclusive APPEND left in the buffer, as the new last record, in one write.
   Status writeAppended();
+  // Reserves the memo space of texts (FptFile::reserve; the old blocks from image, none when null) and
+  // puts the blocks they will live at into target.
+  Status reserveMemos(std::map<int, std::string>& texts, const char* image, char* target,
+                      std::vector<FptFile::Write>& writes);
   void notify(Notification what);
   Status runHooks(const std::function<Status(IndexHook&)>& call);
   // IndexHook::prepareChange of every hook (the prepared ones finished again on a failure) and
@@ -293,6 +304,9 @@ class DBSERVER : public UsualObject, public RowSource {
   Status markDeleted(bool deleted, const char* operation);
   Status checkExclusive(const char* operation);
   void resetState();
+  // The rest of an open once the table file is open; a lock failure when the production index stays
+  // locked by another workstation beyond the index wait.
+  Status openOpened(const std::string& path, std::string_view alias);
 
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<Records> records_;

@@ -4,7 +4,12 @@
 //
 // Invariants: a memo is written in place when its new length fits the blocks it already has, otherwise
 // at the next free block, and the header's next-free pointer moves only after the memo's bytes are on
-// disk, so a crash loses at most unused space. New space is taken under a short lock on the memo file,
+// disk, so a crash loses at most unused space. Each memo is written with one write of its block header,
+// its bytes and a check behind them (in the unused rest of its blocks, which other dBASE tools do not
+// read: "MVck" and a 64-bit hash of length and bytes), and read with one read of all three: a read that
+// met an in-place rewrite of another workstation half done finds the check wrong and reads again, so a
+// reader without a lock never sees half of the old and half of the new text. Memos without the check
+// (other writers, older files) count as read whole when two reads in a row agree. New space is taken under a short lock on the memo file,
 // so two processes never hand out the same blocks; the caller holds the record's lock for the memo it
 // replaces. Every block number and length read from the file is checked against the file's size: a memo
 // that runs past the end is damage, and so is a next-free pointer beyond the end (a write then refuses
@@ -15,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/status.h"
 #include "platform/table/file_io.h"
@@ -37,8 +43,22 @@ class FptFile {
   // Bytes of the memo that starts at block (0 = no memo gives ""). A block outside the file, or a
   // length that runs past its end, gives a failed Status (sub-code corrupt).
   Status read(uint32_t block, std::string& bytes) const;
-  // Stores bytes as a text memo. oldBlock is the memo the field held (0 = none); *newBlock receives
-  // where the memo now lives (oldBlock when rewritten in place, 0 for empty bytes).
+  // One memo text to store: oldBlock is the memo the field held (0 = none); reserve() sets block to
+  // where the memo will live (oldBlock when rewritten in place, 0 for empty bytes).
+  struct Write {
+    uint32_t oldBlock = 0;
+    std::string bytes;
+    uint32_t block = 0;
+  };
+  // Stores memo texts in two steps, so that a write refused for a lock or for room changes nothing:
+  // reserve() decides where each text goes and takes what new space needs (the memo file's space lock,
+  // held until commit or cancel, and room within the file's block numbers), writing nothing; a failure
+  // (lock: sub-code 1023, OS code 33; damage; a full file) leaves nothing taken. commit() writes the
+  // texts, then the next-free pointer, and gives the lock back; cancel() only gives it back.
+  Status reserve(std::vector<Write>& writes);
+  Status commit(const std::vector<Write>& writes);
+  void cancel();
+  // reserve and commit of one text; *newBlock receives where it lives.
   Status write(uint32_t oldBlock, std::string_view bytes, uint32_t* newBlock);
   // Empties the memo file (header only). The caller has the table to itself.
   Status zap();
@@ -51,10 +71,16 @@ class FptFile {
   uint32_t firstDataBlock() const { return (kHeaderSize + blockSize_ - 1) / blockSize_; }
   // Capacity in bytes of the blocks a memo of length bytes occupies (block header included).
   uint64_t spanBytes(uint64_t length) const;
+  // Blocks of a memo as this engine writes it (block header, bytes, check).
+  uint64_t ownSpanBytes(uint64_t length) const;
+  // Where a rewrite of the memo at oldBlock with length bytes goes in place (oldBlock), else 0.
+  uint32_t inPlace(uint32_t oldBlock, uint64_t length) const;
 
   TableFile file_;
   std::string path_;
   uint32_t blockSize_ = kDefaultBlockSize;
+  bool spaceLocked_ = false;     // between reserve and commit/cancel, when new space was taken
+  uint32_t reservedNext_ = 0;    // the next-free pointer once the reserved texts are written
 };
 
 }  // namespace mv::platform

@@ -66,6 +66,9 @@ class IndexHook {
     return Status::ok();
   }
   virtual Status finishChange() { return Status::ok(); }
+  // Whether the upkeep writes files (an index). Exclusive appends the table gathers are written before
+  // the upkeep of a hook that does, so an index never names a record that is not on disk.
+  virtual bool writesFiles() const { return true; }
 };
 
 // Where SEEK lands.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/runtime/codepage.h"
+#include "platform/table/file_io.h"
 
 namespace mv::platform {
 
@@ -51,11 +52,19 @@ void putCharKey(std::string_view utf8, char* out, int len) {
 }
 
 Result<OrderKey> OrderKey::compile(std::string_view keyExpr, std::string_view forExpr, const DbfLayout& layout) {
+  // every field name of both expressions is resolved here, so these are all the fields they read
   struct Fields : ExprFields {
     const DbfLayout* layout;
-    int fieldPos(std::string_view name) const override { return layout->fieldPos(name); }
+    std::vector<int>* used;
+    int fieldPos(std::string_view name) const override {
+      const int pos = layout->fieldPos(name);
+      if (pos > 0 && std::find(used->begin(), used->end(), pos) == used->end()) used->push_back(pos);
+      return pos;
+    }
   } fields;
+  std::vector<int> used;
   fields.layout = &layout;
+  fields.used = &used;
   auto key = Expression::compile(keyExpr, &fields);
   if (!key) return key.status();
   const bool hasFor = forExpr.find_first_not_of(" \t\r\n") != std::string_view::npos;
@@ -64,6 +73,9 @@ Result<OrderKey> OrderKey::compile(std::string_view keyExpr, std::string_view fo
   OrderKey k(std::move(key.value()), std::move(cond.value()));
   k.forText_ = hasFor ? std::string(forExpr) : std::string();
   k.hasFor_ = hasFor;
+  k.fields_ = std::move(used);
+  const std::string texts = foldName(std::string(keyExpr) + " " + std::string(forExpr));
+  k.readsDeleted_ = texts.find("DELETED") != std::string::npos;
 
   const std::string blank = layout.blankRecord();
   KeyRecord rec(layout, nullptr, blank.data(), 1);
@@ -90,6 +102,20 @@ Result<OrderKey> OrderKey::compile(std::string_view keyExpr, std::string_view fo
     if (!c) return c.status();
   }
   return k;
+}
+
+bool OrderKey::sameEntry(const DbfLayout& layout, const ExprRecord& before, const ExprRecord& after) const {
+  const auto* b = dynamic_cast<const RecordView*>(&before);
+  const auto* a = dynamic_cast<const RecordView*>(&after);
+  if (!a || !b) return false;
+  if (readsDeleted_ && a->deleted() != b->deleted()) return false;
+  for (int pos : fields_) {
+    const DbfField& f = layout.field(pos);
+    // a memo text about to be written (or rewritten in place) may differ behind the same block number
+    if (f.type == 'M' && (a->pendingMemo(pos) || b->pendingMemo(pos))) return false;
+    if (std::memcmp(a->image() + f.offset, b->image() + f.offset, f.length) != 0) return false;
+  }
+  return true;
 }
 
 Status OrderKey::fromValue(const Usual& v, char* out) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/expression.h"
 #include "platform/runtime/status.h"
@@ -55,6 +56,10 @@ class OrderKey {
   Result<bool> includes(const ExprRecord& record) const;
   // includes(), and when the record belongs into the order its key written to out (length() bytes).
   Result<bool> entryOf(const ExprRecord& record, char* out) const;
+  // True when record before and after give this order the same entry because none of the fields the
+  // expressions read (nor the deleted flag, when they ask for it) differs between the two images: no
+  // evaluation needed. False when that cannot be told so (other kinds of records, a memo text pending).
+  bool sameEntry(const DbfLayout& layout, const ExprRecord& before, const ExprRecord& after) const;
   // A seek or scope value as key bytes: for character keys the code-page-1252 bytes of a string, cut to
   // the key length but not padded (a shorter value is a prefix); 8 bytes for numeric keys (any number)
   // and date keys (a date). Another kind of value is refused.
@@ -68,6 +73,8 @@ class OrderKey {
   Expression for_;
   std::string forText_;
   bool hasFor_ = false;
+  std::vector<int> fields_;    // positions of the fields the key and FOR expressions name
+  bool readsDeleted_ = false;  // an expression names DELETED()
   CdxKeyType type_ = CdxKeyType::Character;
   int length_ = 0;
 };

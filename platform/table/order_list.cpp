@@ -330,6 +330,7 @@ Result<OrderList::Bag*> OrderList::openFile(const std::string& path, bool produc
   bag->production = production;
   Status s = syncOrders(*bag);
   if (!s) return s;
+  if (production) closedProduction_.clear();
   bags_.push_back(std::move(bag));
   return bags_.back().get();
 }
@@ -345,6 +346,7 @@ Status OrderList::openProduction() {
   server_.dbfFile()->setProductionFlag(present);
   if (!present) return Status::ok();
   auto bag = openFile(path, true);
+  if (!bag) closedProduction_ = path;
   return bag.status();
 }
 
@@ -627,7 +629,10 @@ Status OrderList::create(std::string_view bagFile, std::string_view tag, std::st
     b->production = production;
     bags_.push_back(std::move(b));
     bag = bags_.back().get();
-    if (production) server_.dbfFile()->setProductionFlag(true);
+    if (production) {
+      closedProduction_.clear();
+      server_.dbfFile()->setProductionFlag(true);
+    }
   }
   auto order = std::make_shared<Order>();
   order->info.name = std::string(tag);
@@ -709,12 +714,14 @@ Status OrderList::change(uint32_t recno, const ExprRecord* before, const ExprRec
     if (!s) return s;
   }
   std::string oldKey, newKey;
+  const DbfLayout& layout = server_.dbfFile()->layout();
   for (auto& b : bags_) {
     CdxHold h;
     Status s = h.begin(*b->file, true);
     if (s) s = syncOrders(*b);
     if (!s) return s;
     for (auto& o : b->orders) {
+      if (before && after && o->key->sameEntry(layout, *before, *after)) continue;
       auto entry = [&](const ExprRecord* rec, std::string& key) -> Result<bool> {
         if (!rec) return false;
         key.resize(static_cast<size_t>(o->info.keyLen));
@@ -780,7 +787,9 @@ Status OrderList::onZap() { return reindex(); }
 bool OrderList::touches(Bag& bag, const ExprRecord* before, const ExprRecord* after) {
   if (!before && !after) return true;  // pack, zap
   std::string oldKey, newKey;
+  const DbfLayout& layout = server_.dbfFile()->layout();
   for (auto& o : bag.orders) {
+    if (before && after && o->key->sameEntry(layout, *before, *after)) continue;
     auto entry = [&](const ExprRecord* rec, std::string& key) -> Result<bool> {
       if (!rec) return false;
       key.assign(static_cast<size_t>(o->info.keyLen), ' ');
@@ -792,9 +801,22 @@ bool OrderList::touches(Bag& bag, const ExprRecord* before, const ExprRecord* af
   return false;
 }
 
+Status OrderList::productionClosed() {
+  if (closedProduction_.empty()) return Status::ok();
+  if (!exactFileExists(closedProduction_)) {
+    closedProduction_.clear();  // deleted (the structure check rebuilds it): nothing is left to miss a change
+    return Status::ok();
+  }
+  return Status::error("Der Index \"" + closedProduction_ + "\" der Tabelle " + server_.ALIAS() +
+                           " ist nicht geöffnet (beschädigt); die Tabelle kann erst nach der Prüfung der Datenbank "
+                           "wieder geändert werden.",
+                       0, kSubCorrupt);
+}
+
 Status OrderList::prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
   (void)recno;
   finishChange();
+  if (Status s = productionClosed(); !s) return s;
   if (before && after && server_.isShared()) {
     bool touched = false;
     for (auto& b : bags_) touched = touched || !syncOrders(*b).isOk() || touches(*b, before, after);

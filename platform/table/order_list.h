@@ -82,7 +82,8 @@ class OrderList : public IndexHook {
 
   // ---- bags ----
   // Opens the production bag when the file exists; a missing one is no failure. A bag that does not
-  // read is not opened and its failure returned.
+  // read is not opened and its failure returned; one that another workstation holds locked longer than
+  // the index wait gives a lock failure (sub-code 1023).
   Status openProduction();
   // Opens file (".cdx" added when it has no extension; found without regard to case; a name without a
   // folder is looked for in the table's folder) as a further bag. A bag that is open already is not
@@ -154,8 +155,12 @@ class OrderList : public IndexHook {
   // file header: unchanged, no other workstation added or rebuilt a tag meanwhile, and nothing is done;
   // otherwise the change is made as above, against the tags as they are now. Builds mark the file before
   // they read the table, so a build that could have read the record before its write is always seen.
+  // Every change is refused while the production index is on disk but did not read at the open: its
+  // orders would miss the change. The structure check deletes or rebuilds such an index, which ends
+  // the refusal. (ORDBAGCLEAR of the production bag is the program's own choice and refuses nothing.)
   Status prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) override;
   Status finishChange() override;
+  bool writesFiles() const override { return !bags_.empty(); }
 
   struct Order;
   struct Bag;
@@ -185,6 +190,8 @@ class OrderList : public IndexHook {
     std::unique_ptr<CdxHold> hold;
   };
   std::vector<Pending> pending_;  // between prepareChange and finishChange
+  std::string closedProduction_;  // the production index that did not read at the open, while on disk
+  Status productionClosed();
   bool unlocked_ = false;         // the change was prepared without the index locks
   Status prepareLocked(const ExprRecord* before, const ExprRecord* after);
 };

@@ -27,7 +27,13 @@ Usual readMemoField(const DbfLayout& layout, const FptFile* memo, int pos1, cons
 
 Usual RecordView::fieldGet(int pos) const {
   if (pos < 1 || pos > layout_->fieldCount()) return Usual();
-  if (layout_->field(pos).type == 'M') return readMemoField(*layout_, memo_, pos, image_, nullptr);
+  if (layout_->field(pos).type == 'M') {
+    if (pending_) {
+      auto it = pending_->find(pos);
+      if (it != pending_->end()) return Usual(cp1252ToUtf8(it->second));
+    }
+    return readMemoField(*layout_, memo_, pos, image_, nullptr);
+  }
   return layout_->decode(pos, image_);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "platform/runtime/expression.h"
@@ -16,6 +18,11 @@ class RecordView : public ExprRecord {
   // layout, memo and image must outlive the view; memo may be null for tables without memo fields.
   RecordView(const DbfLayout& layout, const FptFile* memo, const char* image, uint32_t recno)
       : layout_(&layout), memo_(memo), image_(image), recno_(recno) {}
+  // The record as a write will leave it: memo fields named in pending (code page 1252 texts by field
+  // position, which must outlive the view) read from there, before they reach the memo file.
+  RecordView(const DbfLayout& layout, const FptFile* memo, const char* image, uint32_t recno,
+             const std::map<int, std::string>* pending)
+      : layout_(&layout), memo_(memo), image_(image), recno_(recno), pending_(pending) {}
 
   int fieldPos(std::string_view name) const override { return layout_->fieldPos(name); }
   // Out-of-range positions give nil; a memo that cannot be read gives "" (the failure is raised).
@@ -24,12 +31,16 @@ class RecordView : public ExprRecord {
   bool deleted() const override { return image_[0] == '*'; }
   // C fields straight from the image into out (no Usual in between); other kinds through fieldGet.
   bool appendFieldText(int pos, std::string& out) const override;
+  const char* image() const { return image_; }
+  // Whether memo field pos reads from the pending texts instead of the memo file.
+  bool pendingMemo(int pos) const { return pending_ && pending_->count(pos) > 0; }
 
  private:
   const DbfLayout* layout_;
   const FptFile* memo_;
   const char* image_;
   uint32_t recno_;
+  const std::map<int, std::string>* pending_ = nullptr;
 };
 
 // Text of memo field pos1 of image as UTF-8; *status (when given) receives a read failure.

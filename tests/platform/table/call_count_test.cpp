@@ -1,12 +1,13 @@
 // What table operations cost in system calls (counted by the file handles, file_io.h), and that the
-// cheap paths stay right: an exclusive append writes its record once and the count once per run; a
+// cheap paths stay right: exclusive appends are gathered into large writes (before any read) and the
+// count follows once per run; a
 // shared skip or seek over pages already read makes at most one call and still sees another
 // workstation's change at the next positioning, also a skip of several records or past hidden ones
 // (one look at the index per positioning); a shared replace of a field in no key takes no index
 // lock, also when another workstation added an order on that field meanwhile; a shared append writes
 // the new record with its fields without reading it back, and a shared lock / replace / unlock cycle
-// makes the five calls the lock scheme needs, still keeping what another workstation wrote before the
-// lock.
+// of a record within the count makes the four calls the lock scheme needs, still keeping what another
+// workstation wrote before the lock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +43,7 @@ class CallCount : public tabletest::TableFolder {
   }
 };
 
-TEST_F(CallCount, ExclusiveAppendWritesEachRecordOnceAndTheCountPerRun) {
+TEST_F(CallCount, ExclusiveAppendsAreGatheredIntoLargeWritesAndTheCountFollowsPerRun) {
   ASSERT_TRUE(DBSERVER::DBCREATE(file("neu.dbf"), shape()));
   const size_t headerLength = 32 + 32 * 4 + 1, recordLength = 1 + 6 + 20 + 2 + 20;
   {
@@ -51,15 +52,22 @@ TEST_F(CallCount, ExclusiveAppendWritesEachRecordOnceAndTheCountPerRun) {
     ASSERT_TRUE(db.FIELDPUT("NR", 1));
     ASSERT_TRUE(db.FIELDPUT("ZUNAME_S", "Erste"));
     EXPECT_EQ(db.RECCOUNT(), 1);  // counted from the APPEND on
-    const uint64_t before = tableSystemCalls();
-    ASSERT_TRUE(db.APPEND());  // writes record 1: one write, nothing read
-    EXPECT_EQ(tableSystemCalls() - before, 1u);
+    uint64_t before = tableSystemCalls();
+    ASSERT_TRUE(db.APPEND());  // leaves record 1: gathered, no call
+    EXPECT_EQ(tableSystemCalls() - before, 0u);
     ASSERT_TRUE(db.FIELDPUT("NR", 2));
     ASSERT_TRUE(db.FIELDPUT("ORT", "Zweiter"));
     EXPECT_EQ(db.RECCOUNT(), 2);
-    ASSERT_TRUE(db.GOTOP());  // writes record 2
-    // the header still counts no record: never more than are on disk
+    ASSERT_TRUE(db.GOTOP());  // leaves record 2, gathered too
+    // nothing on disk yet, and the header counts no record: never more than are on disk
     std::string bytes = readBytes("neu.dbf");
+    EXPECT_EQ(le32At(bytes, 4), 0u);
+    EXPECT_EQ(bytes.size(), headerLength + 1);
+    // a read of the table writes the gathered records first: one write with the end marker, then the read
+    before = tableSystemCalls();
+    EXPECT_EQ(db.fieldGetInt32(1), 1);
+    EXPECT_EQ(tableSystemCalls() - before, 2u);
+    bytes = readBytes("neu.dbf");
     EXPECT_EQ(le32At(bytes, 4), 0u);
     EXPECT_EQ(bytes.size(), headerLength + 2 * recordLength + 1);
     EXPECT_EQ(static_cast<unsigned char>(bytes.back()), 0x1A);
@@ -113,7 +121,7 @@ TEST_F(CallCount, SharedAppendWritesTheNewRecordWithItsFieldsWithoutReadingItBac
             std::string(" ") + "     1" + "Name1" + std::string(15, ' ') + std::string(2, ' ') + std::string(20, ' '));
 }
 
-TEST_F(CallCount, SharedLockReplaceUnlockMakesFiveCallsAndKeepsWhatOthersWroteBefore) {
+TEST_F(CallCount, SharedLockReplaceUnlockMakesFourCallsAndKeepsWhatOthersWroteBefore) {
   ASSERT_TRUE(DBSERVER::DBCREATE(file("tausch.dbf"), shape()));
   {
     DBSERVER db(file("tausch.dbf"), false);
@@ -125,11 +133,12 @@ TEST_F(CallCount, SharedLockReplaceUnlockMakesFiveCallsAndKeepsWhatOthersWroteBe
   DBSERVER a(file("tausch.dbf"), true), b(file("tausch.dbf"), true);
   ASSERT_TRUE(a.GOTO(2));
   const uint64_t calls = tableSystemCalls(), locks = tableLockCalls();
-  // the count, the lock, the record read, the record written, the lock given back
+  // the lock, the record read, the record written, the lock given back (record 2 lies within the
+  // count, which only grows while the table is shared: not read again)
   ASSERT_TRUE(a.RLOCK());
   ASSERT_TRUE(a.FIELDPUT("NOTE", "1"));
   ASSERT_TRUE(a.UNLOCK());
-  EXPECT_EQ(tableSystemCalls() - calls, 5u);
+  EXPECT_EQ(tableSystemCalls() - calls, 4u);
   EXPECT_EQ(tableLockCalls() - locks, 2u);
 
   const struct {

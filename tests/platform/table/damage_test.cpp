@@ -79,10 +79,16 @@ TEST_F(Damage, TagHeadersWhoseKeyAndExpressionsDoNotFitAreDamageNeverWrittenPast
       EXPECT_FALSE(db.ORDINFO("NAME"));
       EXPECT_FALSE(db.SETINDEX(file("Schueler.cdx")));
       EXPECT_EQ(db.STATUS().subCode(), kSubCorrupt);
-      // writes, appends and reindexing never touch the damaged tags
-      ASSERT_TRUE(db.APPEND());
+      // reindexing never touches the damaged tags, and no change passes them by: appends and writes
+      // are refused until the check has rebuilt the index
+      if (db.APPEND()) {  // exclusive: the new record is refused when it is written
+        EXPECT_FALSE(shared);
+        db.FIELDPUT("ZUNAME_S", "Neu");
+        EXPECT_FALSE(db.COMMIT());
+      }
+      db.GOTO(1);
       ASSERT_TRUE(db.FIELDPUT("ZUNAME_S", "Neu"));
-      ASSERT_TRUE(db.COMMIT());
+      EXPECT_FALSE(db.COMMIT());
       EXPECT_TRUE(db.REINDEX());
       EXPECT_EQ(readBytes("Schueler.cdx"), cdx);
     }

@@ -54,12 +54,13 @@ TEST_F(Server, MemoTextsShortLongAndRewritten) {
   const auto sizeAfterFirst = memoSize();
   DBSERVER db(file("memo.dbf"));
   EXPECT_EQ(db.FIELDGET(2).asString(), "kurz");
-  // Within the blocks it has (64-byte blocks, 8 of them the block header): written in place.
-  ASSERT_TRUE(db.FIELDPUT(2, std::string(56, 'x')).isOk());
+  // Within the blocks it has (64-byte blocks: 8 bytes the block header, 12 the check behind the text):
+  // written in place.
+  ASSERT_TRUE(db.FIELDPUT(2, std::string(44, 'x')).isOk());
   ASSERT_TRUE(db.COMMIT().isOk());
   EXPECT_EQ(memoSize(), sizeAfterFirst);
   // Longer: written at the end, the record points there.
-  ASSERT_TRUE(db.FIELDPUT(2, std::string(57, 'y')).isOk());
+  ASSERT_TRUE(db.FIELDPUT(2, std::string(45, 'y')).isOk());
   ASSERT_TRUE(db.COMMIT().isOk());
   EXPECT_EQ(memoSize(), sizeAfterFirst + 128);
   db.SKIP(1);
@@ -67,7 +68,7 @@ TEST_F(Server, MemoTextsShortLongAndRewritten) {
   db.SKIP(1);
   EXPECT_EQ(db.FIELDGET(2).asString(), "");
   db.GOTOP();
-  EXPECT_EQ(db.FIELDGET(2).asString(), std::string(57, 'y'));
+  EXPECT_EQ(db.FIELDGET(2).asString(), std::string(45, 'y'));
 }
 
 // The header date says when the table last changed: reading through a writable handle keeps it, any
