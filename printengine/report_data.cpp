@@ -198,8 +198,10 @@ const std::vector<LanguageLevel>& languageLevels() {
 
 std::vector<Declared> fixedVariables(const ReportParameters& p, std::string_view className,
                                      std::string_view reportDate) {
+  // Both sections are read once for all their keys: a card run declares them for every pupil.
   const std::string ini = settingsFile();
-  auto setup = [&](const char* key) { return text(std::string("Sonstiges.") + key, iniString(ini, "Setup", key)); };
+  const IniSection setupKeys(ini, "Setup"), levelKeys(ini, "Sprachniveau");
+  auto setup = [&](const char* key) { return text(std::string("Sonstiges.") + key, setupKeys.value(key)); };
   std::vector<Declared> v;
   v.push_back(setup("Schulname_Zeile1"));
   v.push_back(setup("Schulname_Zeile2"));
@@ -219,7 +221,7 @@ std::vector<Declared> fixedVariables(const ReportParameters& p, std::string_view
   v.push_back(number("Sonstiges.BildungsgangID", p.BildungsgangID));
   v.push_back(setup("OrtDatum_LEB"));
   for (const LanguageLevel& level : languageLevels()) {
-    v.push_back(text("Sprachniveau." + level.name, iniString(ini, "Sprachniveau", level.key)));
+    v.push_back(text("Sprachniveau." + level.name, levelKeys.value(level.key)));
   }
   v.push_back(text("Schuelerdaten.Klasse", className));
   return v;

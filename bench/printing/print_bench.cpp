@@ -25,6 +25,7 @@
 #include "printing/print_table.h"
 #include "bench/support/headless_app.h"
 #include "bench/support/declared_table.h"
+#include "bench/printing/grade_words.h"
 
 namespace {
 
@@ -77,20 +78,7 @@ void makeSchool() {
       t.FIELDPUT("STUFE", Usual(7));
     }
   }
-  mv::bench::declared("DBNOTENWORTE", data + "NotenWorte.dbf");
-  {
-    const char* words[] = {"sehr gut", "gut", "befriedigend", "ausreichend", "mangelhaft", "ungenügend"};
-    DBSERVER t(data + "NotenWorte.dbf", true);
-    for (const char* type : {"G", "V"}) {
-      for (int g = 1; g <= 6; ++g) {
-        t.APPEND();
-        t.FIELDPUT("NR", Usual(g));
-        t.FIELDPUT("NOTE", Usual(std::to_string(g)));
-        t.FIELDPUT("NOTENWORT", Usual(words[g - 1]));
-        t.FIELDPUT("NOTENTYP", Usual(type));
-      }
-    }
-  }
+  mv::bench::gradeWordsTable(data + "NotenWorte.dbf");
   mv::bench::declared("DBSCHUELER", data + "Schueler.dbf");
   mv::bench::declared("DBGESAMTVERBAL", data + "Verbal.dbf");
   {

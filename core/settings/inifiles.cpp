@@ -3,6 +3,8 @@
 #include "core/settings/inifiles.h"
 
 #include "controls/inifile.h"
+#include "platform/os/profile.h"
+#include "platform/runtime/codepage.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 
@@ -10,6 +12,19 @@ namespace mv {
 
 std::string iniString(std::string_view file, std::string_view section, std::string_view key) {
   return platform::ALLTRIM(INIFILE(file).GETSTRING(section, key));
+}
+
+IniSection::IniSection(std::string_view file, std::string_view section)
+    : keys_(platform::profileReadSection(INIFILE(file).FULLPATH(), platform::utf8ToCp1252(section))) {}
+
+std::string IniSection::value(std::string_view key) const {
+  const std::string wanted = platform::UPPER(key);
+  for (const auto& [name, bytes] : keys_) {
+    if (platform::UPPER(platform::cp1252ToUtf8(name)) != wanted) continue;
+    // As GETSTRING reads it: no more than its buffer holds, then converted and trimmed.
+    return platform::ALLTRIM(platform::cp1252ToUtf8(bytes.substr(0, INIFILE::kValueBuffer - 1)));
+  }
+  return "";
 }
 
 int64_t iniInt(std::string_view file, std::string_view section, std::string_view key, int64_t defaultValue) {

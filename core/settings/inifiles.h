@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/status.h"
 
@@ -33,5 +35,16 @@ platform::Status iniWriteInt(std::string_view file, std::string_view section, st
 platform::Status iniDeleteSection(std::string_view file, std::string_view section);
 // True when the file exists (name without regard to case).
 bool iniFileExists(std::string_view file);
+
+// One section of a settings file read at once, for a caller that takes many of its keys at one moment:
+// value(key) is what iniString(file, section, key) read when the section was read.
+class IniSection {
+ public:
+  IniSection(std::string_view file, std::string_view section);
+  std::string value(std::string_view key) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> keys_;  // names and values as on disk
+};
 
 }  // namespace mv

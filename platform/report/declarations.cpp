@@ -44,6 +44,15 @@ const Declared* Declarations::find(DeclKind kind, const QString& name) const {
   return it == s.index.constEnd() ? nullptr : &s.items[it.value()];
 }
 
+const Declared* Declarations::findFieldOrVariable(const QString& name) const {
+  const QString key = fold(name);  // folded once for both sets
+  for (const Set* s : {&fields_, &variables_}) {
+    auto it = s->index.constFind(key);
+    if (it != s->index.constEnd()) return &s->items[it.value()];
+  }
+  return nullptr;
+}
+
 Date dateFromDayNumber(const QString& dayNumber) {
   bool ok = false;
   const qlonglong n = dayNumber.trimmed().toLongLong(&ok);

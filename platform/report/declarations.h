@@ -36,6 +36,8 @@ class Declarations {
   bool define(DeclKind kind, const QString& name, const QString& value, uint32_t type);
   // The entry of a name, null when it is not declared.
   const Declared* find(DeclKind kind, const QString& name) const;
+  // The list field of a name, else its variable; null when it is neither.
+  const Declared* findFieldOrVariable(const QString& name) const;
   // Every entry of the kind in the order of first definition.
   const std::vector<Declared>& list(DeclKind kind) const { return set(kind).items; }
   bool empty() const { return variables_.items.empty() && fields_.items.empty(); }

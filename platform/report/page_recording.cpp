@@ -159,10 +159,15 @@ void PageRecording::play(QPainter& painter, int index, double dpiX, double dpiY)
   painter.scale(dpiX / 720.0, dpiY / 720.0);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
+  // Texts in a row mostly share font and colour; the painter is told only of a change.
+  const RecordedFont* font = nullptr;
   for (const RecordedItem& item : page(index).items) {
     switch (item.kind) {
       case RecordedItem::Kind::Text: {
-        painter.setFont(replayFont(item.font));
+        if (!font || !(*font == item.font)) {
+          painter.setFont(replayFont(item.font));
+          font = &item.font;
+        }
         painter.setPen(item.color);
         const int h = item.align == 1 ? Qt::AlignHCenter : item.align == 2 ? Qt::AlignRight : Qt::AlignLeft;
         painter.drawText(toUnits(item.box), h | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);

@@ -32,6 +32,7 @@ struct RecordedFont {
   double points = 10;
   bool bold = false;
   bool italic = false;
+  bool operator==(const RecordedFont&) const = default;
 };
 
 struct RecordedItem {

@@ -40,16 +40,16 @@ ReportProgressBox::ReportProgressBox(gui::WINDOW* owner, const QString& caption)
 }
 
 void ReportProgressBox::SETPROGRESS(const QString& text, int percent) {
+  text_ = text;
   percent_ = std::clamp(percent, 0, 100);
+  if (shown_.isValid() && shown_.elapsed() < 40 && percent_ != 0 && percent_ != 100) return;
+  shown_.start();
   if (gui::CONTROL* t = controlById(kText)) t->CAPTION(text);
   if (auto* bar = controlAs<gui::PROGRESSBAR>(kBar)) bar->POSITION(percent_);
   if (gui::CONTROL* p = controlById(kPercent)) p->CAPTION(QString::number(percent_) + QStringLiteral(" %"));
 }
 
-QString ReportProgressBox::TEXT() const {
-  const gui::CONTROL* t = controlById(kText);
-  return t ? t->CAPTION() : QString();
-}
+QString ReportProgressBox::TEXT() const { return text_; }
 
 bool ReportProgressBox::QUERYCLOSE() {
   cancelled_ = true;

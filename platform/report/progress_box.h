@@ -5,6 +5,7 @@
 // and closes the box.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include "platform/gui/window_kinds.h"
@@ -15,7 +16,8 @@ class ReportProgressBox : public gui::DIALOGWINDOW {
  public:
   ReportProgressBox(gui::WINDOW* owner, const QString& caption);
 
-  // Text line and percent (clamped to 0..100).
+  // Text line and percent (clamped to 0..100). The box shows them at most every 40 ms (each change
+  // repaints it, the bar at once), and always at 0 and 100; TEXT and PERCENT follow every call.
   void SETPROGRESS(const QString& text, int percent);
   QString TEXT() const;
   int PERCENT() const { return percent_; }
@@ -26,8 +28,10 @@ class ReportProgressBox : public gui::DIALOGWINDOW {
   bool QUERYCLOSE() override;
 
  private:
+  QString text_;
   int percent_ = 0;
   bool cancelled_ = false;
+  QElapsedTimer shown_;
 };
 
 }  // namespace mv::platform::report

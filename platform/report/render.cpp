@@ -19,8 +19,10 @@ constexpr double kEpsilonMm = 1e-6;
 // The first of count candidates (0 .. count - 1, count > 0) for which fits holds, or the last one when
 // none does. The candidates are ordered so that once one fits every later one does (ever smaller
 // type), so halving the range finds it with about log2(count) tries instead of one per candidate.
+// Most texts fit at their own size, so the first candidate is tried first: one try for them.
 size_t firstFitting(size_t count, const std::function<bool(size_t)>& fits) {
-  size_t lo = 0, hi = count - 1;  // the answer lies in [lo, hi]
+  if (count == 1 || fits(0)) return 0;
+  size_t lo = 1, hi = count - 1;  // the answer lies in [lo, hi]
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
     if (fits(mid)) {
@@ -62,6 +64,8 @@ int ProjectRenderer::begin(const ReportProject& project, const Declarations& dat
   continuing_ = footerNeedsPage_ = false;
   flows_.clear();
   pictures_.clear();
+  pictureFiles_.clear();
+  faces_.clear();
   table_ = nullptr;
   model_.reset();
   plain_.reset();
@@ -227,7 +231,7 @@ Result<TextStyle> ProjectRenderer::style(const std::vector<const FontSpec*>& fon
     st.align = alignOfValue(v.value());
     if (st.align < 0) return fault(QStringLiteral("\"%1\" ist keine Ausrichtung").arg(displayOf(v.value()).left(40)));
   }
-  st.font = recordedFont(face, points, bold, italic);
+  st.font = recordedFont(face, points, bold, italic, &faces_);
   return st;
 }
 
@@ -306,13 +310,18 @@ int ProjectRenderer::drawPicture(const ProjectObject& o, Origin origin) {
   if (!name) return failAt(o, name.status());
   const QString text = displayOf(name.value());
   if (text.trimmed().isEmpty()) return kOk;  // an expression may choose no picture
-  Result<QString> file = resolvePicture(model_->formsFolder, text, model_->formName);
-  if (!file) return failAt(o, file.status());
-  auto it = pictures_.constFind(file.value());
+  // A name is resolved and its picture read once per run; the crest of a class shows on every card.
+  auto known = pictureFiles_.constFind(text);
+  if (known == pictureFiles_.constEnd()) {
+    Result<QString> file = resolvePicture(model_->formsFolder, text, model_->formName);
+    if (!file) return failAt(o, file.status());
+    known = pictureFiles_.insert(text, file.value());
+  }
+  auto it = pictures_.constFind(known.value());
   if (it == pictures_.constEnd()) {
-    Result<QImage> image = loadPicture(file.value(), model_->formName);
+    Result<QImage> image = loadPicture(known.value(), model_->formName);
     if (!image) return failAt(o, image.status());
-    it = pictures_.insert(file.value(), image.value());
+    it = pictures_.insert(known.value(), image.value());
   }
   QRectF box = o.rect.translated(origin.x, origin.y);
   if (o.keepAspect && !it->isNull() && it->width() > 0 && it->height() > 0) {

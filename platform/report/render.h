@@ -85,6 +85,8 @@ class ProjectRenderer : public RunRenderer {
   bool continuing_ = false;
   std::map<size_t, std::unique_ptr<RichTextFlow>> flows_;  // card: rich text of the record by object
   QHash<QString, QImage> pictures_;                        // resolved file -> image
+  QHash<QString, QString> pictureFiles_;                   // name as evaluated -> resolved file
+  QHash<QString, QString> faces_;                          // face as named -> installed face
   int cell_ = 0;                                           // label: next cell
   // list
   const ProjectObject* table_ = nullptr;

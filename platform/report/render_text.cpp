@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -23,7 +24,23 @@ namespace {
 constexpr double kRichZoom = 7.5;
 constexpr double kRichDpi = 96;
 
-QFontMetricsF metricsOf(const RecordedFont& font) { return QFontMetricsF(replayFont(font)); }
+// The metrics of a recorded font. A run measures the same few fonts thousands of times (every word
+// tried on a line, every line height), so each thread keeps the metrics of the fonts it measured last
+// instead of making the font anew each time; Qt renews a font's engines itself when the installed
+// fonts change.
+QFontMetricsF metricsOf(const RecordedFont& font) {
+  struct Measured {
+    RecordedFont font;
+    QFontMetricsF metrics;
+  };
+  thread_local std::vector<Measured> measured;
+  for (const Measured& m : measured) {
+    if (m.font == font) return m.metrics;
+  }
+  if (measured.size() >= 32) measured.erase(measured.begin());
+  measured.push_back(Measured{font, QFontMetricsF(replayFont(font))});
+  return measured.back().metrics;
+}
 
 // Cuts a line wider than width into lines that fit: each takes the longest prefix that fits, at least
 // one character. A prefix is never narrower than a shorter one, so the cut is found by doubling a
@@ -53,9 +70,16 @@ void cutWord(QString& line, std::vector<LaidLine>& out, const QFontMetricsF& m, 
 
 }  // namespace
 
-RecordedFont recordedFont(const QString& face, double points, bool bold, bool italic) {
+RecordedFont recordedFont(const QString& face, double points, bool bold, bool italic, QHash<QString, QString>* faces) {
+  const auto map = [&] { return gui::mapFontFace(face.trimmed().isEmpty() ? QStringLiteral("Trebuchet MS") : face.trimmed()); };
   RecordedFont f;
-  f.family = gui::mapFontFace(face.trimmed().isEmpty() ? QStringLiteral("Trebuchet MS") : face.trimmed());
+  if (faces) {
+    auto known = faces->constFind(face);
+    if (known == faces->constEnd()) known = faces->insert(face, map());
+    f.family = known.value();
+  } else {
+    f.family = map();
+  }
   f.points = std::clamp(points, 1.0, 200.0);
   f.bold = bold;
   f.italic = italic;
@@ -79,6 +103,12 @@ std::vector<LaidLine> wrapText(const QString& text, const RecordedFont& font, do
   std::vector<LaidLine> out;
   for (const QString& para : normal.split(QLatin1Char('\n'))) {
     if (!wrap) {
+      out.push_back({para, true});
+      continue;
+    }
+    // A paragraph that fits as a whole is its own line: no prefix of it is wider, so trying it word
+    // by word would end the same way. Most texts of a form are such short paragraphs.
+    if (m.horizontalAdvance(para) <= width) {
       out.push_back({para, true});
       continue;
     }
@@ -134,8 +164,9 @@ RichTextFlow::RichTextFlow(const QString& rtf, double widthMm, const RecordedFon
   QImage device(1, 1, QImage::Format_RGB32);
   device.setDotsPerMeterX(static_cast<int>(std::lround(kRichDpi / 0.0254)));
   device.setDotsPerMeterY(static_cast<int>(std::lround(kRichDpi / 0.0254)));
-  // The text goes in before the layout is made: a layout in place would lay the text out again
-  // after every piece the reader inserts.
+  // The layout is made on the empty document with its device and width, and the text goes in as one
+  // edit: the layout lays it out once, when the edit ends, not after every piece the reader inserts
+  // (nor once for a default width and again for the box's).
   QTextDocument doc;
   doc.setDocumentMargin(0);
   QFont baseFont(base.family);
@@ -143,14 +174,17 @@ RichTextFlow::RichTextFlow(const QString& rtf, double widthMm, const RecordedFon
   baseFont.setBold(base.bold);
   baseFont.setItalic(base.italic);
   doc.setDefaultFont(baseFont);
+  doc.documentLayout()->setPaintDevice(&device);
+  doc.setTextWidth(std::max(widthMm, 1.0) / kMmPerReplayUnit);
   const std::string bytes = rtf.toStdString();
+  QTextCursor edit(&doc);
+  edit.beginEditBlock();
   if (isRtfText(bytes)) {
     loadRtf(doc, bytes, kRichZoom * zoom);
   } else {
     doc.setPlainText(rtf);
   }
-  doc.documentLayout()->setPaintDevice(&device);
-  doc.setTextWidth(std::max(widthMm, 1.0) / kMmPerReplayUnit);
+  edit.endEditBlock();
 
   const double pointScale = 1.0 / (kRichZoom * zoom);
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {

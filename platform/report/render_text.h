@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -24,8 +25,10 @@ class QImage;
 
 namespace mv::platform::report {
 
-// The recorded font for a face as a form names it: the face mapped to its installed stand-in.
-RecordedFont recordedFont(const QString& face, double points, bool bold, bool italic);
+// The recorded font for a face as a form names it: the face mapped to its installed stand-in. With
+// faces, the mapping is taken from there and kept there (a run's faces, mapped once per run).
+RecordedFont recordedFont(const QString& face, double points, bool bold, bool italic,
+                          QHash<QString, QString>* faces = nullptr);
 
 struct LaidLine {
   QString text;

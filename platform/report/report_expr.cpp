@@ -113,9 +113,7 @@ QString displayOf(const ExprValue& v) {
 }
 
 const Declared* DeclarationScope::lookup(const QString& name) const {
-  if (!data_) return nullptr;
-  if (const Declared* d = data_->find(DeclKind::Field, name)) return d;
-  return data_->find(DeclKind::Variable, name);
+  return data_ ? data_->findFieldOrVariable(name) : nullptr;
 }
 
 // ---- the tree
