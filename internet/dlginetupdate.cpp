@@ -142,6 +142,15 @@ void DLGINETUPDATE::PSHCANCEL() {
   ENDDIALOG(0);
 }
 
+// A cancelled download keeps nothing it wrote: the description files, the manifest and every listed
+// file go, so no set waits for the next start.
+void DLGINETUPDATE::discardDownload() {
+  for (const char* name : {"version.inf", "filelist.inf"}) eraseFile(CUPDATEPATH, name);
+  for (std::string_view name : {net::kManifestName, net::kSignatureName}) eraseFile(CUPDATEPATH, std::string(name));
+  for (const auto& [name, size] : info_.FILES())
+    if (net::isPlainRemoteName(name)) eraseFile(CUPDATEPATH, name);
+}
+
 // Deletes a file that failed its check and says so.
 bool DLGINETUPDATE::refuse(const std::string& name) {
   eraseFile(CUPDATEPATH, name);
@@ -160,6 +169,12 @@ bool DLGINETUPDATE::STEP1() {
   if (!connected_) {
     if (!address || !http_->CONNECTREMOTE(address->server)) {
       ADDPROTOKOLL("Verbindung konnte nicht hergestellt werden");
+      // The user chose the update: the wizard says why it closes.
+      if (!stopped())
+        SHOWATTENTION("Die Verbindung zum Update-Server " + (address ? address->server : CURL) +
+                          " konnte nicht hergestellt werden.\r\n\r\nEventuell im SETUP die Proxy-Einstell "
+                          "überprüfen!\r\nInternet-Zugang überprüfen!",
+                      "Fehler");
       return false;
     }
     ADDPROTOKOLL("Verbindung hergestellt");
@@ -273,6 +288,7 @@ bool DLGINETUPDATE::STEP2() {
     transferRunning_ = false;
     if (reported && cancel_) {
       ADDPROTOKOLL("Transfer wurde abgebrochen.");
+      discardDownload();
       return false;
     }
     const net::DownloadStatus status = http_->lastResult().status;
@@ -299,6 +315,7 @@ bool DLGINETUPDATE::STEP2() {
   MLEVERSINFO().HIDE();
   TXTSTEP().HIDE();
   if (cancel_) {
+    discardDownload();
     band("Übertragung abgebrochen", "Die Übertragung der für das Update erforderlichen Dateien wurde abgebrochen.");
     return false;
   }

@@ -10,9 +10,11 @@
 //    beschädigt oder nicht echt.", the box "Fehler" says "Das Update ist unvollständig oder nicht echt und
 //    wurde nicht übernommen." and the step fails. A listed file that does not arrive whole fails step 2
 //    the same way, so the end page means a complete set.
-//  - Cancel during a transfer asks first and stops after the current block, keeping nothing of that file;
-//    cancel while step 1 runs stops its transfer, and the connection and the dialog are let go only after
-//    the step has returned.
+//  - Cancel during a transfer (the button, Escape or the close box) asks first and, on Yes, stops after
+//    the current block and removes everything the download wrote (description files, manifest, the
+//    files completed before), so no installable set remains; cancel while step 1 runs stops its
+//    transfer, and the connection and the dialog are let go only after the step has returned.
+//  - No connection to the update server closes the wizard after the box "Fehler" naming the server.
 //  - Local paths are absolute; the current directory is never changed.
 #pragma once
 
@@ -72,6 +74,7 @@ class DLGINETUPDATE : public DLGINETUPDATE_VO, public ProtocolOwner, public Down
   void showProgress(bool on);
   void band(const char* caption, const std::string& text);
   bool refuse(const std::string& name);
+  void discardDownload();
   bool stopped() const { return closing_; }
   void release();
 

@@ -203,24 +203,9 @@ class FullUpdate {
     return false;
   }
 
-  // The visible records of a table, field by field.
-  static std::vector<std::vector<Usual>> rows(DBSERVER& t) {
-    std::vector<std::vector<Usual>> out;
-    for (t.GOTOP(); !t.EOF(); t.SKIP()) out.push_back(row(t));
-    return out;
-  }
-  static std::vector<Usual> row(const DBSERVER& t) {
-    std::vector<Usual> r;
-    for (int i = 1; i <= t.FCOUNT(); ++i) r.push_back(t.FIELDGET(i));
-    return r;
-  }
-  static bool sameRow(const std::vector<Usual>& a, const std::vector<Usual>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Usual& x, const Usual& y) { return exactEquals(x, y); });
-  }
-
-  // Appends the visible records of source to the live table, fields matched by name, leaving out those
-  // equal in every field to a record already there. The live table is held exclusively and replaced
-  // whole; false (live table as it was) when it could not be.
+  // Appends the visible records of source to the live table, fields matched by name, without looking
+  // for equal records. The live table is held exclusively and replaced whole; false (live table as it
+  // was) when it could not be.
   static bool append(const std::string& livePath, const std::string& sourcePath) {
     if (!platform::fileExists(livePath) || !platform::fileExists(sourcePath)) return false;
     {
@@ -233,19 +218,24 @@ class FullUpdate {
     const std::string live = held->fullPath();
     return replaceTable(
         *held, work, [&] { return copyWithCompanions(live, work); },
+        // Every record of the source that is not marked deleted, as it stands. The source's records go
+        // through a packed copy of it first; the table itself is never packed, so its own deleted
+        // records stay (another workstation may still address them by record number).
         [&](DBSERVER& copy) {
-          const auto present = rows(copy);
-          const int64_t before = copy.LASTREC();
-          if (!copy.APPENDFROM(sourcePath)) return false;
-          for (int64_t recno = before + 1; recno <= copy.LASTREC(); ++recno) {
-            copy.GOTO(recno);
-            if (copy.DELETED()) continue;
-            const auto r = row(copy);
-            if (std::any_of(present.begin(), present.end(), [&](const auto& p) { return sameRow(p, r); }) && !copy.DELETE())
-              return false;
+          const WorkFiles visible = WorkFiles::beside(live, "sel");
+          visible.remove();
+          bool ok = false;
+          {
+            DBSERVER source(sourcePath, true, true);
+            ok = source.USED() && source.COPYSTRUCTURE(visible.table);
           }
-          // Records deleted in the source or left out here do not stay in the table.
-          return static_cast<bool>(copy.PACK());
+          if (ok) {
+            DBSERVER only(visible.table, false);
+            ok = only.USED() && only.APPENDFROM(sourcePath) && only.PACK() && only.CLOSE();
+          }
+          ok = ok && copy.APPENDFROM(visible.table);
+          visible.remove();
+          return ok;
         });
   }
 
@@ -472,9 +462,10 @@ class FullUpdate {
         log().empty();
         return true;
       case 21:
-        // The old directory layout of versions before 8 never existed here: nothing to move.
         if (fullUpdateVersionNumber(version_) < 80) {
-          log().line("Alte Verzeichnisse: nichts aufzuräumen.");
+          if (globalLogic(key::MEROVISTASTARTDA)) CHECKTS_UPDATE2A(dataRoot_);
+          else CHECKTS_UPDATE1A(root_);
+          log().line("Alte Verzeichnisse in Unterverzeichnis kopiert.");
           log().empty();
         }
         return true;
@@ -504,19 +495,49 @@ class FullUpdate {
 }  // namespace
 
 int fullUpdateVersionNumber(std::string_view version) {
-  const std::string text = platform::ALLTRIM(version);
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == '.') parts.emplace_back();
-    else parts.back() += c;
+  // The leading digits (after blanks) of the version text; at most three characters, so no overflow.
+  const std::string text = fullUpdateVersionText(version);
+  size_t at = text.find_first_not_of(' ');
+  int number = 0;
+  for (; at != std::string::npos && at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    number = number * 10 + (text[at] - '0');
+  return number;
+}
+
+namespace {
+
+// The entries of the old directory layout, which lay in the folder above the school's own.
+constexpr const char* kOldLayoutFiles[] = {"Zeitabschnitt.dbf", "Zeitabschnitt.cdx", "MerovistaUser.dbf",
+                                           "MerovistaUser.cdx", "FormularVersion.DBF", "LUMO_PC.ini"};
+constexpr const char* kOldLayoutFolders[] = {"Formulare", "Report", "NKK", "Formulierungen"};
+
+// Copies the old layout's entries from old into folder where folder lacks them: a checked copy, never
+// over an entry that is there and never removing the old one, so no data can be lost by it.
+void copyOldLayout(const std::string& old, const std::string& folder) {
+  if (old.empty() || sameFolder(old, folder) || !platform::folderExists(old)) return;
+  std::error_code ec;
+  for (const char* name : kOldLayoutFiles) {
+    if (!existsIn(old, name) || existsIn(folder, name)) continue;
+    (void)copyFileChecked(platform::nativePath(fileIn(old, name)), platform::nativePath(fileIn(folder, name)));
   }
-  auto number = [&](size_t i) -> int {
-    if (i >= parts.size() || parts[i].empty() || parts[i].size() > 6) return 0;
-    for (char c : parts[i])
-      if (c < '0' || c > '9') return 0;
-    return std::stoi(parts[i]);
-  };
-  return number(0) * 10 + number(1);
+  for (const char* name : kOldLayoutFolders) {
+    const fs::path from = platform::nativePath(folderIn(old, name));
+    const fs::path to = platform::nativePath(folderIn(folder, name));
+    if (!fs::is_directory(fs::symlink_status(from, ec)) || fs::exists(fs::symlink_status(to, ec))) continue;
+    (void)copyTreeChecked(from, to);
+  }
+}
+
+}  // namespace
+
+void CHECKTS_UPDATE1A(std::string_view schoolRootFolder) {
+  // The default school root lies below the common folder; the old layout kept one school directly there.
+  copyOldLayout(CHECKPATH(GETSPECIALFOLDERPATH(35)) + "Halvoris/Merovista/", CHECKPATH(schoolRootFolder));
+}
+
+void CHECKTS_UPDATE2A(std::string_view dataRootFolder) {
+  const std::string folder = CHECKPATH(dataRootFolder);
+  copyOldLayout(CHECKPATH(GETROOT(folder)), folder);
 }
 
 std::string fullUpdateVersionText(std::string_view version) {

@@ -15,14 +15,19 @@
 //    was killed, failed or stopped goes on after its last finished step at the next administrator
 //    start. The marker takes its dated name "DD.MM.YYYY_HH_MM_SS_MRV_6_7_8_Update.ini" only after the
 //    last step; a further start runs nothing.
-//  - The two version gates read major × 10 + minor of the dotted "Vorversion" (10.1.0 gives 101); the
-//    protocol's version line shows the first three characters without their dots.
+//  - The version number of both gates and of the protocol's version line: the first three characters
+//    of "Vorversion" without their dots, read as a whole number (7.1.4 gives 71, 10.1.0 gives 10). The
+//    program's updater installs only newer versions, so a "Vorversion" of 10 or more never comes from it.
+//  - Step 21 (a "Vorversion" below 80): the clean-up of the old directory layout (CHECKTS_UPDATE1A with
+//    the school root, or CHECKTS_UPDATE2A with the data root when MEROVISTASTARTDA is set) copies the
+//    old layout's tables, proxy file and folders into the school's own folder where it lacks them; it
+//    overwrites and removes nothing.
 //  - A copy writes a whole file or leaves its target; a copy of a file onto itself touches nothing and
 //    is logged " NICHT kopiert". A live table that the copies of the subject canon, the grade index
 //    card or the catalogues would overwrite without a "MRV_Bkp_" backup beside it is first kept as
 //    "DD.MM.YYYY_HH_MM_SS_" + its name.
-//  - Appends are made on a copy that takes the table's place whole; a record equal in every field to
-//    one already in the table is not appended again, so a step repeated after a kill adds nothing.
+//  - Appends take every visible record of the source as it stands (equal records too), on a copy that
+//    takes the table's place whole; the table is not packed, so records marked deleted in it stay.
 //  - "Formulare.dbf" is held exclusively for its rebuild; held elsewhere, the run stops before it with a
 //    protocol line and goes on at the next start.
 //  - Every delete, rename and append is checked; a failure writes its line ("NICHT gelöscht",
@@ -55,11 +60,16 @@ struct FullUpdateResult {
   int lastStep = 0;  // the last step finished (recorded in the marker)
 };
 
-// The number the gates use: major × 10 + minor of a dotted version ("7.1.4" 71, "10.1.0" 101); a
-// missing or non-numeric part counts 0.
+// The number the gates use: the leading digits of fullUpdateVersionText ("7.1.4" 71, "8.2" 82,
+// "10.1.0" 10, " " 0).
 int fullUpdateVersionNumber(std::string_view version);
 // The protocol's version text: the first three characters with every "." removed ("10.1.0" "10").
 std::string fullUpdateVersionText(std::string_view version);
+
+// The clean-ups of the old directory layout (step 21): from the common folder's "Halvoris/Merovista/"
+// into the school root, or from the folder above the data root into it.
+void CHECKTS_UPDATE1A(std::string_view schoolRootFolder);
+void CHECKTS_UPDATE2A(std::string_view dataRootFolder);
 
 // Runs the procedure from the step after the marker's "Schritt".
 FullUpdateResult runFullUpdate();

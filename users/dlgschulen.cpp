@@ -248,13 +248,15 @@ void DLGSCHULEN::update(bool forms) {
   }
   const std::string found = iniString(info, "VersionInfo", "ThisVersion");
   const std::string installed = ALLTRIM(globalString(forms ? key::CFORMULARVERSION : key::XQVERSION));
-  if (!CHECKVERSION(found, installed) || !(forms ? CHECKEXE2() : CHECKEXE())) return;
-  // The set of the running school's update folder is checked whole, as at start-up; a broken one is
-  // emptied and said once, and only a genuine one goes to the program's own updater.
+  if (!(forms ? CHECKEXE2() : CHECKEXE())) return;
+  // The set of the running school's update folder is checked whole, as at start-up; a broken one or
+  // one that is not newer is emptied and said once, and only a genuine one goes to the program's own
+  // updater.
   const UpdateKind kind = forms ? UpdateKind::Forms : UpdateKind::Program;
   const WaitingUpdate waiting = waitingUpdate(kind, installed);
-  if (waiting.state == WaitingUpdate::State::Broken) {
-    discardBrokenUpdate(kind);
+  if (waiting.state == WaitingUpdate::State::Broken || waiting.state == WaitingUpdate::State::Refused) {
+    discardBrokenUpdate(kind, waiting.state == WaitingUpdate::State::Refused ? std::string_view(waiting.failure)
+                                                                             : kUpdateNotGenuineText);
     return;
   }
   if (waiting.state != WaitingUpdate::State::Genuine) return;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "core/settings/inifiles.h"
 #include "core/settings/installation.h"
 #include "core/startup/single_instance.h"
+#include "core/startup/update_install.h"
 #include "platform/net/update_set.h"
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
@@ -265,6 +268,30 @@ platform::Result<std::unique_ptr<SingleInstance>> waitForProgram(const Arguments
   }
 }
 
+// Copies the set of the update folder into target: the manifest, its signature, the description
+// files and every file the manifest names that lies there as a plain file (versionFile stands for the
+// manifest's "version.inf"). What the copy lacks the check of the copy reports.
+Status copySet(const fs::path& update, const fs::path& target, const std::string& versionFile) {
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  auto copy = [&](const std::string& name) -> Status {
+    const fs::path source = entryIn(update, name);
+    if (!fs::is_regular_file(fs::symlink_status(source, ec))) return Status::ok();
+    return copyFileChecked(source, target / name);
+  };
+  for (const std::string& name : {std::string(net::kManifestName), std::string(net::kSignatureName), versionFile,
+                                 std::string("filelist.inf")})
+    if (Status c = copy(name); !c) return c;
+  std::ifstream in(target / std::string(net::kManifestName), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto names = net::parseManifest(text);
+  if (!names) return Status::ok();
+  for (const auto& [name, hash] : *names)
+    if (name != "version.inf" && name != "filelist.inf")
+      if (Status c = copy(name); !c) return c;
+  return Status::ok();
+}
+
 Status checkArguments(const Arguments& a) {
   if (a.kind != "programm" && a.kind != "tessaron" && a.kind != "formulare")
     return Status::error("Die Art des Updates \"" + a.kind + "\" ist unbekannt.");
@@ -339,14 +366,6 @@ Status installUpdate(const Arguments& a, const Options& o) {
   if (!lock) return lock.status();
   recoverInterruptedInstall(a, o);
 
-  progress(o, "Prüfen des Updates …", 5);
-  const std::string versionFile = a.kind == "formulare" ? "Formularversion.inf" : "version.inf";
-  const std::string packageName = native(a.package).filename().string();
-  const net::UpdateSetCheck check =
-      net::verifyUpdateSet(native(a.update), readInstallationSettings(CHECKPATH(o.keyFolder)).updateKey, versionFile, packageName);
-  if (!check.ok) return Status::error("Das Update ist unvollständig oder nicht echt. " + check.failure);
-  const std::string version = platform::ALLTRIM(iniString(CHECKPATH(a.update) + versionFile, "VersionInfo", "ThisVersion"));
-
   const fs::path school = folderPath(a.school);
   platform::Replacement replacement(school);
   StagingPool pool(replacement, school, installFolders(a, o));
@@ -355,9 +374,30 @@ Status installUpdate(const Arguments& a, const Options& o) {
   const fs::path unpackRoot = unpacked->path();
   pool.adopt(std::move(unpacked));
   std::error_code ec;
+
+  // The set is copied once into the private staging folder; the check, the version and the unpacking
+  // all read that copy, so a file changed in the update folder afterwards is never used.
+  progress(o, "Prüfen des Updates …", 5);
+  const std::string versionFile = a.kind == "formulare" ? "Formularversion.inf" : "version.inf";
+  const std::string packageName = native(a.package).filename().string();
+  const fs::path set = unpackRoot / "satz";
+  if (Status c = copySet(native(a.update), set, versionFile); !c) return c;
+  const net::UpdateSetCheck check =
+      net::verifyUpdateSet(set, readInstallationSettings(CHECKPATH(o.keyFolder)).updateKey, versionFile, packageName);
+  if (!check.ok) return Status::error("Das Update ist unvollständig oder nicht echt. " + check.failure);
+  const std::string version = platform::ALLTRIM(iniString((set / versionFile).string(), "VersionInfo", "ThisVersion"));
+  const UpdateKind kind = a.kind == "formulare" ? UpdateKind::Forms
+                          : a.kind == "tessaron" ? UpdateKind::TeacherProgram
+                                                 : UpdateKind::Program;
+  if (Status gate = checkUpdateVersion(version, installedVersion(kind, a.school)); !gate) {
+    UPDATEVERZLEEREN(CHECKPATH(a.update));
+    return gate;
+  }
+  if (installHook()) installHook()("geprueft");
+
   fs::create_directories(unpackRoot / "paket", ec);
   progress(o, "Entpacken des Updates …", 10);
-  const auto result = platform::zip::FolderUnZip(platform::nativePath(a.package).string(), (unpackRoot / "paket").string(), "",
+  const auto result = platform::zip::FolderUnZip((set / packageName).string(), (unpackRoot / "paket").string(), "",
                                                  false, [&](const std::string&, uint64_t done, uint64_t total) {
                                                    if (total > 0) progress(o, "Entpacken des Updates …", 10 + int(60 * done / total));
                                                    return false;

@@ -13,8 +13,15 @@
 // What an install keeps sound:
 //  - It waits for the program's single-instance lock and holds it, so the program neither runs nor
 //    starts meanwhile.
-//  - The whole set in the update folder is checked again (net::verifyUpdateSet under the program
-//    folder's "UpdateSchluessel", the package among its listed files) before anything is unpacked.
+//  - The set is copied once into the install's private staging folder (mode 0700); the whole copy is
+//    checked again (net::verifyUpdateSet under the program folder's "UpdateSchluessel", the package
+//    among its listed files), its version read and the package unpacked from that copy alone, so a
+//    file swapped in the update folder after the copy is never used.
+//  - Versions only go forward: a set whose version is not newer than the installed one (the
+//    program's own version; forms: FVERSION of the school root's "FormularVersion.DBF") is refused
+//    with "Das Update (Version …) ist nicht neuer als die installierte Version … und wird nicht
+//    übernommen." (checkUpdateVersion, core/startup/update_install.h); nothing changes and the update
+//    folder is emptied, as the start gate does with a broken set.
 //  - The package is unpacked through platform/zip's FolderUnZip into a staging folder, which refuses
 //    entries with "..", absolute names, links, devices, case twins and a total beyond the free room;
 //    an entry outside the kind's top folders is refused as well. Nothing is changed then.
@@ -83,7 +90,8 @@ void recoverInterruptedInstall(const Arguments& arguments, const Options& option
 std::string restartProgram(const Arguments& arguments);
 std::vector<std::string> restartArguments(const Arguments& arguments);
 
-// Test seam: called at "entpackt" (the package staged), before the replacement is carried out.
+// Test seam: called at "geprueft" (the set copied, checked and its version accepted, before the
+// unpacking) and at "entpackt" (the package staged), before the replacement is carried out.
 void setInstallHookForTesting(std::function<void(const std::string& point)> hook);
 
 }  // namespace mv::updater

@@ -180,12 +180,12 @@ StepOutcome stepWinshell(StepContext& c) {
   return StepOutcome::Continue;
 }
 
-// A broken set is emptied from the update folder and said once; a genuine one is announced, handed
-// to the program's own updater, and the program ends. The start-up goes on when nothing waits, the set
-// was broken or the updater could not be started.
+// A broken or refused set is emptied from the update folder and said once; a genuine one is
+// announced, handed to the program's own updater, and the program ends. The start-up goes on when
+// nothing waits, the set was broken or refused or the updater could not be started.
 StepOutcome runUpdate(const UpdateDecision& d) {
-  if (d.broken) {
-    discardBrokenUpdate(d.kind);
+  if (d.broken || d.refused) {
+    discardBrokenUpdate(d.kind, d.refused ? std::string_view(d.message) : kUpdateNotGenuineText);
     return StepOutcome::Continue;
   }
   if (!d.start) return StepOutcome::Continue;

@@ -102,6 +102,11 @@ UpdateDecision decide(UpdateKind kind, std::string_view installed, const std::st
   const WaitingUpdate w = waitingUpdate(kind, installed);
   if (w.state == WaitingUpdate::State::None) return d;
   d.caption = std::string(updateCaption(kind));
+  if (w.state == WaitingUpdate::State::Refused) {
+    d.refused = true;
+    d.message = w.failure;
+    return d;
+  }
   if (w.state == WaitingUpdate::State::Broken) {
     d.broken = true;
     return d;

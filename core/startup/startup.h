@@ -46,15 +46,17 @@ void setTeacherPassword();
 struct UpdateDecision {
   bool start = false;             // true: show the box, start the updater with `arguments`, end
   bool broken = false;            // true: a newer set waits but failed its check: empty it, say so
+  bool refused = false;           // true: a set that is not newer waits: empty it, say message
   UpdateKind kind = UpdateKind::Program;
   std::string caption;            // of the box ("Hinweis zur Programmversion" / "Hinweis zu den Formularen")
-  std::string message;            // the box's text when start
+  std::string message;            // the box's text when start or refused
   std::string updater;            // full path of the program's own updater "merovista-update"
   std::vector<std::string> arguments;
 };
 // "version.inf" ([VersionInfo] "ThisVersion") newer than XQVERSION: the set is checked whole
 // (net::verifyUpdateSet under the installation's update key, the edition's package among its files);
-// genuine: start the updater with it, else broken. Teacher edition: package "tsrupdate.exe".
+// genuine: start the updater with it, else broken. A set of a version that is not newer is refused.
+// Teacher edition: package "tsrupdate.exe".
 UpdateDecision pendingProgramUpdate();
 // "Formularversion.inf" newer than CFORMULARVERSION, with the package "mrvformulareupdate.exe" (the
 // manifest's "version.inf" is this file; school edition only).

@@ -7,10 +7,12 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/installation.h"
+#include "core/startup/startup.h"
 #include "platform/net/update_set.h"
 #include "platform/os/nocase.h"
 #include "platform/os/process.h"
 #include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
 
 namespace mv {
 
@@ -55,6 +57,27 @@ std::string_view updateKindArgument(UpdateKind kind) {
   return {};
 }
 
+std::string notNewerText(std::string_view found, std::string_view installed) {
+  return "Das Update (Version " + platform::ALLTRIM(found) + ") ist nicht neuer als die installierte Version " +
+         platform::ALLTRIM(installed) + " und wird nicht übernommen.";
+}
+
+platform::Status checkUpdateVersion(std::string_view found, std::string_view installed) {
+  if (CHECKVERSION(platform::ALLTRIM(found), platform::ALLTRIM(installed))) return platform::Status::ok();
+  return platform::Status::error(notNewerText(found, installed));
+}
+
+std::string installedVersion(UpdateKind kind, const std::string& schoolRoot) {
+  if (kind != UpdateKind::Forms) return std::string(kProgramVersion);
+  const std::filesystem::path table = platform::nativePath(CHECKPATH(schoolRoot) + "FormularVersion.DBF");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(table, ec)) return std::string();
+  platform::DBSERVER t(table.string(), /*shared=*/true, /*readOnly=*/true);
+  if (!t.USED()) return std::string();
+  t.GOTOP();
+  return t.EOF() ? std::string() : platform::ALLTRIM(t.FIELDGET("FVERSION").asString());
+}
+
 WaitingUpdate waitingUpdate(UpdateKind kind, std::string_view installed) {
   WaitingUpdate w;
   w.installed = platform::ALLTRIM(installed);
@@ -62,8 +85,17 @@ WaitingUpdate waitingUpdate(UpdateKind kind, std::string_view installed) {
   const std::string info = folder + std::string(updateInfoName(kind));
   if (!iniFileExists(info)) return w;
   w.found = iniString(info, "VersionInfo", "ThisVersion");
-  if (!CHECKVERSION(w.found, w.installed)) return w;
-  w.package = folder + std::string(updatePackageName(kind));
+  const std::string package = folder + std::string(updatePackageName(kind));
+  if (platform::Status gate = checkUpdateVersion(w.found, w.installed); !gate) {
+    // A description file alone is no set (the forms check copies its file to "version.inf"); a set
+    // that brings its package is refused.
+    if (platform::fileExists(package)) {
+      w.state = WaitingUpdate::State::Refused;
+      w.failure = gate.message();
+    }
+    return w;
+  }
+  w.package = package;
   // The whole set, the package among its listed files: a set cut short by a cancelled or failed
   // download, a changed file or a package that is not listed is never installed.
   const net::UpdateSetCheck check = net::verifyUpdateSet(platform::nativePath(folder), installationSettings().updateKey,
@@ -73,9 +105,9 @@ WaitingUpdate waitingUpdate(UpdateKind kind, std::string_view installed) {
   return w;
 }
 
-void discardBrokenUpdate(UpdateKind kind) {
+void discardBrokenUpdate(UpdateKind kind, std::string_view text) {
   UPDATEVERZLEEREN(folderOf(key::CUPDATEPFAD));
-  SHOWATTENTION(std::string(kUpdateNotGenuineText), std::string(updateCaption(kind)));
+  SHOWATTENTION(std::string(text), std::string(updateCaption(kind)));
 }
 
 std::vector<std::string> updaterArguments(UpdateKind kind, const WaitingUpdate& update,

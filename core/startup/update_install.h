@@ -13,6 +13,10 @@
 //  - A waiting set that fails (a missing, cut, changed or extra file, another key, no signature, a
 //    download cancelled half way) is emptied from the update folder (UPDATEVERZLEEREN), so it is
 //    reported once and never installed.
+//  - Versions only go forward: every install path (this start gate, the school lists and the updater
+//    itself) asks checkUpdateVersion against installedVersion, which the program knows itself (its own
+//    version; the forms: the school root's "FormularVersion.DBF"), never a file of the update folder.
+//    A set that brings its package but is not newer is refused with notNewerText and emptied.
 // Strings are UTF-8 std::string; folders end in one separator.
 #pragma once
 
@@ -58,6 +62,7 @@ struct WaitingUpdate {
     None,     // no description file, or its version is not newer
     Genuine,  // the whole set checked out; package is its full path
     Broken,   // a newer version waits, but the set failed its check (failure says why)
+    Refused,  // a set with its package waits, but its version is not newer (failure: notNewerText)
   };
   State state = State::None;
   std::string found;      // "ThisVersion" of the description file
@@ -66,12 +71,23 @@ struct WaitingUpdate {
   std::string failure;
 };
 
+// "Das Update (Version <found>) ist nicht neuer als die installierte Version <installed> und wird nicht
+// übernommen."
+std::string notNewerText(std::string_view found, std::string_view installed);
+// The one version gate of every install path: ok when found is newer than installed (CHECKVERSION, both
+// trimmed), else the failure notNewerText.
+platform::Status checkUpdateVersion(std::string_view found, std::string_view installed);
+// The installed version a set of the kind is compared with: the program's own version (kProgramVersion)
+// for the program and the teacher edition, FVERSION of "FormularVersion.DBF" in the school root (with
+// or without trailing separator; "" when there is no such table) for the forms.
+std::string installedVersion(UpdateKind kind, const std::string& schoolRoot);
+
 // Looks at the update folder for a set of the kind, compared with installed (XQVERSION or
 // CFORMULARVERSION), and checks it.
 WaitingUpdate waitingUpdate(UpdateKind kind, std::string_view installed);
 
-// Empties the update folder of a set that failed and shows the box (kUpdateNotGenuineText) once.
-void discardBrokenUpdate(UpdateKind kind);
+// Empties the update folder of a set that failed or was refused and shows the box once (text: why).
+void discardBrokenUpdate(UpdateKind kind, std::string_view text = kUpdateNotGenuineText);
 
 // The arguments of the updater for a genuine set, in this order (extra appended):
 //   --art <updateKindArgument> --paket <package> --update <CUPDATEPFAD> --programm <CPRGPFAD>

@@ -426,6 +426,11 @@ class BBROWSER::View : public QAbstractScrollArea {
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (!grid_) return;
+    // Escape outside an edit is the window's: it goes on to the dialog, which closes or cancels.
+    if (e->key() == Qt::Key_Escape) {
+      e->ignore();
+      return;
+    }
     const Qt::KeyboardModifiers m = e->modifiers();
     const int vk = virtualKeyOf(e->key(), (m & Qt::KeypadModifier) != 0);
     grid_->pressKey(vk, Modifiers{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0},

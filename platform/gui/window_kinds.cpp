@@ -213,8 +213,24 @@ void DIALOGWINDOW::CLOSE() {
   if (QUERYCLOSE()) ENDDIALOG(0);
 }
 
+namespace {
+
+// The dialog's cancel button, found by its role: the push button with IDCANCEL, else the one named as
+// the program names its cancel buttons ("PSHCANCEL", "CANCELPB"), whatever its id; null when none.
+PUSHBUTTON* cancelButtonOf(const DIALOGWINDOW& d) {
+  if (auto* b = d.controlAs<PUSHBUTTON>(IDCANCEL)) return b;
+  for (const ControlResource& r : d.resource().controls) {
+    if (r.kind != ControlKind::PushButton) continue;
+    if (r.name == "PSHCANCEL" || r.name == "CANCELPB")
+      if (auto* b = d.controlAs<PUSHBUTTON>(r.id)) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void DIALOGWINDOW::onReject() {
-  if (auto* cancel = controlAs<PUSHBUTTON>(IDCANCEL); cancel && cancel->ISENABLED() && cancel->ISVISIBLE()) {
+  if (auto* cancel = cancelButtonOf(*this); cancel && cancel->ISENABLED() && cancel->ISVISIBLE()) {
     cancel->CLICK();
     return;
   }

@@ -79,12 +79,13 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, ProgramUpdateDecision) {
   // A newer version waits: a genuine set starts the program's own updater with the package, any other
-  // is broken; a version that is not newer is no update at all.
-  struct Case { const char* thisVersion; bool present, signed_, tamper; bool start, broken; };
+  // is broken; a set that is not newer is refused with its message, a version file alone is nothing.
+  struct Case { const char* thisVersion; bool present, signed_, tamper; bool start, broken, refused; };
   const Case cases[] = {
-      {"9.2.010", true, true, false, true, false},   {"9.2.010", false, false, false, false, true},
-      {"9.2.006", true, true, false, false, false},  {"9.2.010", true, false, false, false, true},
-      {"9.2.010", true, true, true, false, true},    {"10.0.0", true, true, false, true, false},
+      {"9.2.010", true, true, false, true, false, false},   {"9.2.010", false, false, false, false, true, false},
+      {"9.2.006", true, true, false, false, false, true},   {"9.2.010", true, false, false, false, true, false},
+      {"9.2.010", true, true, true, false, true, false},    {"10.0.0", true, true, false, true, false, false},
+      {"8.0.000", true, true, false, false, false, true},   {"8.0.000", false, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(update_);
@@ -93,8 +94,13 @@ TEST_F(StartupTest, ProgramUpdateDecision) {
     UpdateDecision d = pendingProgramUpdate();
     EXPECT_EQ(d.start, c.start) << c.thisVersion << c.present << c.signed_ << c.tamper;
     EXPECT_EQ(d.broken, c.broken) << c.thisVersion << c.present << c.signed_ << c.tamper;
-    if (d.start || d.broken) {
+    EXPECT_EQ(d.refused, c.refused) << c.thisVersion << c.present << c.signed_ << c.tamper;
+    if (d.start || d.broken || d.refused) {
       EXPECT_EQ(d.caption, "Hinweis zur Programmversion");
+    }
+    if (d.refused) {
+      EXPECT_EQ(d.message, std::string("Das Update (Version ") + c.thisVersion +
+                               ") ist nicht neuer als die installierte Version 9.2.006 und wird nicht übernommen.");
     }
     if (d.start) {
       EXPECT_NE(d.message.find("9.2.006"), std::string::npos);
@@ -145,6 +151,7 @@ TEST_F(StartupTest, FormsUpdateDecision) {
             (std::vector<std::string>{"--art", "formulare", "--paket", update_ + "mrvformulareupdate.exe"}));
   SETGLOBAL(key::CFORMULARVERSION, "2.2.0");
   EXPECT_FALSE(pendingFormsUpdate().start);
+  EXPECT_TRUE(pendingFormsUpdate().refused);
 }
 
 TEST_F(StartupTest, FixedKeysAndTeacherPassword) {

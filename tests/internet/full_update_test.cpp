@@ -285,7 +285,7 @@ TEST_F(FullUpdateTest, ProtocolLineByLine) {
       "Neue Formulare ins Netz kopieren",
       T + "Formulare/Neu/*.* nach " + F + " kopiert",
       "",
-      "Alte Verzeichnisse: nichts aufzuräumen.",
+      "Alte Verzeichnisse in Unterverzeichnis kopiert.",
       "",
       "Neue Datei BEURTEILUNG.DBF von " + T + "MRVDaten/ nach " + Dt + " kopiert.",
       "Update Merovista 9 beendet",
@@ -343,9 +343,9 @@ TEST_F(FullUpdateTest, TablesHoldDeliveredAndOwnEntries) {
   EXPECT_TRUE(fs::exists(root_ + "NKK/MRV_Bkp_NKK_Noten.dbf_" + date + ".dbf"));
   EXPECT_EQ(contentOf(root_ + "NKK/NKK_Faecher.dbf").rows, (std::vector<std::string>{"Deutsch|T", "Mathe|T", "Eigenes|F"}));
   EXPECT_EQ(contentOf(root_ + "NKK/MRV_Bkp_NKK_Faecher.dbf_" + date + ".dbf").deleted, 2);
-  // The saved wording library, then the community-school wordings without the one already there.
+  // The saved wording library, then every community-school wording, the one already there again.
   EXPECT_EQ(contentOf(root_ + "Formulierungen/MRVTexte.dbf").rows,
-            (std::vector<std::string>{"Eigener Text", "Gemeinsam", "GMS-Text"}));
+            (std::vector<std::string>{"Eigener Text", "Gemeinsam", "Gemeinsam", "GMS-Text"}));
   EXPECT_EQ(contentOf(data_ + "Beurteilung.dbf").rows, (std::vector<std::string>{"Beurteilung"}));
   EXPECT_EQ(bytesOf(forms_ + "C.frm"), "C");
   EXPECT_EQ(bytesOf(forms_ + "A.frm"), "A");
@@ -359,6 +359,30 @@ TEST_F(FullUpdateTest, TablesHoldDeliveredAndOwnEntries) {
   const std::string protocolBefore = bytesOf(root_ + "Protokoll_Update_9.txt");
   EXPECT_EQ(runFullUpdate().state, FullUpdateResult::State::NotDue);
   EXPECT_EQ(bytesOf(root_ + "Protokoll_Update_9.txt"), protocolBefore);
+}
+
+// The appends take every record of the backup as it stands, rows equal to ones already there too, and
+// never pack the table: a record it had marked deleted stays in it, marked.
+TEST_F(FullUpdateTest, AppendsKeepEqualRowsAndTheTablesDeletedRecords) {
+  school();
+  makeTable(delivery_ + "NKK/NKK_Noten.dbf", kText, {{"Alt gelöscht"}, {"Note 1"}});
+  {
+    DBSERVER t(delivery_ + "NKK/NKK_Noten.dbf", false);
+    ASSERT_TRUE(t.GOTOP());
+    ASSERT_TRUE(t.DELETE());
+    t.CLOSE();
+  }
+  makeTable(root_ + "NKK/MRV_Bkp_NKK_Noten.dbf", kText, {{"Note 1"}, {"Note 2"}, {"gelöscht in der Sicherung"}});
+  {
+    DBSERVER t(root_ + "NKK/MRV_Bkp_NKK_Noten.dbf", false);
+    ASSERT_TRUE(t.GOTO(3));
+    ASSERT_TRUE(t.DELETE());
+    t.CLOSE();
+  }
+  ASSERT_EQ(runFullUpdate().state, FullUpdateResult::State::Done);
+  const Content grades = contentOf(root_ + "NKK/NKK_Noten.dbf");
+  EXPECT_EQ(grades.rows, (std::vector<std::string>{"Note 1", "Note 1", "Note 2"}));
+  EXPECT_EQ(grades.deleted, 1);
 }
 
 TEST_F(FullUpdateTest, TablesReadBackWithDbfread) {
@@ -384,14 +408,15 @@ TEST_F(FullUpdateTest, TablesReadBackWithDbfread) {
   EXPECT_EQ(read(root_ + "NKK/NKK_Faecher.dbf"), "FACH,SYSTEM;3;0");
   EXPECT_EQ(read(root_ + "NKK/MRV_Bkp_NKK_Faecher.dbf_" + date + ".dbf"), "FACH,SYSTEM;1;2");
   EXPECT_EQ(read(root_ + "NKK/NKK_Noten.dbf"), "TEXT;2;0");
-  EXPECT_EQ(read(root_ + "Formulierungen/MRVTexte.dbf"), "TEXT;3;0");
+  EXPECT_EQ(read(root_ + "Formulierungen/MRVTexte.dbf"), "TEXT;4;0");
   // The protocol is Windows-1252 that iconv reads.
   const std::string text = testing::commandOutput("iconv -f CP1252 -t UTF-8 '" + root_ + "Protokoll_Update_9.txt'");
   EXPECT_NE(text.find("Gesicherte Formulierungen zurückgeholt: \r\n"), std::string::npos);
 }
 
-// The gates: the wording restore above 71, the old-layout note below 80, the template's subject list
-// after 2016; the protocol's version line as the first three characters without dots.
+// The gates: the wording restore above 71, the old-layout clean-up below 80, the template's subject
+// list after 2016; the version number and the protocol's version line as the first three characters
+// without dots (10.1.0 gives 10).
 TEST_F(FullUpdateTest, VersionAndYearGates) {
   struct Case {
     const char* version;  // nullptr: no key
@@ -403,7 +428,8 @@ TEST_F(FullUpdateTest, VersionAndYearGates) {
       {"7.1.4", 2017, "Update von Version 71", false, true, true},
       {"7.2.0", 2017, "Update von Version 72", true, true, true},
       {"8.0.1", 2016, "Update von Version 80", true, false, false},
-      {"10.1.0", 2017, "Update von Version 10", true, false, true},
+      {"10.1.0", 2017, "Update von Version 10", false, true, true},
+      {"9.2.0", 2017, "Update von Version 92", true, false, true},
       {nullptr, 2016, "Update von Version  ", false, true, false},
   };
   for (const Case& c : cases) {
@@ -414,19 +440,30 @@ TEST_F(FullUpdateTest, VersionAndYearGates) {
     marker(c.version);
     reportYear(c.year);
     makeTable(template_ + "MRVDaten/Neu_Faecherkanon.dbf", kSubjects, {{"Informatik", true}});
+    put(common_ + "Halvoris/Merovista/Report/alt.rpt", "alt");
+    put(common_ + "Halvoris/Merovista/NKK/alt.txt", "alt");
+    fs::create_directories(root_ + "NKK");
     ASSERT_EQ(runFullUpdate().state, FullUpdateResult::State::Done) << c.versionLine;
     const auto lines = protocol();
     ASSERT_GT(lines.size(), 4u);
     EXPECT_EQ(lines[3], c.versionLine);
     EXPECT_EQ(has(lines, "Gesicherte Formulierungen zurückgeholt: "), c.restore) << c.versionLine;
-    EXPECT_EQ(has(lines, "Alte Verzeichnisse: nichts aufzuräumen."), c.oldLayout) << c.versionLine;
+    EXPECT_EQ(has(lines, "Alte Verzeichnisse in Unterverzeichnis kopiert."), c.oldLayout) << c.versionLine;
+    // The old layout's folder above the school's own: copied in where the school lacks it, never over
+    // what it has, and left in place.
+    EXPECT_EQ(fs::exists(root_ + "Report/alt.rpt"), c.oldLayout) << c.versionLine;
+    EXPECT_EQ(bytesOf(root_ + "NKK/alt.txt"), "") << c.versionLine;
+    EXPECT_TRUE(fs::exists(common_ + "Halvoris/Merovista/Report/alt.rpt")) << c.versionLine;
+    fs::remove_all(root_ + "Report");
     EXPECT_EQ(fs::exists(data_ + "Neu_Faecherkanon.dbf"), c.subjectList) << c.versionLine;
   }
   EXPECT_EQ(fullUpdateVersionNumber("7.1.4"), 71);
-  EXPECT_EQ(fullUpdateVersionNumber("10.1.0"), 101);
-  EXPECT_EQ(fullUpdateVersionNumber("8"), 80);
+  EXPECT_EQ(fullUpdateVersionNumber("10.1.0"), 10);
+  EXPECT_EQ(fullUpdateVersionNumber("9.2.0"), 92);
+  EXPECT_EQ(fullUpdateVersionNumber("8.2"), 82);
+  EXPECT_EQ(fullUpdateVersionNumber("8"), 8);
   EXPECT_EQ(fullUpdateVersionNumber(" "), 0);
-  EXPECT_EQ(fullUpdateVersionNumber("x.2"), 2);
+  EXPECT_EQ(fullUpdateVersionNumber("x.2"), 0);
 }
 
 // A default installation: the delivery folder is the school root, so the grade index card, the

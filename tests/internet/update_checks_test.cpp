@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
@@ -320,30 +321,6 @@ TEST_F(UpdateChecksTest, TheFormsLookUpIsSkippedAfterAnAcceptedProgramUpdate) {
   EXPECT_EQ(runStart([](BoxScript&) {}), (std::vector<std::string>{"HJOB", "CHECKDEFBEREICHE"}));
 }
 
-// Shows the next message box for real, saves its picture and closes it with its escape button (No).
-class BoxPicture {
- public:
-  explicit BoxPicture(std::string name) : name_(std::move(name)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      timer_.stop();
-      text_ = box->text().toStdString();
-      saved_ = mv::testing::saveScreenshot(box, name_);
-      box->reject();
-    });
-    timer_.start(20);
-  }
-  bool saved() const { return saved_; }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string name_;
-  QTimer timer_;
-  bool saved_ = false;
-  std::string text_;
-};
-
 TEST_F(UpdateChecksTest, ScreenshotsOfBothQuestions) {
   writeFile(served("merovista9") / "version.inf", mv::testing::versionInf("9.2.007"));
   writeFile(served("zformulare9") / "Formularversion.inf", mv::testing::versionInf("3.0.010"));
@@ -522,8 +499,9 @@ TEST_F(UpdateChecksTest, ABrokenSetStartsNothingLeavesNothingAndIsSaidOnce) {
   }
 }
 
-// A download that the user cancels during the transfer, program or forms: the next start installs
-// nothing.
+// A download that the user cancels during the slow transfer, program or forms, with the button, Escape
+// or the close box: the question comes, the transfer stops, the update folder holds no set and the next
+// start installs nothing and says nothing.
 TEST_F(UpdateChecksTest, ADownloadCancelledDuringTheTransferIsNotInstalled) {
   struct Case {
     const char* command;
@@ -531,55 +509,63 @@ TEST_F(UpdateChecksTest, ADownloadCancelledDuringTheTransferIsNotInstalled) {
     const char* package;
     const char* version;
     const char* minimum;
-    const char* caption;
   };
   const Case cases[] = {
-      {"INETUPDATE", "merovista9", "mrvupdate.exe", "9.2.007", "9.0.000", "Hinweis zur Programmversion"},
-      {"INETUPDATEFORMULARE", "zformulare9", "mrvformulareupdate.exe", "3.0.010", "3.0.000",
-       "Hinweis zu den Formularen"},
+      {"INETUPDATE", "merovista9", "mrvupdate.exe", "9.2.007", "9.0.000"},
+      {"INETUPDATEFORMULARE", "zformulare9", "mrvformulareupdate.exe", "3.0.010", "3.0.000"},
   };
+  enum class How { Button, Escape, CloseBox };
   for (const Case& c : cases) {
-    std::filesystem::remove_all(update_);
-    std::filesystem::create_directories(update_);
-    // The package comes first and whole; the file after it comes slowly, and the cancel falls into it.
-    mv::testing::writeSignedUpdate(served(c.folder), key_, mv::testing::versionInf(c.version, c.minimum),
-                                   {{c.package, "paket"}, {"gross.dll", std::string(20000, 'g')}});
-    server_.rule(std::string("/updates/") + c.folder + "/gross.dll", "slow 0.2");
-    std::vector<std::string> protocol;
-    {
-      BoxScript script;
-      script.reply(BOXREPLYNO).dialog([&](DIALOGWINDOW& d) {
-        auto& w = dynamic_cast<DLGINETUPDATE&>(d);
-        click(w.oDCPSHNEXT());  // step 1: the description and the list
-        // The cancel once the slow file has begun to arrive, however long the package took.
-        auto* poll = new QTimer(w.widget());
-        QObject::connect(poll, &QTimer::timeout, [&w, poll, part = update_ + "gross.dll.part"] {
-          if (!std::filesystem::exists(part)) return;
-          poll->stop();
-          w.PSHCANCEL();
+    for (How how : {How::Button, How::Escape, How::CloseBox}) {
+      const std::string what = std::string(c.command) + (how == How::Button ? " button" : how == How::Escape ? " Escape" : " close box");
+      std::filesystem::remove_all(update_);
+      std::filesystem::create_directories(update_);
+      writeFile(update_ + "XQNachrichten.inf", "[XQ]\r\nID=4\r\n");
+      // The package comes first and whole; the file after it comes slowly, and the cancel falls into it.
+      mv::testing::writeSignedUpdate(served(c.folder), key_, mv::testing::versionInf(c.version, c.minimum),
+                                     {{c.package, "paket"}, {"gross.dll", std::string(20000, 'g')}});
+      server_.rule(std::string("/updates/") + c.folder + "/gross.dll", "slow 0.2");
+      std::vector<std::string> protocol;
+      std::vector<ShownRecord> shown;
+      {
+        BoxScript script;
+        script.reply(BOXREPLYNO).dialog([&](DIALOGWINDOW& d) {
+          auto& w = dynamic_cast<DLGINETUPDATE&>(d);
+          click(w.oDCPSHNEXT());  // step 1: the description and the list
+          // The cancel once the slow file has begun to arrive, however long the package took.
+          auto* poll = new QTimer(w.widget());
+          QObject::connect(poll, &QTimer::timeout, [&w, poll, how, part = update_ + "gross.dll.part"] {
+            if (!std::filesystem::exists(part)) return;
+            poll->stop();
+            if (how == How::Button) click(w.oDCPSHCANCEL());
+            else if (how == How::Escape)
+              QApplication::postEvent(w.dialog(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            else QMetaObject::invokeMethod(w.dialog(), "close", Qt::QueuedConnection);
+          });
+          poll->start(20);
+          click(w.oDCPSHNEXT());  // step 2: the transfer, cancelled half way
+          protocol = w.protocol();
         });
-        poll->start(20);
-        click(w.oDCPSHNEXT());  // step 2: the transfer, cancelled half way
-        protocol = w.protocol();
-        if (w.isRunning()) click(w.oDCPSHCANCEL());
-      });
-      script.reply(BOXREPLYYES);  // "Möchten Sie die Übertragung der Dateien jetzt wirklich abbrechen ?"
-      EXPECT_EQ(shell_.dispatch(c.command), DispatchResult::Command) << c.command;
+        script.reply(BOXREPLYYES);  // "Möchten Sie die Übertragung der Dateien jetzt wirklich abbrechen ?"
+        EXPECT_EQ(shell_.dispatch(c.command), DispatchResult::Command) << what;
+        shown = script.shown();
+      }
+      ASSERT_EQ(shown.size(), 3u) << what;
+      EXPECT_EQ(shown[2].caption, "Frage") << what;
+      EXPECT_EQ(shown[2].text, "Möchten Sie die Übertragung der Dateien jetzt wirklich abbrechen ?") << what;
+      ASSERT_FALSE(protocol.empty()) << what;
+      EXPECT_EQ(protocol.back(), "Transfer wurde abgebrochen.") << what;
+      // Nothing of the set stays, the news file does.
+      EXPECT_EQ(updateFiles(), std::vector<std::string>{"XQNachrichten.inf"}) << what;
+      // The next start.
+      starts_.clear();
+      BoxScript script;
+      EXPECT_EQ(runStep(Sequence::Merovista, "PROGRAMMUPDATE"), StepOutcome::Continue) << what;
+      EXPECT_EQ(runStep(Sequence::Merovista, "FORMULARUPDATE"), StepOutcome::Continue) << what;
+      EXPECT_TRUE(boxes(script).empty()) << what;
+      EXPECT_TRUE(starts_.empty()) << what;
+      server_.rule(std::string("/updates/") + c.folder + "/gross.dll", "");
     }
-    ASSERT_FALSE(protocol.empty()) << c.command;
-    EXPECT_EQ(protocol.back(), "Transfer wurde abgebrochen.") << c.command;
-    EXPECT_TRUE(std::filesystem::exists(update_ + c.package)) << c.command;
-    EXPECT_FALSE(std::filesystem::exists(update_ + "gross.dll")) << c.command;
-    // The next start.
-    starts_.clear();
-    BoxScript script;
-    script.reply(BOXREPLYOKAY);
-    EXPECT_EQ(runStep(Sequence::Merovista, "PROGRAMMUPDATE"), StepOutcome::Continue) << c.command;
-    EXPECT_EQ(runStep(Sequence::Merovista, "FORMULARUPDATE"), StepOutcome::Continue) << c.command;
-    EXPECT_EQ(boxes(script), std::vector<std::string>{std::string(c.caption) + ": " + kDownloadNotGenuine}) << c.command;
-    EXPECT_TRUE(starts_.empty()) << c.command;
-    EXPECT_EQ(updateFiles(), std::vector<std::string>{}) << c.command;
-    server_.rule(std::string("/updates/") + c.folder + "/gross.dll", "");
   }
 }
 

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "internet/registration.h"
 #include "platform/gui/controls.h"
 #include "platform/net/http_client.h"
+#include "tests/core/shell_fixture.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/update_fixture.h"
@@ -26,6 +30,30 @@ namespace mv::testing {
 
 // The user clicks the button.
 inline void click(platform::gui::PUSHBUTTON& b) { b.button()->click(); }
+
+// Shows the next message box for real, saves its picture and closes it with its escape button (No).
+class BoxPicture {
+ public:
+  explicit BoxPicture(std::string name) : name_(std::move(name)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer_.stop();
+      text_ = box->text().toStdString();
+      saved_ = mv::testing::saveScreenshot(box, name_);
+      box->reject();
+    });
+    timer_.start(20);
+  }
+  bool saved() const { return saved_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string name_;
+  QTimer timer_;
+  bool saved_ = false;
+  std::string text_;
+};
 
 class UpdateServerTest : public CommandTest {
  public:  // the cases of a table reach the fixture through a reference

@@ -202,14 +202,26 @@ TEST_F(WizardTest, StepOneFailures) {
     std::string box;  // "" for none
   };
   const std::string notGenuine = std::string("Fehler: ") + kWizardNotGenuine;
+  const std::string noVersionFile =
+      "Fehler: Versionsinformationen konnten nicht gelesen werden!\r\n\r\nEventuell im SETUP die Proxy-Einstell "
+      "überprüfen!\r\nInternet-Zugang überprüfen!";
+  const std::string closed = "http://127.0.0.1:" + std::to_string(mv::testing::closedPort());
   const Case cases[] = {
-      {"no server", [](WizardTest& t) {
-         t.installation("http://127.0.0.1:" + std::to_string(mv::testing::closedPort()), t.key_.publicHex);
-       }, "Verbindung konnte nicht hergestellt werden", ""},
+      // The user chose the update: an unreachable server is said, naming it, and the wizard closes.
+      {"no server", [&closed](WizardTest& t) { t.installation(closed, t.key_.publicHex); },
+       "Verbindung konnte nicht hergestellt werden",
+       "Fehler: Die Verbindung zum Update-Server " + closed +
+           " konnte nicht hergestellt werden.\r\n\r\nEventuell im SETUP die Proxy-Einstell überprüfen!\r\n"
+           "Internet-Zugang überprüfen!"},
+      // A server that answers and then sends nothing: cut off after the low-speed time-out (2 s here).
+      {"stalled server", [](WizardTest& t) {
+         // Longer than the 100 bytes a stalling server sends before it stops.
+         writeFile(t.served() / "version.inf", mv::testing::versionInf("9.2.007") + std::string(300, 'n') + "\r\n");
+         t.server_.rule("/updates/merovista9/version.inf", "stall 30");
+       },
+       "Versionsinformationen gelesen", noVersionFile},
       {"no version file", [](WizardTest& t) { std::filesystem::remove(t.served() / "version.inf"); },
-       "Versionsinformationen gelesen",
-       "Fehler: Versionsinformationen konnten nicht gelesen werden!\r\n\r\nEventuell im SETUP die Proxy-Einstell "
-       "überprüfen!\r\nInternet-Zugang überprüfen!"},
+       "Versionsinformationen gelesen", noVersionFile},
       {"no file list", [](WizardTest& t) { std::filesystem::remove(t.served() / "filelist.inf"); },
        nullptr, ""},
       {"not fitting", [](WizardTest& t) { t.publish({{"a.dll", "A"}}, "9.2.006"); }, "Dateiliste gelesen",
@@ -250,7 +262,25 @@ TEST_F(WizardTest, StepOneFailures) {
       // Nothing that failed its check stays for the next start.
       EXPECT_FALSE(std::filesystem::exists(update_ + "version.inf")) << c.what;
     }
+    server_.rule("/updates/merovista9/version.inf", "");
   }
+}
+
+// The box of an unreachable server as the user sees it.
+TEST_F(WizardTest, ScreenshotOfTheUnreachableServerBox) {
+  const std::string closed = "http://127.0.0.1:" + std::to_string(mv::testing::closedPort());
+  DLGINETUPDATE w(&shell_);
+  w.CURL = closed + "/updates/merovista9/";
+  w.CUPDATEPATH = update_;
+  w.CVERSION = "9.2.006";
+  w.CPRGPFAD = folder_.withSep();
+  platform::gui::DialogBroker::instance().clearTestMode();
+  mv::testing::BoxPicture picture("wizard_no_server");
+  EXPECT_FALSE(w.STEP1());
+  EXPECT_TRUE(picture.saved());
+  EXPECT_EQ(picture.text(), "Die Verbindung zum Update-Server " + closed +
+                                " konnte nicht hergestellt werden.\r\n\r\nEventuell im SETUP die Proxy-Einstell "
+                                "überprüfen!\r\nInternet-Zugang überprüfen!");
 }
 
 TEST_F(WizardTest, AListedFileThatIsNotWholeOrGenuineFailsTheDownload) {
@@ -357,7 +387,9 @@ TEST_F(WizardCancelTest, CancelConfirmedDuringTheSecondFile) {
   EXPECT_EQ(shown_[1].caption, "Frage");
   EXPECT_EQ(shown_[1].text, "Möchten Sie die Übertragung der Dateien jetzt wirklich abbrechen ?");
   EXPECT_EQ(w.protocol().back(), "Transfer wurde abgebrochen.");
-  EXPECT_TRUE(std::filesystem::exists(update_ + "a.dll"));
+  // Nothing the download wrote stays, the file completed before neither.
+  for (const char* name : {"a.dll", "version.inf", "filelist.inf", "Update.sha256", "Update.sha256.sig"})
+    EXPECT_FALSE(std::filesystem::exists(update_ + name)) << name;
   EXPECT_FALSE(std::filesystem::exists(update_ + "b.dll"));
   EXPECT_FALSE(std::filesystem::exists(update_ + "b.dll.part"));
   for (const std::string& t : server_.targets()) EXPECT_NE(t, "/updates/merovista9/c.dll");

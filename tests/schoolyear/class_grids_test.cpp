@@ -1,6 +1,8 @@
 // The class grids of the setup: grade type per class, tracks with the classes for external candidates,
 // class teachers. Each is opened through its shell command over the real class table; what the buttons
 // and cells write is read back from the table as another workstation sees it.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "data/lookup_tables.h"
@@ -77,13 +79,18 @@ TEST_F(ClassGrids, GradeTypeButtonsWriteIntoTheClassUnderTheCursor) {
   EXPECT_TRUE(boxes().shown()[1].text.contains("gesperrt")) << boxes().shown()[1].text.toStdString();
   EXPECT_GT(keptWidth("KlassenNotenartFenster"), 0) << "OK keeps the geometry";
 
-  // Reopened: the values set before, in the same order.
+  // Reopened: the values set before, in the same order; Escape on the grid closes it as the close box.
+  bool closedByEscape = false;
   boxes().dialog([&](DIALOGWINDOW& d) {
     auto& dlg = dynamic_cast<DLGKLASSENNOTENART&>(d);
     EXPECT_EQ(column(dlg.BKLASSEN(), 2), (std::vector<std::string>{"Punkte (G)", "Ganze Noten", "", ""}));
-    d.CLOSE();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dlg.BKLASSEN().widget(), &esc);
+    closedByEscape = !d.isRunning() && d.RESULT() == 0;
+    if (d.isRunning()) d.CLOSE();
   });
   shell.dispatch("KLASSEN_NOTENART");
+  EXPECT_TRUE(closedByEscape);
 }
 
 TEST_F(ClassGrids, WithoutClassesTheButtonsWriteNothing) {

@@ -2,6 +2,8 @@
 // checked against the store when its field is left, never by its length), the confirmation and its
 // refusal, the stored hash that the next start reads, CWP after a change of either password, and a
 // store that cannot be written.
+#include <QApplication>
+#include <QKeyEvent>
 #include <cerrno>
 
 #include "core/shell/winshell.h"
@@ -151,6 +153,18 @@ TEST_F(PasswordChange, TheMenuItemsChangeEitherPasswordAndTheStoreHoldsOnlyItsHa
     EXPECT_EQ(boxLines(script).back(), "Hinweis: Passworteintrag erfolgte NICHT!");
     script.dialog([](gui::DIALOGWINDOW& d) { dynamic_cast<DLGPWNEU&>(d).oDCPSHCANCEL().CLICK(); });
     shell.dispatch("NEUPASSWORT", platform::Usual(int64_t{2}));
+    EXPECT_EQ(boxLines(script).size(), 2u);
+    // Escape is "&Abbruch" (id 108) although the dialog refuses a plain close.
+    int result = -1;
+    script.dialog([&result](gui::DIALOGWINDOW& d) {
+      fill(d, "Boss2026", "anders1", "anders1");
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(d.dialog(), &esc);
+      result = d.isRunning() ? -1 : d.RESULT();
+      if (d.isRunning()) d.ENDDIALOG(2);
+    });
+    shell.dispatch("NEUPASSWORT_LEHRKRAFT");
+    EXPECT_EQ(result, 2);
     EXPECT_EQ(boxLines(script).size(), 2u);
   }
   EXPECT_TRUE(verifyPassword(PasswordKind::Administrator, "Boss2026"));

@@ -75,12 +75,12 @@ TEST(QorInputDlgTest, AnswersOkCancelAndEmptyInput) {
       {"ok with an empty field", "Vorgabe", type("", 101), 1, "Vorgabe", ""},
       {"blank default is not shown", " \t\r\n", type("", 102), 2, "", " \t\r\n"},
       {"blank default, ok", "  ", type("Ärger", 101), 1, "", "Ärger"},
-      {"closed without a button", "Vorgabe",
+      {"Escape is the cancel button", "Vorgabe",
        [](DIALOGWINDOW& d) {
          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
          QApplication::sendEvent(d.dialog(), &esc);
        },
-       0, "Vorgabe", "Vorgabe"},
+       2, "Vorgabe", "Vorgabe"},
   };
   for (const Case& c : cases) {
     platform::gui::testing::BoxScript script;

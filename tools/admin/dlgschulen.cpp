@@ -14,6 +14,7 @@
 #include "core/settings/inifiles.h"
 #include "core/settings/installation.h"
 #include "core/startup/directories.h"
+#include "core/startup/update_install.h"
 #include "data/school_files.h"
 #include "platform/gui/bbrowser.h"
 #include "platform/net/update_set.h"
@@ -68,7 +69,7 @@ std::vector<std::string> updaterArgumentsFor(bool forms, const std::string& pack
           "--schule",     school,
           "--daten",      data,
           "--formulare",  school + "Formulare" + sep(),
-          "--vorversion", forms ? std::string() : globalString(key::XQVERSION),
+          "--vorversion", forms ? std::string() : installedVersion(UpdateKind::Program, school),
           "--schulnummer", number};
 }
 
@@ -216,8 +217,17 @@ void DLGSCHULEN::update(bool forms) {
   picker.SETSTYLE(OFN_HIDEREADONLY);
   if (!picker.SHOW()) return;
   const std::string chosen = picker.FILENAME().asString();
-  if (!updateChoiceIsChecked(folder, chosen, forms ? "Formularversion.inf" : "version.inf")) {
+  const std::string versionFile = forms ? "Formularversion.inf" : "version.inf";
+  if (!updateChoiceIsChecked(folder, chosen, versionFile)) {
     SHOWATTENTION("Das gewählte Update ist nicht geprüft und wird nicht gestartet.", caption);
+    return;
+  }
+  // Only forward: the set's version against the one the school has installed (the updater asks the same).
+  const std::string school = root() + number + sep();
+  if (Status gate = checkUpdateVersion(iniString(folder + versionFile, "VersionInfo", "ThisVersion"),
+                                       installedVersion(forms ? UpdateKind::Forms : UpdateKind::Program, school));
+      !gate) {
+    SHOWATTENTION(gate.message(), caption);
     return;
   }
   const std::vector<std::string> arguments = updaterArgumentsFor(forms, chosen, number);

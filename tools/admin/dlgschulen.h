@@ -71,7 +71,7 @@ class DLGSCHULEN : public DLGSCHULEN_VO {
 using UpdaterStart = std::function<platform::Status(const std::string& package, const std::vector<std::string>& arguments)>;
 // The updater's arguments for school number's update: --art programm|formulare --paket <package>
 // --update <the school's update folder> --programm <CPRGPFAD> --schule <CSTAMMVERZ + number>
-// --daten <its data folder> --formulare <school + "Formulare"> --vorversion <XQVERSION; "" for forms>
+// --daten <its data folder> --formulare <school + "Formulare"> --vorversion <the program's own version; "" for forms>
 // --schulnummer <number>; folders end in a separator.
 std::vector<std::string> updaterArgumentsFor(bool forms, const std::string& package, const std::string& number);
 // Replaces the updater's start (an empty function restores the default). Returns the previous one.

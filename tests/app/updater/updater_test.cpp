@@ -15,6 +15,7 @@
 
 #include "app/updater/installer.h"
 #include "app/updater/update_window.h"
+#include "core/startup/startup.h"
 #include "platform/gui/testing.h"
 #include "platform/os/replacement.h"
 #include "platform/runtime/strings.h"
@@ -76,10 +77,11 @@ class Updater : public ::testing::Test {
             "--formulare", dir(school_ / "Formulare"), "--vorversion", "9.0.003", "--schulnummer", "001"};
   }
   // A signed set in the update folder whose package holds these entries.
+  // The program's own version is 9.2.006; the sets are newer unless a version is given.
   void signedPackage(const std::vector<std::pair<std::string, std::string>>& entries, const char* package = "mrvupdate.exe",
-                     const char* versionFile = "version.inf") {
+                     const char* versionFile = "version.inf", const char* version = "9.3.0") {
     const std::string zip = testing::pythonZip(base_, entries);
-    testing::writeSignedUpdate(school_ / "Update", key_, testing::versionInf("9.1.0"), {{package, zip}});
+    testing::writeSignedUpdate(school_ / "Update", key_, testing::versionInf(version), {{package, zip}});
     if (std::string(versionFile) != "version.inf") fs::rename(school_ / "Update/version.inf", school_ / "Update" / versionFile);
   }
   const std::vector<std::pair<std::string, std::string>> kProgramPackage = {
@@ -95,6 +97,12 @@ class Updater : public ::testing::Test {
   }
   testing::TreeState everything() {
     return testing::treeState(base_, [](const std::string& name) { return name.rfind("lock", 0) == 0; });
+  }
+  // Everything but the update folder, which a refused set leaves emptied.
+  testing::TreeState allButTheUpdateFolder() {
+    return testing::treeState(base_, [](const std::string& name) {
+      return name.rfind("lock", 0) == 0 || name.rfind("common/Halvoris/Merovista/001/Update", 0) == 0;
+    });
   }
 
   testing::TempFolder folder_;
@@ -181,7 +189,7 @@ TEST_F(Updater, FormsPackageSetsTheFormVersion) {
   platform::DBSERVER t((school_ / "FormularVersion.DBF").string(), true, true);
   ASSERT_TRUE(t.USED());
   EXPECT_EQ(t.RECCOUNT(), 1);
-  EXPECT_EQ(platform::ALLTRIM(t.FIELDGET("FVERSION").asString()), "9.1.0");
+  EXPECT_EQ(platform::ALLTRIM(t.FIELDGET("FVERSION").asString()), "9.3.0");
   EXPECT_FALSE(fs::exists(school_ / "MRV_6_7_8_Update.ini"));
 }
 
@@ -455,6 +463,151 @@ TEST_F(Updater, WindowSaysTheOutcomeAndStartsTheProgramAgain) {
   EXPECT_EQ(text.rfind("Das Update konnte nicht installiert werden:\r\n", 0), 0u) << text;
   EXPECT_TRUE(text.ends_with("\r\nDie bisherigen Dateien sind unverändert.")) << text;
   EXPECT_TRUE(restarted.empty());
+}
+
+// The sets an update folder can hold, through merovista-update as the program starts it: only the newer
+// genuine set installs; every other changes nothing but the update folder and says why in its box. The
+// program's own version (9.2.006) is the installed one, whatever the arguments or the folder say.
+TEST_F(Updater, OnlyANewerGenuineSetInstalls) {
+  EXPECT_EQ(std::string(kProgramVersion), "9.2.006");
+  struct Case {
+    const char* what;
+    const char* version;
+    bool sign;
+    const char* box;  // the reason line of the updater's box; "" installs
+    bool emptied;     // the set is gone from the update folder afterwards
+  };
+  const Case cases[] = {
+      {"older signed", "8.0.000", true,
+       "Das Update (Version 8.0.000) ist nicht neuer als die installierte Version 9.2.006 und wird nicht übernommen.", true},
+      {"same version", "9.2.006", true,
+       "Das Update (Version 9.2.006) ist nicht neuer als die installierte Version 9.2.006 und wird nicht übernommen.", true},
+      {"newer unsigned", "9.3.0", false, "Das Update ist unvollständig oder nicht echt.", false},
+      {"newer signed", "9.3.0", true, "", true},
+  };
+  updater::setRestartForTesting([](const std::string&, const std::vector<std::string>&) { return platform::Status::ok(); });
+  for (const Case& c : cases) {
+    fs::remove_all(school_ / "Update");
+    testing::writeFile(school_ / "Update/XQNachrichten.inf", "[XQNachrichten]\r\nID=3\r\n");
+    signedPackage(kProgramPackage, "mrvupdate.exe", "version.inf", c.version);
+    if (!c.sign) fs::remove(school_ / "Update/Update.sha256.sig");
+    const auto before = allButTheUpdateFolder();
+    BoxScript script;
+    script.reply(platform::gui::BOXREPLYOKAY);
+    const int code = updater::runUpdater(arguments(), options_);
+    ASSERT_EQ(script.shown().size(), 1u) << c.what;
+    const std::string text = script.shown()[0].text.toStdString();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(school_ / "Update")) left.push_back(e.path().filename().string());
+    if (*c.box) {
+      EXPECT_EQ(code, 1) << c.what;
+      EXPECT_EQ(text.rfind(std::string("Das Update konnte nicht installiert werden:\r\n") + c.box, 0), 0u) << c.what << ": " << text;
+      EXPECT_EQ(testing::stateDifference(before, allButTheUpdateFolder()),
+                "")
+          << c.what;
+      EXPECT_EQ(testing::readFile(prog_ / "merovista"), "alte Programmdatei") << c.what;
+    } else {
+      EXPECT_EQ(code, 0) << c.what;
+      EXPECT_EQ(text, "Das Update wurde installiert.");
+      EXPECT_EQ(testing::readFile(prog_ / "merovista"), "neue Programmdatei");
+    }
+    if (c.emptied) EXPECT_EQ(left, (std::vector<std::string>{"XQNachrichten.inf"})) << c.what;
+    else EXPECT_GT(left.size(), 1u) << c.what;
+  }
+}
+
+// A package swapped in the update folder after the set was copied and checked never reaches a folder:
+// the install unpacks the checked copy. Swapped before the updater runs (after the start gate's check),
+// the updater's own check refuses it and nothing changes.
+TEST_F(Updater, APackageSwappedAfterTheCheckIsNeverUnpacked) {
+  const std::string hostile = testing::pythonZip(base_, {{"Programm/merovista", "fremde Programmdatei"}});
+  signedPackage(kProgramPackage);
+  updater::setInstallHookForTesting([&](const std::string& at) {
+    if (at == "geprueft") testing::writeFile(school_ / "Update/mrvupdate.exe", hostile);
+  });
+  const platform::Status done = install();
+  ASSERT_TRUE(done) << done.message();
+  EXPECT_EQ(testing::readFile(prog_ / "merovista"), "neue Programmdatei");
+  updater::setInstallHookForTesting({});
+
+  signedPackage(kProgramPackage);
+  testing::writeFile(prog_ / "merovista", "alte Programmdatei");
+  testing::writeFile(school_ / "Update/mrvupdate.exe", hostile);
+  const auto before = everything();
+  const platform::Status refused = install();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.message().rfind("Das Update ist unvollständig oder nicht echt.", 0), 0u) << refused.message();
+  EXPECT_EQ(testing::stateDifference(before, everything()), "");
+}
+
+// The forms set against the school's installed forms version, the teacher edition's against the
+// program's own: each is refused when not newer.
+TEST_F(Updater, FormsAndTeacherSetsAreComparedWithTheirOwnVersion) {
+  ASSERT_TRUE(platform::DBSERVER::DBCREATE((school_ / "FormularVersion.DBF").string(), {{"FVERSION", 'C', 10, 0, ""}}));
+  {
+    platform::DBSERVER t((school_ / "FormularVersion.DBF").string(), false);
+    ASSERT_TRUE(t.APPEND());
+    ASSERT_TRUE(t.FIELDPUT("FVERSION", platform::Usual("3.0.010")));
+    t.CLOSE();
+  }
+  struct Case {
+    const char* kind;
+    const char* package;
+    const char* versionFile;
+    const char* version;
+    const char* failure;  // "" installs
+  };
+  const Case cases[] = {
+      {"formulare", "mrvformulareupdate.exe", "Formularversion.inf", "3.0.009",
+       "Das Update (Version 3.0.009) ist nicht neuer als die installierte Version 3.0.010 und wird nicht übernommen."},
+      {"formulare", "mrvformulareupdate.exe", "Formularversion.inf", "3.0.011", ""},
+      {"tessaron", "tsrupdate.exe", "version.inf", "9.2.005",
+       "Das Update (Version 9.2.005) ist nicht neuer als die installierte Version 9.2.006 und wird nicht übernommen."},
+  };
+  for (const Case& c : cases) {
+    const bool forms = std::string(c.kind) == "formulare";
+    signedPackage({{forms ? "Formulare/neu.frm" : "Programm/tessaron", "neu"}}, c.package, c.versionFile, c.version);
+    auto parsed = updater::parseArguments(arguments(c.kind, c.package));
+    ASSERT_TRUE(parsed);
+    const platform::Status done = updater::installUpdate(*parsed, options_);
+    if (*c.failure) {
+      ASSERT_FALSE(done) << c.version;
+      EXPECT_EQ(done.message(), c.failure);
+      EXPECT_FALSE(fs::exists(school_ / "Update" / c.package)) << c.version;
+    } else {
+      ASSERT_TRUE(done) << done.message();
+    }
+  }
+  EXPECT_EQ(testing::readFile(school_ / "Formulare/neu.frm"), "neu");
+  EXPECT_FALSE(fs::exists(prog_ / "tessaron"));
+}
+
+// Among the kill trials, a refused older set: it stops before the first kill point and the next start
+// finds every folder as before; the update folder holds no set.
+TEST_F(Updater, KillTrialsWithARefusedOlderSet) {
+  for (const char* point : {"geprueft", "entpackt"}) {
+    signedPackage(kProgramPackage, "mrvupdate.exe", "version.inf", "8.0.000");
+    const auto before = allButTheUpdateFolder();
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      updater::setInstallHookForTesting([point](const std::string& at) {
+        if (at == point) ::kill(::getpid(), SIGKILL);
+      });
+      _exit(install() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << point;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << point;
+    auto parsed = updater::parseArguments(arguments());
+    ASSERT_TRUE(parsed);
+    updater::recoverInterruptedInstall(*parsed, options_);
+    EXPECT_EQ(testing::stateDifference(before, allButTheUpdateFolder()),
+              "")
+        << point;
+    EXPECT_FALSE(fs::exists(school_ / "Update/mrvupdate.exe")) << point;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/gui/app.h"
+#include "platform/gui/bbrowser.h"
 #include "platform/gui/testing.h"
 #include "tests/platform/gui/dlgtest_vo.h"
 
@@ -138,6 +139,64 @@ TEST(ModalDialog, ReturnsTheResultItsButtonGives) {
     EXPECT_EQ(script.shown()[0].dialogName, "dlgTest_vo");
     const bool logged = std::any_of(dlg.log.begin(), dlg.log.end(), [&](const Logged& l) { return l.what == c.logged; });
     EXPECT_EQ(logged, *c.logged != 0) << c.how;
+  }
+}
+
+// Escape and the close box press the dialog's cancel button found by its role, whatever its id (the
+// update wizard's "Abbrechen" is 102); a grid with the focus lets Escape go on to its dialog, which
+// closes without a cancel button.
+TEST(ModalDialog, EscapeAndTheCloseBoxPressTheCancelButtonWhateverItsId) {
+  auto button = [](int id, const char* name) {
+    ControlResource c;
+    c.id = id;
+    c.kind = ControlKind::PushButton;
+    c.name = name;
+    c.text = name;
+    return c;
+  };
+  ControlResource grid;
+  grid.id = 100;
+  grid.kind = ControlKind::CustomControl;
+  grid.name = "BGRID";
+  grid.width = 100;
+  grid.height = 40;
+  grid.create = [](WINDOW& owner, const ControlResource& r) -> std::unique_ptr<CONTROL> {
+    return std::make_unique<BBROWSER>(owner, r);
+  };
+  struct Case {
+    const char* how;
+    std::vector<ControlResource> controls;
+    std::function<void(DIALOGWINDOW&)> act;
+    int result;
+  };
+  const Case cases[] = {
+      {"Escape, PSHCANCEL 102", {button(101, "PSHOK"), button(102, "PSHCANCEL")},
+       [](DIALOGWINDOW& d) { key(d.dialog(), Qt::Key_Escape); }, 7},
+      {"close box, PSHCANCEL 108", {button(107, "PSHOK"), button(108, "PSHCANCEL")},
+       [](DIALOGWINDOW& d) { d.dialog()->close(); }, 7},
+      {"Escape, CANCELPB 102", {button(101, "OKPB"), button(102, "CANCELPB")},
+       [](DIALOGWINDOW& d) { key(d.dialog(), Qt::Key_Escape); }, 7},
+      {"Escape on the grid, PSHCANCEL 110", {grid, button(110, "PSHCANCEL")},
+       [](DIALOGWINDOW& d) { key(d.controlById(100)->widget(), Qt::Key_Escape); }, 7},
+      {"Escape on the grid, no cancel button", {grid, button(101, "PSHOK")},
+       [](DIALOGWINDOW& d) { key(d.controlById(100)->widget(), Qt::Key_Escape); }, 0},
+  };
+  for (const Case& c : cases) {
+    DialogResource r;
+    r.name = "dlgRolle_vo";
+    r.width = 160;
+    r.height = 80;
+    r.caption = "Rolle";
+    r.controls = c.controls;
+    platform::gui::testing::BoxScript script;
+    DIALOGWINDOW dlg(nullptr, r);
+    for (const char* name : {"PSHCANCEL", "CANCELPB"}) dlg.registerHandler(name, [&dlg] { dlg.ENDDIALOG(7); });
+    script.dialog([&](DIALOGWINDOW& d) {
+      c.act(d);
+      if (d.isRunning()) d.ENDDIALOG(-1);  // the key did nothing
+    });
+    dlg.SHOW();
+    EXPECT_EQ(dlg.RESULT(), c.result) << c.how;
   }
 }
 

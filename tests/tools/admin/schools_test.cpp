@@ -245,7 +245,7 @@ class XqadminUpdate : public XqadminSchools {
     XqadminSchools::SetUp();
     updates_ = base_ + "schule2/Update/";
     writeFile(root_ + "002/MEROVISTA.INI", "[Setup]\r\nDatenverzeichnis=" + base_ + "schule2/MRVDaten/\r\n");
-    writeSignedUpdate(updates_, key_, versionInf("9.1.0"), {{"mrvupdate.exe", "PK-Paket"}});
+    writeSignedUpdate(updates_, key_, versionInf("9.3.0"), {{"mrvupdate.exe", "PK-Paket"}});
     fs::permissions(updates_ + "mrvupdate.exe", fs::perms::owner_all);
     xqadmin::setUpdaterStart([this](const std::string& package, const std::vector<std::string>& arguments) {
       started_.push_back(package);
@@ -294,7 +294,7 @@ TEST_F(XqadminUpdate, ASignedSetStartsTheUpdaterWithItsArgumentListAndTheToolEnd
   EXPECT_EQ(started_, (std::vector<std::string>{updates_ + "mrvupdate.exe", "--art", "programm", "--paket",
                                                 updates_ + "mrvupdate.exe", "--update", updates_, "--programm", prog_,
                                                 "--schule", root_ + "002/", "--daten", base_ + "schule2/MRVDaten/",
-                                                "--formulare", root_ + "002/Formulare/", "--vorversion", "9.0.003",
+                                                "--formulare", root_ + "002/Formulare/", "--vorversion", "9.2.006",
                                                 "--schulnummer", "002"}));
 }
 
@@ -303,7 +303,7 @@ TEST_F(XqadminUpdate, UnsignedAlteredOrOutsideSetsStartNothing) {
   signedOk_ = false;
   const std::string refused = "Wartungsupdate: Das gewählte Update ist nicht geprüft und wird nicht gestartet.";
   // Outside the school's update folder, though signed in its own.
-  writeSignedUpdate(base_ + "fremd/", key_, versionInf("9.1.0"), {{"mrvupdate.exe", "PK-Paket"}});
+  writeSignedUpdate(base_ + "fremd/", key_, versionInf("9.3.0"), {{"mrvupdate.exe", "PK-Paket"}});
   EXPECT_EQ(update(base_ + "fremd/mrvupdate.exe").back(), refused);
   // A file the set does not list.
   writeFile(updates_ + "anderes.exe", "x");
@@ -316,6 +316,20 @@ TEST_F(XqadminUpdate, UnsignedAlteredOrOutsideSetsStartNothing) {
   fs::remove(updates_ + "Update.sha256.sig");
   EXPECT_EQ(update(updates_ + "mrvupdate.exe").back(), refused);
   EXPECT_TRUE(started_.empty());
+}
+
+// Only forward: a genuine set that is not newer than the program's own version (9.2.006) starts nothing
+// and says why, as the updater and the start gate would.
+TEST_F(XqadminUpdate, ASetThatIsNotNewerStartsNothing) {
+  fs::create_directories(root_ + "002");
+  signedOk_ = false;
+  for (const char* version : {"8.0.000", "9.2.006"}) {
+    writeSignedUpdate(updates_, key_, versionInf(version), {{"mrvupdate.exe", "PK-Paket"}});
+    EXPECT_EQ(update(updates_ + "mrvupdate.exe").back(),
+              std::string("Wartungsupdate: Das Update (Version ") + version +
+                  ") ist nicht neuer als die installierte Version 9.2.006 und wird nicht übernommen.");
+    EXPECT_TRUE(started_.empty()) << version;
+  }
 }
 
 }  // namespace
