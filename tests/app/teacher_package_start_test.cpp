@@ -100,8 +100,13 @@ class TeacherPackageStart : public mv::testing::StartupTest {
           pw.oDCPSHOK().CLICK();
         })
         .dialog([](DIALOGWINDOW& d) {
+          // The stick is preselected, never "C:\\" (the root of the file system), and the box says
+          // what the drive is for.
           auto& chooser = dynamic_cast<DLGKOPIERZIEL&>(d);
-          chooser.LSTDRIVES().SELECTITEM(chooser.LSTDRIVES().FINDITEM("E:\\"));
+          EXPECT_EQ(chooser.LSTDRIVES().CURRENTITEM().toStdString(), "E:\\");
+          EXPECT_EQ(chooser.LSTDRIVES().FINDITEM("C:\\"), 0);
+          EXPECT_EQ(chooser.TXTZWECK().CAPTION().toStdString(),
+                    "Laufwerk für Tessaron mit den Daten (USB-Stick der Lehrkraft)");
           chooser.oDCPSHOK().CLICK();
         })
         .reply(BOXREPLYOKAY);
