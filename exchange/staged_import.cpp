@@ -105,7 +105,6 @@ struct StagedPupil {
 struct StagedText {
   std::string barcode;
   int64_t subject = 0;
-  std::string plain;  // the text without its formatting, for the emptiness test
   Record fields;
 };
 
@@ -154,7 +153,6 @@ Status readTexts(const std::string& folder, std::vector<StagedText>& out) {
                            " der Rückgabe kann nicht gelesen werden.");
     x.barcode = ALLTRIM(x.fields["BARCODE"].asString());
     x.subject = x.fields["ID_FACH"].asInteger();
-    x.plain = ALLTRIM(platform::RTF2STRING(x.fields["INHALT"].asString()));
     out.push_back(std::move(x));
   }
   t.CLOSE();
@@ -328,6 +326,11 @@ Status StagedImport::open(std::string_view password, int* opened) {
   return Status::ok();
 }
 
+Status StagedImport::sameSet() const {
+  return sameTransferSet({folder_ + std::string(kTransferPupilsSealed), folder_ + std::string(kTransferTextsSealed),
+                          folder_ + std::string(kTransferMemoSealed)});
+}
+
 Status StagedImport::check(bool withClass) const {
   const platform::DbStruct livePupils = liveStruct(pupilTablePath());
   const platform::DbStruct liveTexts = liveStruct(verbalTablePath());
@@ -485,14 +488,11 @@ Plan planTexts(const std::vector<StagedPupil>& pupils, const std::vector<StagedT
   Plan plan;
   const std::map<std::string, AtSchool> atSchool = pupilsAtSchool(livePupils);
   std::map<std::pair<std::string, int64_t>, std::vector<int64_t>> schoolTexts;  // (barcode, subject) -> records
-  std::map<int64_t, bool> schoolHasText;
   {
-    const int code = liveTexts.FIELDPOS("BARCODE"), subject = liveTexts.FIELDPOS("ID_FACH"),
-              content = liveTexts.FIELDPOS("INHALT");
+    const int code = liveTexts.FIELDPOS("BARCODE"), subject = liveTexts.FIELDPOS("ID_FACH");
     for (bool more = liveTexts.GOTOP(); more && !liveTexts.EOF(); more = liveTexts.SKIP(1)) {
       if (liveTexts.DELETED()) continue;
       schoolTexts[{ALLTRIM(liveTexts.fieldGetString(code)), liveTexts.FIELDGET(subject).asInteger()}].push_back(liveTexts.RECNO());
-      schoolHasText[liveTexts.RECNO()] = !ALLTRIM(platform::RTF2STRING(liveTexts.FIELDGET(content).asString())).empty();
     }
   }
   std::map<std::string, const StagedPupil*> staged;
@@ -515,15 +515,10 @@ Plan planTexts(const std::vector<StagedPupil>& pupils, const std::vector<StagedT
     auto found = schoolTexts.find({x.barcode, x.subject});
     PlannedWrite w;
     w.values = &x.fields;
+    // An empty transferred text replaces the school's too: the teacher cleared it on purpose.
     if (found != schoolTexts.end()) {
       w.record = found->second.front();
       w.deleteAlso.assign(found->second.begin() + 1, found->second.end());
-      if (x.plain.empty() && schoolHasText[w.record]) {
-        plan.notTaken.push_back("Text " + ALLTRIM(GETFACH(x.subject)) + " von " +
-                                pupilText(pupil.surname, pupil.first, pupil.barcode) +
-                                ": leer, der Text der Schule bleibt");
-        continue;
-      }
     }
     plan.writes.push_back(std::move(w));
   }

@@ -111,6 +111,8 @@ class StagedImport {
   // (the cipher's message); plain files of a failed try are removed. opened counts the files opened
   // before it (0: the first file did not open, a wrong password or damage; more: damage).
   platform::Status open(std::string_view password, int* opened = nullptr);
+  // Ok when the three sealed files carry one set's identity (sameTransferSet), else its refusal.
+  platform::Status sameSet() const;
   // The checks of the file comment against the live tables of the data folder; withClass false drops
   // the demand for ID_KLASSE in the pupils (the exam program's tables need not carry it).
   platform::Status check(bool withClass = true) const;

@@ -69,6 +69,10 @@ void finishLeftOvers() {
 
 // The password dialog up to three times; true when the set opened.
 bool openWithPassword(WINSHELL& shell, StagedImport& set) {
+  if (const platform::Status same = set.sameSet(); !same) {
+    SHOWATTENTION(same.message(), "Hinweis");
+    return false;
+  }
   for (int attempt = 1; attempt <= kPasswordTries; ++attempt) {
     std::string password;
     {
@@ -156,7 +160,7 @@ std::unique_ptr<StagedImport> IMPORT_TESSARONSTART(WINSHELL& shell, std::string_
 std::unique_ptr<StagedImport> fetchReturnSet(WINSHELL& shell) {
   const std::string data = dataFolder();
   finishLeftOvers();  // a killed import is finished before a new one starts
-  const std::string drive = GETKOPIERZIEL();
+  const std::string drive = GETKOPIERZIEL("Laufwerk mit der Rückgabe aus Tessaron");
   if (drive.empty()) return nullptr;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
   const std::string source =

@@ -443,6 +443,7 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
 // The staged data set of step 23: sealed in the data folder, copied into a staging folder beside
 // X:\XQ-Export\Tessaron, read back from the drive and opened with the password.
 Status stageData(const Drive& d, const Password& password, std::unique_ptr<platform::StagingFolder>& staging) {
+  beginTransferSet();  // every sealed file of this package carries the package's own salt
   for (const Sealed& s : kSealed)
     if (Status r = ZUMACH_EXPORT(s.plain, 1, s.extension, password.text()); !r) return r;
   staging = platform::StagingFolder::create(d.native("XQ-Export"));
@@ -501,12 +502,19 @@ Usual buildPackage(WINSHELL& shell, const Variant& v, const Usual& mode) {
     if (dialog.RESULT() != 1) return Usual();
     password.emplace(dialog.PASSWORT());
   }
-  Drive d{platform::UPPER(GETKOPIERZIEL())};
+  Drive d{platform::UPPER(GETKOPIERZIEL("Laufwerk für Tessaron mit den Daten (USB-Stick der Lehrkraft)"))};
   if (d.letter.empty()) return Usual();
   if (d.letter == "A") {
     SHOWATTENTION(kFloppy, "Hinweis");
     return Usual();
   }
+  // A folder the user cannot write is refused before anything is moved or written.
+  for (const char* folder : {"Tessaron\\", "XQ-Export\\Tessaron\\"})
+    if (!folderWritable(d.path(folder))) {
+      SHOWATTENTION("In den Ordner " + d.path(folder) + " kann nicht geschrieben werden!\r\nEs wurde nichts geändert.",
+                    "Hinweis");
+      return Usual();
+    }
   // A package a kill interrupted: its replacement, and the temporary files of its copies on the drive.
   RECOVERREPLACEMENTS({d.native("XQ-Export").string(), d.native("Tessaron").string(),
                        d.native("Tessaron\\Formulierungen").string(), d.native("Tessaron\\Formulare").string()});
@@ -520,7 +528,10 @@ Usual buildPackage(WINSHELL& shell, const Variant& v, const Usual& mode) {
       if (v.stampBox) SHOWINFO(moved, "Info");
       dataMoved = RENAME_DIRECTORY(d.path("Tessaron\\MRVDaten"), d.path("Tessaron\\MRVDaten_" + moved));
     }
-    if (DIREXISTS(d.path("XQ-Backups"))) RENAME_DIRECTORY(d.path("XQ-Backups"), d.path("XQ-Backups_" + stamp()));
+    // Only the earlier edition's own backups are set aside: the school's sets in XQ-Backups\Merovista
+    // stay where its restore looks for them.
+    if (DIREXISTS(d.path("XQ-Backups\\Tessaron")))
+      RENAME_DIRECTORY(d.path("XQ-Backups\\Tessaron"), d.path("XQ-Backups\\Tessaron_" + stamp()));
   }
 
   const uint64_t free = freeSpaceHook() ? freeSpaceHook()(d.root()) : platform::LAUFWERKFREI(d.root());

@@ -135,6 +135,14 @@ class KeyCache {
                          e.memlimit, crypto_pwhash_ALG_ARGON2ID13) == 0;
   }
 
+
+ public:
+  // The next sealing makes a fresh salt; the keys stay for opening.
+  void newSet() {
+    for (auto& e : entries_) e->sealing = false;
+  }
+
+ private:
   std::vector<std::unique_ptr<KeyEntry>> entries_;
   std::array<unsigned char, 32> tagKey_{};
   bool tagKeyMade_ = false;
@@ -363,6 +371,27 @@ Status ZUMACH_EXPORT(const std::string& file, int direction, const std::string& 
 Status ZUMACH_BACKUP_TSR(const std::string& file, int direction, const std::string& extension,
                          std::string_view password, const std::string& folder) {
   return transfer(folder, file, direction, extension, password);
+}
+
+void beginTransferSet() { keys().newSet(); }
+
+Status sameTransferSet(const std::vector<std::string>& files) {
+  std::optional<std::array<unsigned char, kSaltBytes>> first;
+  for (const std::string& file : files) {
+    FilePtr in = openRead(platform::nativePath(file));
+    if (!in) continue;
+    std::array<unsigned char, kFixedHeader> header{};
+    if (std::fread(header.data(), 1, header.size(), in.get()) != header.size() ||
+        !std::equal(kMagic, kMagic + 4, header.begin()) || header[4] != kVersion)
+      continue;
+    std::array<unsigned char, kSaltBytes> salt{};
+    std::copy(header.begin() + 21, header.begin() + 21 + kSaltBytes, salt.begin());
+    if (!first)
+      first = salt;
+    else if (salt != *first)
+      return Status::error(kMixedTransferSet);
+  }
+  return Status::ok();
 }
 
 void forgetTransferKeys() { keys().forget(); }

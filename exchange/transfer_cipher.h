@@ -42,6 +42,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/status.h"
 
@@ -57,6 +58,19 @@ platform::Status ZUMACH_EXPORT(const std::string& file, int direction, const std
 // The same in folder (with its trailing separator) instead of the data folder.
 platform::Status ZUMACH_BACKUP_TSR(const std::string& file, int direction, const std::string& extension,
                                    std::string_view password, const std::string& folder);
+
+// Starts a new sealed set (a package, a return set, a backup): the next sealing under any password
+// takes a fresh salt, which every file of the set then shares. The salt, bound into each file's
+// authenticated header, is the set's identity.
+void beginTransferSet();
+
+// The refusal of a set whose sealed files do not all carry one identity.
+inline constexpr const char* kMixedTransferSet =
+    "Die Dateien auf dem Laufwerk gehören nicht zu einem Paket. Es wurde nichts geändert.";
+// Ok when the sealed files (program-form paths; a missing one is skipped) carry the same salt;
+// kMixedTransferSet when two differ. A file that is no sealed file is left to the opening, which
+// names it. Reads the headers only; needs no password.
+platform::Status sameTransferSet(const std::vector<std::string>& files);
 
 // Wipes and forgets every key kept for this run.
 void forgetTransferKeys();

@@ -36,6 +36,7 @@
 #include "users/backup.h"
 #include "users/backup_sets.h"
 #include "users/tree_copy.h"
+#include "platform/os/win_errors.h"
 
 namespace mv {
 
@@ -151,6 +152,7 @@ struct SealedSet {
 };
 platform::Result<SealedSet> sealTables(const std::vector<fs::path>& dataFiles, const std::string& password) {
   SealedSet set;
+  beginTransferSet();  // the set's files share a salt of their own
   const fs::path beside = platform::nativePath(platform::parentFolder(dataFolder()));
   set.folder = platform::StagingFolder::create(beside);
   if (!set.folder) return Status::error("Der Arbeitsordner neben dem Datenordner kann nicht angelegt werden.");
@@ -223,7 +225,7 @@ void BACKUP_TSR(WINSHELL& shell) {
   SETGLOBAL(key::ISBACKUP, true);
   std::string drive = "A";
   if (UPPER(diskette) != "JA") {
-    drive = GETKOPIERZIEL();
+    drive = GETKOPIERZIEL("Laufwerk für die Sicherheitskopie von Tessaron");
     if (drive.empty()) return;
   }
   if (UPPER(drive.substr(0, 1)) == "A" && !ASKCHOICE(kFloppyQuestion, "Abfrage", 2)) return;
@@ -258,6 +260,12 @@ bool BACKUP_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
   const std::vector<fs::path> files = filesOf(platform::nativePath(dataFolder()));
   const uint64_t room = roomNeeded(files);
 
+  // A folder the user cannot write (a file in the way, no right to write) is refused before anything
+  // is written.
+  if (const std::string target = teacherBackupFolder(root, weekday); !folderWritable(target)) {
+    SHOWATTENTION("In den Ordner " + target + " kann nicht geschrieben werden!\r\nEs wurde nichts gesichert.", "Fehler");
+    return false;
+  }
   const fs::path driveFolder = platform::nativePath(root);
   const fs::path backups = findIn(driveFolder, kBackupRootFolder);
   const fs::path tessaron = findIn(backups, kTessaronFolder);
@@ -279,7 +287,7 @@ bool BACKUP_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
   if (!staging) return fail("Der Ordner der neuen Sicherung kann auf Laufwerk " + root + " nicht angelegt werden.");
   const fs::path neu = staging->path() / "neu";
   std::error_code ec;
-  if (!fs::create_directory(neu, ec)) return fail("Der Ordner " + neu.string() + " kann nicht angelegt werden: " + ec.message());
+  if (!fs::create_directory(neu, ec)) return fail("Der Ordner " + neu.string() + " kann nicht angelegt werden: " + platform::systemErrorText(ec));
 
   Status s = Status::ok();
   {
@@ -352,7 +360,7 @@ void RESTORE_TSR(WINSHELL& shell) {
   SETGLOBAL(key::ISBACKUP, true);
   shell.TOOLBAR().HIDE();
   MENUENABLEALL(shell.menu(), false);
-  const std::string drive = GETKOPIERZIEL();
+  const std::string drive = GETKOPIERZIEL("Laufwerk, von dem die Sicherheitskopie von Tessaron gelesen wird");
   shell.TOOLBAR().SHOW();
   MENUENABLEALL(shell.menu(), true);
   if (drive.empty()) return;
@@ -428,7 +436,7 @@ bool RESTORE_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
   if (!staging) return fail("Der Arbeitsordner neben dem Datenordner kann nicht angelegt werden.");
   const fs::path neu = staging->path() / "neu";
   std::error_code ec;
-  if (!fs::create_directory(neu, ec)) return fail("Der Ordner " + neu.string() + " kann nicht angelegt werden: " + ec.message());
+  if (!fs::create_directory(neu, ec)) return fail("Der Ordner " + neu.string() + " kann nicht angelegt werden: " + platform::systemErrorText(ec));
   const std::vector<fs::path> files = filesOf(set);
   Status s = Status::ok();
   std::vector<std::pair<std::string, std::string>> sealed;  // name, extension

@@ -26,6 +26,7 @@
 #include "teacheredition/selection_dialogs.h"
 #include "teacheredition/staged_tables.h"
 #include "users/tree_copy.h"
+#include "platform/os/win_errors.h"
 
 namespace mv {
 
@@ -82,7 +83,7 @@ bool existsIn(const std::string& folder, const std::string& name) { return platf
 
 std::string joinEntries(const std::vector<std::string>& entries) {
   std::string out;
-  for (size_t i = 0; i < entries.size(); ++i) out += (i ? std::string(",") + kCrLf : std::string()) + entries[i];
+  for (size_t i = 0; i < entries.size(); ++i) out += (i ? std::string(", ") + kCrLf : std::string()) + entries[i];
   return out;
 }
 
@@ -114,6 +115,16 @@ std::optional<Stage> makeStage() {
   return s;
 }
 
+// A cause as the user may read it: the staging folder, which is the program's own business, named as
+// the package folder the file came from.
+std::string shownCause(std::string cause, const Stage& s, const std::string& packageFolder) {
+  for (const std::string& staged : {s.neuText, s.neu.string() + "\\", s.neu.string()}) {
+    for (size_t at = cause.find(staged); !staged.empty() && at != std::string::npos; at = cause.find(staged, at))
+      cause.replace(at, staged.size(), packageFolder), at += packageFolder.size();
+  }
+  return cause;
+}
+
 void failRun(const std::string& cause) {
   SHOWATTENTION("Die Klassendaten konnten nicht eingelesen werden:" + std::string(kCrLf) + cause + kCrLf + kCrLf +
                     "Es wurde nichts geändert.",
@@ -131,7 +142,7 @@ std::string openSealed(const Stage& s, const SealedFile* begin, const SealedFile
     const fs::path made = platform::resolveNoCase(s.file(f->plain));
     if (made != s.file(f->plain)) fs::rename(made, s.file(f->plain), ec);
     fs::remove(s.file(f->sealed), ec);
-    if (ec) return "Die Datei " + std::string(f->plain) + " kann nicht angelegt werden: " + ec.message();
+    if (ec) return "Die Datei " + std::string(f->plain) + " kann nicht angelegt werden: " + platform::systemErrorText(ec);
   }
   return {};
 }
@@ -183,7 +194,7 @@ std::string stagePeriods(const Stage& s) {
   std::error_code ec;
   for (const char* f : kRootFiles) {
     fs::rename(s.file(f), s.wurzel / f, ec);
-    if (ec) return "Die Datei " + platform::UPPER(f) + " kann nicht bereitgelegt werden: " + ec.message();
+    if (ec) return "Die Datei " + platform::UPPER(f) + " kann nicht bereitgelegt werden: " + platform::systemErrorText(ec);
   }
   fs::remove(s.file(kSettingsFile), ec);  // the package's copy is not taken
   std::string active;
@@ -202,7 +213,7 @@ std::string stagePeriods(const Stage& s) {
   const std::string root = schoolRoot();
   if (existsIn(root, kSettingsFile)) {
     fs::copy_file(platform::nativePath(root + kSettingsFile), s.wurzel / kSettingsFile, ec);
-    if (ec) return "Die Datei TESSARON.INI kann nicht kopiert werden: " + ec.message();
+    if (ec) return "Die Datei TESSARON.INI kann nicht kopiert werden: " + platform::systemErrorText(ec);
   }
   const Status written = iniWriteString((s.wurzel / kSettingsFile).string(), "Setup", "Zeitabschnitt", active);
   return written ? std::string() : written.message();
@@ -231,9 +242,9 @@ std::string rebuildTexts(const Stage& s, const std::map<std::string, int64_t>& p
     const fs::path live = s.neu / (std::string("Verbal") + ext);
     fs::remove(live, ec);
     fs::rename(platform::resolveNoCase(s.neu / (std::string("Verbal2") + ext)), live, ec);
-    if (ec) return "Die Datei VERBAL" + platform::UPPER(ext) + " kann nicht angelegt werden: " + ec.message();
+    if (ec) return "Die Datei VERBAL" + platform::UPPER(ext) + " kann nicht angelegt werden: " + platform::systemErrorText(ec);
     fs::copy_file(live, s.neu / (std::string("Verbal_Original") + ext), ec);
-    if (ec) return "Die Datei VERBAL_ORIGINAL" + platform::UPPER(ext) + " kann nicht angelegt werden: " + ec.message();
+    if (ec) return "Die Datei VERBAL_ORIGINAL" + platform::UPPER(ext) + " kann nicht angelegt werden: " + platform::systemErrorText(ec);
   }
   return {};
 }
@@ -366,7 +377,7 @@ Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup) {
                       "Abfrage", 2);
   if (!yes) return Usual();
   // 2.-4. The drive and its package.
-  const std::string drive = GETKOPIERZIEL();
+  const std::string drive = GETKOPIERZIEL("Laufwerk mit den Daten aus Merovista");
   if (drive.empty()) return Usual();
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
   const std::string folder = packageFolder(letter);
@@ -407,6 +418,16 @@ Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup) {
                     "Hinweis");
       return Usual();
     }
+    // The sealed files must all be of one package: a file of another package under the same
+    // password would otherwise be read without a word.
+    std::vector<std::string> sealed;
+    for (const SealedFile& f : kSealedTexts) sealed.push_back(stage->path(f.sealed));
+    for (const SealedFile& f : kSealedPupils) sealed.push_back(stage->path(f.sealed));
+    if (const Status same = sameTransferSet(sealed); !same) {
+      wait.end();
+      SHOWATTENTION(same.message(), "Hinweis");
+      return Usual();
+    }
     std::string cause;
     if (existsIn(stage->neuText, "Verbal.ex1")) cause = openSealed(*stage, std::begin(kSealedTexts), std::end(kSealedTexts));
     if (cause.empty() && existsIn(stage->neuText, "Schueler.ex1"))
@@ -415,7 +436,7 @@ Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup) {
     if (cause.empty() && !stepAllowed("Geprueft")) cause = "Die Prüfung der Daten wurde abgebrochen.";
     if (!cause.empty()) {
       wait.end();
-      failRun(cause);
+      failRun(shownCause(cause, *stage, folder));
       return Usual();
     }
   }
@@ -460,7 +481,7 @@ Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup) {
     if (!cause.empty()) {
       wait.end();
       HOLEKLASSEN();
-      failRun(cause);
+      failRun(shownCause(cause, *stage, folder));
       return Usual();
     }
     setPackageDrive(letter);

@@ -123,20 +123,8 @@ std::string teacherInfoPage() {
 
 std::string programDrive() {
   if (driveSeam()) return driveSeam()();
-  const std::filesystem::path program = platform::nativePath(programFolder()).lexically_normal();
-  std::string best = "C";
-  size_t bestLength = 0;
-  for (const platform::DriveInfo& d : platform::listDrives()) {
-    if (d.mountPoint.empty()) continue;
-    const std::string mount = d.mountPoint.lexically_normal().string();
-    const std::string path = program.string();
-    const bool inside = path == mount || path.starts_with(mount.ends_with('/') ? mount : mount + "/");
-    if (inside && mount.size() > bestLength) {
-      best = std::string(1, d.letter);
-      bestLength = mount.size();
-    }
-  }
-  return best;
+  const std::optional<char> drive = platform::driveOfPath(platform::nativePath(programFolder()));
+  return drive ? std::string(1, *drive) : std::string("C");
 }
 
 void setClassPackageImport(std::function<void(WINSHELL& shell, bool firstStart)> import) {

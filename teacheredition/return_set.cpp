@@ -26,9 +26,11 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "teacheredition/edition_drive.h"
+#include "teacheredition/logon.h"
 #include "teacheredition/selection_dialogs.h"
 #include "teacheredition/staged_tables.h"
 #include "users/tree_copy.h"
+#include "platform/os/win_errors.h"
 
 namespace mv {
 
@@ -187,7 +189,7 @@ void toStick(WINSHELL& shell, const std::string& staging, char letter) {
   std::error_code ec;
   fs::create_directories(target, ec);
   const std::string failed =
-      ec ? returnSetFolder(letter) + ": " + ec.message() : copySet(staging, target);
+      ec ? returnSetFolder(letter) + ": " + platform::systemErrorText(ec) : copySet(staging, target);
   if (!failed.empty()) {
     info(shell, "Hinweis", std::string(kDriveError) + "\r\n\r\n" + failed);
     return;
@@ -239,6 +241,8 @@ Status killExportTexts(const std::string& folder, int64_t textKind, int64_t clas
 void KILLEXPORTTEXTE(int64_t textKind, int64_t classId) { (void)killExportTexts(dataFolder(), textKind, classId); }
 
 Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
+  // Closing before any class was read: there is nothing to return, and no set is written.
+  if (mode == 1 && CHECKNEUSTART_TSR() == 0) return Usual();
   // 1. The drive.
   char letter = 0;
   if (mode == 0) {
@@ -253,7 +257,7 @@ Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
     letter = *drive;
   }
   if (!letter) {
-    const std::string chosen = GETKOPIERZIEL();
+    const std::string chosen = GETKOPIERZIEL("Laufwerk für die Rückgabe an Merovista");
     if (chosen.empty()) return Usual();
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(chosen[0])));
   }
@@ -294,6 +298,7 @@ Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
   }
   // 7. Sealing, in the staging folder.
   const std::string password = ALLTRIM(globalString(key::CWP));
+  beginTransferSet();  // the three files share a salt of their own
   for (const Piece& p : kPieces) {
     const Status sealed = ZUMACH_BACKUP_TSR(p.copy, 1, p.extension, password, folder);
     if (!sealed) {

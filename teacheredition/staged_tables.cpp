@@ -31,7 +31,11 @@ TableFailures::TableFailures()
       }) {}
 
 std::string TableFailures::text() const {
-  return failure_ ? failure_->description + (failure_->file.empty() ? "" : " (" + failure_->file + ")") : "";
+  if (!failure_) return "";
+  // The file by its name: the folder is a staging folder of the program's own.
+  const size_t cut = failure_->file.find_last_of("/\\");
+  const std::string name = cut == std::string::npos ? failure_->file : failure_->file.substr(cut + 1);
+  return failure_->description + (name.empty() ? "" : " (" + name + ")");
 }
 
 StagedDataFolder::StagedDataFolder(const std::string& folder) : old_(globalString(key::CDATPFAD)) {

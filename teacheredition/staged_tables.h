@@ -26,7 +26,7 @@ class TableFailures {
  public:
   TableFailures();
   bool failed() const { return failure_.has_value(); }
-  // The first failure's description with its file, "" without one.
+  // The first failure's description with its file's name (not its folder), "" without one.
   std::string text() const;
 
  private:

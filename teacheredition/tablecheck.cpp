@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <filesystem>
 
 #include "controls/dlgprogress.h"
 #include "core/messages/dlganzeige.h"
@@ -13,6 +14,7 @@
 #include "data/tables.h"
 #include "datacheck/step_tables.h"
 #include "datacheck/structure_check.h"
+#include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/failure.h"
@@ -112,6 +114,12 @@ void FILECHECK_TSR(WINSHELL* shell) {
   wait.SHOW();
   wait.ANZEIGE("Die Datenbanken werden überprüft!");
   WaitCursor cursor;
+  // A freshly copied edition has no data folder yet: the check makes it, so that it can create the
+  // missing tables instead of failing on every one of them.
+  for (const std::string& folder : {dataFolder(), schoolRoot(), wordingFolder()}) {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(platform::nativePath(folder), ec);
+  }
   const std::vector<std::string> tables = teacherCheckedTables();
   for (size_t i = 0; i < tables.size(); ++i) DBCHECK(tables[i], Symbol(kClasses[i]));
   wait.ENDDIALOG();

@@ -24,6 +24,7 @@
 #include "platform/table/dbserver.h"
 #include "users/backup_sets.h"
 #include "users/zip_commands.h"
+#include "platform/os/win_errors.h"
 
 namespace mv {
 
@@ -114,7 +115,7 @@ void BACKUP() {
   SETGLOBAL(key::ISBACKUP, true);
   std::string drive = "A";
   if (UPPER(diskette) != "JA") {
-    drive = GETKOPIERZIEL();
+    drive = GETKOPIERZIEL("Laufwerk für die Datensicherung der Schule");
     if (drive.empty()) return;
   }
   if (UPPER(drive) == "A" && !ASKCHOICE(kFloppyQuestion, "Abfrage", 2)) return;
@@ -160,6 +161,12 @@ void BACKUP_ZIP(std::string_view driveText) {
     return;
   }
 
+  // A folder the user cannot write (a file in the way, no right to write) is refused before anything
+  // is written.
+  if (const std::string target = backupSetFolder(root, period, tag); !folderWritable(target)) {
+    SHOWATTENTION("In den Ordner " + target + " kann nicht geschrieben werden!\r\nEs wurde nichts gesichert.", "Fehler");
+    return;
+  }
   // The folders down to the period's; the weekday's set is written beside its old one.
   std::error_code ec;
   const fs::path backups = platform::nativePath(root + std::string(kBackupRootFolder));
@@ -185,7 +192,7 @@ void BACKUP_ZIP(std::string_view driveText) {
   const fs::path neu = work ? work->path() / "neu" : fs::path();
   const fs::path daten = neu / std::string(kBackupDataFolder);
   if (work) fs::create_directories(daten, ec);
-  Status s = !work || ec ? Status::error("Der Ordner der Sicherung kann nicht angelegt werden: " + ec.message()) : Status::ok();
+  Status s = !work || ec ? Status::error("Der Ordner der Sicherung kann nicht angelegt werden: " + platform::systemErrorText(ec)) : Status::ok();
   if (s) s = writeArchives(daten);
   if (s) {
     const BackupMoment done = backupNow();

@@ -1,6 +1,8 @@
 // The drive chooser, the weekday chooser and the warning dialog (see backup_dialogs.h).
 #include "users/backup_dialogs.h"
 
+#include <algorithm>
+
 #include "core/common/fileutils.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
@@ -31,24 +33,22 @@ std::string DLGKOPIERZIEL::ZIELDISK() const { return LSTDRIVES().CURRENTITEM().t
 
 void DLGKOPIERZIEL::POSTINIT() {
   DLGKOPIERZIEL_VO::POSTINIT();
-  if (!globalLogic(key::ISBACKUP)) {
-    if (LSTDRIVES().ITEMCOUNT() > 0) LSTDRIVES().SELECTITEM(1);
-    return;
+  const std::string purpose = kopierzielPurpose();
+  TXTZWECK().CAPTION(qt(purpose.empty() ? std::string("Bitte wählen Sie das Speichermedium.") : purpose));
+  if (LSTDRIVES().ITEMCOUNT() == 0) fill(allTargetDrives());
+  std::vector<std::string> listed;
+  for (int i = 1; i <= LSTDRIVES().ITEMCOUNT(); ++i) listed.push_back(LSTDRIVES().GETITEM(i).toStdString());
+  // The recorded backup drive may lie outside the removable ones: then every drive is listed.
+  if (const std::string recorded = recordedBackupRoot(); !recorded.empty() && LSTDRIVES().FINDITEM(qt(recorded)) == 0) {
+    const std::vector<std::string> all = allTargetDrives();
+    if (std::find(all.begin(), all.end(), recorded) != all.end()) {
+      fill(all);
+      oDCPSHALLE().DISABLE();
+      listed = all;
+    }
   }
-  const std::string preselected = preselectedDrive();
-  if (preselected.empty()) {
-    if (LSTDRIVES().ITEMCOUNT() == 0) fill(GETALLDISKS());
-    if (LSTDRIVES().ITEMCOUNT() > 0) LSTDRIVES().SELECTITEM(1);
-    return;
-  }
-  const QString root = qt(preselected.substr(0, 1)).toUpper() + ":\\";
-  int found = LSTDRIVES().FINDITEM(root);
-  if (found == 0) {
-    fill(GETALLDISKS());
-    found = LSTDRIVES().FINDITEM(root);
-    oDCPSHALLE().DISABLE();
-  }
-  LSTDRIVES().SELECTITEM(found);
+  const std::string chosen = preselectedDrive(listed);
+  if (!chosen.empty()) LSTDRIVES().SELECTITEM(LSTDRIVES().FINDITEM(qt(chosen)));
 }
 
 void DLGKOPIERZIEL::LISTBOXCLICK(gui::ControlEvent& event) {
@@ -64,7 +64,7 @@ void DLGKOPIERZIEL::PSHCANCEL() {
 }
 
 void DLGKOPIERZIEL::PSHALLE() {
-  fill(GETALLDISKS());
+  fill(allTargetDrives());
   oDCPSHALLE().DISABLE();
 }
 

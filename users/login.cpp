@@ -40,7 +40,20 @@ bool CHECKPASSWORT(const std::string&, const std::string& password) {
 StepOutcome passwortStep(StepContext&) {
   const platform::Status seeded = seedPasswordStore();
   const PasswordKind kind = currentKind();
-  if (passwordStored(kind)) return StepOutcome::Continue;
+  if (passwordStored(kind)) {
+    // The clear first passwords leave the program folder; where it cannot be written, the
+    // administrator hears of it once.
+    const platform::Status retired = retireFirstPasswords();
+    if (!retired && globalLogic(key::ADMIN) && !retireFailureToldBefore()) {
+      SHOWINFO("Die ersten Passwörter stehen noch lesbar in der Datei \"Installation.ini\" beim Programm, weil "
+               "diese Datei nicht geschrieben werden kann:\r\n" + retired.message() +
+                   "\r\n\r\nBitte entfernen Sie dort die Schlüssel \"Lehrkraftpasswort\" und \"Adminpasswort\"; "
+                   "die Passwörter sind in der Schule gespeichert.",
+               "Hinweis");
+      markRetireFailureTold();
+    }
+    return StepOutcome::Continue;
+  }
   const bool admin = kind == PasswordKind::Administrator;
   std::string why = std::string("Für diese Schule ist noch kein ") + (admin ? "Administrator" : "Lehrkräfte") +
                     "-Passwort eingerichtet.\r\nDas erste Passwort gehört in die Datei \"Installation.ini\" beim "

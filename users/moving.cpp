@@ -27,6 +27,7 @@
 #include "users/backup_dialogs.h"
 #include "users/tree_copy.h"
 #include "users/user_registration.h"
+#include "platform/os/win_errors.h"
 
 namespace mv {
 
@@ -254,7 +255,7 @@ void UMZUGSICHERN(WINSHELL& shell) {
   const fs::path liveIni = platform::nativePath(root + std::string(kMerovistaIni));
   if (s && fs::is_regular_file(liveIni, ec)) {
     fs::copy_file(liveIni, staged / datedIni, fs::copy_options::overwrite_existing, ec);
-    if (ec) s = Status::error("Die Einstellungsdatei kann nicht kopiert werden: " + ec.message(), ec.value());
+    if (ec) s = Status::error("Die Einstellungsdatei kann nicht kopiert werden: " + platform::systemErrorText(ec), ec.value());
   }
   if (s) s = replaceFromStaging(*staging, target);
   staging.reset();

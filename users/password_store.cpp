@@ -3,6 +3,7 @@
 
 #include <sodium.h>
 
+#include "controls/inifile.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/installation.h"
 #include "data/school_files.h"
@@ -28,16 +29,63 @@ std::string passwordStorePath() { return inSchoolRoot(passwordStoreFile()); }
 
 bool passwordStored(PasswordKind kind) { return !storedHash(kind).empty(); }
 
+namespace {
+
+// The installation's settings file and the keys of the first passwords in it.
+std::string installationFile() {
+  const std::string read = installationSettings().file;
+  return read.empty() ? programFolder() + std::string(kInstallationIni) : read;
+}
+const char* const kInstallationSection = "Installation";
+std::string firstKey(PasswordKind kind) { return kind == PasswordKind::Teacher ? "Lehrkraftpasswort" : "Adminpasswort"; }
+// A hash of the first password left in its place, so that the next school of the installation still
+// starts with it.
+std::string firstHashKey(PasswordKind kind) { return firstKey(kind) + "Hash"; }
+const char* const kToldKey = "InstallationNichtBeschreibbar";
+
+bool isPasswordHash(std::string_view hash) {
+  return hash.starts_with(crypto_pwhash_STRPREFIX) && hash.size() < crypto_pwhash_STRBYTES;
+}
+
+}  // namespace
+
 platform::Status seedPasswordStore() {
   const InstallationSettings settings = installationSettings();
+  const std::string file = installationFile();
   for (const auto& [kind, first] : {std::pair{PasswordKind::Teacher, settings.teacherPassword},
                                     std::pair{PasswordKind::Administrator, settings.adminPassword}}) {
-    if (first.empty() || passwordStored(kind)) continue;
-    platform::Status s = storePassword(kind, first);
-    if (!s) return s;
+    if (passwordStored(kind)) continue;
+    if (!first.empty()) {
+      if (platform::Status s = storePassword(kind, first); !s) return s;
+      continue;
+    }
+    // The clear value has left the installation's file: its hash seeds a new school.
+    const std::string hash = iniString(file, kInstallationSection, firstHashKey(kind));
+    if (!isPasswordHash(hash)) continue;
+    if (platform::Status s = iniWriteString(passwordStorePath(), kSection, keyOf(kind), hash); !s) return s;
   }
   return platform::Status::ok();
 }
+
+platform::Status retireFirstPasswords() {
+  const std::string file = installationFile();
+  platform::Status result = platform::Status::ok();
+  for (const PasswordKind kind : {PasswordKind::Teacher, PasswordKind::Administrator}) {
+    const std::string clear = iniString(file, kInstallationSection, firstKey(kind));
+    if (clear.empty() || !passwordStored(kind)) continue;
+    const std::string hash = hashPassword(clear);
+    platform::Status s = hash.empty() ? platform::Status::error("Das Passwort kann nicht gespeichert werden (zu wenig Speicher).")
+                                      : iniWriteString(file, kInstallationSection, firstHashKey(kind), hash);
+    if (s) s = INIFILE(file).DELETEENTRY(kInstallationSection, firstKey(kind));
+    if (s && !iniString(file, kInstallationSection, firstKey(kind)).empty())
+      s = platform::Status::error("Der Schlüssel bleibt in der Datei.");
+    if (!s && result) result = s;
+  }
+  return result;
+}
+
+bool retireFailureToldBefore() { return iniInt(passwordStorePath(), kSection, kToldKey) == 1; }
+void markRetireFailureTold() { (void)iniWriteInt(passwordStorePath(), kSection, kToldKey, 1); }
 
 std::string hashPassword(std::string_view password) {
   if (sodium_init() < 0) return {};

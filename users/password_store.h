@@ -32,8 +32,18 @@ std::string passwordStorePath();
 // True when the store holds a hash for kind.
 bool passwordStored(PasswordKind kind);
 // Hashes each first password of the installation's settings into the store where the store has none
-// for its kind. A failed write is returned; a kind without a first password is left without one.
+// for its kind; where "Installation.ini" holds no clear first password any more, the hash left in its
+// place ("LehrkraftpasswortHash", "AdminpasswortHash") is taken. A failed write is returned; a kind
+// without either is left without one.
 platform::Status seedPasswordStore();
+// Once the store holds a kind's password, its clear first password leaves "Installation.ini": a hash
+// of it takes its place (for the next school's first start) and the clear key is removed. A failure
+// (the program folder cannot be written) is returned; the clear values then stay.
+platform::Status retireFirstPasswords();
+// Whether the administrator was told that the first passwords could not leave the file (recorded in
+// the store, so the box comes once).
+bool retireFailureToldBefore();
+void markRetireFailureTold();
 // Stores kind's new password (its hash); the password change writes through here.
 platform::Status storePassword(PasswordKind kind, std::string_view password);
 // True when password, padded, is kind's stored password. False when the store has none.

@@ -38,6 +38,7 @@
 #include "users/transition_lock.h"
 #include "users/zip_commands.h"
 #include "utility/qorchoosefolder.h"
+#include "platform/os/win_errors.h"
 
 namespace mv {
 
@@ -90,7 +91,7 @@ Status restoreTargets(std::vector<Target>& targets, const fs::path& root, platfo
     if (!t.work) return Status::error("Kein Platz für die Zwischenablage der Sicherung neben " + t.folder.string() + ".");
     std::error_code ec;
     fs::create_directory(t.work->path() / "neu", ec);
-    if (ec) return Status::error("Die Zwischenablage der Sicherung kann nicht angelegt werden: " + ec.message());
+    if (ec) return Status::error("Die Zwischenablage der Sicherung kann nicht angelegt werden: " + platform::systemErrorText(ec));
     Status s = UNZIPPEN(owner, t.archive.string(), (t.work->path() / "neu").string(), "", "Daten werden eingelesen.");
     if (s && !stepPasses("entpackt", t.folder)) s = Status::error("Der Vorgang wurde angehalten.");
     if (!s) return s;

@@ -12,6 +12,7 @@
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
 #include "platform/os/nocase_scope.h"
+#include "platform/os/win_errors.h"
 
 namespace mv {
 
@@ -57,7 +58,7 @@ Status copyFileChecked(const fs::path& source, const fs::path& target) {
   }
   if (fd >= 0) ::close(fd);
   if (ec)
-    return Status::error("Die Kopie " + target.filename().string() + " konnte nicht geschrieben werden: " + ec.message(), ec.value());
+    return Status::error("Die Kopie " + target.filename().string() + " konnte nicht geschrieben werden: " + platform::systemErrorText(ec), ec.value());
   return Status::ok();
 }
 
@@ -67,7 +68,7 @@ Status copyInto(const fs::path& from, const fs::path& to, const std::string& pre
   std::error_code ec;
   std::vector<fs::directory_entry> entries;
   for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-  if (ec) return Status::error("Der Ordner " + from.string() + " kann nicht gelesen werden: " + ec.message(), ec.value());
+  if (ec) return Status::error("Der Ordner " + from.string() + " kann nicht gelesen werden: " + platform::systemErrorText(ec), ec.value());
   std::sort(entries.begin(), entries.end());
   for (const fs::directory_entry& e : entries) {
     const std::string name = e.path().filename().string();
@@ -78,7 +79,7 @@ Status copyInto(const fs::path& from, const fs::path& to, const std::string& pre
     const fs::path dest = to / name;
     if (folder) {
       fs::create_directory(dest, ec);
-      if (ec) return Status::error("Der Ordner " + dest.string() + " kann nicht angelegt werden: " + ec.message(), ec.value());
+      if (ec) return Status::error("Der Ordner " + dest.string() + " kann nicht angelegt werden: " + platform::systemErrorText(ec), ec.value());
       Status s = copyInto(e.path(), dest, relative, skip);
       if (!s) return s;
       continue;
@@ -86,7 +87,7 @@ Status copyInto(const fs::path& from, const fs::path& to, const std::string& pre
     if (!e.is_regular_file(ec)) continue;  // devices, sockets: nothing a school holds
     if (copyHook() && !copyHook()(relative)) return Status::error("Die Datei " + relative + " konnte nicht kopiert werden.");
     fs::copy_file(e.path(), dest, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Status::error("Die Datei " + e.path().string() + " kann nicht kopiert werden: " + ec.message(), ec.value());
+    if (ec) return Status::error("Die Datei " + e.path().string() + " kann nicht kopiert werden: " + platform::systemErrorText(ec), ec.value());
     if (!sameFileBytes(e.path(), dest)) return Status::error("Die Kopie der Datei " + relative + " stimmt nicht mit dem Original überein.");
   }
   return Status::ok();
@@ -101,7 +102,7 @@ Status copyTreeChecked(const fs::path& source, const fs::path& target, const Ski
   if (!fs::is_directory(source, ec)) return Status::error("Der Ordner " + source.string() + " ist nicht vorhanden.");
   if (fs::exists(target, ec) && !fs::is_empty(target, ec)) return Status::error("Der Zielordner " + target.string() + " ist nicht leer.");
   fs::create_directories(target, ec);
-  if (ec) return Status::error("Der Ordner " + target.string() + " kann nicht angelegt werden: " + ec.message(), ec.value());
+  if (ec) return Status::error("Der Ordner " + target.string() + " kann nicht angelegt werden: " + platform::systemErrorText(ec), ec.value());
   Status s = copyInto(source, target, "", skip);
   if (!s) fs::remove_all(target, ec);
   return s;

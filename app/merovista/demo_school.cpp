@@ -384,7 +384,9 @@ Status writeDemoInstallationSettings(std::string_view folder) {
       {"ZipPasswort", "Demos26"},
   };
   for (const auto& [key, value] : settings) {
-    if (iniHasKey(file, "Installation", key)) continue;
+    // A first password that the first start has hashed into the school's store and taken out of the
+    // file (its hash in its place) does not come back in the clear.
+    if (iniHasKey(file, "Installation", key) || iniHasKey(file, "Installation", std::string(key) + "Hash")) continue;
     Status s = iniWriteString(file, "Installation", key, value);
     if (!s) return s;
   }

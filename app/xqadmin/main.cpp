@@ -26,7 +26,9 @@ mv::platform::Status layOutDemo(const std::string& demo) {
   if (s) s = mv::pointProgramAt(program, demo);
   if (s) s = mv::writeDemoInstallationSettings(program);
   const std::string settings = mv::CHECKPATH(program) + std::string(mv::kInstallationIni);
-  if (s && !mv::iniHasKey(settings, "Installation", "XQAdminPasswort"))
+  // The start password that the first start moved out (its hash in its place) does not come back.
+  if (s && !mv::iniHasKey(settings, "Installation", "XQAdminPasswort") &&
+      !mv::iniHasKey(settings, "Installation", "XQAdminPasswortHash"))
     s = mv::iniWriteString(settings, "Installation", "XQAdminPasswort", kDemoStartPassword);
   return s;
 }

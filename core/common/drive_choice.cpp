@@ -1,6 +1,8 @@
 // Drive choice and drive checks with their boxes.
 #include "core/common/drive_choice.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "core/common/fileutils.h"
@@ -12,7 +14,9 @@
 #include "core/shell/winshell.h"
 #include "platform/gui/window.h"
 #include "platform/os/drives.h"
+#include "platform/os/folders.h"
 #include "platform/os/nocase.h"
+#include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
@@ -25,29 +29,64 @@ std::vector<std::string>& driveList() {
   static std::vector<std::string> list;
   return list;
 }
-
-}  // namespace
-
-std::vector<std::string> candidateDrives() {
-  std::vector<std::string> removable;
-  std::vector<std::string> all;
-  for (const platform::DriveInfo& d : platform::listDrives()) {
-    all.push_back(d.root);
-    if (d.type == platform::DriveType::Removable) removable.push_back(d.root);
-  }
-  return removable.empty() ? all : removable;
+std::string& purposeText() {
+  static std::string text;
+  return text;
 }
 
-const std::vector<std::string>& kopierzielDrives() { return driveList(); }
-
-std::string preselectedDrive() {
+std::string recordedBackupDrive() {
   if (!globalLogic(key::ISBACKUP)) return std::string();
   // The teacher edition records its last backup drive in its own settings file.
   if (globalLogic(key::LTESSARON)) return iniString(editionIniFile(), "Sicherheitskopie", "Laufwerk");
   return iniString(globalString(key::CPRGPFAD) + "VELMARK.INI", "Sicherheitskopie", "Laufwerk");
 }
 
-std::string GETKOPIERZIEL() {
+std::string rootOf(std::string_view letter) {
+  const std::string trimmed = platform::ALLTRIM(letter);
+  return trimmed.empty() ? std::string() : platform::UPPER(trimmed.substr(0, 1)) + ":\\";
+}
+
+}  // namespace
+
+std::string recordedBackupRoot() { return rootOf(recordedBackupDrive()); }
+
+std::vector<std::string> candidateDrives() {
+  std::vector<std::string> removable;
+  std::vector<std::string> all;
+  for (const platform::DriveInfo& d : platform::listDrives()) {
+    if (platform::isFileSystemRoot(d)) continue;
+    all.push_back(d.root);
+    if (d.type == platform::DriveType::Removable) removable.push_back(d.root);
+  }
+  return removable.empty() ? all : removable;
+}
+
+std::vector<std::string> allTargetDrives() {
+  std::vector<std::string> all;
+  for (const platform::DriveInfo& d : platform::listDrives())
+    if (!platform::isFileSystemRoot(d)) all.push_back(d.root);
+  return all;
+}
+
+const std::vector<std::string>& kopierzielDrives() { return driveList(); }
+const std::string& kopierzielPurpose() { return purposeText(); }
+
+std::string preselectedDrive(const std::vector<std::string>& listed) {
+  if (listed.empty()) return std::string();
+  const auto holds = [&listed](const std::string& root) {
+    return !root.empty() && std::find(listed.begin(), listed.end(), root) != listed.end();
+  };
+  if (const std::string recorded = recordedBackupRoot(); holds(recorded)) return recorded;
+  if (globalLogic(key::LTESSARON)) {
+    const std::optional<char> own = platform::driveOfPath(platform::nativePath(globalString(key::CPRGPFAD)));
+    if (own && holds(rootOf(std::string(1, *own)))) return rootOf(std::string(1, *own));
+  }
+  for (const std::string& root : listed)
+    if (platform::driveType(root) == platform::DriveType::Removable) return root;
+  return listed.front();
+}
+
+std::string GETKOPIERZIEL(std::string_view purpose) {
   std::vector<std::string> drives = candidateDrives();
   if (drives.empty()) {
     SHOWATTENTION("Es sind keine entfernbaren Speichermedien\r\n(Diskette, USB-Sticks, etc.) vorhanden.\r\n"
@@ -56,6 +95,7 @@ std::string GETKOPIERZIEL() {
     return std::string();
   }
   driveList() = std::move(drives);
+  purposeText() = std::string(purpose);
   WINSHELL* shell = currentShell();
   if (!shell) return std::string();
   auto window = shell->createWindowClass(platform::Symbol("DLGKOPIERZIEL"));
@@ -70,6 +110,22 @@ std::string GETKOPIERZIEL() {
   if (dialog->RESULT() != 1) return std::string();
   const std::string target = choice->ZIELDISK();
   return target.empty() ? std::string() : target.substr(0, 1);
+}
+
+bool folderWritable(std::string_view folder) {
+  std::filesystem::path p = platform::nativePath(folder);
+  if (p.empty()) return false;
+  std::error_code ec;
+  while (!std::filesystem::exists(std::filesystem::symlink_status(p, ec))) {
+    if (!p.has_relative_path()) return false;
+    p = p.has_filename() ? p.parent_path() : p.parent_path().parent_path();
+  }
+  if (!std::filesystem::is_directory(p, ec)) return false;  // a file stands where a folder must go
+  const std::string existing = platform::withTrailingSeparator(p.string());
+  auto probe = platform::makeTempFile(existing, "Qor");
+  if (!probe) return false;
+  std::filesystem::remove(probe.value(), ec);
+  return true;
 }
 
 bool DISK_OK(std::string_view drive, std::string_view mode) {

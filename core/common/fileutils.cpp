@@ -17,6 +17,7 @@
 #include "platform/os/shell_files.h"
 #include "platform/runtime/strings.h"
 #include "platform/zip/folder_zip.h"
+#include "platform/os/win_errors.h"
 
 namespace mv {
 
@@ -274,7 +275,7 @@ platform::Status createShortcut(std::string_view location, std::string_view link
                                  std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
                                      std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add, ec);
-    if (ec) return platform::Status::error("Die Verknüpfung kann nicht ausführbar gemacht werden: " + ec.message(), ec.value());
+    if (ec) return platform::Status::error("Die Verknüpfung kann nicht ausführbar gemacht werden: " + platform::systemErrorText(ec), ec.value());
   }
   return platform::Status::ok();
 }

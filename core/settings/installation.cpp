@@ -25,6 +25,7 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   const std::string file = std::string(programFolder) + std::string(kInstallationIni);
   const char* section = "Installation";
   InstallationSettings s;
+  s.file = file;
   s.defaultPassword = iniString(file, section, "Standardpasswort");
   s.teacherPassword = iniString(file, section, "Lehrkraftpasswort");
   s.adminPassword = iniString(file, section, "Adminpasswort");

@@ -45,6 +45,7 @@
 namespace mv {
 
 struct InstallationSettings {
+  std::string file;  // the "Installation.ini" read (program form)
   std::string defaultPassword;
   std::string teacherPassword;
   std::string adminPassword;

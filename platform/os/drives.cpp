@@ -188,6 +188,27 @@ std::vector<DriveInfo> listDrives() {
   return out;
 }
 
+std::optional<char> driveOfPath(const fs::path& native) {
+  const std::string path = native.lexically_normal().string();
+  std::optional<char> best;
+  size_t bestLength = 0;
+  for (const DriveInfo& d : listDrives()) {
+    if (d.mountPoint.empty()) continue;
+    std::string mount = d.mountPoint.lexically_normal().string();
+    if (mount.size() > 1 && mount.back() == '/') mount.pop_back();
+    const bool inside = path == mount || path.starts_with(mount == "/" ? mount : mount + "/");
+    if (inside && (!best || mount.size() > bestLength)) {
+      best = d.letter;
+      bestLength = mount.size();
+    }
+  }
+  return best;
+}
+
+bool isFileSystemRoot(const DriveInfo& drive) {
+  return !drive.mountPoint.empty() && drive.mountPoint.lexically_normal() == fs::path("/");
+}
+
 DriveType driveType(std::string_view root) {
   if (root.empty()) return DriveType::NoRootDir;
   std::optional<fs::path> folder = driveRoot(upper(root[0]));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,11 @@ void setMountTableForTesting(std::string text);
 
 // All drives in letter order, with type, label and space filled in.
 std::vector<DriveInfo> listDrives();
+// The letter of the listed drive whose folder holds the native path (the longest match), if any.
+std::optional<char> driveOfPath(const std::filesystem::path& native);
+// True when the drive's folder is the root of the file system ("/"), as the implicit C: is: a place
+// for paths that settings store, never a medium to save onto.
+bool isFileSystemRoot(const DriveInfo& drive);
 // Type of the drive of a root such as "E:\" or "E:"; NoRootDir when the letter has no folder or the folder
 // does not exist.
 DriveType driveType(std::string_view root);

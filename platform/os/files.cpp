@@ -1,5 +1,6 @@
 // Whole-file reads, atomic rewrites via temporary file and rename, and OFD lock files (see files.h).
 #include "platform/os/files.h"
+#include "platform/os/win_errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +21,7 @@ std::atomic<int> gFailErrno{0};
 std::atomic<int> gFailCount{0};
 
 Status ioError(const std::string& what, const fs::path& file, int err) {
-  return Status::error(what + " \"" + file.string() + "\": " + std::strerror(err), err);
+  return Status::error(what + " \"" + file.string() + "\": " + systemErrorText(err), err);
 }
 
 bool writeAll(int fd, const char* data, size_t size) { return writeAllBytes(fd, std::string_view(data, size)); }

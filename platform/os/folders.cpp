@@ -15,6 +15,7 @@
 
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
+#include "platform/os/win_errors.h"
 
 namespace mv::platform {
 namespace fs = std::filesystem;
@@ -184,7 +185,7 @@ Result<fs::path> makeTempFile(std::string_view folder, std::string_view prefix) 
     }
     if (errno != EEXIST) {
       return Status::error("Im Ordner \"" + dir.string() + "\" kann keine temporäre Datei angelegt werden: " +
-                               std::strerror(errno), errno);
+                               systemErrorText(errno), errno);
     }
   }
   return Status::error("Im Ordner \"" + dir.string() + "\" ist kein Name für eine temporäre Datei frei.", EEXIST);

@@ -24,6 +24,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
+#include "platform/os/win_errors.h"
 
 namespace mv::platform {
 
@@ -454,7 +455,7 @@ Status Replacement::carryOut() {
   std::error_code ec;
   for (const fs::path& a : asideFolders) {
     fs::create_directories(a, ec);
-    if (ec) return Status::error("Der Ordner " + a.string() + " kann nicht angelegt werden: " + ec.message(), ec.value());
+    if (ec) return Status::error("Der Ordner " + a.string() + " kann nicht angelegt werden: " + systemErrorText(ec), ec.value());
   }
   for (const fs::path& s : j.staging)
     if (!flushTree(s)) return Status::error("Die vorbereiteten Dateien in " + s.string() + " lassen sich nicht sichern.");
@@ -492,13 +493,13 @@ Status Replacement::carryOut() {
   if (!hookPasses("Journal", 0)) return fail("Der Vorgang wurde angehalten.", 0);
   for (const fs::path& c : j.created) {
     fs::create_directory(c, ec);
-    if (ec) return fail("Der Ordner " + c.string() + " kann nicht angelegt werden: " + ec.message(), 0);
+    if (ec) return fail("Der Ordner " + c.string() + " kann nicht angelegt werden: " + systemErrorText(ec), 0);
   }
   std::set<fs::path> touched;
   for (size_t i = 0; i < j.moves.size(); ++i) {
     const auto& [from, to] = j.moves[i];
     fs::rename(from, to, ec);
-    if (ec) return fail("Der Eintrag " + from.string() + " kann nicht nach " + to.string() + " gebracht werden: " + ec.message(), i);
+    if (ec) return fail("Der Eintrag " + from.string() + " kann nicht nach " + to.string() + " gebracht werden: " + systemErrorText(ec), i);
     touched.insert(from.parent_path());
     touched.insert(to.parent_path());
     if (!hookPasses("Zug", static_cast<int>(i) + 1)) return fail("Der Vorgang wurde angehalten.", i + 1);

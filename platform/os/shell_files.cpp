@@ -9,6 +9,7 @@
 #include "platform/os/paths.h"
 #include "platform/os/trash.h"
 #include "platform/runtime/strings.h"
+#include "platform/os/win_errors.h"
 
 namespace mv::platform {
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
 Status fail(const std::string& what, const fs::path& p, const std::error_code& ec) {
-  return Status::error(what + " \"" + p.string() + "\": " + ec.message(), ec.value());
+  return Status::error(what + " \"" + p.string() + "\": " + systemErrorText(ec), ec.value());
 }
 
 // Expands the sources; a missing plain source fails.

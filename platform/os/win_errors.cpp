@@ -63,4 +63,16 @@ std::string windowsErrorText(int code) {
   }
 }
 
+std::string systemErrorText(int errnoValue) {
+  if (errnoValue == EROFS) return "Der Datenträger ist schreibgeschützt.";
+  const int code = windowsErrorFromErrno(errnoValue);
+  return code >= 1000 ? "Systemfehler " + std::to_string(errnoValue) + "." : windowsErrorText(code);
+}
+
+std::string systemErrorText(const std::error_code& ec) {
+  if (ec.category() == std::generic_category() || ec.category() == std::system_category())
+    return systemErrorText(ec.value());
+  return ec.message();
+}
+
 }  // namespace mv::platform

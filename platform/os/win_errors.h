@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 namespace mv::platform {
 
@@ -15,5 +16,12 @@ int windowsErrorFromErrno(int e);
 // The German text of a Windows error code ("Das System kann die angegebene Datei nicht finden." for 2);
 // "Systemfehler <n>." for a code without a text of its own.
 std::string windowsErrorText(int code);
+
+// The German text of a failed system call for a message: the errno value's Windows text
+// (windowsErrorText), "Der Datenträger ist schreibgeschützt." for EROFS, "Systemfehler <errno>." for
+// one without a text. The error code form takes the value of the generic and the system category and
+// the category's own text for any other.
+std::string systemErrorText(int errnoValue);
+std::string systemErrorText(const std::error_code& ec);
 
 }  // namespace mv::platform

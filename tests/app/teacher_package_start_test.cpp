@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "app/merovista/demo_school.h"
 #include "app/merovista/registration.h"
@@ -27,6 +29,7 @@
 #include "exchange/transfer_cipher.h"
 #include "platform/gui/testing.h"
 #include "platform/os/drives.h"
+#include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/table/dbserver.h"
 #include "tests/core/startup_fixture.h"
@@ -97,8 +100,13 @@ class TeacherPackageStart : public mv::testing::StartupTest {
           pw.oDCPSHOK().CLICK();
         })
         .dialog([](DIALOGWINDOW& d) {
+          // The stick is preselected, never "C:\\" (the root of the file system), and the box says
+          // what the drive is for.
           auto& chooser = dynamic_cast<DLGKOPIERZIEL&>(d);
-          chooser.LSTDRIVES().SELECTITEM(chooser.LSTDRIVES().FINDITEM("E:\\"));
+          EXPECT_EQ(chooser.LSTDRIVES().CURRENTITEM().toStdString(), "E:\\");
+          EXPECT_EQ(chooser.LSTDRIVES().FINDITEM("C:\\"), 0);
+          EXPECT_EQ(chooser.TXTZWECK().CAPTION().toStdString(),
+                    "Laufwerk für Tessaron mit den Daten (USB-Stick der Lehrkraft)");
           chooser.oDCPSHOK().CLICK();
         })
         .reply(BOXREPLYOKAY);
@@ -170,6 +178,81 @@ TEST_F(TeacherPackageStart, TheEditionOnTheStickAcceptsOnlyThePackagePassword) {
   }
 }
 
+// Every file below folder, relative, with "/" (the tree a run leaves).
+std::set<std::string> treeOf(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    names.insert(fs::relative(e.path(), folder).generic_string());
+  return names;
+}
+
+// The teacher's first day: the package built by the administrator's command onto a fresh drive folder,
+// the edition started from it as "Tessaron.sh" starts it (its own folder, its own "Tessaron.ini"), the
+// package password typed. No error box and no error log before the question whether to read classes
+// in; No, and closing the program, writes no return set and tells no error.
+TEST_F(TeacherPackageStart, TheFirstStartOnAFreshPackageAsksStraightAwayAndClosingWritesNothingBack) {
+  buildPackage();
+  const std::string folder = (stick_ / "Tessaron").string();
+  ASSERT_FALSE(fs::exists(stick_ / "Tessaron" / "MRVDaten")) << "a fresh package has no data folder";
+  ASSERT_TRUE(fs::exists(stick_ / "Tessaron" / "Tessaron.ini"));
+  const std::set<std::string> exportBefore = treeOf(stick_ / "XQ-Export");
+
+  bool closed = false;
+  StepRegistry::instance().provide("EXEC", [&closed](StepContext& c) {
+    if (c.shell) closed = c.shell->QUERYCLOSE_TSR();
+    return StepOutcome::Continue;
+  });
+  std::vector<ShownRecord> boxes;
+  {
+    BoxScript script;
+    script
+        .dialog([](DIALOGWINDOW& d) {
+          typeKeys(dynamic_cast<DLGPASSWORT&>(d).SLEPASSWORT(), "Herbst26");
+          dynamic_cast<DLGPASSWORT&>(d).oDCPSHOK().CLICK();
+        })
+        .reply(BOXREPLYNO)                               // no classes now
+        .dialog([](DIALOGWINDOW& d) { d.ENDDIALOG(2); })  // "Infos zu Tessaron": Nein
+        .reply(BOXREPLYYES)                              // "Programm wirklich beenden?"
+        .reply(BOXREPLYNO)                               // no backup
+        .reply(BOXREPLYOKAY);                            // the hint to detach the stick
+    startIn(folder, "Tessaron.EXE", {});
+    for (const ShownRecord& r : script.shown())
+      if (r.kind == ShownKind::MessageBox) boxes.push_back(r);
+  }
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0].text.toStdString(),
+            "Tessaron hat festgestellt, dass noch keine Schülerdaten vorhanden sind. Sie können nun Daten, welche von "
+            "VELMARKISTE auf einen USB-Stick o.ä. gespeichert wurden, einlesen.\r\n\r\nWollen Sie Daten einlesen?")
+      << "the question is the first box: no error box before it";
+  EXPECT_EQ(boxes[0].caption.toStdString(), "Abfrage");
+  EXPECT_EQ(boxes[1].text.toStdString(), "Programm wirklich beenden?");
+  EXPECT_EQ(boxes[2].text.toStdString(), "Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!");
+  EXPECT_EQ(boxes[3].caption.toStdString(), "Bitte beachten!");
+  {  // The question as the program shows it.
+    QMessageBox box(QMessageBox::Question, boxes[0].caption, boxes[0].text, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.show();
+    EXPECT_TRUE(mv::testing::saveScreenshot(&box, "teacher_first_start_question"));
+  }
+
+  // The table check made the data folder and its tables; nothing was logged as an error.
+  const fs::path data = platform::resolveNoCase(stick_ / "Tessaron" / "MRVDATEN");
+  ASSERT_TRUE(fs::is_directory(data));
+  for (const char* table : {"Klassen.dbf", "Noten.dbf", "FaecherKanon.dbf", "NotenWorte.dbf"})
+    EXPECT_TRUE(fs::exists(platform::resolveNoCase(data / table))) << table;
+  // The pupils lie enciphered after the log-off.
+  EXPECT_TRUE(fs::exists(platform::resolveNoCase(data / "Schueler.dbf")) ||
+              fs::exists(platform::resolveNoCase(data / "Schueler.XQA")));
+  for (const std::string& f : treeOf(folder_.path()))
+    EXPECT_EQ(f.find("VOERROR.LOG"), std::string::npos) << f;
+  // No return set, no left-over of one.
+  EXPECT_EQ(treeOf(stick_ / "XQ-Export"), exportBefore);
+  for (const std::string& f : treeOf(stick_ / "Tessaron"))
+    EXPECT_EQ(f.find("_Trans"), std::string::npos) << f;
+  StepRegistry::instance().provide("EXEC", [](StepContext&) { return StepOutcome::Continue; });
+}
+
 // The edition folder the build lays out beside the program, from which the package copies.
 TEST(TeacherEditionFolder, TheBuildLaysOutTheTwelveEditionFilesAndTheStartScript) {
   const fs::path folder = fs::path(MEROVISTA_BINARY_DIR) / "app" / "Tessaron";
@@ -191,7 +274,9 @@ TEST(TeacherEditionFolder, TheBuildLaysOutTheTwelveEditionFilesAndTheStartScript
   EXPECT_NE(readMe.find("sudo apt-get install libqt6widgets6 libqt6printsupport6 libzip4 libsodium23 libcurl4\r\n"),
             std::string::npos);
   EXPECT_NE(readMe.find("sh /media/<Benutzer>/<Stick>/Tessaron/Tessaron.sh"), std::string::npos);
-  EXPECT_NE(readMe.find("Lehrkr\xE4" "fte-Ausgabe"), std::string::npos) << "Windows-1252";
+  // UTF-8, so that a Linux editor shows the umlauts; CR LF, so that every Windows editor keeps the lines.
+  EXPECT_NE(readMe.find("TESSARON 9 - Lehrkräfte-Ausgabe von MEROVISTA\r\n"), std::string::npos) << "UTF-8";
+  EXPECT_EQ(readMe.find('\xE4'), std::string::npos) << "no Windows-1252 byte";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <filesystem>
+#include <fstream>
 
 #include "core/startup/demo_installation.h"
 #include "core/messages/dlganzeige.h"
@@ -12,6 +14,7 @@
 #include "core/messages/messages.h"
 #include "core/shell/winshell.h"
 #include "platform/gui/testing.h"
+#include "platform/os/drives.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
@@ -116,11 +119,27 @@ class DriveChoiceStandIn : public DIALOGWINDOW, public DriveChoiceContract {
 
 TEST_F(CoreWindowsTest, CopyTargetFromTheDriveChoice) {
   WINSHELL shell(ShellMode::User);
-  {  // the dialog is not built: the notice
+  mv::testing::TempFolder sticks;
+  platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
+  {  // C: is the root of the file system, no medium: with nothing else there is nowhere to save
     BoxScript script;
     script.reply(BOXREPLYOKAY);
     EXPECT_EQ(GETKOPIERZIEL(), "");
-    EXPECT_FALSE(kopierzielDrives().empty());  // C: is always there
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text.toStdString(),
+              "Es sind keine entfernbaren Speichermedien\r\n(Diskette, USB-Sticks, etc.) vorhanden.\r\n"
+              "Abspeichern ist deshalb nicht möglich!");
+  }
+  std::filesystem::create_directories(sticks.path() / "E");
+  std::filesystem::create_directories(sticks.path() / "F");
+  platform::setDriveRoot('E', sticks.path() / "E");
+  platform::setDriveRoot('F', sticks.path() / "F");
+  {  // the dialog is not built: the notice
+    BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    EXPECT_EQ(GETKOPIERZIEL("Laufwerk für die Sicherheitskopie"), "");
+    EXPECT_EQ(kopierzielDrives(), (std::vector<std::string>{"E:\\", "F:\\"})) << "C:\\ is not offered";
+    EXPECT_EQ(kopierzielPurpose(), "Laufwerk für die Sicherheitskopie");
   }
   CommandRegistry::instance().registerWindowClass("DLGKOPIERZIEL", [](WINSHELL& s, const Usual&) {
     return std::make_unique<DriveChoiceStandIn>(&s);
@@ -134,9 +153,32 @@ TEST_F(CoreWindowsTest, CopyTargetFromTheDriveChoice) {
   mv::testing::TempFolder folder;
   SETGLOBAL(key::CPRGPFAD, folder.withSep());
   ASSERT_TRUE(iniWriteString(folder.withSep() + "VELMARK.INI", "Sicherheitskopie", "Laufwerk", "F"));
-  EXPECT_EQ(preselectedDrive(), "");
+  const std::vector<std::string> listed = {"E:\\", "F:\\"};
+  EXPECT_EQ(preselectedDrive(listed), "E:\\") << "the first of the list";
+  EXPECT_EQ(preselectedDrive({}), "");
   SETGLOBAL(key::ISBACKUP, true);
-  EXPECT_EQ(preselectedDrive(), "F");
+  EXPECT_EQ(preselectedDrive(listed), "F:\\") << "the recorded backup drive";
+  EXPECT_EQ(preselectedDrive({"E:\\"}), "E:\\") << "a recorded drive the list lacks is not taken";
+  SETGLOBAL(key::ISBACKUP, false);
+  // The teacher edition preselects the drive it runs from.
+  SETGLOBAL(key::LTESSARON, true);
+  SETGLOBAL(key::CPRGPFAD, (sticks.path() / "F" / "Tessaron").string() + "/");
+  EXPECT_EQ(preselectedDrive(listed), "F:\\");
+  SETGLOBAL(key::LTESSARON, false);
+  platform::setDriveRoot('E', "");
+  platform::setDriveRoot('F', "");
+  platform::setMountTableForTesting("");
+}
+
+// A folder the user cannot write is known before anything is written: a file standing where a folder
+// must go, or a folder without the right to write (as root, a folder on a read-only mount).
+TEST_F(CoreWindowsTest, AFolderIsWritableOnlyWhereAFileCanBeMade) {
+  mv::testing::TempFolder folder;
+  EXPECT_TRUE(folderWritable(folder.withSep() + "XQ-Backups/Tessaron/Montag.TSR/")) << "missing folders can be made";
+  std::ofstream(folder.path() / "XQ-Backups") << "a file in the way";
+  EXPECT_FALSE(folderWritable(folder.withSep() + "XQ-Backups/Tessaron/"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "nothing was written";
+  EXPECT_FALSE(folderWritable(""));
 }
 
 TEST_F(CoreWindowsTest, DemoInstallationIsLaidOutOnce) {

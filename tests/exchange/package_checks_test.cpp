@@ -329,6 +329,34 @@ TEST_F(PackageChecks, ThePasswordDialogFromItsResource) {
   EXPECT_EQ(dialog.OWNER(), nullptr);
 }
 
+// Enter in the second field confirms the password once "&OK" is enabled, and does nothing before.
+TEST_F(PackageChecks, EnterConfirmsThePasswordDialog) {
+  for (const bool equal : {true, false}) {
+    SCOPED_TRACE(equal);
+    DLGPWEINGABE dialog(nullptr);
+    ASSERT_NE(dialog.DEFAULTBUTTON(), nullptr);
+    EXPECT_EQ(dialog.DEFAULTBUTTON()->NAMESYM(), platform::Symbol("PSHOK"));
+    BoxScript script;
+    bool open = false;
+    script.dialog([&](gui::DIALOGWINDOW& d) {
+      auto& pw = dynamic_cast<DLGPWEINGABE&>(d);
+      typeInto(pw.SLEPWNEU(), "Herbst26");
+      typeInto(pw.SLEPWNEU2(), equal ? "Herbst26" : "Herbst2");
+      pw.SLEPWNEU2().lineEdit()->setFocus();
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(pw.SLEPWNEU2().lineEdit(), &press);
+      open = d.dialog() && d.dialog()->isVisible();
+      if (open) pw.oDCPSHCANCEL().CLICK();
+    });
+    dialog.SHOW();
+    EXPECT_EQ(open, !equal);
+    EXPECT_EQ(dialog.RESULT(), equal ? 1 : 2);
+    if (equal) {
+      EXPECT_EQ(dialog.PASSWORT(), "Herbst26  ");
+    }
+  }
+}
+
 TEST_F(PackageChecks, OkOnlyWhileBothEntriesAreEqualAndFourCharactersTrimmed) {
   struct Case {
     const char* first;

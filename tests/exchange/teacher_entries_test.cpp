@@ -382,7 +382,7 @@ TEST_F(TeacherEntries, DriveAIsSearchedOnlyInItsRootOtherDrivesOnlyInTheTransfer
 
 // ---- texts ----
 
-TEST_F(TeacherEntries, TextsReplaceTheTransferredKindsKeepTheOthersAndAnEmptyTextKeepsTheSchools) {
+TEST_F(TeacherEntries, TextsReplaceTheTransferredKindsKeepTheOthersAndAnEmptyTextReplacesTheSchoolsToo) {
   // At school: 1001, 1002, 2001 with a text of kind 1 each; 1001 has a second copy of it.
   {
     DBGESAMTVERBAL_VO v(Usual(data("Verbal.dbf")));
@@ -411,14 +411,12 @@ TEST_F(TeacherEntries, TextsReplaceTheTransferredKindsKeepTheOthersAndAnEmptyTex
                             platform::PADR("Arbeitsverhalten", 50) + "\r\n";
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], "Sollen die Texte \r\n\r\n" + kinds + "\r\nder Klasse 5a eingelesen werden?");
-  EXPECT_EQ(shown[1], "Die Texte\r\n\r\n" + kinds + "\r\nder Klasse 5a wurden eingelesen.\r\n\r\nNicht übernommen wurden:\r\n"
-                      "Text Verbale Beurteilung von Bleibt, Vor1002 (Barcode 1002): leer, der Text der Schule bleibt\r\n\r\n"
-                      "Die Liste steht in " + folder_.withSep() + "Tessaron_Einlesen_" + kEntriesStamp + ".txt,\r\n"
-                      "die Rückgabe ist in " + data_ + "Tessaron_Rueckgabe_" + kEntriesStamp + "/ aufbewahrt.");
+  // The teacher cleared the text of 1002: the empty text replaces the school's.
+  EXPECT_EQ(shown[1], "Die Texte\r\n\r\n" + kinds + "\r\nder Klasse 5a wurden eingelesen.");
   EXPECT_EQ(shown[2], "Wollen Sie Texte einer weiteren Klasse einlesen?");
   EXPECT_EQ(liveTexts(), (std::map<std::string, std::string>{{"1001/1", "{\\rtf1 Neu 1001}"},
                                                              {"1001/2", "{\\rtf1 Arbeit 1001}"},
-                                                             {"1002/1", "{\\rtf1 Text 1002}"},
+                                                             {"1002/1", "{\\rtf1 }"},
                                                              {"2001/1", "{\\rtf1 Text 2001}"}}));
   EXPECT_EQ(column(data("Verbal.dbf"), "BARCODE"), (std::vector<std::string>{"1001", "1002", "2001", "1001"}))
       << "the second copy is marked deleted, the new kind appended";

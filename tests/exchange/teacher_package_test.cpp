@@ -357,20 +357,23 @@ TEST_F(TeacherPackage, TheMenuItemWritesTheWholePackageOntoTheDrive) {
   EXPECT_TRUE(shell.ISVISIBLE());
 }
 
-TEST_F(TeacherPackage, ASecondPackageMovesTheEarlierDataAndBackupsAside) {
+TEST_F(TeacherPackage, ASecondPackageMovesTheEarlierDataAndTheEditionsBackupsAsideButNotTheSchools) {
   WINSHELL shell(ShellMode::Admin);
   ASSERT_EQ(package(shell).size(), 2u);
   writeFile(stick_ / "Tessaron" / "MRVDaten" / "Schueler.dbf", "die Eingaben der Lehrkraft");
   writeFile(stick_ / "XQ-Backups" / "Tessaron" / "Montag.TSR" / "__BACKUP.TSR", "12.01.202614:00:00E");
+  writeFile(stick_ / "XQ-Backups" / "Merovista" / "Montag" / "__BACKUP.MRV", "die Sicherung der Schule");
   ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Maximized", "1"));
   const std::vector<std::string> shown = package(shell, 2);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[1], closing());
   EXPECT_EQ(shown[2], "Ein bereits vorhandenes Daten-Verzeichnis wurde umbenannt in \r\nE:\\Tessaron\\MRVDaten_20260112_14_05_09\\");
   EXPECT_EQ(readFile(stick_ / "Tessaron" / "MRVDaten_20260112_14_05_09" / "Schueler.dbf"), "die Eingaben der Lehrkraft");
-  EXPECT_TRUE(fs::exists(stick_ / "XQ-Backups_20260112_14_05_09" / "Tessaron" / "Montag.TSR" / "__BACKUP.TSR"));
+  EXPECT_TRUE(fs::exists(stick_ / "XQ-Backups" / "Tessaron_20260112_14_05_09" / "Montag.TSR" / "__BACKUP.TSR"));
   EXPECT_FALSE(fs::exists(stick_ / "Tessaron" / "MRVDaten"));
-  EXPECT_FALSE(fs::exists(stick_ / "XQ-Backups"));
+  EXPECT_FALSE(fs::exists(stick_ / "XQ-Backups" / "Tessaron"));
+  EXPECT_EQ(readFile(stick_ / "XQ-Backups" / "Merovista" / "Montag" / "__BACKUP.MRV"), "die Sicherung der Schule")
+      << "the school's backups stay where its restore finds them";
   EXPECT_TRUE(shell.ISVISIBLE());
   EXPECT_TRUE(platform::gui::windowFrame(shell)->isMaximized()) << "[Setup] \"Maximized\" is 1";
 }

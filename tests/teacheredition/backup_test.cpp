@@ -99,6 +99,45 @@ TEST_F(TeacherBackup, MondayBackupWritesTheSetTheMarkerAndTheSettings) {
   EXPECT_EQ(tessaron, std::vector<std::string>{"Montag.TSR"});
 }
 
+// The drive choice of the backup says what it is for and preselects the drive the edition runs from,
+// here F, although E comes first in the list.
+TEST_F(TeacherBackup, TheDriveChoicePreselectsTheDriveTheEditionRunsFrom) {
+  platform::setDriveRoot('F', folder_.path());
+  BoxScript script;
+  script.dialog([](gui::DIALOGWINDOW& d) {
+    auto& chooser = dynamic_cast<DLGKOPIERZIEL&>(d);
+    EXPECT_EQ(chooser.LSTDRIVES().GETITEM(1).toStdString(), "E:\\");
+    EXPECT_EQ(chooser.LSTDRIVES().FINDITEM("C:\\"), 0) << "the root of the file system is no drive to save onto";
+    EXPECT_EQ(chooser.LSTDRIVES().CURRENTITEM().toStdString(), "F:\\");
+    EXPECT_EQ(chooser.TXTZWECK().CAPTION().toStdString(), "Laufwerk für die Sicherheitskopie von Tessaron");
+    chooser.oDCPSHCANCEL().CLICK();
+  });
+  script.reply(gui::BOXREPLYOKAY);  // "Vorgang durch Anwender abgebrochen."
+  EXPECT_EQ(shell_.dispatch("BACKUP_TSR"), DispatchResult::Command);
+  platform::setDriveRoot('F', {});
+  EXPECT_FALSE(fs::exists(stick_ / "XQ-Backups"));
+}
+
+// A file where the backup's folder must go: refused before anything is written.
+TEST_F(TeacherBackup, AFolderThatCannotBeWrittenIsRefusedWithNothingWritten) {
+  writeFile(stick_ / "XQ-Backups", "eine Datei im Weg");
+  const auto tree = [this] {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(stick_)) names.insert(e.path().lexically_relative(stick_).string());
+    return names;
+  };
+  const auto before = tree();
+  BoxScript script;
+  EXPECT_FALSE(backupToE(script, 1));
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text.toStdString(),
+            "In den Ordner E:\\XQ-Backups\\Tessaron\\Montag.TSR\\ kann nicht geschrieben werden!\r\nEs wurde nichts "
+            "gesichert.");
+  EXPECT_EQ(tree(), before);
+  EXPECT_EQ(readFile(stick_ / "XQ-Backups"), "eine Datei im Weg");
+  EXPECT_EQ(iniString(teacherIni(), "Sicherheitskopie", "Datum"), "");
+}
+
 TEST_F(TeacherBackup, TheSealedTablesOpenWithThePasswordOnlyAndGiveTheDataBack) {
   BoxScript script;
   ASSERT_TRUE(backupToE(script, 4));

@@ -101,6 +101,20 @@ TEST_F(TeacherEditionPackage, NothingLandsInTheProgramFolderOrTheCheckout) {
   EXPECT_EQ(fs::current_path(), cwd) << "the current directory stays";
 }
 
+// Puts a Schueler.ex1 of another package into the package folder: the same pupils under the same
+// password, sealed as a package of its own.
+void foreignPupils(const fs::path& pkg) {
+  const fs::path other = pkg.parent_path() / "Anderes";
+  fs::create_directories(other);
+  fs::copy_file(pkg / "Schueler.ex1", other / "Schueler.ex1", fs::copy_options::overwrite_existing);
+  const std::string folder = other.string() + "/";
+  ASSERT_TRUE(ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kPassword, folder));
+  beginTransferSet();
+  ASSERT_TRUE(ZUMACH_BACKUP_TSR("SCHUELER.DBF", 1, ".DBF", kPassword, folder));
+  fs::copy_file(other / "SCHUELER.EX1", pkg / "Schueler.ex1", fs::copy_options::overwrite_existing);
+  fs::remove_all(other);
+}
+
 TEST_F(TeacherEditionPackage, RefusalsAndFaultsLeaveTheTeachersFolderAsItWas) {
   struct Case {
     const char* what;
@@ -124,11 +138,14 @@ TEST_F(TeacherEditionPackage, RefusalsAndFaultsLeaveTheTeachersFolderAsItWas) {
        {"Die Klassendaten konnten nicht eingelesen werden:\r\nDie Datei Schueler.ex1 kann mit diesem Passwort nicht gelesen werden oder ist beschädigt." + nothing}},
       {"a broken table header", [&] { flip(pkg / "KLASSEN.DBF", 8); }, [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); },
        {"Die Klassendaten konnten nicht eingelesen werden:\r\nDie Datei KLASSEN.DBF lässt sich nicht lesen"}},
+      {"a Schueler.ex1 of another package under the same password", [&] { foreignPupils(pkg); },
+       [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); },
+       {"Die Dateien auf dem Laufwerk gehören nicht zu einem Paket. Es wurde nichts geändert."}},
       {"no package on the drive", [&] { fs::remove_all(pkg); }, [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); },
        {"Auf dem angegebenen Laufwerk sind keine Daten aus MEROVISTA zu finden!"}},
       {"Abbruch in the class choice", [] {}, [](BoxScript& s) { s.dialog(classes({})); }, {}},
       {"No to the last question", [] {}, [](BoxScript& s) { s.dialog(classes({"5a   (Kl. 5a)", "7c   (Kl. 7c)"})).reply(gui::BOXREPLYNO); },
-       {"Sie haben die Klassen \r\n\r\n5a   (Kl. 5a),\r\n7c   (Kl. 7c)\r\n\r\nzum Einlesen ausgewählt.\r\n\r\nWollen Sie diese Klasse(n) nun in Tessaron einlesen?"}},
+       {"Sie haben die Klassen \r\n\r\n5a   (Kl. 5a), \r\n7c   (Kl. 7c)\r\n\r\nzum Einlesen ausgewählt.\r\n\r\nWollen Sie diese Klasse(n) nun in Tessaron einlesen?"}},
       {"a write failing after the check", [] { setPackageStepHookForTesting([](const std::string& s) { return s != "Geprueft"; }); },
        [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); }, {"Die Klassendaten konnten nicht eingelesen werden:\r\nDie Prüfung der Daten wurde abgebrochen." + nothing}},
       {"a failure after the clean-up", [] { setPackageStepHookForTesting([](const std::string& s) { return s != "Bereinigt"; }); },

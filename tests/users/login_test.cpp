@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <filesystem>
 
 #include "core/settings/settingsfiles.h"
 #include "data/all_declarations.h"
@@ -75,6 +76,34 @@ TEST_F(Login, TheFirstStartHashesTheInstallationsPasswordsIntoTheStore) {
   ASSERT_EQ(passwortStep(c), StepOutcome::Continue);
   EXPECT_TRUE(verifyPassword(PasswordKind::Teacher, "abc"));
   EXPECT_FALSE(verifyPassword(PasswordKind::Teacher, "neu"));
+}
+
+// Once hashed into the store, the clear first passwords leave "Installation.ini"; their hashes stay
+// there, so another school of the installation starts with the same passwords.
+TEST_F(Login, TheFirstStartTakesTheClearPasswordsOutOfTheInstallationFile) {
+  const std::string ini = prog_ + "Installation.ini";
+  StepContext c;
+  ASSERT_EQ(passwortStep(c), StepOutcome::Continue);
+  const std::string text = testing::readFile(ini);
+  EXPECT_EQ(text.find("Chef#2024"), std::string::npos) << text;
+  EXPECT_FALSE(iniHasKey(ini, "Installation", "Lehrkraftpasswort"));
+  EXPECT_FALSE(iniHasKey(ini, "Installation", "Adminpasswort"));
+  EXPECT_TRUE(passwordMatchesHash(iniString(ini, "Installation", "LehrkraftpasswortHash"), "abc"));
+  EXPECT_TRUE(passwordMatchesHash(iniString(ini, "Installation", "AdminpasswortHash"), "Chef#2024"));
+  EXPECT_EQ(iniString(ini, "Installation", "Schluesselzusatz"), "Test2025") << "the other settings stay";
+  EXPECT_TRUE(verifyPassword(PasswordKind::Teacher, "abc"));
+  EXPECT_TRUE(verifyPassword(PasswordKind::Administrator, "Chef#2024"));
+  // A second school's first start: no clear value left, the hashes seed its store.
+  std::filesystem::remove(store());
+  readInstallationSettings(prog_);
+  for (bool admin : {false, true}) {
+    SETGLOBAL(key::ADMIN, admin);
+    ASSERT_EQ(passwortStep(c), StepOutcome::Continue) << admin;
+  }
+  EXPECT_TRUE(verifyPassword(PasswordKind::Teacher, "abc"));
+  EXPECT_TRUE(verifyPassword(PasswordKind::Administrator, "Chef#2024"));
+  EXPECT_FALSE(verifyPassword(PasswordKind::Teacher, "Chef#2024"));
+  SETGLOBAL(key::ADMIN, false);
 }
 
 TEST_F(Login, WithoutAFirstPasswordTheStartIsRefused) {

@@ -5,9 +5,11 @@
 
 #include <cerrno>
 
+#include "controls/inifile.h"
 #include "core/common/utilities.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
 #include "core/settings/installation.h"
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
@@ -36,6 +38,39 @@ std::string storedHash() {
 
 void tellNoFile(int code) { SHOWATTENTION("Passwort-Datei kann nicht angelegt werden: " + platform::STR(code, 2, 0)); }
 
+const char* const kSection = "Installation";
+const char* const kStartKey = "XQAdminPasswort";
+// The hash of the start password that takes the clear value's place in "Installation.ini".
+const char* const kStartHashKey = "XQAdminPasswortHash";
+
+std::string installationFile() { return installationSettings().file; }
+std::string startHash() {
+  const std::string file = installationFile();
+  return file.empty() ? std::string() : platform::ALLTRIM(iniString(file, kSection, kStartHashKey));
+}
+
+// Once the record exists, the clear start password leaves "Installation.ini": where the record still
+// holds the start password, its own hash takes the clear value's place (so the reminder still knows
+// it), else a hash of its own. Where the file cannot be written the administrator is told once (a
+// note beside the record remembers it).
+void retireStartPassword(const std::string& start) {
+  const std::string file = installationFile();
+  if (file.empty() || platform::ALLTRIM(start).empty()) return;
+  const std::string record = storedHash();
+  const std::string hash = passwordMatchesHash(record, recordPassword(start)) ? record : hashPassword(recordPassword(start));
+  platform::Status s = hash.empty() ? platform::Status::error("zu wenig Speicher") : iniWriteString(file, kSection, kStartHashKey, hash);
+  if (s) s = INIFILE(file).DELETEENTRY(kSection, kStartKey);
+  if (s && !iniString(file, kSection, kStartKey).empty()) s = platform::Status::error("Der Schlüssel bleibt in der Datei.");
+  if (s) return;
+  const std::string note = CHECKPATH(globalString(key::CSTAMMVERZ)) + "MerovistaSchulenAdmin.ini";
+  if (iniInt(note, "Hinweis", "InstallationNichtBeschreibbar") == 1) return;
+  SHOWINFO("Das Startpasswort steht noch lesbar in der Datei \"Installation.ini\" beim Programm, weil diese Datei "
+           "nicht geschrieben werden kann:\r\n" + s.message() +
+               "\r\n\r\nBitte entfernen Sie dort den Schlüssel \"XQAdminPasswort\".",
+           "Hinweis");
+  (void)iniWriteInt(note, "Hinweis", "InstallationNichtBeschreibbar", 1);
+}
+
 }  // namespace
 
 std::string adminRecordPath() { return CHECKPATH(globalString(key::CSTAMMVERZ)) + std::string(kAdminRecordName); }
@@ -59,15 +94,21 @@ platform::Status writeAdminRecord(std::string_view line) {
 bool CHECKPW() {
   const std::string start = installationSettings().xqadminPassword;
   if (platform::fileExists(std::string_view(adminRecordPath()))) {
-    if (!platform::ALLTRIM(start).empty() && passwordMatchesHash(storedHash(), recordPassword(start)))
-      SHOWINFO(std::string("Das Startpasswort ist noch eingetragen.\r\n") + kReminder, "Wichtige Info");
+    const std::string record = storedHash();
+    const bool stillStart = platform::ALLTRIM(start).empty()
+                                ? !record.empty() && record == startHash()
+                                : passwordMatchesHash(record, recordPassword(start));
+    retireStartPassword(start);
+    if (stillStart) SHOWINFO(std::string("Das Startpasswort ist noch eingetragen.\r\n") + kReminder, "Wichtige Info");
     return true;
   }
-  if (platform::ALLTRIM(start).empty()) {
+  const std::string hashed = startHash();
+  if (platform::ALLTRIM(start).empty() && !hashed.starts_with("$argon2id$")) {
     SHOWATTENTION("Für das Admin-Tool ist kein Startpasswort eingerichtet.", "Hinweis");
     return false;
   }
-  const std::string line = GETX();
+  // Without the clear value the start password's hash makes the record.
+  const std::string line = platform::ALLTRIM(start).empty() ? hashed + "\n" : GETX();
   if (line.empty()) {
     tellNoFile(ENOMEM);
     return false;
@@ -77,6 +118,7 @@ bool CHECKPW() {
     tellNoFile(written.osCode());
     return false;
   }
+  retireStartPassword(start);
   SHOWINFO(std::string("Das Startpasswort wurde eingerichtet.\r\n") + kReminder, "Wichtige Info");
   return true;
 }

@@ -52,5 +52,27 @@ TEST(WindowsErrors, CodesAndTexts) {
   EXPECT_EQ(windowsErrorText(4711), "Systemfehler 4711.");
 }
 
+// A failed system call reaches a message in German, never in the C library's English.
+TEST(SystemErrorText, TheCommonErrorsReadInGerman) {
+  const struct Case {
+    int errnoValue;
+    const char* text;
+  } cases[] = {{ENOENT, "Das System kann die angegebene Datei nicht finden."},
+               {EACCES, "Zugriff verweigert"},
+               {EROFS, "Der Datenträger ist schreibgeschützt."},
+               {ENOSPC, "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden."},
+               {EEXIST, "Die Datei ist vorhanden."},
+               {EBUSY, "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird."},
+               {ENOTEMPTY, "Das Verzeichnis ist nicht leer."},
+               {ELOOP, "Systemfehler 40."}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(systemErrorText(c.errnoValue), c.text) << c.errnoValue;
+    EXPECT_EQ(systemErrorText(std::error_code(c.errnoValue, std::generic_category())), c.text) << c.errnoValue;
+  }
+  std::error_code ec;
+  std::filesystem::copy_file("/nonexistent-folder/a", "/nonexistent-folder/b", ec);
+  EXPECT_EQ(systemErrorText(ec), "Das System kann die angegebene Datei nicht finden.") << "as the file system reports it";
+}
+
 }  // namespace
 }  // namespace mv::platform

@@ -117,6 +117,23 @@ TEST_F(XqadminStart, AfterAPasswordChangeOnlyTheNewPasswordOpensAndNoReminderSho
   EXPECT_EQ(boxes(next), std::vector<std::string>{"Passwort-Eingabe: Das Passwort ist fehlerhaft.\r\n1. Versuch..."});
 }
 
+// Once the record is made, the clear start password leaves "Installation.ini" (its hash in its place):
+// the next start still logs in with it and still reminds the administrator to change it.
+TEST_F(XqadminStart, TheStartPasswordLeavesTheInstallationFileAndIsStillReminded) {
+  const std::string ini = prog_ + "Installation.ini";
+  for (const std::string& reminder : {kReminderMade, kReminderStill}) {
+    BoxScript script;
+    script.reply(gui::BOXREPLYOKAY);
+    script.dialog(logIn("KKKKKKKKKK")).dialog(schools({}));
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(boxes(script), std::vector<std::string>{reminder});
+    EXPECT_FALSE(iniHasKey(ini, "Installation", "XQAdminPasswort"));
+    EXPECT_EQ(readFile(ini).find("KKKKKKKKKK"), std::string::npos);
+    EXPECT_TRUE(passwordMatchesHash(iniString(ini, "Installation", "XQAdminPasswortHash"), "KKKKKKKKKK"));
+    AXITGLOBAL();
+  }
+}
+
 TEST_F(XqadminStart, AStartPasswordStillInForceIsRemindedAtEveryStart) {
   makeRecord("KKKKKKKKKK");
   BoxScript script;
