@@ -28,7 +28,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   qt6-translations-l10n
   xdg-utils dbus-bin
-  wngerman
+  wngerman aspell aspell-de
 )
 # The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives,
 # affix expansion, desktop entries), and the SMTP server the mail tests start (python3-aiosmtpd).
@@ -38,6 +38,7 @@ test_packages=(
   unzip zip p7zip-full openssl desktop-file-utils
   python3-aiosmtpd
   hunspell-tools crudini
+  hunspell hunspell-de-de
 )
 
 case "$kind" in
