@@ -28,7 +28,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   qt6-translations-l10n
   xdg-utils dbus-bin
-  wngerman
+  wngerman aspell aspell-de
 )
 # The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives,
 # affix expansion, desktop entries, file types, the checkout's state), and the SMTP server the mail
@@ -40,6 +40,7 @@ test_packages=(
   python3-aiosmtpd
   hunspell-tools crudini
   file git
+  hunspell hunspell-de-de
 )
 
 case "$kind" in

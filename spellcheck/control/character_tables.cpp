@@ -4,9 +4,20 @@
 #include "spellcheck/engine/text.h"
 #include "spellcheck/engine/variant.h"
 
+#include <QChar>
+
 namespace mv::spellcheck {
 
 int CharacterTables::code(char16_t ch) { return cp1252Code(ch); }
+
+bool CharacterTables::isSeparator(char16_t ch) const {
+  const int c = code(ch);
+  if (c == '?' && ch != u'?') {
+    const QChar q(ch);
+    if (q.isLetter() || q.isMark()) return false;
+  }
+  return wordBreak_[static_cast<size_t>(c)] != 0;
+}
 
 CharacterTables::CharacterTables() {
   // The separators in the order the first control listed them (repeats included), then every control

@@ -29,6 +29,32 @@ std::u16string mid(const std::u16string& text, int32_t from, int32_t count) {
   return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(count));
 }
 
+// Whether the word has at least two letters and all its letters are capitals.
+bool inCapitals(const std::u16string& word) {
+  int letters = 0;
+  for (char16_t c : word) {
+    if (lowerUnit(c) == c) {
+      if (upperUnit(c) != c) return false;  // a small letter
+      continue;                              // no case: a hyphen, "ß"
+    }
+    ++letters;
+  }
+  return letters >= 2;
+}
+
+std::u16string lowerSimple(const std::u16string& word) {
+  std::u16string out = word;
+  for (char16_t& c : out) c = lowerUnit(c);
+  return out;
+}
+
+// The first letter a capital, the rest small ("ZEUGNIS" -> "Zeugnis").
+std::u16string withCapitalOnly(const std::u16string& word) {
+  std::u16string out = lowerSimple(word);
+  if (!out.empty()) out[0] = upperUnit(out[0]);
+  return out;
+}
+
 }  // namespace
 
 char16_t WordScan::at(const std::u16string& text, int32_t i1) {
@@ -187,37 +213,48 @@ int32_t WordScan::CheckWordAt(const std::u16string& text, int32_t start, int32_t
       word = TrimBlanks(word);
       if (!word.empty() && word[0] != upperUnit(word[0])) return;  // a sentence begins with a capital
     }
+    // Hyphens and apostrophes at either end are dropped one at a time, each shorter text looked up
+    // (with a full stop added when one follows); the texts are framed by two positions, and one longer
+    // than every stored key is not looked up, so a run of any length is checked in linear time.
     Variant v;
-    bool dotTried = false;
-    std::u16string remembered;
+    const size_t longest = store ? static_cast<size_t>(store->Colnewb->longestKeyBound()) : 0;
+    const std::u16string whole = word;
+    size_t from = 0;
+    size_t to = whole.size();
     for (;;) {
-      v = item(word);
-      if (!v.isNull() && !(v.isText() && v.text().empty())) break;
-      if (FollowedByDot && !dotTried) {
-        remembered = word;
-        word += u".";
-        dotTried = true;
-        FollowedByDot = false;
-        continue;
-      }
-      if (dotTried) {
-        FollowedByDot = true;
-        word = remembered;
-        dotTried = false;
+      const size_t length = to - from;
+      v = Variant::null();
+      if (length <= longest) {
+        const std::u16string text = whole.substr(from, length);
+        v = item(text);
+        if (!v.isNull() && !(v.isText() && v.text().empty())) {
+          word = text;
+          break;
+        }
+        if (FollowedByDot && length + 1 <= longest) {
+          v = item(text + u".");
+          if (!v.isNull() && !(v.isText() && v.text().empty())) {
+            word = text + u".";
+            FollowedByDot = false;
+            break;
+          }
+        }
       }
       bool dropped = true;
-      if (!word.empty() && word.front() == u'-') word.erase(0, 1);
-      else if (!word.empty() && word.back() == u'-') word.pop_back();
-      else if (!word.empty() && word.front() == u'\'') word.erase(0, 1);
-      else if (!word.empty() && word.back() == u'\'') word.pop_back();
+      if (from == to) dropped = false;
+      else if (whole[from] == u'-') ++from;
+      else if (whole[to - 1] == u'-') --to;
+      else if (whole[from] == u'\'') ++from;
+      else if (whole[to - 1] == u'\'') --to;
       else dropped = false;
       if (dropped) {
-        if (word.empty()) {
+        if (from == to) {
           correct = true;
           return;
         }
         continue;
       }
+      word = whole.substr(from, to - from);
       if (word.size() == 1) {
         correct = true;
         return;
@@ -247,6 +284,15 @@ int32_t WordScan::CheckWordAt(const std::u16string& text, int32_t start, int32_t
       if (!item(lower).isNull() || affix(lower)) {
         correct = true;
         return;
+      }
+    }
+    // A word in capitals is correct when its capitalised or its lower-case form is ("ZEUGNIS", "GUT").
+    if (inCapitals(word)) {
+      for (const std::u16string& form : {withCapitalOnly(word), lowerSimple(word)}) {
+        if (!item(form).isNull() || affix(form)) {
+          correct = true;
+          return;
+        }
       }
     }
     if (affix(word)) {

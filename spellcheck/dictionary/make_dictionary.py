@@ -1,69 +1,240 @@
 #!/usr/bin/env python3
-"""Makes the word list and the affix file of the German dictionary "de_de20062" from a word list of
-one word a line in UTF-8 (Debian wngerman: /usr/share/dict/ngerman) and the committed abbreviations.
+"""Makes the word list and the affix file of the German dictionary "de_de20062".
 
-Every word is a full form: the affix file holds no groups, so the dictionary looks words up exactly.
-Left out, and counted: empty lines, lines with "/" (the word list's field separator) or a control
-character, words that code page 1252 cannot hold, and repeats. The word list is written in code page
-1252 with LF line ends, its first line the number of words."""
+Sources (Debian): the stems with their affix flags of aspell-de (de-common.cwl.gz and de_DE-only.cwl.gz,
+unpacked with aspell's prezip-bin) and its affix file de_affix.dat (PFX/SFX groups, REP, TRY, SET); the
+full forms of wngerman; the committed school word list and abbreviations.
+
+- The affix file is copied unchanged; the store parses it, looks words up through it and expands its
+  flags. The expansion is reproduced here as the store does it (one affix at a time, rules whose affix
+  holds a capital "I" left out, conditions read as head, excluded or required set and tail).
+- A stem listed twice keeps one entry with the flags of both lines.
+- A school word without flags (also one aspell-de lists without flags) takes the suffix flags of its last part when that part is a stem
+  ("Klassenkonferenz" those of "Konferenz"); "word/FLAGS" gives its flags, "word/" none.
+- A wngerman form is added as a full form only where the stems and their forms (or the form with its
+  first letter small) do not reach it.
+
+The word list is written in code page 1252 with LF line ends, its first line the number of entries.
+The figures of the build (stems, forms, coverage of wngerman) are printed."""
 
 import argparse
+import gzip
 import os
+import subprocess
 import sys
 import unicodedata
 
-AFFIX_TEXT = "# Deutsch (wngerman): nur Vollformen, keine Affixregeln\nSET ISO8859-1\n"
+
+def read_aspell_words(path, prezip):
+    """The lines of an aspell word list (gzip around prezip), as text."""
+    with open(path, "rb") as f:
+        packed = gzip.decompress(f.read())
+    unpacked = subprocess.run([prezip, "-d"], input=packed, stdout=subprocess.PIPE, check=True).stdout
+    return unpacked.decode("latin-1").split("\n")
 
 
-def has_control(word):
-    return any(unicodedata.category(c) == "Cc" for c in word)
+def parse_affix(text):
+    """The PFX/SFX groups of an affix text as the store reads them: (flag, is_prefix, rules)."""
+    groups = []
+    for line in text.split("\n")[1:-1]:
+        line = line.split("/")[0]
+        tokens = line.split(" ")
+        keyword = tokens[0].upper()
+        if keyword not in ("PFX", "SFX"):
+            continue
+        values = [t.strip("\r\t") for t in tokens[1:] if t]
+        values += [""] * (4 - len(values))
+        digits = ""
+        for c in values[2]:
+            if not c.isdigit():
+                break
+            digits += c
+        if digits and int(digits) > 0:
+            groups.append((values[0], keyword == "PFX", []))
+        elif groups:
+            groups[-1][2].append((values[1], values[2], values[3]))
+    return groups
+
+
+def read_condition(condition):
+    head = excluded = required = collector = ""
+    negate = opened = False
+    for c in condition:
+        if c == "[":
+            if not opened:
+                head, collector, opened = collector, "", True
+        elif c == "^":
+            negate = True
+        elif c == "]":
+            if negate:
+                excluded = collector
+            else:
+                required = collector
+            collector, negate = "", False
+        else:
+            collector += c
+    return head, excluded, required, collector
+
+
+def condition_holds(condition, word):
+    if condition == ".":
+        return True
+    head, excluded, required, tail = read_condition(condition)
+    n = len(tail)
+    if n > 0 and (len(word) < n or word[len(word) - n:] != tail):
+        return False
+    c = word[len(word) - n - 1] if len(word) > n else word
+    if excluded and c in excluded:
+        return False
+    if required and c not in required:
+        return False
+    if head:
+        h = len(head)
+        if len(word) - n - h < 1:
+            return False
+        if word[len(word) - n - 1 - h:len(word) - n - 1] != head:
+            return False
+    return True
+
+
+def forms_of(groups_by_flag, word, flag):
+    group = groups_by_flag.get(flag)
+    if not group:
+        return []
+    _, is_prefix, rules = group
+    out = []
+    for strip, affix, condition in rules:
+        if "I" in affix or not condition_holds(condition, word):
+            continue
+        if strip != "0" and len(strip) > len(word):
+            continue
+        stem = word if strip == "0" else word[:len(word) - len(strip)]
+        add = "" if affix == "0" else affix
+        out.append(add + stem if is_prefix else stem + add)
+    return out
+
+
+def usable(word):
+    if not word or "/" in word or any(unicodedata.category(c) == "Cc" for c in word):
+        return False
+    try:
+        word.encode("cp1252")
+    except UnicodeEncodeError:
+        return False
+    return True
+
+
+def merge_flags(old, new):
+    return old + "".join(c for c in new if c not in old)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--words", required=True, help="the word list (UTF-8, one word a line)")
+    parser.add_argument("--aspell-words", nargs="+", required=True, help="aspell word lists (.cwl.gz)")
+    parser.add_argument("--prezip", required=True, help="aspell's prezip-bin")
+    parser.add_argument("--affix", required=True, help="aspell's de_affix.dat")
+    parser.add_argument("--words", required=True, help="wngerman (UTF-8, one word a line)")
+    parser.add_argument("--school", required=True, help="the school word list (UTF-8)")
     parser.add_argument("--abbreviations", required=True, help="the abbreviations (UTF-8, one a line)")
     parser.add_argument("--out", required=True, help="the folder for de_de20062.dic and .aff")
     parser.add_argument("--name", default="de_de20062", help="the base name of the two files")
     args = parser.parse_args()
-
     if "." in args.name:
         sys.exit("Der Name %s darf keinen Punkt enthalten." % args.name)
-    words, seen = [], set()
-    dropped = {"leer": 0, "Schrägstrich oder Steuerzeichen": 0, "nicht in Codepage 1252": 0, "doppelt": 0}
-    for source in (args.words, args.abbreviations):
-        with open(source, encoding="utf-8") as f:
-            for line in f:
-                word = line.rstrip("\n")
-                if word.endswith("\r"):
-                    word = word[:-1]
-                if not word:
-                    dropped["leer"] += 1
-                    continue
-                if "/" in word or has_control(word):
-                    dropped["Schrägstrich oder Steuerzeichen"] += 1
-                    continue
-                try:
-                    word.encode("cp1252")
-                except UnicodeEncodeError:
-                    dropped["nicht in Codepage 1252"] += 1
-                    continue
-                if word in seen:
-                    dropped["doppelt"] += 1
-                    continue
-                seen.add(word)
-                words.append(word)
+
+    with open(args.affix, "rb") as f:
+        affix_bytes = f.read()
+    if any(0x80 <= b <= 0x9F for b in affix_bytes) or b"###" in affix_bytes:
+        sys.exit("Die Affixdatei %s passt nicht zu Codepage 1252 oder enthält \"###\"." % args.affix)
+    groups = parse_affix(affix_bytes.decode("latin-1"))
+    groups_by_flag = {}
+    for group in groups:
+        groups_by_flag.setdefault(group[0], group)
+    prefix_flags = {g[0] for g in groups if g[1]}
+
+    stems = {}  # word -> flags, in the order first met
+    for path in args.aspell_words:
+        for line in read_aspell_words(path, args.prezip):
+            line = line.rstrip("\r")
+            word, _, flags = line.partition("/")
+            if usable(word):
+                stems[word] = merge_flags(stems.get(word, ""), flags)
+    aspell_stems = len(stems)
+
+    def reached_forms():
+        reached = set(stems)
+        for word, flags in stems.items():
+            for flag in flags:
+                reached.update(forms_of(groups_by_flag, word, flag))
+        return reached
+
+    def covered(word, reached):
+        return word in reached or (word[:1].isupper() and word[0].lower() + word[1:] in reached)
+
+    wngerman = []
+    with open(args.words, encoding="utf-8") as f:
+        for line in f:
+            word = line.rstrip("\n").rstrip("\r")
+            if word:
+                wngerman.append(word)
+    reached = reached_forms()
+    aspell_coverage = sum(1 for w in wngerman if covered(w, reached))
+
+    # The school words: explicit flags, or the suffix flags of the longest stem the word ends with.
+    school_added = school_inherited = 0
+    with open(args.school, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#")[0].strip()
+            if not line:
+                continue
+            word, slash, flags = line.partition("/")
+            if not usable(word):
+                sys.exit("Das Schulwort %r lässt sich nicht in Codepage 1252 schreiben." % word)
+            if not slash and not stems.get(word):
+                for start in range(1, len(word) - 2):
+                    tail = word[start:]
+                    head = tail[0].upper() + tail[1:] if word[0].isupper() else tail
+                    if head in stems:
+                        flags = "".join(c for c in stems[head] if c not in prefix_flags)
+                        school_inherited += 1
+                        break
+            if word not in stems:
+                school_added += 1
+            stems[word] = merge_flags(stems.get(word, ""), flags)
+
+    reached = reached_forms()
+    full_forms, unusable = [], 0
+    for word in wngerman:
+        if covered(word, reached):
+            continue
+        if not usable(word):
+            unusable += 1
+            continue
+        if word not in stems:
+            stems[word] = ""
+            full_forms.append(word)
+    abbreviations = 0
+    with open(args.abbreviations, encoding="utf-8") as f:
+        for line in f:
+            word = line.strip()
+            if usable(word) and word not in stems:
+                stems[word] = ""
+                abbreviations += 1
 
     os.makedirs(args.out, exist_ok=True)
     dic = os.path.join(args.out, args.name + ".dic")
     aff = os.path.join(args.out, args.name + ".aff")
     with open(dic, "wb") as f:
-        f.write(("%d\n" % len(words)).encode("ascii"))
-        f.write("".join(w + "\n" for w in words).encode("cp1252"))
+        f.write(("%d\n" % len(stems)).encode("ascii"))
+        f.write("".join((w + "/" + fl if fl else w) + "\n" for w, fl in stems.items()).encode("cp1252"))
     with open(aff, "wb") as f:
-        f.write(AFFIX_TEXT.encode("cp1252"))
-    print("%s: %d Wörter; ausgelassen: %s" % (dic, len(words),
-          ", ".join("%s %d" % (k, v) for k, v in dropped.items())))
+        f.write(affix_bytes)
+    final = reached_forms()
+    print("%s: %d Einträge: %d Stämme aus aspell-de, %d Schulwörter (%d mit den Endungen ihres letzten "
+          "Teils), %d Vollformen aus wngerman, %d Abkürzungen; aspell-de allein erreicht %d von %d Formen "
+          "aus wngerman, das Wörterbuch %d (%d nicht in Codepage 1252)" %
+          (dic, len(stems), aspell_stems, school_added, school_inherited, len(full_forms), abbreviations,
+           aspell_coverage, len(wngerman), sum(1 for w in wngerman if covered(w, final)), unusable))
 
 
 if __name__ == "__main__":

@@ -152,6 +152,9 @@ bool AffixConditionHolds(const AffixCondition& condition, std::u16string_view wo
 
 bool AffixTable::ParseAffixText(const std::u16string& text, std::u16string* onlyInCompound) {
   groups_.clear();
+  replacements_.clear();
+  tryLetters_.clear();
+  longestAffix_ = 0;
   onlyInCompoundFlags_.clear();
   if (onlyInCompound) onlyInCompound->clear();
   std::u16string answer;
@@ -201,6 +204,16 @@ bool AffixTable::ParseAffixText(const std::u16string& text, std::u16string* only
       directive = true;
       break;
     }
+    if (keyword == u"TRY") {
+      tryLetters_ = StripControlChars(slot[1]);
+      continue;
+    }
+    if (keyword == u"REP") {
+      const std::u16string from = StripControlChars(slot[1]);
+      const std::u16string to = StripControlChars(slot[2]);
+      if (!from.empty() && !to.empty() && from != to) replacements_.push_back({from, to});
+      continue;
+    }
     if (directive || (keyword != u"PFX" && keyword != u"SFX")) continue;
     // The values of this line only: slots 1..8 from its non-empty tokens, missing ones empty.
     if (startsWithPositiveNumber(slot[3])) {
@@ -215,6 +228,7 @@ bool AffixTable::ParseAffixText(const std::u16string& text, std::u16string* only
     AffixGroup& last = groups_.back();
     last.Strips.push_back(StripControlChars(slot[2]));
     last.Affixes.push_back(StripControlChars(slot[3]));
+    longestAffix_ = std::max(longestAffix_, last.Affixes.back().size());
     last.Conditions.push_back(StripControlChars(slot[4]));
   }
   onlyInCompoundFlags_ = answer;

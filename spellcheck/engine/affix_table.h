@@ -83,6 +83,17 @@ class AffixTable {
   bool ParseAffixText(const std::u16string& text, std::u16string* onlyInCompound = nullptr);
 
   const std::vector<AffixGroup>& groups() const { return groups_; }
+  // The replacement pairs of the REP lines ("REP ss ß": from "ss", to "ß"), in file order; the count
+  // line ("REP 28") and lines without two values give none. Only the suggestions read them.
+  struct Replacement {
+    std::u16string from;
+    std::u16string to;
+  };
+  const std::vector<Replacement>& replacements() const { return replacements_; }
+  // The letters of the TRY line, most frequent first; the suggestions try them in single edits.
+  const std::u16string& tryLetters() const { return tryLetters_; }
+  // No affix text of the table is longer than this.
+  size_t longestAffixBound() const { return longestAffix_; }
   const std::u16string& OnlyInCompoundFlags() const { return onlyInCompoundFlags_; }
 
   // The forms that flag xaffixkey makes of grundwort, joined with "," in rule order (repeats kept); ""
@@ -110,6 +121,9 @@ class AffixTable {
 
  private:
   std::vector<AffixGroup> groups_;
+  std::vector<Replacement> replacements_;
+  std::u16string tryLetters_;
+  size_t longestAffix_ = 0;
   std::u16string onlyInCompoundFlags_;
   bool uppercaseI_ = false;
   int64_t weight_ = 0;

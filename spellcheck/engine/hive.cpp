@@ -140,6 +140,7 @@ int32_t OrderedCollection::Clear() {
   positions_.clear();
   root_ = 0;
   count_ = 0;
+  longestKey_ = 0;
   walkStack_.clear();
   walkCursor_ = 0;
   return 0;
@@ -149,7 +150,9 @@ void OrderedCollection::storeKey(int32_t slot, const Variant& key) {
   Node& n = node(slot);
   n.key = key;
   std::u16string scratch;
-  n.prefix = prefixOf(textOrEmpty(key, scratch));
+  const std::u16string& text = textOrEmpty(key, scratch);
+  n.prefix = prefixOf(text);
+  longestKey_ = std::max(longestKey_, text.size());
 }
 
 int OrderedCollection::compareKey(const std::u16string& text, uint64_t prefix, int32_t slot) const {

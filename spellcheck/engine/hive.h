@@ -108,6 +108,8 @@ class OrderedCollection : public AutomationObject {
   int32_t positionTableUpperBound() const { return positions_.empty() ? 0 : static_cast<int32_t>(positions_.size()) - 1; }
   int32_t poolSize() const { return pool_ ? pool_->size() : 0; }
   int32_t slotAt(int32_t position) const;
+  // No key ever stored since the last Clear is longer than this (a bound: removals do not lower it).
+  size_t longestKeyBound() const { return longestKey_; }
   bool checkInvariants(std::string* why) const;
 
  protected:
@@ -154,6 +156,7 @@ class OrderedCollection : public AutomationObject {
   std::vector<Node> nodes_;         // slots 0..U
   std::vector<int32_t> positions_;  // positions 1..P, index 0 unused
   int32_t compareMode_ = 1;
+  size_t longestKey_ = 0;
 };
 
 // Unique keys; 8/16/32-bit integer arguments of Item, Itemkey, Exist, Remove and the writers are

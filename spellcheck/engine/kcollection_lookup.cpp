@@ -1,15 +1,22 @@
 // The store's look-ups through the affix rules and its suggestions; see kcollection.h.
 //
 // checkaffixprefix removes one affix of the table from a word and looks the rest up: a prefix accepts
-// any stored remainder, a suffix a stored stem that carries the group's flag or whose flags make the
-// word. getsugggestions gathers the dictionary words that share a phonetic key with the word, its stems,
-// its collapsed form and its beginnings, keeps those with the word's first letter, scores them by how
-// their letters line up with the word's and answers the best 50. Affix texts that are empty are passed
-// over, so a prefix that would match every word never recurses on the same word.
+// any stored remainder, a suffix a stored stem that carries the group's flag and meets the rule's
+// condition, or whose flags make the word. getsugggestions gathers the dictionary words that share a phonetic key with the word, its stems,
+// its collapsed form, its variants under the affix file's REP pairs and its beginnings, keeps those with
+// the word's first letter (an umlaut counting as its base letter), ranks them by the edit distance (one
+// letter inserted, dropped, changed or two swapped is one step; case does not count), equal distances by
+// how their letters line up with the word's, and answers the best 50. It reads at most the first 100
+// characters of a token and takes a bounded number of seeds, so a pasted token of any length costs
+// little. Affix texts that are empty are passed over, so a prefix that would match every word never
+// recurses on the same word.
 #include "spellcheck/engine/kcollection.h"
 
 #include "spellcheck/engine/metaphone.h"
 #include "spellcheck/engine/text.h"
+
+#include <QChar>
+#include <QString>
 
 #include <algorithm>
 #include <unordered_set>
@@ -18,6 +25,14 @@ namespace mv::spellcheck {
 namespace {
 
 constexpr size_t kMaxSuggestions = 50;
+// The suggestion search reads at most this many characters of a token and takes at most kMaxStems
+// stems, kMaxBeginnings beginnings and kMaxReplacementVariants variants under the replacement pairs.
+constexpr size_t kSuggestionWordLimit = 100;
+constexpr size_t kMaxStems = 48;
+constexpr size_t kMaxBeginnings = 20;
+constexpr size_t kMaxReplacementVariants = 24;
+// Single edits are tried for words of at most this many characters.
+constexpr size_t kMaxEditedLength = 40;
 
 bool startsWith(const std::u16string& word, const std::u16string& affix) {
   return word.size() >= affix.size() && word.compare(0, affix.size(), affix) == 0;
@@ -56,6 +71,87 @@ std::u16string collapsed(const std::u16string& text) {
   return out;
 }
 
+// The letter without its accent or umlaut, in upper case ("ü" and "Ü" -> "U", "ß" stays).
+char16_t baseLetter(char16_t unit) {
+  const QString decomposed = QChar(unit).decomposition();
+  if (!decomposed.isEmpty() && QChar(unit).decompositionTag() == QChar::Canonical) unit = decomposed.at(0).unicode();
+  return upperUnit(unit);
+}
+
+// The variants of the word under the replacement pairs: each pair applied at one place, then at all
+// its places; each variant once, at most kMaxReplacementVariants of them.
+std::vector<std::u16string> replacementVariants(const std::u16string& word,
+                                                const std::vector<AffixTable::Replacement>& pairs) {
+  std::vector<std::u16string> out;
+  auto add = [&](std::u16string v) {
+    if (v != word && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(std::move(v));
+  };
+  for (const AffixTable::Replacement& pair : pairs) {
+    std::u16string everywhere;
+    size_t places = 0;
+    size_t from = 0;
+    for (size_t at = word.find(pair.from); at != std::u16string::npos; at = word.find(pair.from, at + 1)) {
+      if (out.size() >= kMaxReplacementVariants) return out;
+      std::u16string one = word;
+      one.replace(at, pair.from.size(), pair.to);
+      add(std::move(one));
+      if (at >= from) {
+        everywhere.append(word, from, at - from);
+        everywhere += pair.to;
+        from = at + pair.from.size();
+        ++places;
+      }
+    }
+    if (places > 1 && out.size() < kMaxReplacementVariants) add(everywhere + word.substr(from));
+  }
+  return out;
+}
+
+// The texts one edit away from the word: each letter dropped, each two neighbours swapped, each letter
+// of letters put in place of a letter and between two.
+std::vector<std::u16string> singleEdits(const std::u16string& word, const std::u16string& letters) {
+  std::vector<std::u16string> out;
+  for (size_t i = 0; i < word.size(); ++i) {
+    out.push_back(word.substr(0, i) + word.substr(i + 1));
+    if (i + 1 < word.size() && word[i] != word[i + 1]) {
+      std::u16string swapped = word;
+      std::swap(swapped[i], swapped[i + 1]);
+      out.push_back(std::move(swapped));
+    }
+  }
+  for (char16_t letter : letters) {
+    for (size_t i = 0; i <= word.size(); ++i) {
+      out.push_back(word.substr(0, i) + letter + word.substr(i));
+      if (i < word.size() && word[i] != letter) {
+        std::u16string changed = word;
+        changed[i] = letter;
+        out.push_back(std::move(changed));
+      }
+    }
+  }
+  return out;
+}
+
+// The number of letters inserted, dropped, changed or two neighbours swapped that turn a into b.
+size_t editDistance(const std::u16string& a, const std::u16string& b) {
+  const size_t n = a.size();
+  const size_t m = b.size();
+  std::vector<size_t> before(m + 1), previous(m + 1), current(m + 1);
+  for (size_t j = 0; j <= m; ++j) previous[j] = j;
+  for (size_t i = 1; i <= n; ++i) {
+    current[0] = i;
+    for (size_t j = 1; j <= m; ++j) {
+      const size_t change = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        current[j] = std::min(current[j], before[j - 2] + 1);
+    }
+    before.swap(previous);
+    previous.swap(current);
+  }
+  return previous[m];
+}
+
 bool isStored(kCollection& store, const std::u16string& text) { return !store.Itemkey(Variant(text)).isNull(); }
 
 std::u16string itemText(const Variant& item) { return item.isText() ? item.text() : std::u16string(); }
@@ -88,6 +184,8 @@ double alignmentScore(const std::u16string& word, const std::u16string& candidat
 
 bool kCollection::checkaffixprefix(const std::u16string& affixprefixwort) {
   const std::u16string& word = affixprefixwort;
+  // A word longer than every stored key by more than the longest affix cannot be made from a stem.
+  if (word.size() > Colnewb->longestKeyBound() + affixes_.longestAffixBound()) return false;
   // Whether one of the forms the flags make of the stem is the word.
   auto madeBy = [&](const std::u16string& flags, const std::u16string& stem) {
     for (char16_t flag : flags) {
@@ -123,7 +221,12 @@ bool kCollection::checkaffixprefix(const std::u16string& affixprefixwort) {
       if (stem.empty()) continue;
       if (isStored(*this, stem)) {
         const std::u16string flags = itemText(Item(Variant(stem)));
-        if (flags.find(group.Flag) != std::u16string::npos) return true;
+        // The rule's condition must hold for the stem, as when the form is made: "aufmerksam" takes
+        // the "m" of "müdem" only if it ended with "e".
+        if (flags.find(group.Flag) != std::u16string::npos &&
+            (group.Conditions.size() <= k || group.Conditions[k] == u"." ||
+             AffixConditionHolds(ReadAffixCondition(group.Conditions[k]), stem)))
+          return true;
         if (madeBy(flags, stem)) return true;
         continue;
       }
@@ -196,14 +299,22 @@ void kCollection::expandPhonetic(const std::u16string& text, std::vector<std::u1
 }
 
 std::u16string kCollection::getsugggestions(const std::u16string& Ausgangswort) {
-  const std::u16string& word = Ausgangswort;
+  // Only the beginning of a long token is searched, so time and memory stay small however long a
+  // pasted token is.
+  const std::u16string word = Ausgangswort.substr(0, kSuggestionWordLimit);
   const std::u16string folded = collapsed(word);
-  // The seed list: the word's stems, the collapsed form's stems, the collapsed form and the word's
-  // beginnings of three characters and more; each text once.
-  std::vector<std::u16string> raw = splitList(stripallprefixesaffixes(word));
-  for (std::u16string& stem : splitList(stripallprefixesaffixes(folded))) raw.push_back(std::move(stem));
+  // The seed list: the word's variants under the affix file's replacement pairs, the word's stems, the
+  // collapsed form's stems, the collapsed form and the word's longest beginnings of three characters
+  // and more; each text once, each kind bounded.
+  const std::vector<std::u16string> variants = replacementVariants(word, affixes_.replacements());
+  std::vector<std::u16string> raw = variants;
+  std::vector<std::u16string> stems = splitList(stripallprefixesaffixes(word));
+  for (std::u16string& stem : splitList(stripallprefixesaffixes(folded))) stems.push_back(std::move(stem));
+  if (stems.size() > kMaxStems) stems.resize(kMaxStems);
+  for (std::u16string& stem : stems) raw.push_back(std::move(stem));
   raw.push_back(folded);
-  for (size_t length = 3; length + 1 <= word.size(); ++length) raw.push_back(word.substr(0, length));
+  const size_t firstBeginning = word.size() > kMaxBeginnings + 3 ? word.size() - kMaxBeginnings : 3;
+  for (size_t length = firstBeginning; length + 1 <= word.size(); ++length) raw.push_back(word.substr(0, length));
   std::vector<std::u16string> seeds;
   std::unordered_set<std::u16string> seen;
   for (std::u16string& text : raw) {
@@ -227,36 +338,58 @@ std::u16string kCollection::getsugggestions(const std::u16string& Ausgangswort) 
       } catch (const AutomationError&) {
       }
     }
+    // With a TRY line, the stored words one edit away: a letter dropped, two neighbours swapped, a
+    // letter of the TRY line put in or in place of one (a phonetic key misses "Aufmerksamkeit" for
+    // "Aufmersamkeit"). An affix file without TRY keeps the search to the phonetic keys.
+    if (!affixes_.tryLetters().empty() && word.size() <= kMaxEditedLength) {
+      for (std::u16string& edit : singleEdits(word, affixes_.tryLetters())) {
+        if (!Item(Variant(edit)).isNull()) gathered.push_back(std::move(edit));
+      }
+    }
   }
   if (gathered.empty() && !Item(Variant(word)).isNull()) gathered.push_back(word);
 
-  // Candidates: the gathered texts with the word's first letter, each once, in order of appearance.
+  // Candidates: the gathered texts with the word's first letter (an umlaut and its base letter count
+  // as one), each once, in order of appearance.
   std::vector<std::u16string> candidates;
   std::unordered_set<std::u16string> taken;
+  const char16_t first = word.empty() ? u'\0' : baseLetter(word[0]);
   for (std::u16string& text : gathered) {
-    if (text.empty() || word.empty() || upperUnit(text[0]) != upperUnit(word[0])) continue;
+    if (text.empty() || word.empty() || baseLetter(text[0]) != first) continue;
     if (taken.insert(text).second) candidates.push_back(std::move(text));
   }
-  std::vector<double> scores;
-  scores.reserve(candidates.size());
-  for (const std::u16string& c : candidates) scores.push_back(alignmentScore(word, c));
-
-  // The best first; among equal scores the earlier candidate.
-  std::u16string result;
+  // Ranked by the edit distance; equal distances by the letter-alignment score, then by order.
+  struct Ranked {
+    size_t distance;
+    double score;
+    size_t index;
+  };
+  std::vector<Ranked> ranked;
+  ranked.reserve(candidates.size());
+  const std::u16string caseless = upperSimple(word);
+  std::vector<std::u16string> caselessVariants;
+  for (const std::u16string& v : variants) caselessVariants.push_back(upperSimple(v));
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    // A replacement under the REP pairs costs nothing: the pairs name what sounds alike.
+    const std::u16string c = upperSimple(candidates[i]);
+    size_t distance = editDistance(caseless, c);
+    for (const std::u16string& v : caselessVariants) distance = std::min(distance, editDistance(v, c));
+    ranked.push_back({distance, alignmentScore(word, candidates[i]), i});
+  }
   const size_t n = std::min(candidates.size(), kMaxSuggestions);
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(n), ranked.end(),
+                    [](const Ranked& a, const Ranked& b) {
+                      if (a.distance != b.distance) return a.distance < b.distance;
+                      const auto sa = static_cast<int32_t>(a.score);
+                      const auto sb = static_cast<int32_t>(b.score);
+                      if (sa != sb) return sa < sb;
+                      return a.index < b.index;
+                    });
+  std::u16string result;
   for (size_t choice = 0; choice < n; ++choice) {
-    double minimum = 100000000.0;
-    size_t chosen = candidates.size();
-    for (size_t i = 0; i < candidates.size(); ++i) {
-      if (scores[i] < minimum) {
-        chosen = i;
-        minimum = static_cast<double>(static_cast<int32_t>(scores[i]));
-      }
-    }
-    if (chosen == candidates.size()) break;
-    scores[chosen] = 1000000.0;
+    const std::u16string& text = candidates[ranked[choice].index];
     if (choice > 0) result += u',';
-    result += SentenceStart() ? withFirst(candidates[chosen], true) : candidates[chosen];
+    result += SentenceStart() ? withFirst(text, true) : text;
   }
   return result;
 }

@@ -295,9 +295,12 @@ TEST(OrtholuxTables, NewTablesHoldTheSeparatorsAndCapitals) {
   EXPECT_EQ(separators.size(), 73u);
   EXPECT_EQ(separators, expected);
   EXPECT_EQ(capitals, (std::vector<int>{10, 13, 33, 34, 39, 40, 46, 58, 63, 96}));
-  // Characters are looked up by their code page 1252 code; others count as "?".
+  // Characters are looked up by their code page 1252 code; a letter the code page lacks belongs to the
+  // word, any other character counts as "?".
   EXPECT_TRUE(t.isSeparator(u'\u201E'));   // „ 132
-  EXPECT_TRUE(t.isSeparator(u'\u4E00'));   // not in the code page: "?"
+  EXPECT_FALSE(t.isSeparator(u'\u4E00'));  // a letter outside the code page
+  EXPECT_FALSE(t.isSeparator(u'\u015E'));  // Ş
+  EXPECT_TRUE(t.isSeparator(u'\u2192'));   // an arrow: "?"
   EXPECT_FALSE(t.isSeparator(u'ä'));
   EXPECT_FALSE(t.isSeparator(u'-'));
   EXPECT_FALSE(t.isSeparator(u'\''));

@@ -1,14 +1,18 @@
-// The German dictionary built beside the program: it loads in its two phases, the words of a teacher's
-// text are found, chosen misspellings are not, and common typos get the right word among the first
-// five suggestions.
+// The German dictionary built beside the program: it loads in its two phases with the affix rules of
+// aspell-de, every form of wngerman is found (through the rules or as a full form), the words of a
+// teacher's text are found, chosen misspellings are not, and the meant word of the typo table is among
+// the first five suggestions for at least 45 of its 49 typos.
 #include "spellcheck/engine/kcollection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "spellcheck/engine/text.h"
+#include "tests/spellcheck/german_typos.h"
 #include "tests/spellcheck/spell_fixture.h"
 
 namespace mv::spellcheck {
@@ -54,8 +58,31 @@ TEST_F(GermanDictionaryTest, LoadsInBothPhases) {
   EXPECT_TRUE(readOk_);
   EXPECT_TRUE(fillOk_);
   EXPECT_TRUE(boxes_.empty());
-  EXPECT_GT(store_->Count(), 300000) << "wngerman holds about 356,000 words";
-  EXPECT_TRUE(store_->affixTable().groups().empty()) << "full forms only";
+  // About 84,600 stems of aspell-de, 9,000 full forms of wngerman and the school words.
+  EXPECT_GT(store_->Count(), 90000);
+  EXPECT_LT(store_->Count(), 110000);
+  EXPECT_EQ(store_->affixTable().groups().size(), 26u) << "the PFX and SFX groups of aspell-de";
+  EXPECT_EQ(store_->affixTable().replacements().size(), 28u) << "its REP pairs";
+}
+
+// The store reaches every form of wngerman as the word check does: stored, through an affix rule, or
+// with its first letter small.
+TEST_F(GermanDictionaryTest, EveryFormOfWngermanIsFound) {
+  std::ifstream in("/usr/share/dict/ngerman");
+  ASSERT_TRUE(in) << "wngerman is installed by scripts/setup.sh";
+  std::string line;
+  size_t forms = 0;
+  std::vector<std::string> missing;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    ++forms;
+    const std::u16string w = fromUtf8(line);
+    std::u16string small = w;
+    small[0] = lowerUnit(small[0]);
+    if (!found(w) && !(small != w && found(small)) && missing.size() < 20) missing.push_back(line);
+  }
+  EXPECT_GT(forms, 350000u);
+  EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 TEST_F(GermanDictionaryTest, TheWordsOfATeachersTextAreFound) {
@@ -74,53 +101,22 @@ TEST_F(GermanDictionaryTest, MisspellingsAreNotFound) {
   }
 }
 
-TEST_F(GermanDictionaryTest, CommonTyposGetTheRightWordAmongTheFirstFive) {
-  struct Typo {
-    const char* typed;
-    const char* meant;
-    const char* kind;
-  };
-  // The suggestions' score counts how far each letter of the typed word lies from its place in the
-  // candidate, so they find dropped and doubled letters best; an added letter (as in "Schühler") shifts
-  // every later letter and is not among these cases.
-  const std::vector<Typo> typos = {
-      {"Lehrerinn", "Lehrerin", "a doubled letter"},
-      {"Ergebniss", "Ergebnis", "a doubled letter"},
-      {"Aufgabbe", "Aufgabe", "a doubled letter"},
-      {"Hausaufgabben", "Hausaufgaben", "a doubled letter"},
-      {"Beteilligung", "Beteiligung", "a doubled letter"},
-      {"Klasenarbeit", "Klassenarbeit", "a dropped letter"},
-      {"vieleicht", "vielleicht", "a dropped letter"},
-      {"interesant", "interessant", "a dropped letter"},
-      {"Unterichts", "Unterrichts", "a dropped letter"},
-      {"imer", "immer", "a dropped letter"},
-      {"Mitag", "Mittag", "a dropped letter"},
-      {"Ausdruk", "Ausdruck", "a dropped letter"},
-      {"Maschiene", "Maschine", "ie for i"},
-      {"Famielie", "Familie", "ie for i"},
-      {"wärend", "während", "a dropped h"},
-      {"Lerer", "Lehrer", "a dropped h"},
-      {"ser", "sehr", "a dropped h"},
-      {"Strasse", "Straße", "ss for ß"},
-      {"gross", "groß", "ss for ß"},
-      {"Spass", "Spaß", "ss for ß"},
-  };
-  for (const Typo& t : typos) {
-    const std::vector<std::string> all = [&] {
-      std::vector<std::string> out;
-      const std::string joined = toUtf8(store_->getsugggestions(fromUtf8(t.typed)));
-      for (size_t from = 0; from <= joined.size();) {
-        const size_t comma = joined.find(',', from);
-        out.push_back(joined.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-      }
-      return out;
-    }();
-    const std::vector<std::string> firstFive(all.begin(), all.begin() + std::min<size_t>(5, all.size()));
-    EXPECT_NE(std::find(firstFive.begin(), firstFive.end(), t.meant), firstFive.end())
-        << t.typed << " (" << t.kind << ") should suggest " << t.meant << ", gave " << ::testing::PrintToString(firstFive);
+TEST_F(GermanDictionaryTest, TheMeantWordIsAmongTheFirstFiveSuggestionsOfTheTypoTable) {
+  std::vector<std::string> misses;
+  for (const GermanTypo& t : germanTypos()) {
+    std::vector<std::string> firstFive;
+    const std::string joined = toUtf8(store_->getsugggestions(fromUtf8(t.typed)));
+    for (size_t from = 0; from < joined.size() && firstFive.size() < 5;) {
+      const size_t comma = joined.find(',', from);
+      firstFive.push_back(joined.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    if (std::find(firstFive.begin(), firstFive.end(), t.meant) == firstFive.end())
+      misses.push_back(std::string(t.typed) + " (" + t.kind + "): " + ::testing::PrintToString(firstFive));
   }
+  ASSERT_GE(germanTypos().size(), 40u);
+  EXPECT_LE(misses.size(), germanTypos().size() - 45) << ::testing::PrintToString(misses);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 // ChangeWord, and the text then checks clean.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
+
+#include <QChar>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,13 +109,11 @@ TEST_F(GermanText, TheDialogOffersTheMeantWordsAndTheTextThenChecksClean) {
     const char* meant;
     bool amongFirstFive;
   };
-  // "Mathemathik": the letter too many shifts every later letter, and its phonetic key (TH) never meets
-  // the one of "Mathematik", so the suggestions lack it and the teacher types the word.
   const std::vector<Answer> answers = {
       {"Fortschrite", "Fortschritte", true},   {"aufmerksamm", "aufmerksam", true},
       {"Hausaufgabben", "Hausaufgaben", true}, {"zuverläsig", "zuverlässig", true},
       {"flüsiges", "flüssiges", true},         {"Rechtschreibunng", "Rechtschreibung", true},
-      {"Mitschühlern", "Mitschülern", true},   {"Mathemathik", "Mathematik", false},
+      {"Mitschühlern", "Mitschülern", true},   {"Mathemathik", "Mathematik", true},
       {"schwirige", "schwierige", true},
   };
   platform::RichTextArea area;
@@ -161,6 +163,74 @@ TEST_F(GermanText, TheDialogOffersTheMeantWordsAndTheTextThenChecksClean) {
   EXPECT_TRUE(g->control.SpellCheckDocument(area.hostHandle(), TX_Textcontroll));
   EXPECT_EQ(of(kEventDocumentSpellChecked), (std::vector<std::vector<std::string>>{{"53", "0"}}));
   g->handler = {};
+}
+
+// The lines of a UTF-8 file of the source tree.
+std::vector<std::string> sourceLines(const std::string& relative) {
+  std::ifstream in(fs::path(MEROVISTA_SOURCE_DIR) / relative);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(GermanText, EveryWordOfTheDeliveredWordingsAndOfTheSchoolWordListChecksCorrect) {
+  const std::vector<std::string> wordings = sourceLines("forms/delivered/tables/Formulierungen/Neu_MRVTexte.tsv");
+  ASSERT_GT(wordings.size(), 200u);
+  std::vector<std::string> wrong;
+  for (size_t i = 1; i < wordings.size(); ++i) {
+    // The columns BEREICH and TEXTE.
+    std::vector<std::string> columns;
+    std::stringstream row(wordings[i]);
+    for (std::string c; std::getline(row, c, '\t');) columns.push_back(c);
+    ASSERT_EQ(columns.size(), 7u) << wordings[i];
+    // A wording follows the pupil's name, as the program puts it in.
+    for (const std::string& text : {columns[5], "Anna " + columns[6]})
+      for (const std::string& w : stringCheckWrongWords(g->control, fromUtf8(text)))
+        wrong.push_back(w + " (Zeile " + std::to_string(i + 1) + ")");
+  }
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+  size_t schoolWords = 0;
+  for (std::string line : sourceLines("spellcheck/dictionary/schulwoerter.txt")) {
+    line = line.substr(0, line.find('#'));
+    line = line.substr(0, line.find('/'));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.empty()) continue;
+    ++schoolWords;
+    // Within a sentence, where a small first letter is right.
+    for (const std::string& w : stringCheckWrongWords(g->control, fromUtf8("Anna " + line))) wrong.push_back(w);
+  }
+  EXPECT_GT(schoolWords, 400u);
+  // Forms that the flags of a compound's last part make.
+  for (const std::string& w : stringCheckWrongWords(
+           g->control, fromUtf8("Klassenkonferenzen Lernziele Lernzielen Arbeitsmaterialien Sachunterrichts "
+                                "Klassenregeln Lernwege Schulgärten Lernrückständen")))
+    wrong.push_back(w);
+  EXPECT_EQ(wrong, (std::vector<std::string>{"Schulgärten"})) << "a plural with an umlaut needs its own entry";
+}
+
+TEST_F(GermanText, AReportCardTextOfOverAThousandWordsHasAtMostFiveFalseAlarms) {
+  std::string text;
+  for (const std::string& line : sourceLines("tests/spellcheck/data/zeugnistext.txt")) text += line + "\n";
+  const std::u16string all = fromUtf8(text);
+  // Words as the check counts them: runs of letters.
+  size_t words = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const bool letter = QChar(all[i]).isLetter();
+    if (letter && (i == 0 || !QChar(all[i - 1]).isLetter())) ++words;
+  }
+  EXPECT_GE(words, 1000u);
+  const std::vector<std::string> wrong = stringCheckWrongWords(g->control, all);
+  EXPECT_LE(wrong.size(), 5u) << ::testing::PrintToString(wrong);
+  // The text has every kind of word the list and the rules must reach.
+  for (const char* w : {"ZEUGNIS", "HALBJAHRESINFORMATION", "Klassenkonferenz", "Lernentwicklungsgespräch",
+                        "Hausaufgabenbetreuung", "regelmäßig", "Äußerungen", "beteiligt", "vereinbarten"})
+    EXPECT_NE(text.find(w), std::string::npos) << w;
+}
+
+TEST_F(GermanText, CapitalsAndNamesWithLettersOutsideTheCodePage) {
+  EXPECT_EQ(stringCheckWrongWords(g->control, fromUtf8("ZEUGNIS MATHEMATIK GUT SEHR GUT")), std::vector<std::string>{});
+  EXPECT_EQ(stringCheckWrongWords(g->control, fromUtf8("Şeyma Ağaoğlu hat gut mitgearbeitet.")),
+            (std::vector<std::string>{"Şeyma", "Ağaoğlu"}));
 }
 
 }  // namespace

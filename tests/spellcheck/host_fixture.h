@@ -160,4 +160,29 @@ struct CheckHarness {
 using Ranges = std::vector<std::pair<int, int>>;
 using Layer = platform::RichTextArea::MarkLayer;
 
+// The wrong words of a text, in order, as the control's string check finds them one after the other
+// ("<Fehler>" when a check fails).
+inline std::vector<std::string> stringCheckWrongWords(Ortholux& control, const std::u16string& text) {
+  std::vector<std::string> out;
+  Variant start = Variant::i4(0);
+  for (;;) {
+    Variant end = Variant::i4(static_cast<int32_t>(text.size()));
+    const bool ok = control.SpellCheckString(text, start, end);
+    const int32_t s = start.toInt32();
+    if (s < 0) break;  // no wrong word left (also at the end of the text, where the check answers false)
+    if (!ok) {
+      out.push_back("<Fehler>");
+      break;
+    }
+    const int32_t e = end.toInt32();
+    if (e <= s) {
+      out.push_back("<kein Fortschritt>");
+      break;
+    }
+    out.push_back(toUtf8(text.substr(static_cast<size_t>(s), static_cast<size_t>(e - s))));
+    start = Variant::i4(e);
+  }
+  return out;
+}
+
 }  // namespace mv::spellcheck

@@ -60,6 +60,17 @@ TEST(KCollectionLookupTest, OneRuleAndAStoredStemAcceptAWord) {
   EXPECT_TRUE(store.checkaffixprefix(u"LehrerIn"));
 }
 
+// The condition of a suffix rule holds for the stem, as when its form is made: the "m" of "müdem" goes
+// only on a stem that ends with "e", so a doubled letter at the end of "aufmerksam" stays wrong.
+TEST(KCollectionLookupTest, ASuffixRuleAcceptsOnlyAStemThatMeetsItsCondition) {
+  kCollection store;
+  fill(store, u"#\nSFX A Y 2\nSFX A 0 m e\nSFX A 0 em [^e]\n", {{u"aufmerksam", u"A"}, {u"müde", u"A"}});
+  EXPECT_TRUE(store.checkaffixprefix(u"müdem"));
+  EXPECT_TRUE(store.checkaffixprefix(u"aufmerksamem"));
+  EXPECT_FALSE(store.checkaffixprefix(u"aufmerksamm"));
+  EXPECT_FALSE(store.checkaffixprefix(u"müdeem"));
+}
+
 TEST(KCollectionLookupTest, StemsOfAWord) {
   kCollection store;
   fill(store, u"#\nSFX E Y 1\nSFX E 0 e .\nPFX U N 1\nPFX U 0 un .\nPFX V Y 2\nPFX V 0 ver .\nPFX V 0 v .\n", {});
@@ -166,6 +177,52 @@ TEST(KCollectionSuggestionTest, FormsOfTheFlagsAndAcceptedVariantsAreGathered) {
   store.Add(u"E", u"Hund", u"HNT");
   // "Hunde" comes as a form of Hund (whose key the stem "Hundd" shares) and as an accepted variant.
   EXPECT_EQ(store.getsugggestions(u"Hundde"), u"Hunde,Hund");
+}
+
+TEST(KCollectionSuggestionTest, TheAffixFilesReplacementPairsFindTheGermanWord) {
+  kCollection store;
+  ASSERT_TRUE(store.affixTable().ParseAffixText(
+      fromUtf8("#\nREP 4\nREP ss ß\nREP ß ss\nREP ue ü\nREP Ue Ü\nSFX N Y 1\nSFX N 0 en .\n")));
+  ASSERT_EQ(store.affixTable().replacements().size(), 4u);
+  for (const char* w : {"Fleiß", "Fluss", "müde"}) store.Add(u"", fromUtf8(w), DoubleMetaphone(fromUtf8(w)).Primary);
+  store.Add(u"N", u"Übung", DoubleMetaphone(u"Übung").Primary);
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"Fleiss", "Fleiß"},     // "ss" for "ß": the phonetic keys FLS and FL never meet
+      {"Fluß", "Fluss"},       // the old "ß"
+      {"muede", "müde"},       // an umlaut written out
+      {"Uebungen", "Übungen"},  // with a capital: "Ü" passes the first-letter filter of "U"
+  };
+  for (const auto& [typed, meant] : cases) {
+    const std::string all = toUtf8(store.getsugggestions(fromUtf8(typed)));
+    EXPECT_EQ(all.substr(0, all.find(',')), meant) << typed << ": " << all;
+  }
+}
+
+TEST(KCollectionSuggestionTest, TheEditDistanceRanksTheCandidatesAndEqualDistancesKeepTheScoreOrder) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> words;  // gathered in this order (all under the typed word's key)
+    const char* typed;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      // The letter-alignment score puts "Mäander" (162) before "Mädchen" (241): one letter too many
+      // shifts every later letter. One step against three.
+      {"one letter too many", {"Mäander", "Mädchen"}, "Mäadchen", "Mädchen,Mäander"},
+      {"two letters swapped", {"Schuh", "Schule", "Schulen"}, "Shcule", "Schule,Schulen,Schuh"},
+      {"a dropped letter", {"Aufmerksamkeiten", "Aufmerksamkeit"}, "Aufmersamkeit", "Aufmerksamkeit,Aufmerksamkeiten"},
+      {"case costs nothing", {"Schule", "schulen"}, "schule", "Schule,schulen"},
+      // Equal distances (1, 2, 2): the score order 1, 41, 80 of the letter alignment.
+      {"equal distances", {"Haus", "Hausen", "Hau", "Hase"}, "Hauss", "Haus,Hausen,Hau,Hase"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kCollection store;
+    ASSERT_TRUE(store.affixTable().ParseAffixText(u"#\n"));
+    const std::u16string key = DoubleMetaphone(fromUtf8(c.typed)).Primary;
+    for (const char* w : c.words) store.Add(u"", fromUtf8(w), key);
+    EXPECT_EQ(toUtf8(store.getsugggestions(fromUtf8(c.typed))), c.expected);
+  }
 }
 
 }  // namespace
