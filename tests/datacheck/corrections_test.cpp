@@ -104,12 +104,17 @@ TEST_F(CorrectionsTest, CheckNotenworteReplacesOnlyAnEmptyTable) {
   const std::vector<Case> cases = {{{}, 1}, {{{{{"NOTE", Usual("x")}}, true}}, 1}, {{{{{"NOTE", Usual("a")}}}, {{{"NOTE", Usual("b")}}}}, 2}};
   for (const Case& c : cases) {
     const std::string live = dir("001/2026_1") + "NotenWorte.dbf";
+    const std::string liveIndex = dir("001/2026_1") + "NotenWorte.cdx";
+    // The table as another version left it, without the template's index an earlier case copied
+    // (a table beside an unreadable index refuses every write until the check has run).
     fs::remove(live);
+    fs::remove(liveIndex);
     makeTable(live, fields, c.rows);
     CHECKNOTENWORTE();
     EXPECT_EQ(readLive(live).size(), c.want);
+    // A replaced table brings the template's index along.
+    if (c.want == 1) EXPECT_TRUE(fs::exists(liveIndex));
   }
-  EXPECT_TRUE(fs::exists(dir("001/2026_1") + "NotenWorte.cdx"));
   // An empty table another workstation has open stays until a later start; a missing one is fetched.
   const std::string live = dir("001/2026_1") + "NotenWorte.dbf";
   fs::remove(live);
