@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/scratch_folder.h"
 #include "assessment/assessment_store.h"
 #include "core/settings/globals.h"
 #include "data/all_declarations.h"
@@ -43,7 +44,7 @@ std::vector<mv::AssessmentTick> rowsFor(int pupil) {
 
 // The data folder with the tick table of every pupil.
 void makeSheet() {
-  const fs::path data = fs::current_path() / "bench_assessment" / "001" / "MRVDaten";
+  const fs::path data = ::mv::bench::scratchFolder("bench_assessment_") / "001" / "MRVDaten";
   fs::remove_all(data.parent_path());
   fs::create_directories(data);
   mv::SETGLOBAL(mv::key::CINIPFAD, Usual(data.parent_path().string() + "/"));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "core/settings/globals.h"
 #include "datacheck/structure_check.h"
 #include "platform/table/dbserver.h"
@@ -22,9 +23,9 @@ using mv::platform::Usual;
 
 QApplication& app() { return mv::bench::headlessApp("bench_datacheck"); }
 
-// A data folder in the current folder, the settings store pointing at it.
+// A data folder in the benchmark's own temporary folder, the settings store pointing at it.
 std::string freshBenchDataFolder() {
-  const fs::path dir = fs::current_path() / "bench_datacheck" / "001" / "MRVDaten";
+  const fs::path dir = ::mv::bench::scratchFolder("bench_datacheck_") / "001" / "MRVDaten";
   fs::remove_all(dir);
   fs::create_directories(dir);
   mv::SETGLOBAL(mv::key::CINIPFAD, Usual(dir.parent_path().string() + "/"));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "core/settings/globals.h"
 #include "data/order_port.h"
 #include "data/school_files.h"
@@ -32,7 +33,7 @@ QApplication& app() { return mv::bench::headlessApp("bench_entry"); }
 // A school whose data folder holds the pupils (classes of classSize), one class (id classId, whole
 // grades, level 8, track 1) and its subjects; made once per name and run.
 void makeSchool(const std::string& name, int64_t pupils, int64_t classSize, int64_t classId, int subjects) {
-  const fs::path root = fs::current_path() / "bench_entry" / name;
+  const fs::path root = ::mv::bench::scratchFolder("bench_entry_") / name;
   const std::string data = (root / "MRVDaten").string() + "/";
   mv::SETGLOBAL(mv::key::CINIPFAD, Usual(root.string() + "/"));
   mv::SETGLOBAL(mv::key::CDATPFAD, Usual(data));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "bench/support/headless_app.h"
 #include "core/settings/globals.h"
 #include "data/school_files.h"
@@ -100,7 +101,7 @@ void makeSchool(const fs::path& root) {
 
 void BM_TextsPrintOfAClassOf30WithSixTextsEachIntoPdf(benchmark::State& state) {
   mv::bench::headlessApp("bench_entry");
-  const fs::path root = fs::current_path() / "bench_entry" / "texts";
+  const fs::path root = ::mv::bench::scratchFolder("bench_entry_") / "texts";
   makeSchool(root);
   mv::provideEntryPrinting();
   mv::provideEntryPrintServices();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "bench/support/headless_app.h"
 #include "core/common/fileutils.h"
 #include "core/settings/globals.h"
@@ -51,7 +52,7 @@ class School {
     bench::headlessApp("bench_exchange");
     platform::setExclusiveDefault(false);
     platform::setDeletedHidden(true);
-    root_ = (fs::temp_directory_path() / ("mvbench_exchange_" + std::to_string(::getpid()))).string() + "/";
+    root_ = (::mv::bench::scratchFolder("mvbench_exchange_") / "001").string() + "/";
     fs::remove_all(root_);
     for (const char* f : {"MRVDaten", "Formulare", "Formulierungen", "NKK", "Import", "Velmarkiste/Daten", "Export"})
       fs::create_directories(root_ + f);

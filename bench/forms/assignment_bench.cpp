@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "core/settings/globals.h"
 #include "data/order_port.h"
 #include "data/tables.h"
@@ -34,7 +35,7 @@ void makeSchool() {
   static bool made = false;
   if (made) return;
   made = true;
-  const fs::path root = fs::current_path() / "bench_forms" / "001";
+  const fs::path root = ::mv::bench::scratchFolder("bench_forms_") / "001";
   fs::remove_all(root);
   fs::create_directories(root / "MRVDaten");
   fs::create_directories(root / "Formulare");

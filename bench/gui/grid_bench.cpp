@@ -9,6 +9,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "bench/support/scratch_folder.h"
 #include "platform/gui/bbrowser.h"
 #include "platform/gui/window_kinds.h"
 #include "bench/support/headless_app.h"
@@ -21,7 +22,7 @@ using namespace mv::platform::gui;
 QApplication& app() { return mv::bench::headlessApp("bench_gui"); }
 
 std::string bigTable(uint32_t n) {
-  const auto dir = std::filesystem::temp_directory_path() / ("mv_bench_grid_" + std::to_string(::getpid()));
+  const auto dir = ::mv::bench::scratchFolder("mv_bench_grid_");
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "gross.dbf").string();
   std::ofstream out(file, std::ios::binary);

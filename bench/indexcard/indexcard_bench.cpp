@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "core/settings/globals.h"
 #include "data/all_declarations.h"
 #include "data/order_port.h"
@@ -40,7 +41,7 @@ std::string barcodeOf(int n) {
 // A school in the current folder: classes, pupils (the first `classPupils` in class 1, the rest in
 // class 2), 48 card subjects, and `records` card records spread over the pupils and 20 periods.
 void makeSchool(int pupils, int classPupils, int records) {
-  const fs::path root = fs::current_path() / "bench_indexcard" / "001";
+  const fs::path root = ::mv::bench::scratchFolder("bench_indexcard_") / "001";
   fs::remove_all(root);
   fs::create_directories(root / "MRVDaten");
   fs::create_directories(root / "NKK");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "core/settings/globals.h"
 #include "data/order_port.h"
 #include "data/tables.h"
@@ -42,7 +43,7 @@ QApplication& app() { return mv::bench::headlessApp("bench_printing"); }
 
 // A data folder in the current folder with one class, its canon, grade words, pupils and texts.
 void makeSchool() {
-  const fs::path root = fs::current_path() / "bench_printing" / "001";
+  const fs::path root = ::mv::bench::scratchFolder("bench_printing_") / "001";
   const fs::path dataDir = root / "MRVDaten";
   fs::remove_all(root);
   fs::create_directories(dataDir);
@@ -141,7 +142,7 @@ class PdfJob : public mv::platform::report::ReportEngineJob {
 void BM_CardRunToPdf(benchmark::State& state) {
   app();
   makeSchool();
-  const fs::path root = fs::current_path() / "bench_printing" / "001";
+  const fs::path root = ::mv::bench::scratchFolder("bench_printing_") / "001";
   const std::string forms = (root / "Formulare").string() + "/";
   fs::create_directories(forms);
   mv::SETGLOBAL(mv::key::CFORMPFAD, Usual(forms));

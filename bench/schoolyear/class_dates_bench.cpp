@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "core/settings/globals.h"
 #include "data/order_port.h"
 #include "data/tables.h"
@@ -34,7 +35,7 @@ QApplication& app() { return mv::bench::headlessApp("bench_schoolyear"); }
 
 // A data folder in the current folder with the class and pupil tables, the settings store on it.
 std::string makeSchool() {
-  const fs::path dir = fs::current_path() / "bench_schoolyear" / "001" / "MRVDaten";
+  const fs::path dir = ::mv::bench::scratchFolder("bench_schoolyear_") / "001" / "MRVDaten";
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string data = dir.string() + "/";

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "bench/support/headless_app.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -58,7 +59,7 @@ class School {
     // Every box and dialog takes its queued answer; one without is reported and ends the run.
     gui::DialogBroker::instance().setTestMode([](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
     conventions_ = applyRuntimeConventions();
-    root_ = (fs::temp_directory_path() / (folder + std::to_string(::getpid()))).string() + "/";
+    root_ = (scratchFolder(folder) / "001").string() + "/";
     fs::remove_all(root_);
     for (const char* f : {"MRVDaten", "Formulare", "Formulierungen", "Report", "NKK", "Tessaron", "Stick"})
       fs::create_directories(root_ + f);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/scratch_folder.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/file_io.h"
 
@@ -40,7 +41,7 @@ DbStruct pupilStruct() {
 }
 
 std::string benchFile() {
-  auto dir = std::filesystem::temp_directory_path() / "merovista_dbf_bench";
+  auto dir = ::mv::bench::scratchFolder("merovista_dbf_bench_");
   std::filesystem::create_directories(dir);
   return (dir / "Schueler.dbf").string();
 }

@@ -1,4 +1,5 @@
 // Pupil-shaped benchmark data (see pupil_data.h).
+#include "bench/support/scratch_folder.h"
 #include "pupil_data.h"
 
 #include <cstdio>
@@ -87,7 +88,7 @@ void appendPupil(DBSERVER& db, const Pupil& p) {
 }
 
 std::string benchPath(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / "merovista_order_bench";
+  auto dir = ::mv::bench::scratchFolder("merovista_order_bench_");
   std::filesystem::create_directories(dir);
   return (dir / name).string();
 }

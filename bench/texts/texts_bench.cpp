@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "bench/support/declared_table.h"
 #include "core/settings/globals.h"
 #include "data/school_files.h"
@@ -26,7 +27,7 @@ void makeTexts() {
   static bool made = false;
   if (made) return;
   made = true;
-  const fs::path root = fs::current_path() / "bench_texts" / "001";
+  const fs::path root = ::mv::bench::scratchFolder("bench_texts_") / "001";
   fs::remove_all(root);
   fs::create_directories(root / "MRVDaten");
   mv::SETGLOBAL(mv::key::CINIPFAD, Usual(root.string() + "/"));

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <cstdlib>
 #include <random>
@@ -211,6 +212,13 @@ const fs::path& pupilFolder() {
   return folder;
 }
 
+// The values of range 0: the pupil tables (0), and the folder MV_BENCH_BACKUP_FOLDER names (1) where
+// it is set; unset, its runs are not registered.
+std::vector<int64_t> benchFolders() {
+  if (std::getenv("MV_BENCH_BACKUP_FOLDER")) return {0, 1};
+  return {0};
+}
+
 // range 0: the folder (0 the pupil tables, 1 the folder MV_BENCH_BACKUP_FOLDER names).
 const fs::path* chosenFolder(benchmark::State& state) {
   if (state.range(0) == 0) return &pupilFolder();
@@ -247,7 +255,11 @@ void BM_BackupTables(benchmark::State& state) {
   }
   labelFolder(state, *folder, archive);
 }
-BENCHMARK(BM_BackupTables)->ArgName("folder")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BackupTables)
+    ->ArgName("folder")
+    ->ArgsProduct({benchFolders()})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The zip engine at a level (range 1), with the password and the read-back check of the backup.
 void BM_BackupAtLevel(benchmark::State& state) {
@@ -275,7 +287,7 @@ void BM_BackupAtLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupAtLevel)
     ->ArgNames({"folder", "level"})
-    ->ArgsProduct({{0, 1}, {1, 6, 9}})
+    ->ArgsProduct({benchFolders(), {1, 6, 9}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -298,7 +310,7 @@ void BM_SevenZipAes(benchmark::State& state) {
 }
 BENCHMARK(BM_SevenZipAes)
     ->ArgNames({"folder", "level"})
-    ->ArgsProduct({{0, 1}, {1, 6, 9}})
+    ->ArgsProduct({benchFolders(), {1, 6, 9}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -337,7 +349,7 @@ void BM_RestoreTables(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreTables)
     ->ArgNames({"folder", "tool"})
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgsProduct({benchFolders(), {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

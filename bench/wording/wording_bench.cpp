@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "core/settings/globals.h"
 #include "data/order_port.h"
 #include "data/school_files.h"
@@ -40,7 +41,7 @@ void makeLibrary() {
   static bool made = false;
   if (made) return;
   made = true;
-  const fs::path root = fs::current_path() / "bench_wording" / "001";
+  const fs::path root = ::mv::bench::scratchFolder("bench_wording_") / "001";
   fs::remove_all(root);
   fs::create_directories(root / "MRVDaten");
   fs::create_directories(root / "Formulierungen");
@@ -108,7 +109,7 @@ BENCHMARK(BM_JumpToTheLastArea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_Import98Lines(benchmark::State& state) {
   app();
   makeLibrary();
-  const fs::path file = fs::current_path() / "bench_wording" / "import98.txt";
+  const fs::path file = ::mv::bench::scratchFolder("bench_wording_") / "import98.txt";
   {
     std::ofstream out(file, std::ios::binary);
     for (int i = 1; i <= 98; ++i) out << "Eingelesene Formulierung Nummer " << i << " f\xFCr den Bereich\r\n";
