@@ -25,12 +25,14 @@ namespace mv::testing {
 inline pid_t startSelf(const std::string& name, const std::vector<std::string>& arguments) {
   std::vector<std::string> all = {name};
   all.insert(all.end(), arguments.begin(), arguments.end());
+  // Made before the fork: the child of a program with threads must not allocate (another thread may
+  // hold the allocator's lock at the fork, and the child would wait for it for ever).
+  std::vector<char*> argv;
+  for (std::string& s : all) argv.push_back(s.data());
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    std::vector<char*> argv;
-    for (std::string& s : all) argv.push_back(s.data());
-    argv.push_back(nullptr);
     ::execv("/proc/self/exe", argv.data());
     ::_exit(127);
   }
