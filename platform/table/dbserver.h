@@ -82,8 +82,8 @@ class DBSERVER : public UsualObject, public RowSource {
   // Opens the table file (".dbf" is added when the name has no extension; a name without folder is
   // taken in the table default folder, table_settings.h; the name is found without regard to case). shared: as given, else the opposite of exclusiveDefault(). alias: the work-area
   // name, by default the file's base name in upper case. Failures (2 missing, 32 in use, 2035 memo file
-  // missing, 1012 damaged ...) are raised and kept as STATUS(); a handler answering Retry makes the
-  // open try again. Positions on the first visible record.
+  // missing, 1012 damaged, 33/1023 the production index locked by another workstation beyond the
+  // index wait ...) are raised and kept as STATUS(); a handler answering Retry makes the open try again. Positions on the first visible record.
   Status open(std::string_view file, std::optional<bool> shared = std::nullopt, bool readOnly = false,
               std::string_view alias = {});
   // Writes a pending record, releases every lock and closes the table; the server can be opened again.

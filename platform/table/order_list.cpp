@@ -802,7 +802,9 @@ bool OrderList::touches(Bag& bag, const ExprRecord* before, const ExprRecord* af
 }
 
 Status OrderList::productionClosed() {
-  if (closedProduction_.empty()) return Status::ok();
+  // exclusive use: nobody reads the index meanwhile, and whoever opens it next finds it damaged too,
+  // so the check rebuilds it from the table, changes included
+  if (closedProduction_.empty() || !server_.isShared()) return Status::ok();
   if (!exactFileExists(closedProduction_)) {
     closedProduction_.clear();  // deleted (the structure check rebuilds it): nothing is left to miss a change
     return Status::ok();

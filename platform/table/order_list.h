@@ -155,9 +155,11 @@ class OrderList : public IndexHook {
   // file header: unchanged, no other workstation added or rebuilt a tag meanwhile, and nothing is done;
   // otherwise the change is made as above, against the tags as they are now. Builds mark the file before
   // they read the table, so a build that could have read the record before its write is always seen.
-  // Every change is refused while the production index is on disk but did not read at the open: its
-  // orders would miss the change. The structure check deletes or rebuilds such an index, which ends
-  // the refusal. (ORDBAGCLEAR of the production bag is the program's own choice and refuses nothing.)
+  // Shared use: every change is refused while the production index is on disk but did not read at the
+  // open (a workstation for which it reads would find its orders missing the change). The structure
+  // check deletes or rebuilds such an index, which ends the refusal. In exclusive use the change goes
+  // through: the next opener finds the index damaged too and the check rebuilds it from the table.
+  // (ORDBAGCLEAR of the production bag is the program's own choice and refuses nothing.)
   Status prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) override;
   Status finishChange() override;
   bool writesFiles() const override { return !bags_.empty(); }

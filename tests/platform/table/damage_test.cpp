@@ -79,16 +79,13 @@ TEST_F(Damage, TagHeadersWhoseKeyAndExpressionsDoNotFitAreDamageNeverWrittenPast
       EXPECT_FALSE(db.ORDINFO("NAME"));
       EXPECT_FALSE(db.SETINDEX(file("Schueler.cdx")));
       EXPECT_EQ(db.STATUS().subCode(), kSubCorrupt);
-      // reindexing never touches the damaged tags, and no change passes them by: appends and writes
-      // are refused until the check has rebuilt the index
-      if (db.APPEND()) {  // exclusive: the new record is refused when it is written
-        EXPECT_FALSE(shared);
-        db.FIELDPUT("ZUNAME_S", "Neu");
-        EXPECT_FALSE(db.COMMIT());
-      }
-      db.GOTO(1);
+      // writes, appends and reindexing never touch the damaged tags; in shared use no change passes
+      // them by (another workstation may read them): appends and writes are refused until the check
+      // has rebuilt the index
+      EXPECT_EQ(db.APPEND().isOk(), !shared);
+      if (shared) db.GOTO(1);
       ASSERT_TRUE(db.FIELDPUT("ZUNAME_S", "Neu"));
-      EXPECT_FALSE(db.COMMIT());
+      EXPECT_EQ(db.COMMIT().isOk(), !shared);
       EXPECT_TRUE(db.REINDEX());
       EXPECT_EQ(readBytes("Schueler.cdx"), cdx);
     }
