@@ -166,7 +166,6 @@ int64_t appendPupils(DBSERVER& print, int64_t classId, const PupilCondition& con
     ++count;
   }
   print.UNLOCK();
-  print.COMMIT();
   return count;
 }
 
@@ -197,7 +196,6 @@ void writeTexts(DBSERVER& print, PrintTableKind kind, const Targets& targets) {
       }
     }
   }
-  print.COMMIT();
 }
 
 void writePlaceholders(DBSERVER& print, const Targets& targets) {
@@ -207,7 +205,6 @@ void writePlaceholders(DBSERVER& print, const Targets& targets) {
       if (ALLTRIM(print.FIELDGET(s->column).asString()).empty()) print.FIELDPUT(s->column, Usual(kPlaceholder));
     }
   }
-  print.COMMIT();
 }
 
 void writeLeb(std::string_view className) {
@@ -233,6 +230,9 @@ FillOutcome fill(std::string_view className, int64_t classId, const std::string&
   FillWaiting waiting("Die Datei wird zum Drucken aufbereitet!");
   const std::string gradeType = layout.kind == PrintTableKind::CommunitySchool ? "G" : GETNOTENTYP(classId);
   {
+    // The print table is made anew for every print, so its records are not forced onto the disk (a
+    // commit would wait for the disk three times per print): closing the table at the end of this
+    // block writes what is pending and the header, before anyone else opens it.
     DBSERVER print(path, /*shared=*/true);
     if (!print.USED()) return outcome;
     const Targets targets = targetsIn(print, layout, outcome.notes);

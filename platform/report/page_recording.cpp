@@ -8,10 +8,12 @@
 #include <QHash>
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QSaveFile>
 #include <QStringList>
 #include <cmath>
+#include <optional>
 
 #include "platform/report/report_codes.h"
 
@@ -83,6 +85,17 @@ class Reader {
   QIODevice& device_;
   bool ok_ = true;
 };
+
+// Whether text is printable Latin-1 alone: every face the forms use has these characters, so a line
+// of them is drawn in the font itself (no fallback face with other metrics), and none is a line end
+// or tab that a line layout would turn into a blank.
+bool plainLatin1(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u > 0xff) return false;
+  }
+  return true;
+}
 
 Status damagedFile(const QString& file) {
   return Status::error(QStringLiteral("Die Vorschaudatei %1 ist defekt.").arg(file).toStdString(), 0, kProjectDamaged);
@@ -161,16 +174,24 @@ void PageRecording::play(QPainter& painter, int index, double dpiX, double dpiY)
   painter.setRenderHint(QPainter::TextAntialiasing);
   // Texts in a row mostly share font and colour; the painter is told only of a change.
   const RecordedFont* font = nullptr;
+  std::optional<QFontMetricsF> metrics;
   for (const RecordedItem& item : page(index).items) {
     switch (item.kind) {
       case RecordedItem::Kind::Text: {
         if (!font || !(*font == item.font)) {
           painter.setFont(replayFont(item.font));
+          metrics.emplace(painter.font());
           font = &item.font;
         }
         painter.setPen(item.color);
+        const QRectF box = toUnits(item.box);
+        if (item.align == 0 && plainLatin1(item.text)) {
+          // Where the box's layout of one line in the font itself would put it, without that layout.
+          painter.drawText(QPointF(box.left(), box.top() + metrics->ascent()), item.text);
+          break;
+        }
         const int h = item.align == 1 ? Qt::AlignHCenter : item.align == 2 ? Qt::AlignRight : Qt::AlignLeft;
-        painter.drawText(toUnits(item.box), h | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);
+        painter.drawText(box, h | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);
         break;
       }
       case RecordedItem::Kind::Line:

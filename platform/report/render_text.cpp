@@ -24,23 +24,35 @@ namespace {
 constexpr double kRichZoom = 7.5;
 constexpr double kRichDpi = 96;
 
-// The metrics of a recorded font. A run measures the same few fonts thousands of times (every word
-// tried on a line, every line height), so each thread keeps the metrics of the fonts it measured last
-// instead of making the font anew each time; Qt renews a font's engines itself when the installed
-// fonts change.
-QFontMetricsF metricsOf(const RecordedFont& font) {
-  struct Measured {
-    RecordedFont font;
-    QFontMetricsF metrics;
-  };
-  thread_local std::vector<Measured> measured;
-  for (const Measured& m : measured) {
-    if (m.font == font) return m.metrics;
+// The metrics of a recorded font, with the widths of the whole texts measured in it. A run measures
+// the same few fonts thousands of times (every word tried on a line, every line height) and the same
+// texts on every card (captions, subjects, grade words), so each thread keeps the fonts it measured
+// last instead of making the font anew each time; Qt renews a font's engines itself when the
+// installed fonts change.
+struct Measured {
+  RecordedFont font;
+  QFontMetricsF metrics;
+  QHash<QString, double> widths;  // a text -> its advance
+
+  double width(const QString& text) {
+    auto known = widths.constFind(text);
+    if (known != widths.constEnd()) return known.value();
+    if (widths.size() >= 4096) widths.clear();
+    return widths.insert(text, metrics.horizontalAdvance(text)).value();
+  }
+};
+
+Measured& measuredOf(const RecordedFont& font) {
+  thread_local std::vector<std::unique_ptr<Measured>> measured;
+  for (const std::unique_ptr<Measured>& m : measured) {
+    if (m->font == font) return *m;
   }
   if (measured.size() >= 32) measured.erase(measured.begin());
-  measured.push_back(Measured{font, QFontMetricsF(replayFont(font))});
-  return measured.back().metrics;
+  measured.push_back(std::make_unique<Measured>(Measured{font, QFontMetricsF(replayFont(font)), {}}));
+  return *measured.back();
 }
+
+QFontMetricsF metricsOf(const RecordedFont& font) { return measuredOf(font).metrics; }
 
 // Cuts a line wider than width into lines that fit: each takes the longest prefix that fits, at least
 // one character. A prefix is never narrower than a shorter one, so the cut is found by doubling a
@@ -87,7 +99,7 @@ RecordedFont recordedFont(const QString& face, double points, bool bold, bool it
 }
 
 double textWidthMm(const QString& text, const RecordedFont& font) {
-  return metricsOf(font).horizontalAdvance(text) * kMmPerReplayUnit;
+  return measuredOf(font).width(text) * kMmPerReplayUnit;
 }
 
 double lineHeightMm(const RecordedFont& font, double spacing) {
@@ -95,7 +107,8 @@ double lineHeightMm(const RecordedFont& font, double spacing) {
 }
 
 std::vector<LaidLine> wrapText(const QString& text, const RecordedFont& font, double widthMm, bool wrap) {
-  const QFontMetricsF m = metricsOf(font);
+  Measured& measured = measuredOf(font);
+  const QFontMetricsF& m = measured.metrics;
   const double width = std::max(widthMm, 0.1) / kMmPerReplayUnit;
   QString normal = text;
   normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -108,7 +121,7 @@ std::vector<LaidLine> wrapText(const QString& text, const RecordedFont& font, do
     }
     // A paragraph that fits as a whole is its own line: no prefix of it is wider, so trying it word
     // by word would end the same way. Most texts of a form are such short paragraphs.
-    if (m.horizontalAdvance(para) <= width) {
+    if (measured.width(para) <= width) {
       out.push_back({para, true});
       continue;
     }
