@@ -422,6 +422,19 @@ TEST_F(TeacherPackage, APackageAfterTheSchoolsBackupOnTheSameStickLeavesTheBacku
   setBackupClockForTesting({});
 }
 
+// A file where the package's folder must go: refused before anything is moved or written.
+TEST_F(TeacherPackage, AFolderThatCannotBeWrittenIsRefusedBeforeAnythingIsWritten) {
+  writeFile(stick_ / "Tessaron", "eine Datei im Weg");
+  const auto before = tree(stick_);
+  const auto dataBefore = tree(data_);
+  WINSHELL shell(ShellMode::Admin);
+  const std::vector<std::string> shown = package(shell);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "In den Ordner E:\\Tessaron\\ kann nicht geschrieben werden!\r\nEs wurde nichts geändert.");
+  EXPECT_EQ(tree(stick_), before);
+  EXPECT_EQ(tree(data_), dataBefore);
+}
+
 TEST_F(TeacherPackage, AnInstallationWithoutTheWordingPrintStillGivesTheWholePackage) {
   fs::remove(folder_.path() / "Report" / "MRVTexte.rpt");
   WINSHELL shell(ShellMode::Admin);
