@@ -115,10 +115,12 @@ std::string GETKOPIERZIEL(std::string_view purpose) {
 bool folderWritable(std::string_view folder) {
   std::filesystem::path p = platform::nativePath(folder);
   if (p.empty()) return false;
+  if (!p.has_filename()) p = p.parent_path();  // the trailing separator
   std::error_code ec;
   while (!std::filesystem::exists(std::filesystem::symlink_status(p, ec))) {
-    if (!p.has_relative_path()) return false;
-    p = p.has_filename() ? p.parent_path() : p.parent_path().parent_path();
+    const std::filesystem::path up = p.parent_path();
+    if (up.empty() || up == p) return false;
+    p = up;
   }
   if (!std::filesystem::is_directory(p, ec)) return false;  // a file stands where a folder must go
   const std::string existing = platform::withTrailingSeparator(p.string());

@@ -177,6 +177,8 @@ TEST_F(CoreWindowsTest, AFolderIsWritableOnlyWhereAFileCanBeMade) {
   EXPECT_TRUE(folderWritable(folder.withSep() + "XQ-Backups/Tessaron/Montag.TSR/")) << "missing folders can be made";
   std::ofstream(folder.path() / "XQ-Backups") << "a file in the way";
   EXPECT_FALSE(folderWritable(folder.withSep() + "XQ-Backups/Tessaron/"));
+  EXPECT_FALSE(folderWritable(folder.withSep() + "XQ-Backups/")) << "the file itself where the folder must be";
+  EXPECT_FALSE(folderWritable(folder.withSep() + "XQ-Backups"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "nothing was written";
   EXPECT_FALSE(folderWritable(""));
 }

@@ -526,6 +526,15 @@ TEST_F(TeacherEntries, HostileSetsAreRefusedWithTheirMessageAndChangeNothing) {
          fs::resize_file(set_ / "Verbal_Trans.ex3", uint64_t(2) << 30);
        },
        {}, {"Die Datei Verbal_Trans.ex3 ist größer als 1 GB und wird nicht eingelesen." + std::string(kNothing)}},
+      {"a file of another return set under the same password",
+       [&] {
+         deliver(pupils, textsOf);
+         const std::string earlier = readFile(set_ / "Verbal_Trans.ex1");
+         beginTransferSet();
+         deliver(pupils, textsOf);
+         writeFile((set_ / "Verbal_Trans.ex1").string(), earlier);
+       },
+       {}, {"Die Dateien auf dem Laufwerk gehören nicht zu einem Paket. Es wurde nichts geändert."}},
       {"two files of three",
        [&] {
          deliver(pupils, textsOf);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <cstring>
 #include <filesystem>
@@ -40,7 +41,11 @@
 #include "tests/support/outside_tool.h"
 #include "tests/support/start_step.h"
 #include "tests/support/registrations.h"
+#include "users/backup.h"
 #include "users/backup_dialogs.h"
+#include "users/backup_sets.h"
+#include "users/dlgrestore.h"
+#include "users/restore.h"
 #include "users/registration.h"
 #include "users/tree_copy.h"
 #include "tests/support/typing.h"
@@ -376,6 +381,58 @@ TEST_F(TeacherPackage, ASecondPackageMovesTheEarlierDataAndTheEditionsBackupsAsi
       << "the school's backups stay where its restore finds them";
   EXPECT_TRUE(shell.ISVISIBLE());
   EXPECT_TRUE(platform::gui::windowFrame(shell)->isMaximized()) << "[Setup] \"Maximized\" is 1";
+}
+
+// The school's own backup on the stick, then a teacher package onto the same stick: the school's set
+// stays where its restore (the routine of merovistauser's "Sicherheitskopie einlesen" and of the
+// program's) finds it, and it reads back.
+TEST_F(TeacherPackage, APackageAfterTheSchoolsBackupOnTheSameStickLeavesTheBackupRestorable) {
+  SETGLOBAL(key::ZIPPW, std::string("Demos26"));
+  setBackupClockForTesting([] { return BackupMoment{platform::Date::fromYmd(2026, 1, 12), "14:00:00"}; });
+  writeFile(data_ + "Notizen.txt", "Notizen der Schule");
+  {
+    BoxScript script;
+    script.reply(gui::BOXREPLYOKAY).reply(gui::BOXREPLYOKAY);
+    BACKUP_ZIP("E");
+    ASSERT_EQ(texts(script).back(), "Sicherheitskopie wurde angelegt!\r\nLaufwerk E:\\");
+  }
+  const fs::path sets = stick_ / "XQ-Backups" / "Merovista";
+  const auto setBefore = tree(sets.string() + "/");
+  ASSERT_FALSE(setBefore.empty());
+  WINSHELL shell(ShellMode::Admin);
+  ASSERT_EQ(package(shell).size(), 2u);
+  EXPECT_EQ(tree(sets.string() + "/"), setBefore) << "the package leaves the school's backups alone";
+  writeFile(data_ + "Notizen.txt", "Später geändert");
+  platform::DBSERVER::closeAll();
+  BoxScript script;
+  script.dialog([](gui::DIALOGWINDOW& d) {
+    auto& dialog = dynamic_cast<DLGRESTORE&>(d);
+    QComboBox* combo = dialog.CMBDRIVES().comboBox();
+    const int e = combo->findText("E:\\");
+    ASSERT_GE(e, 0);
+    combo->setCurrentIndex(e);
+    emit combo->activated(e);
+    dialog.RBDMONTAG().CLICK();
+    dialog.oDCPSHOK().CLICK();
+  });
+  script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
+  EXPECT_TRUE(restoreChosenSet({&shell, data_, schoolRoot(), 0}));
+  EXPECT_EQ(texts(script).back(), "Sicherheitskopie wurde eingelesen.");
+  EXPECT_EQ(readFile(data_ + "Notizen.txt"), "Notizen der Schule");
+  setBackupClockForTesting({});
+}
+
+// A file where the package's folder must go: refused before anything is moved or written.
+TEST_F(TeacherPackage, AFolderThatCannotBeWrittenIsRefusedBeforeAnythingIsWritten) {
+  writeFile(stick_ / "Tessaron", "eine Datei im Weg");
+  const auto before = tree(stick_);
+  const auto dataBefore = tree(data_);
+  WINSHELL shell(ShellMode::Admin);
+  const std::vector<std::string> shown = package(shell);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "In den Ordner E:\\Tessaron\\ kann nicht geschrieben werden!\r\nEs wurde nichts geändert.");
+  EXPECT_EQ(tree(stick_), before);
+  EXPECT_EQ(tree(data_), dataBefore);
 }
 
 TEST_F(TeacherPackage, AnInstallationWithoutTheWordingPrintStillGivesTheWholePackage) {

@@ -111,7 +111,8 @@ void foreignPupils(const fs::path& pkg) {
   ASSERT_TRUE(ZUMACH_BACKUP_TSR("Schueler.ex1", 2, ".EX1", kPassword, folder));
   beginTransferSet();
   ASSERT_TRUE(ZUMACH_BACKUP_TSR("SCHUELER.DBF", 1, ".DBF", kPassword, folder));
-  fs::copy_file(other / "SCHUELER.EX1", pkg / "Schueler.ex1", fs::copy_options::overwrite_existing);
+  // The sealing replaces the target under the spelling it already has there.
+  fs::copy_file(platform::resolveNoCase(other / "SCHUELER.EX1"), pkg / "Schueler.ex1", fs::copy_options::overwrite_existing);
   fs::remove_all(other);
 }
 

@@ -259,6 +259,19 @@ TEST_F(BackupRestore, BackupRefusals) {
     EXPECT_EQ(script.shown()[0].caption.toStdString(), c.caption);
     EXPECT_TRUE(fs::is_empty(stick_));
   }
+  // A file where the set's folder must go: refused before anything is written.
+  SETGLOBAL(key::ZIPPW, std::string(kPassword));
+  writeFile(data_ + "Notizen.txt", "Notizen");
+  writeFile((stick_ / "XQ-Backups").string(), "eine Datei im Weg");
+  BoxScript script;
+  script.reply(gui::BOXREPLYOKAY);
+  BACKUP_ZIP("E");
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text.toStdString(),
+            "In den Ordner E:\\XQ-Backups/Merovista/2025_26-2/Donnerstag.MRV/ kann nicht geschrieben werden!\r\n"
+            "Es wurde nichts gesichert.");
+  EXPECT_EQ(std::distance(fs::directory_iterator(stick_), {}), 1);
+  EXPECT_EQ(readFile(stick_ / "XQ-Backups"), "eine Datei im Weg");
 }
 
 TEST_F(BackupRestore, ABackupFailedOnTheWayLeavesTheOldSet) {
