@@ -94,7 +94,7 @@ void DLGSCHULEN::openList(int verzWidth, int nameWidth) {
     return;
   }
   (void)list_->PACK();
-  list_->GOTOP();
+  fillMissingSchoolNames(*list_, installation());
   (void)showSchoolList(SCHULBROWSER(), *list_, verzWidth, nameWidth);
 }
 

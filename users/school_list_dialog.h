@@ -17,6 +17,12 @@ namespace mv {
 // not move; the rows alternate light blue and white. False when the grid cannot take the list.
 bool showSchoolList(platform::gui::BBROWSER& grid, platform::DBSERVER& list, int verzWidth, int nameWidth);
 
+// Gives every entry without a name (SCHULE blank) the name its school's settings carry: [Setup]
+// "Zusatztitel" of installationRoot + VERZ + "/Merovista.INI", else "Schulname_Zeile1". An entry whose
+// VERZ is no school number, or whose school names itself nowhere, stays as it is. The list goes to its
+// first record.
+void fillMissingSchoolNames(platform::DBSERVER& list, std::string_view installationRoot);
+
 // VERZ of the list's current record when it is three digits, the only form that may name a folder;
 // otherwise "Der Eintrag "…" ist keine dreistellige Schulnummer." is told and "" returned.
 std::string checkedSchoolNumber(platform::DBSERVER& list);

@@ -123,7 +123,7 @@ void DLGSCHULEN::openList() {
     return;
   }
   (void)list_->PACK();
-  list_->GOTOP();
+  fillMissingSchoolNames(*list_, root());
   (void)showSchoolList(SCHULBROWSER(), *list_, 110, 0);
 }
 
