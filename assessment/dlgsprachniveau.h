@@ -1,7 +1,7 @@
 // DLGSPRACHNIVEAU: the modal dialog "Sprachniveaus" with the twenty language levels of section
 // [Sprachniveau] of the school's "Merovista.ini" (CINIPFAD), one edit per key: qualification (HS, WR,
 // RS, GM), language (E, F, S) and grade band (1 grade 4 or better, 2 worse). Opening reads every key
-// into its edit; "OK" writes all twenty as typed (blanks kept, an empty edit an empty value) and closes;
+// into its edit; "OK" writes all twenty as typed (an empty edit an empty value; the settings file keeps no blanks around a value) and closes;
 // the close box writes nothing. A write the settings file refuses is shown and the dialog stays open.
 #pragma once
 

@@ -122,11 +122,14 @@ Status INIFILE::WRITESTRING(std::string_view section, std::string_view key, std:
   bool lossy = false;
   std::string bytes = platform::utf8ToCp1252(value, &lossy);
   if (lossy) return lossyText(key);
-  // A profile read drops blanks and tabs around a value and one pair of enclosing quotes; a value that
-  // would lose either is stored in double quotes, so it reads back exactly as written.
+  // A profile read drops blanks and tabs around a value, so they are not stored: the value reads back
+  // trimmed, as on Windows. It also drops one pair of enclosing quotes; a value in quotes is stored in a
+  // further pair, so that its own quotes read back.
   auto edge = [](char c) { return c == ' ' || c == '\t'; };
+  while (!bytes.empty() && edge(bytes.front())) bytes.erase(bytes.begin());
+  while (!bytes.empty() && edge(bytes.back())) bytes.pop_back();
   bool enclosed = bytes.size() >= 2 && (bytes.front() == '"' || bytes.front() == '\'') && bytes.back() == bytes.front();
-  if (!bytes.empty() && (edge(bytes.front()) || edge(bytes.back()) || enclosed)) bytes = '"' + bytes + '"';
+  if (enclosed) bytes = '"' + bytes + '"';
   return writeRaw(section, key, bytes);
 }
 

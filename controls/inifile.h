@@ -55,9 +55,10 @@ class INIFILE {
   // The key names of the section in file order; empty when the section is missing or empty.
   std::vector<std::string> GETSECTION(std::string_view section) const;
 
-  // Writes the key, creating file and section as needed; an empty value writes "key=". A value with a
-  // blank or tab at either end, or enclosed in a pair of quotes, is stored in double quotes, so that
-  // GETSTRING gives it back as written (the read drops surrounding blanks and one pair of quotes).
+  // Writes the key, creating file and section as needed; an empty value writes "key=". Blanks and tabs
+  // at either end are not stored, so GETSTRING gives the value back trimmed; a value enclosed in a pair
+  // of quotes is stored in double quotes, so that GETSTRING gives its quotes back (the read drops one
+  // pair).
   platform::Status WRITESTRING(std::string_view section, std::string_view key, std::string_view value) const;
   platform::Status WRITESTRINGUPPER(std::string_view section, std::string_view key, std::string_view value) const;
   platform::Status WRITESTRINGPROPER(std::string_view section, std::string_view key, std::string_view value) const;

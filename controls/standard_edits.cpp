@@ -160,7 +160,8 @@ bool SLESTANDARD::DISPATCH(gui::DispatchEvent& event) {
       if (OVERWRITE() > 0 && plain && !key.text.isEmpty() && key.text[0].isPrint() && !edit->hasSelectedText() &&
           edit->cursorPosition() < edit->text().size() && !edit->isReadOnly())
         edit->setSelection(edit->cursorPosition(), 1);
-      return false;
+      // The input picture, when the edit has one, takes the key.
+      return gui::SINGLELINEEDIT::DISPATCH(event);
     }
     case DispatchKind::MouseDown:
       return event.mouse.BUTTON == gui::BUTTONRIGHT;  // neither the caret nor the platform sees it

@@ -1,6 +1,7 @@
 // The maintenance commands and the start-up maintenance step (see maintenance_commands.h).
 #include "datacheck/maintenance_commands.h"
 
+#include "core/messages/messages.h"
 #include "core/shell/registry.h"
 #include "core/startup/sequencer.h"
 #include "core/shell/winshell.h"
@@ -12,8 +13,9 @@ namespace mv {
 
 void registerMaintenanceCommands() {
   CommandRegistry& registry = CommandRegistry::instance();
+  // The menu's reorganisation ends with a word on screen; the start-up's stays silent.
   registry.registerCommand("REORGANISATION", [](WINSHELL& shell, const platform::Usual&) {
-    REORGANISATION(&shell);
+    if (REORGANISATION(&shell) == ReorganisationOutcome::Done) SHOWINFO(kReorganisedText, "Info");
     return platform::Usual();
   });
   registry.registerCommand("REORGANISATIONSTART", [](WINSHELL& shell, const platform::Usual&) {

@@ -55,6 +55,8 @@ enum class ReorganisationOutcome {
 // grade-index-card indexes are rebuilt and every verbal text that is empty or only blanks becomes " ";
 // last FILECHECK runs. There is no closing message.
 ReorganisationOutcome REORGANISATION(platform::gui::WINDOW* owner = nullptr);
+// What the menu command "Daten reorganisieren" says when it is done (caption "Info").
+inline constexpr const char* kReorganisedText = "Die Daten wurden reorganisiert.";
 
 // The start-up's reorganisation: nothing at all (no box) while more than one workstation is registered
 // on the data folder, otherwise REORGANISATION. True when the reorganisation ran.

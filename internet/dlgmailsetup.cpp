@@ -66,8 +66,32 @@ void DLGMAILSETUP::PSHTESTMAIL() {
   a.portText = field(SLEMAIL5());
   a.adminName = field(SLEMAIL6());
   a.security = security();
-  if (a.host.empty() || a.user.empty() || a.password.empty() || a.address.empty() || a.portText.empty()) {
-    SHOWATTENTION("Es müssen alle  Felder ausgefüllt sein!", "Hinweis");
+  // The fields the test mail needs, in the order of their captions; without log-in ("Keine") the
+  // password is not needed, the user name still is, as the sender's address.
+  const bool withLogin = mailSecurity(a.security, mailPortValue(a.portText)) != net::SmtpSecurity::None;
+  struct Needed {
+    const char* caption;
+    bool empty;
+    platform::gui::SINGLELINEEDIT& edit;
+  };
+  const Needed needed[] = {{"SMTP-Host", a.host.empty(), SLEMAIL1()},
+                           {"SMTP-Port", a.portText.empty(), SLEMAIL5()},
+                           {"SMTP-Benutzername / Mail-Adresse Merovista-Admin", a.user.empty(), SLEMAIL2()},
+                           {"SMTP-Passwort", withLogin && a.password.empty(), SLEMAIL3()},
+                           {"Empfänger TestMail", a.address.empty(), SLEMAIL4()}};
+  std::string missing;
+  platform::gui::SINGLELINEEDIT* first = nullptr;
+  int count = 0;
+  for (const Needed& n : needed) {
+    if (!n.empty) continue;
+    missing += std::string(count++ ? ", " : "") + "„" + n.caption + "“";
+    if (!first) first = &n.edit;
+  }
+  if (first) {
+    SHOWATTENTION("Es müssen alle Felder ausgefüllt sein!\r\n" + std::string(count > 1 ? "Leer sind: " : "Leer ist: ") +
+                      missing + ".",
+                  "Hinweis");
+    first->SETFOCUS();
     return;
   }
   if (!mailLayerAvailable()) {

@@ -15,6 +15,7 @@
 #include "internet/news.h"
 #include "internet/web_links.h"
 #include "platform/gui/dialog_broker.h"
+#include "platform/gui/help_display.h"
 #include "platform/os/launcher.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
@@ -59,7 +60,14 @@ Usual XQHANDBUCH(WINSHELL&) {
     SHOWATTENTION("Das Handbuch\r\n" + file + "\r\nwurde nicht gefunden.", "Hilfe");
     return Usual();
   }
-  platform::launcher().openWithDefault(file);
+  if (!platform::launcher().openWithDefault(file)) {
+    // No program for PDF files: the same help in the program's own window.
+    SHOWINFO("Zum Anzeigen der PDF-Datei ist auf diesem Rechner kein Programm eingerichtet.\r\nDas Handbuch liegt unter\r\n" +
+                 file + "\r\n\r\nSein Inhalt wird jetzt im Hilfefenster gezeigt.",
+             "Hilfe");
+    const std::string help = CHECKPATH(programFolder()) + (globalLogic(key::LTESSARON) ? "tessaron.chm" : "merovista.chm");
+    (void)platform::gui::HELPDISPLAY(help).SHOW();
+  }
   return Usual();
 }
 

@@ -1,7 +1,8 @@
 // The help menu's small commands and the service exit:
 //  - XQHANDBUCH: asks (Yes preselected), then opens the edition's manual "merovista.pdf" or, in the
-//    teacher edition, "tessaron.pdf" of the program folder; a missing manual is said as HELPINDEX says
-//    a missing help file.
+//    teacher edition, "tessaron.pdf" of the program folder (the build makes both from the HTML help); a
+//    missing manual is said as HELPINDEX says a missing help file; where no program for PDF files can be
+//    started, that is said and the same help is shown in the program's help window.
 //  - XQINTERNET, INTERNETFORUM, INTERNETHELPDESK: ask (No preselected, so Enter opens nothing), then
 //    open the maker's site, forum or help desk; INTERNETHOTLINE opens the hotline page without asking
 //    (web_links.h says which settings name the hosts).

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFontMetrics>
 #include <QPen>
 #include <QWidget>
 #include <algorithm>
@@ -89,9 +90,18 @@ void MLWIZARDTITLE::paintBand(QPainter& painter, QSize size) const {
   painter.setFont(bold);
   painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
   text.setTop(text.top() + 15);
-  painter.setFont(*menuFont);
+  // The text may use the band down to the gradient strip; where it still does not fit, its font gets
+  // smaller (down to 6 points), so that no line is cut off.
+  if (gradient_ && gradientHeight_ > 0) text.setBottom(std::max(text.top(), h - gradientHeight_ - 2));
+  QFont font = *menuFont;
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+  for (qreal size = font.pointSizeF(); size > 6; size -= 0.5) {
+    if (QFontMetrics(font).boundingRect(text, flags, text_).height() <= text.height()) break;
+    font.setPointSizeF(std::max<qreal>(6, size - 0.5));
+  }
+  painter.setFont(font);
   painter.setClipRect(text);
-  painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+  painter.drawText(text, flags, text_);
   painter.restore();
 }
 

@@ -1,9 +1,7 @@
 // Registration of the internet services' commands (see registration.h).
 #include "internet/registration.h"
 
-#include <QDesktopServices>
 #include <QString>
-#include <QUrl>
 #include <string>
 
 #include "core/messages/messages.h"
@@ -18,6 +16,7 @@
 #include "internet/program_update.h"
 #include "internet/startup_checks.h"
 #include "internet/teacher_update.h"
+#include "platform/gui/help_display.h"
 #include "platform/os/nocase.h"
 
 namespace mv {
@@ -26,14 +25,15 @@ using platform::Usual;
 
 namespace {
 
-// "merovista.chm" of the program folder ("tessaron.chm" in the teacher edition); a missing file is
-// said, not ignored. The start window comes again afterwards, in the mode the command came from.
+// The help's contents: "merovista.chm" of the program folder ("tessaron.chm" in the teacher edition),
+// that is its HTML document, in the program's help window; a missing help is said, not ignored. The
+// start window comes again afterwards, in the mode the command came from.
 Usual HELPINDEX(WINSHELL& shell) {
   const std::string file = programFolder() + (globalLogic(key::LTESSARON) ? "tessaron.chm" : "merovista.chm");
-  if (!platform::fileExists(file)) {
-    SHOWATTENTION("Die Hilfedatei\r\n" + file + "\r\nwurde nicht gefunden.", "Hilfe");
-  } else {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::nativePath(file).string())));
+  const platform::Status shown = platform::gui::HELPDISPLAY(file).SHOW();
+  if (!shown) {
+    const bool missing = platform::gui::helpDocumentFor(file).empty() && !platform::fileExists(file);
+    SHOWATTENTION(missing ? "Die Hilfedatei\r\n" + file + "\r\nwurde nicht gefunden." : shown.message(), "Hilfe");
   }
   shell.ZEIGESTARTFENSTER();
   return Usual();

@@ -6,6 +6,7 @@
 
 #include "core/messages/messages.h"
 #include "core/settings/installation.h"
+#include "core/common/web_page.h"
 #include "platform/os/launcher.h"
 #include "platform/runtime/strings.h"
 
@@ -63,7 +64,7 @@ bool openWebPage(WebHost host, std::string_view path) {
                   "Bitte beachten!");
     return false;
   }
-  return platform::launcher().openAddress(address).isOk();
+  return openWebAddress(address);
 }
 
 }  // namespace mv

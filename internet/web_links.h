@@ -33,7 +33,8 @@ enum class WebHost { MakersServer, FamilySite };
 std::string webAddress(WebHost host, std::string_view path);
 
 // Opens the page in the default browser. A refused host setting is said (caption "Bitte beachten!")
-// and nothing is opened; whether the browser shows the page is not examined. True when handed over.
+// and nothing is opened; a page that cannot be opened (no browser) is said with its address
+// (core/common/web_page.h). True when handed over.
 bool openWebPage(WebHost host, std::string_view path);
 
 }  // namespace mv

@@ -2,6 +2,8 @@
 #include "startwindows/dlgshowpatches.h"
 
 #include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -51,7 +53,10 @@ void DLGSHOWPATCHES::BUTTONCLICK(gui::ControlEvent& event) {
 void DLGSHOWPATCHES::SWITCHTEXT(int mode) {
   const std::string folder = GETROOT(globalString(key::CDATPFAD)) + "Update/";
   const char* name = mode == 1 ? kProgramList : kFormsList;
-  load(folder + name, name);
+  // The list an update left in the school's folder; before any update, the one delivered beside the
+  // program.
+  const std::string delivered = CHECKPATH(globalString(key::CPRGPFAD)) + name;
+  load(!platform::fileExists(folder + name) && platform::fileExists(delivered) ? delivered : folder + name, name);
 }
 
 void DLGSHOWPATCHES::load(const std::string& file, const std::string& name) {
@@ -67,7 +72,16 @@ void DLGSHOWPATCHES::load(const std::string& file, const std::string& name) {
     MLTEXT().TEXTVALUE(QString(ec ? 0 : static_cast<qsizetype>(size), QChar(' ')));
     return;
   }
-  MLTEXT().TEXTVALUE(QString::fromStdString(platform::cp1252ToUtf8(bytes.value())));
+  // Code page 1252 as the lists come; a list already written in UTF-8 is taken as it is.
+  const std::string& raw = bytes.value();
+  const QByteArray data(raw.data(), static_cast<qsizetype>(raw.size()));
+  const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString asUtf8 = utf8(data);
+  if (!ascii && !utf8.hasError())
+    MLTEXT().TEXTVALUE(asUtf8);
+  else
+    MLTEXT().TEXTVALUE(QString::fromStdString(platform::cp1252ToUtf8(raw)));
 }
 
 QStringList DLGSHOWPATCHES::printLines() const {

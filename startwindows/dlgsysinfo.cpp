@@ -2,6 +2,12 @@
 #include "startwindows/dlgsysinfo.h"
 
 #include <QDialog>
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 #include <QString>
 
 #include "core/common/utilities.h"
@@ -33,6 +39,52 @@ DLGSYSINFO::DLGSYSINFO(gui::WINDOW* owner) : DLGSYSINFO_VO(owner) {
   MLINFO().BACKGROUND(gui::BRUSH(gui::COLOR(255, 255, 187)));
   text_ = systemInfoText(currentSystemInfoValues());
   MLINFO().TEXTVALUE(QString::fromStdString(text_));
+  alignColumns();
+}
+
+// The text's lines are label, one or two tabs and value: the tab stops are set so that every value
+// starts in one column, and the edit is made high enough for every line.
+void DLGSYSINFO::alignColumns() {
+  QPlainTextEdit* edit = MLINFO().textEdit();
+  if (!edit) return;
+  const QFontMetricsF metrics(edit->font());
+  struct Line {
+    qreal label;
+    int tabs;
+  };
+  std::vector<Line> lines;
+  qreal widest = 0;
+  for (const QString& line : QString::fromStdString(text_).split(QStringLiteral("\r\n"))) {
+    const qsizetype tab = line.indexOf(QChar('\t'));
+    if (tab < 0) continue;
+    int tabs = 0;
+    while (tab + tabs < line.size() && line[tab + tabs] == QChar('\t')) ++tabs;
+    lines.push_back({metrics.horizontalAdvance(line.left(tab)), tabs});
+    widest = std::max(widest, lines.back().label);
+  }
+  // The smallest stop distance at which all lines reach the same stop, at least a blank's width after
+  // the longest label.
+  const qreal gap = metrics.horizontalAdvance(QChar(' '));
+  for (int distance = 8; distance <= 2 * static_cast<int>(widest) + 64 && !lines.empty(); ++distance) {
+    qreal column = -1;
+    bool aligned = true;
+    for (const Line& l : lines) {
+      const qreal stop = (std::floor(l.label / distance) + l.tabs) * distance;
+      if (stop - l.label < gap || (column >= 0 && stop != column)) {
+        aligned = false;
+        break;
+      }
+      column = stop;
+    }
+    if (aligned) {
+      edit->setTabStopDistance(distance);
+      break;
+    }
+  }
+  // One line more than the text holds: a long path may wrap.
+  const int count = static_cast<int>(QString::fromStdString(text_).count(QStringLiteral("\r\n"))) + 2;
+  const qreal margins = 2 * (edit->document()->documentMargin() + edit->frameWidth()) + 4;
+  edit->setMinimumHeight(static_cast<int>(std::ceil(count * metrics.lineSpacing() + margins)));
 }
 
 void DLGSYSINFO::POSTINIT() {

@@ -27,6 +27,7 @@ class DLGSYSINFO : public DLGSYSINFO_VO {
   static std::vector<std::string> folders();
 
  private:
+  void alignColumns();
   std::string text_;
 };
 

@@ -30,7 +30,22 @@ QBoxLayout* rowOf(QLayout* root, QWidget* widget) {
 
 }  // namespace
 
-DTWFREEBROWSER::DTWFREEBROWSER(gui::WINDOW* owner) : DTWFREEBROWSER_VO(owner) {
+FreeBrowserStyle maintenanceFreeBrowserStyle() {
+  FreeBrowserStyle s;
+  s.help = false;
+  s.keepGeometry = false;
+  s.bandedRows = true;
+  s.typingEdits = true;
+  s.busyText = "Der Datensatz %1 wird gerade an einem anderen Arbeitsplatz bearbeitet.\r\nBitte versuchen Sie es später noch einmal.";
+  s.busyCaption = "Freier Zugriff";
+  s.busyWarning = true;
+  return s;
+}
+
+gui::COLOR freeBrowserRowColour() { return gui::COLOR(197, 240, 255); }
+
+DTWFREEBROWSER::DTWFREEBROWSER(gui::WINDOW* owner, FreeBrowserStyle style)
+    : DTWFREEBROWSER_VO(owner), style_(std::move(style)) {
   handle("PSHCLOSE", &DTWFREEBROWSER::PSHCLOSE);
   handle("PSHHILFE", &DTWFREEBROWSER::PSHHILFE);
   int points = static_cast<int>(globalInteger(key::BROWSERSCHRIFT));
@@ -43,6 +58,12 @@ DTWFREEBROWSER::DTWFREEBROWSER(gui::WINDOW* owner) : DTWFREEBROWSER_VO(owner) {
   grid.ENABLESELECTOR(true);
   grid.CURRENTMODE(Symbol("CELL"));
   grid.FONT(gui::FONT(gui::FONTSWISS, points, "Arial"));
+  if (style_.typingEdits) {
+    grid.AUTOEDIT(Symbol("EXCEL"));
+    grid.EDITABLE(true);
+  }
+  if (style_.bandedRows) grid.BACKGROUNDLIST({gui::BRUSH(freeBrowserRowColour()), gui::BRUSH(gui::COLOR(7))});
+  if (!style_.help) oDCPSHHILFE().HIDE();
   grid.REDRAW();
   gui::anchorToGrow(*this, grid);
   // "&Hilfe" to the left end of the button row, "&Schließen" at the right.
@@ -64,11 +85,16 @@ bool DTWFREEBROWSER::USE(std::shared_ptr<platform::DBSERVER> server, const std::
   lock_.release();
   const bool bound = BROWSER().USE(server.get(), fields);
   server_ = bound ? std::move(server) : nullptr;
+  if (bound && style_.typingEdits) {
+    for (gui::BDATACOLUMN* c : BROWSER().COLUMNOPENLIST()) c->EDITABLE(true);
+    BROWSER().GOTOP();
+  }
   return bound;
 }
 
 void DTWFREEBROWSER::POSTINIT() {
   DTWFREEBROWSER_VO::POSTINIT();
+  if (!style_.keepGeometry) return;
   if (QWidget* f = gui::windowFrame(*this)) {
     const FensterGeometrie current{f->x(), f->y(), f->width(), f->height()};
     const FensterGeometrie kept = RESTOREFENSTER(kFreeBrowserWindowKey, current);
@@ -77,7 +103,7 @@ void DTWFREEBROWSER::POSTINIT() {
 }
 
 void DTWFREEBROWSER::PSHCLOSE() {
-  if (QWidget* f = gui::windowFrame(*this))
+  if (QWidget* f = style_.keepGeometry ? gui::windowFrame(*this) : nullptr)
     SAVEFENSTER(kFreeBrowserWindowKey, FensterGeometrie{f->x(), f->y(), f->width(), f->height()});
   CLOSE();
 }
@@ -93,7 +119,14 @@ std::optional<bool> DTWFREEBROWSER::CELLEDIT(gui::CellEditEvent& event) {
   switch (event.EDITMODE) {
     case gui::EDITSTAGE_OPEN:
       if (lock_.take(*server)) return true;
-      SHOWINFO(kRecordBusyText, "Info");
+      {
+        std::string text = style_.busyText;
+        if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, std::to_string(server->RECNO()));
+        if (style_.busyWarning)
+          SHOWATTENTION(text, style_.busyCaption);
+        else
+          SHOWINFO(text, style_.busyCaption);
+      }
       return false;
     case gui::EDITSTAGE_WRITTEN: {
       const platform::Status committed = server->COMMIT();

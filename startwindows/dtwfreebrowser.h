@@ -1,6 +1,7 @@
-// DTWFREEBROWSER: the free table browser of administrator mode, a data window in the shell with one
-// grid over a table the caller opened (FREIERZUGRIFF), "&Hilfe" (help at "Freier Datenzugriff") and
-// "&Schließen". The grid edits the records directly, in cell mode, logic fields as check boxes, with
+// DTWFREEBROWSER: the free table browser, one implementation for the program's administrator mode
+// (FREIERZUGRIFF) and the maintenance helper's free table access (FreeBrowserStyle says what differs):
+// a data window with one grid over a table the caller opened, "&Hilfe" (help at "Freier Datenzugriff")
+// and "&Schließen". The grid edits the records directly, in cell mode, logic fields as check boxes, with
 // the selector column, in Arial at the grid font size of the program options.
 // Rules it keeps:
 //  - Only in administrator mode: made without ADMIN the window refuses (createFreeBrowser).
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "entry/grades/record_edit_lock.h"
+#include "platform/gui/bbrowser.h"
 #include "platform/gui/help_display.h"
 #include "startwindows/dtwfreebrowser_vo.h"
 
@@ -30,14 +32,33 @@ inline constexpr const char* kFreeBrowserWindowKey = "FreierZugriff";
 inline constexpr const char* kFreeBrowserHelpTopic = "Freier Datenzugriff";
 inline constexpr const char* kRecordBusyText = "Datensatz im Moment in Bearbeitung!";
 
+// What the program's browser and the maintenance helper's do differently.
+struct FreeBrowserStyle {
+  bool help = true;            // "&Hilfe" shown
+  bool keepGeometry = true;    // size and position kept under "FreierZugriff"
+  bool bandedRows = false;     // every other row in freeBrowserRowColour()
+  bool typingEdits = false;    // typing opens the cell's editor (AUTOEDIT "EXCEL")
+  std::string busyText = kRecordBusyText;  // a record held elsewhere; "%1" stands for its number
+  std::string busyCaption = "Info";
+  bool busyWarning = false;    // said as a warning, else as an information
+};
+// The maintenance helper's: no help, no kept geometry, banded rows, typing edits, its own busy message.
+FreeBrowserStyle maintenanceFreeBrowserStyle();
+// The background of every other row of a banded browser.
+platform::gui::COLOR freeBrowserRowColour();
+
 class DTWFREEBROWSER : public DTWFREEBROWSER_VO, public platform::gui::GridEventReceiver {
  public:
-  explicit DTWFREEBROWSER(platform::gui::WINDOW* owner);
+  explicit DTWFREEBROWSER(platform::gui::WINDOW* owner, FreeBrowserStyle style = {});
   ~DTWFREEBROWSER() override;
 
   // Binds the grid to the server (every field a column when fields is empty); the window keeps it.
   bool USE(std::shared_ptr<platform::DBSERVER> server, const std::vector<std::string>& fields = {});
+  bool USE(std::unique_ptr<platform::DBSERVER> server) { return USE(std::shared_ptr<platform::DBSERVER>(std::move(server))); }
   platform::DBSERVER* server() const { return server_.get(); }
+  platform::gui::BBROWSER& GRID() { return BROWSER(); }
+  // The record whose lock the open editor holds; 0 when none.
+  int64_t lockedRecord() const { return lock_.record(); }
 
   void POSTINIT() override;
   void PSHCLOSE();
@@ -47,6 +68,7 @@ class DTWFREEBROWSER : public DTWFREEBROWSER_VO, public platform::gui::GridEvent
   const platform::gui::HELPDISPLAY& helpDisplay() const { return help_; }
 
  private:
+  FreeBrowserStyle style_;
   std::shared_ptr<platform::DBSERVER> server_;
   RecordEditLock lock_;
   platform::gui::HELPDISPLAY help_;

@@ -13,6 +13,7 @@
 #include "data/school_files.h"
 #include "data/user_count.h"
 #include "platform/gui/boxes.h"
+#include "core/common/proxy_check.h"
 #include "platform/os/system_proxy.h"
 #include "platform/runtime/strings.h"
 #include "startwindows/bitmaps.h"
@@ -46,12 +47,6 @@ QString withDecimalComma(const std::string& value) {
   return text;
 }
 
-// A proxy that names a user or a password: "user:pw@host:port" (with or without a scheme).
-bool carriesCredentials(const QString& proxy) {
-  const std::string text = proxy.trimmed().toStdString();
-  return platform::proxyServerPart(text) != text && text.find('@') != std::string::npos;
-}
-
 }  // namespace
 
 SETUP::SETUP(WINSHELL* owner)
@@ -69,6 +64,7 @@ SETUP::SETUP(WINSHELL* owner)
   SLEFONTBROWSER().TEXTLIMIT(2);
   SLEFONTBROWSER().PICTURE("99");
   SLENOTE().TEXTLIMIT(3);
+  SLENOTE().PICTURE("9.9");
 
   const INIFILE ini = mainIni();
   const auto checkedFor1 = [&](gui::CHECKBOX& box, std::string_view key) { box.CHECKED(ini.GETINT(kSetup, key) == 1); };
@@ -154,11 +150,7 @@ void SETUP::PSHOK() {
     SLEFONTBROWSER().SETFOCUS();
     return;
   }
-  if (carriesCredentials(PROXY())) {
-    SHOWATTENTION("Bitte tragen Sie den Proxy ohne Benutzername und Passwort ein (Server:Port).", "Info");
-    SLEPROXY().SETFOCUS();
-    return;
-  }
+  if (refuseProxyWithCredentials(SLEPROXY())) return;
   const INIFILE ini = mainIni();
   // Locking while someone logged in after the click would shut that user out in the middle of work.
   if (!CHKFREIGABE().CHECKED() && ini.GETINT(kSetup, "Freigabe") == 1 && GETBENUTZERZAHL() > 1) {

@@ -1,6 +1,7 @@
 // Log-on, log-off and start-up checks of the teacher edition (see logon.h).
 #include "teacheredition/logon.h"
 
+#include "core/common/web_page.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -99,7 +100,7 @@ void openTeacherWebPage(const std::string& address) {
   if (openerSeam())
     openerSeam()(address);
   else
-    (void)platform::launcher().openAddress(address);
+    (void)openWebAddress(address);
 }
 
 void USBHINWEIS() {

@@ -3,10 +3,12 @@
 
 #include <memory>
 
+#include "core/messages/messages.h"
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
 #include "data/school_files.h"
+#include "datacheck/reorganisation.h"
 #include "platform/os/nocase.h"
 #include "teacheredition/at_rest_key.h"
 #include "teacheredition/backup.h"
@@ -77,7 +79,17 @@ void registerTeacherEditionCommands() {
     FILECHECK_TSR(&shell);
     return Usual();
   });
-  r.registerCommand("REORGANISATION_TSR", [](WINSHELL& shell, const Usual&) { return Usual(REORGANISATION_TSR(&shell)); });
+  // The menu's reorganisation ends with a word on screen; the start-up's stays silent.
+  r.registerCommand("REORGANISATION_TSR", [](WINSHELL& shell, const Usual&) {
+    const bool all = REORGANISATION_TSR(&shell);
+    if (all)
+      SHOWINFO(kReorganisedText, "Info");
+    else
+      SHOWATTENTION("Die Reorganisation ist beendet, aber nicht jede Datei konnte reorganisiert werden.\r\nBitte schließen Sie "
+                    "andere Programme, die auf die Daten zugreifen, und versuchen Sie es erneut.",
+                    "Hinweis");
+    return Usual(all);
+  });
   r.registerCommand("REORGANISATIONSTART_TSR",
                     [](WINSHELL& shell, const Usual&) { return Usual(REORGANISATIONSTART_TSR(&shell)); });
   r.registerCommand("BACKUP_TSR", [](WINSHELL& shell, const Usual&) {

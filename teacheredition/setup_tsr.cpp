@@ -11,6 +11,7 @@
 #include "core/settings/inifiles.h"
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
+#include "core/common/proxy_check.h"
 #include "platform/os/system_proxy.h"
 #include "platform/runtime/strings.h"
 
@@ -36,12 +37,6 @@ std::string withDecimalComma(const QString& value) {
   QString text = value.trimmed();
   text.replace(QChar('.'), QChar(','));
   return text.toStdString();
-}
-
-// A proxy that names a user or a password: "user:pw@host:port" (with or without a scheme).
-bool carriesCredentials(const QString& proxy) {
-  const std::string text = proxy.trimmed().toStdString();
-  return platform::proxyServerPart(text) != text && text.find('@') != std::string::npos;
 }
 
 // Every write is tried; the first failure is kept so that it is told once.
@@ -71,6 +66,7 @@ SETUP_TSR::SETUP_TSR(WINSHELL* owner)
   SLEFONTBROWSER().TEXTLIMIT(2);
   SLEFONTBROWSER().PICTURE("99");
   SLENOTE().TEXTLIMIT(3);
+  SLENOTE().PICTURE("9.9");
 
   const INIFILE ini = teacherIni();
   CHKMAXIMIERT().CHECKED(ini.GETINT(kSetup, "Maximized") == 1);
@@ -93,11 +89,7 @@ void SETUP_TSR::PSHOK() {
     SLEFONTBROWSER().SETFOCUS();
     return;
   }
-  if (carriesCredentials(SLEPROXY().TEXTVALUE())) {
-    SHOWATTENTION("Bitte tragen Sie den Proxy ohne Benutzername und Passwort ein (Server:Port).", "Info");
-    SLEPROXY().SETFOCUS();
-    return;
-  }
+  if (refuseProxyWithCredentials(SLEPROXY())) return;
   const INIFILE ini = teacherIni();
   Writes w;
   w.keep(ini.WRITEINT(kSetup, "Schriftgroese_in_Tabelle", size));

@@ -70,7 +70,7 @@ void SCHULEN(WINSHELL& shell) {
   dialog.SHOW();
 }
 
-DLGSCHULEN::DLGSCHULEN(gui::WINDOW* owner) : DLGSCHULEN_VO(owner), help_(programFolder() + "xqadmin.chm") {
+DLGSCHULEN::DLGSCHULEN(gui::WINDOW* owner) : SchoolListDialog(owner, programFolder() + "xqadmin.chm") {
   handle("PSHNEU", &DLGSCHULEN::PSHNEU);
   handle("PSHTITEL", &DLGSCHULEN::PSHTITEL);
   handle("PSHKILL", &DLGSCHULEN::PSHKILL);
@@ -80,36 +80,18 @@ DLGSCHULEN::DLGSCHULEN(gui::WINDOW* owner) : DLGSCHULEN_VO(owner), help_(program
   handle("PSHPFAD", &DLGSCHULEN::PSHPFAD);
   handle("PSHHILFE", &DLGSCHULEN::PSHHILFE);
   handle("PSHOK", &DLGSCHULEN::PSHOK);
-  help_.ENABLEHTMLHELP(true);
   CAPTION(QString::fromUtf8("Merovista 9: Schulen verwalten"));
-  openList(110, 0);
+  openSchools(110, 0);
 }
 
-DLGSCHULEN::~DLGSCHULEN() { closeList(); }
-
-void DLGSCHULEN::openList(int verzWidth, int nameWidth) {
-  list_ = std::make_unique<platform::DBSERVER>(schoolListPath(installation()), false);
-  if (!list_->USED()) {
-    list_.reset();  // held by another program: the grid stays empty
-    return;
-  }
-  (void)list_->PACK();
-  list_->GOTOP();
-  (void)showSchoolList(SCHULBROWSER(), *list_, verzWidth, nameWidth);
-}
-
-void DLGSCHULEN::closeList() {
-  SCHULBROWSER().USE(nullptr);
-  if (list_) (void)list_->CLOSE();
-  list_.reset();
+void DLGSCHULEN::openSchools(int verzWidth, int nameWidth) {
+  (void)openList(schoolListPath(installation()), installation(), verzWidth, nameWidth);
 }
 
 void DLGSCHULEN::BROWSERHERSTELLEN() {
   closeList();
-  openList(120, 300);
+  openSchools(120, 300);
 }
-
-void DLGSCHULEN::COLUMNWIDTHAUTO(Symbol field) { SCHULBROWSER().COLUMNWIDTHAUTO(field); }
 
 void DLGSCHULEN::AUS() {
   for (const char* b : {"PSHNEU", "PSHTITEL", "PSHKILL", "PSHWARTUNG", "PSHFORMULAR", "PSHNETZ", "PSHPFAD", "PSHHILFE", "PSHOK"})
@@ -122,8 +104,6 @@ void DLGSCHULEN::EIN() {
   for (const char* b : {"PSHNEU", "PSHTITEL", "PSHKILL", "PSHWARTUNG", "PSHFORMULAR", "PSHNETZ", "PSHPFAD", "PSHHILFE", "PSHOK"})
     controlByName(b)->ENABLE();
 }
-
-std::string DLGSCHULEN::selectedNumber() { return list_ ? checkedSchoolNumber(*list_) : std::string(); }
 
 void DLGSCHULEN::PSHNEU() {
   const std::string inst = installation();
@@ -143,7 +123,7 @@ void DLGSCHULEN::PSHNEU() {
   // SCHULEANLEGEN writes the school's one entry itself; the list is let go meanwhile.
   closeList();
   const Status made = SCHULEANLEGEN(number);
-  openList(110, 0);
+  openSchools(110, 0);
   if (list_) {
     for (bool more = list_->GOTOP(); more && !list_->EOF(); more = list_->SKIP(1))
       if (ALLTRIM(list_->FIELDGET("VERZ").asString()) == number) break;
@@ -158,14 +138,6 @@ void DLGSCHULEN::PSHTITEL() {
   writeSchoolTitle(*list_, installation(),
                    "Hiermit kann für die in der Tabelle ausgewählte Schule der\r\neingetragene Schulname als Zusatztitel in Merovista.INI "
                       "eingetragen werden.\r\n\r\nSoll dies geschehen?");
-}
-
-void DLGSCHULEN::PSHKILL() {
-  if (list_) deleteSchoolEntry(*list_, SCHULBROWSER());
-}
-
-void DLGSCHULEN::PSHPFAD() {
-  if (list_) showSchoolPath(*list_);
 }
 
 void DLGSCHULEN::PSHNETZ() {
@@ -286,16 +258,6 @@ void DLGSCHULEN::update(bool forms) {
 
 void DLGSCHULEN::PSHWARTUNG() { update(false); }
 void DLGSCHULEN::PSHFORMULAR() { update(true); }
-
-void DLGSCHULEN::PSHHILFE() {
-  const Status shown = help_.SHOW("Index");
-  if (!shown) SHOWINFO(shown.message(), "Hinweis");
-}
-
-void DLGSCHULEN::PSHOK() {
-  closeList();
-  ENDDIALOG(1);
-}
 
 std::string DLGSCHULEN::ERMITTLESJ(std::string_view pathText) {
   const std::string path = CHECKPATH(pathText);

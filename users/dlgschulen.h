@@ -21,47 +21,33 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gui/help_display.h"
 #include "platform/table/dbserver.h"
 #include "users/dlgschulen_vo.h"
+#include "users/school_list_dialog.h"
 
 namespace mv {
 
 class WINSHELL;
 
-class DLGSCHULEN : public DLGSCHULEN_VO {
+class DLGSCHULEN : public SchoolListDialog<DLGSCHULEN_VO> {
  public:
   explicit DLGSCHULEN(platform::gui::WINDOW* owner);
-  ~DLGSCHULEN() override;
 
   void PSHNEU();
   void PSHTITEL();
-  void PSHKILL();
   void PSHWARTUNG();
   void PSHFORMULAR();
   void PSHNETZ();
-  void PSHPFAD();
-  void PSHHILFE();
-  void PSHOK();
   void AUS();
   void EIN();
-  void COLUMNWIDTHAUTO(platform::Symbol field);
   void BROWSERHERSTELLEN();
   // The school year of a data folder of the school-administration program: "2024_25", "" when none.
   static std::string ERMITTLESJ(std::string_view path);
 
-  // The open list (null when it could not be had exclusively).
-  platform::DBSERVER* list() const { return list_.get(); }
-
  private:
-  void openList(int verzWidth, int nameWidth);
-  void closeList();
-  // VERZ of the selected entry when it is three digits; "" (after telling) otherwise.
-  std::string selectedNumber();
+  // The list of the installation, held by another program: the grid stays empty.
+  void openSchools(int verzWidth, int nameWidth);
   void update(bool forms);
-
-  std::unique_ptr<platform::DBSERVER> list_;
-  platform::gui::HELPDISPLAY help_;
 };
 
 // WINSHELL:SCHULEN.

@@ -31,6 +31,22 @@ bool showSchoolList(gui::BBROWSER& grid, platform::DBSERVER& list, int verzWidth
   return true;
 }
 
+void fillMissingSchoolNames(platform::DBSERVER& list, std::string_view installationRoot) {
+  bool changed = false;
+  for (bool more = list.GOTOP(); more && !list.EOF(); more = list.SKIP(1)) {
+    if (!ALLTRIM(list.FIELDGET("SCHULE").asString()).empty()) continue;
+    const std::string verz = ALLTRIM(list.FIELDGET("VERZ").asString());
+    if (verz.size() != 3 || verz.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string ini = CHECKPATH(installationRoot) + verz + std::string(1, platform::kPathSeparator) + "Merovista.INI";
+    std::string name = titleForSettings(iniString(ini, "Setup", "Zusatztitel"));
+    if (name.empty()) name = titleForSettings(iniString(ini, "Setup", "Schulname_Zeile1"));
+    if (name.empty()) continue;
+    changed = list.FIELDPUT("SCHULE", platform::Usual(name)).isOk() || changed;
+  }
+  if (changed) (void)list.COMMIT();
+  list.GOTOP();
+}
+
 std::string checkedSchoolNumber(platform::DBSERVER& list) {
   if (list.EOF()) return {};
   const std::string verz = ALLTRIM(list.FIELDGET("VERZ").asString());

@@ -18,8 +18,14 @@ inline constexpr int kHighestRank = 99;
 struct ImportLine {
   std::string text;
   bool cut = false;  // the trimmed line was longer than kWordingWidth
-  // Lines of no or one character are skipped (they still take a rank).
-  bool counts() const { return text.size() > 1; }
+  // Lines of no or one character are skipped (they still take a rank); characters, not UTF-8 bytes,
+  // are counted, so a lone "ä" or "–" is skipped too.
+  bool counts() const {
+    size_t characters = 0;
+    for (const char c : text)
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > 1) return true;
+    return false;
+  }
 };
 // The file's bytes (code page 1252, a byte-order mark kept as its three characters) cut at CR LF only:
 // k pairs give k + 1 lines; a lone CR or LF stays inside its line.

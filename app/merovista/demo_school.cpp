@@ -358,6 +358,20 @@ Status furnishDemoSchool() {
                        {"NOTENWERT", Usual(static_cast<double>(g))}, {"NOTENWORT", Usual(wordOf[g - 1])}});
     s = appendRows(gradeWordsTablePath(), words);
   }
+  // The teachers as the master-data import leaves them in the mail table: each with an address of the
+  // reserved example domain, every one ticked as a recipient.
+  auto teacher = [](int64_t id, const char* zuname, const char* vorname, const char* kuerzel, const char* klasse,
+                    const char* email) {
+    return Row{{"LEHRER_ID", Usual(static_cast<double>(id))}, {"BARCODE", Usual("L" + std::to_string(id))},
+               {"ZUNAME", Usual(zuname)}, {"VORNAME", Usual(vorname)}, {"KUERZEL", Usual(kuerzel)},
+               {"KLASSE", Usual(klasse)}, {"ADRESSE_ID", Usual(static_cast<double>(id + 500))},
+               {"EMAIL", Usual(email)}, {"AUSWAHL", Usual(true)}};
+  };
+  if (s)
+    s = appendRows(data + std::string(teacherMailTable()),
+                   {teacher(101, "Lämpel", "Hedwig", "LAE", "3a", "hedwig.laempel@example.org"),
+                    teacher(102, "Bolte", "Karl", "BOL", "4b", "karl.bolte@example.org"),
+                    teacher(103, "Sommer", "Anna", "SOM", "", "anna.sommer@example.org")});
   if (s) s = furnishDemoCanon();
   if (s) s = furnishDemoGrades();
   if (s) s = assignDemoForms();

@@ -12,7 +12,8 @@ namespace mv {
 // Gives the school that CINIPFAD names (a school just made from the template) an active report
 // period "2025_26" / "2. Halbjahr" with its own data folder, a head teacher and a place of issue for
 // the report cards, every table of the school as the table check makes it, and two classes with a few
-// pupils, as a delivered installation has them after the first import. The settings file's data folder follows the period. The path keys are changed to the
+// pupils and three teachers in the mail table (addresses of "example.org", all ticked), as a delivered
+// installation has them after the first import. The settings file's data folder follows the period. The path keys are changed to the
 // period's data folder; the demo lay-out puts them back.
 platform::Status furnishDemoSchool();
 

@@ -1,6 +1,9 @@
 // The shell window: menus by mode, dispatch by event name, owned windows, caption, closing.
 #include "core/shell/winshell.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QToolBar>
@@ -96,6 +99,11 @@ WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
   for (const std::string& event : shellMenuEvents(mode)) CommandRegistry::instance().addKnownName(event);
   SIZE({1024, 700});
   SETZECAPTION();
+  // F1 opens the help's contents, as "Hilfe - Inhalt" does.
+  if (QWidget* w = widget()) {
+    auto* help = new QShortcut(QKeySequence::HelpContents, w);
+    QObject::connect(help, &QShortcut::activated, w, [this] { (void)dispatch("HELPINDEX"); });
+  }
   g_shell = this;
   SETGLOBAL(key::OSHELL, platform::ObjectRef(std::make_shared<ShellRef>(this)));
 }

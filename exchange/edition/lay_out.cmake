@@ -2,8 +2,9 @@
 # copies its twelve edition files from: "Tessaron.EXE" is the program itself under the teacher
 # edition's name (a hard link, else a copy), "GSB.RPT" and "VERBAL*.RPT" the delivered report
 # definitions, and our own short files for the help file, the manual, the version, the wording note,
-# the read-me and the Linux start script.
-# Arguments: PROGRAM (the built program), OUT (the folder to lay out), SOURCE (the checkout).
+# the read-me and the Linux start script; the help file and the manual are the built ones when given.
+# Arguments: PROGRAM (the built program), OUT (the folder to lay out), SOURCE (the checkout), HELP (the
+# folder of the built help, optional).
 file(MAKE_DIRECTORY ${OUT})
 file(REMOVE ${OUT}/Tessaron.EXE)
 execute_process(COMMAND ${CMAKE_COMMAND} -E create_hardlink ${PROGRAM} ${OUT}/Tessaron.EXE RESULT_VARIABLE linked
@@ -17,4 +18,10 @@ endforeach()
 foreach(own Tessaron.chm Tessaron.pdf Tessaron-Version.txt Hinweis_Formulierungen.rtf BitteLesen.txt Tessaron.sh)
   file(COPY_FILE ${SOURCE}/exchange/edition/${own} ${OUT}/${own} ONLY_IF_DIFFERENT)
 endforeach()
+# The help (HTML, which the program's help window shows under the help file's name) and the manual
+# made by the build, where the build made them (HELP: its folder).
+if(DEFINED HELP AND EXISTS ${HELP}/tessaron.html AND EXISTS ${HELP}/tessaron.pdf)
+  file(COPY_FILE ${HELP}/tessaron.html ${OUT}/Tessaron.chm ONLY_IF_DIFFERENT)
+  file(COPY_FILE ${HELP}/tessaron.pdf ${OUT}/Tessaron.pdf ONLY_IF_DIFFERENT)
+endif()
 file(CHMOD ${OUT}/Tessaron.sh PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

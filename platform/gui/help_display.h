@@ -1,15 +1,20 @@
-// The help display of a window: shows a topic of the program's help file ("Merovista.chm",
-// "Tessaron.chm" in the program folder). Windows' HTML help viewer is not part of this desktop, so
-// the file is handed to the desktop's default action for its kind (a CHM viewer when one is
-// installed); the topic cannot be passed on and is only recorded. Tests put a viewer of their own in
-// place and read what was asked.
+// The help display of a window: shows a topic of the program's help ("merovista.chm", "Tessaron.chm",
+// "xqadmin.chm" as the windows name them, in the program folder). The program's help is HTML: the
+// document "<name>.html" beside the named file, or the named file itself when it holds HTML. It is
+// shown in the program's own help window (a QTextBrowser), scrolled to the topic's anchor
+// (<a name="Topic">, compared without regard to case); a topic the document lacks shows its start.
+// A help file that is no HTML goes to the desktop's default action, the topic only recorded. Tests put a
+// viewer of their own in place and read what was asked.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/status.h"
+
+class QTextBrowser;
 
 namespace mv::platform::gui {
 
@@ -19,10 +24,22 @@ struct HelpRequest {
   bool html = false;  // ENABLEHTMLHELP was on
 };
 
-// Shows a request; the default one hands the file to the desktop launcher.
+// Shows a request; the default one shows the HTML help in the help window, any other file through the
+// desktop launcher.
 using HelpViewer = std::function<Status(const HelpRequest&)>;
-// Puts a viewer in place (nullptr: the desktop's again).
+// Puts a viewer in place (nullptr: the program's own again).
 void setHelpViewer(HelpViewer viewer);
+
+// The HTML document standing for a help file (program-form path): "<stem>.html" beside it (found
+// without regard to case), else the file itself when it begins as HTML; "" when there is none.
+std::string helpDocumentFor(std::string_view helpFile);
+// Shows the HTML document in the help window (made once and reused; over a modal dialog it belongs to
+// that dialog, so that it takes input), at the topic's anchor.
+Status showHelpDocument(const std::string& document, std::string_view topic);
+// The help window's browser while it is open; null otherwise.
+QTextBrowser* helpBrowser();
+// The anchor names of an HTML document (program-form path), in document order.
+std::vector<std::string> helpAnchors(const std::string& document);
 
 class HELPDISPLAY {
  public:
@@ -32,7 +49,8 @@ class HELPDISPLAY {
   void ENABLEHTMLHELP(bool on) { html_ = on; }
   bool ENABLEHTMLHELP() const { return html_; }
   // Shows a topic ("" the contents). Fails with a German message, showing nothing, when no help file
-  // is set or it does not exist (found without regard to case), or when the viewer fails.
+  // is set or neither it nor its HTML document exists (found without regard to case), or when the
+  // viewer fails.
   Status SHOW(std::string_view topic = {}) const;
 
  private:

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -43,6 +44,22 @@ Status startFound(const std::string& program, const std::vector<std::string>& ar
 
 Status Launcher::openAddress(std::string_view address) {
   return startFound("xdg-open", {std::string(address)}, /*wait=*/false);
+}
+
+Status Launcher::openAddressWatched(std::string_view address, std::function<void()>) { return openAddress(address); }
+
+Status DesktopLauncher::openAddressWatched(std::string_view address, std::function<void()> failedLater) {
+  const std::string path = findOnPath("xdg-open");
+  if (path.empty()) return Status::error("Das Programm \"xdg-open\" wurde nicht gefunden.");
+  ProcessOptions options;
+  const auto started = std::chrono::steady_clock::now();
+  options.ended = [started, failedLater = std::move(failedLater)](int code) {
+    if (code != 0 && failedLater &&
+        std::chrono::steady_clock::now() - started < std::chrono::seconds(kOpenerFailureWindowSeconds))
+      failedLater();
+  };
+  Result<int> run = startProcess(path, {std::string(address)}, options);
+  return run ? Status::ok() : run.status();
 }
 
 Launcher& launcher() {

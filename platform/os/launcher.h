@@ -9,10 +9,12 @@
 //    opened with "xdg-open" instead. The call runs beside the program, so a slow file manager keeps no
 //    window waiting.
 //  - open: "xdg-open" with the file.
-//  - open an address: "xdg-open" with a web address ("https://host/path"), shown by the default browser.
+//  - open an address: "xdg-open" with a web address ("https://host/path"), shown by the default browser;
+//    watched, its exit within kOpenerFailureWindow with an error counts as "no browser".
 // Tests put a fake launcher in place of the desktop one (setLauncher).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,10 @@
 #include "platform/runtime/status.h"
 
 namespace mv::platform {
+
+// How long after its start a failing "xdg-open" still counts as not having opened the page; later it
+// ran a browser, which has ended.
+inline constexpr int kOpenerFailureWindowSeconds = 20;
 
 class Launcher {
  public:
@@ -31,6 +37,10 @@ class Launcher {
   // address: a web address, handed over as one argument. The desktop's way unless a launcher has its
   // own.
   virtual Status openAddress(std::string_view address);
+  // The same, and failedLater is called (on the thread that sees it) when the desktop's opener ends
+  // with a failure soon after its start, as "xdg-open" does where no browser is set up. A launcher of
+  // its own (a test's) opens through openAddress and never calls it.
+  virtual Status openAddressWatched(std::string_view address, std::function<void()> failedLater);
 };
 
 // The launcher in force: the desktop's, or the one a test set.
@@ -51,6 +61,7 @@ class DesktopLauncher : public Launcher {
  public:
   Status showSelected(std::string_view file) override;
   Status openWithDefault(std::string_view file) override;
+  Status openAddressWatched(std::string_view address, std::function<void()> failedLater) override;
   // The ShowItems call and, when it fails, the folder opened; returns when both are over.
   static Status showSelectedAndWait(const std::string& nativeFile);
 };

@@ -102,10 +102,12 @@ Result<int> startProcess(std::string_view program, const std::vector<std::string
   }
   if (!options.wait) {
     // Nobody waits for the program: a detached thread collects its end so it leaves no zombie.
-    std::thread([pid] {
+    std::thread([pid, ended = options.ended] {
       int st = 0;
-      while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+      int rc = 0;
+      while ((rc = ::waitpid(pid, &st, 0)) < 0 && errno == EINTR) {
       }
+      if (ended && rc == pid) ended(exitCodeOf(st));
     }).detach();
     return 0;
   }

@@ -20,6 +20,8 @@ struct ProcessOptions {
   // With wait: asked about every 50 ms while the program runs (it may let window messages run); true
   // ends the program. Empty: no cancel.
   std::function<bool()> cancelled;
+  // Without wait: called with the exit code when the program ends, on the thread that collects it.
+  std::function<void(int)> ended;
 };
 
 // subCode of the failure when a waited-for program was ended because it ran past its time limit or

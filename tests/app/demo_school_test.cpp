@@ -19,6 +19,12 @@
 #include "datacheck/reorganisation.h"
 #include "printing/print_forms.h"
 #include "printing/runs/report_card_command.h"
+#include "internet/dlgmail.h"
+#include "internet/dlgmaillehrer.h"
+#include "internet/dlgmailsetup.h"
+#include "internet/mail_sending.h"
+#include "tests/core/shell_fixture.h"
+#include "tests/support/smtp_fixture.h"
 #include "tests/printengine/engine_fixture.h"
 #include "tests/support/outside_tool.h"
 #include "platform/gui/testing.h"
@@ -263,6 +269,78 @@ TEST_F(DemoSchool, ClassThreeAPrintsItsThreeReportCards) {
   std::filesystem::create_directories(folder);
   testing::commandOutput("pdftoppm -r 60 -singlefile -png '" + pdf + "' '" + folder + "demo_zeugnis_3a' 2>/dev/null");
   EXPECT_TRUE(std::filesystem::exists(folder + "demo_zeugnis_3a.png"));
+}
+
+// The demo's teachers are mail recipients as an import leaves them, and a relay without log-in
+// ("Keine", no password) takes the test mail and one mail to each of them.
+TEST_F(DemoSchool, MailReachesTheDemosTeachersWithoutLogIn) {
+  MV_REQUIRE_SMTP_SERVER();
+  ASSERT_TRUE(layOut());
+  const std::string school = root() + "001/";
+  SETGLOBAL(key::CINIPFAD, Usual(school));
+  SETGLOBAL(key::CDATPFAD, Usual(iniString(school + "Merovista.INI", "Setup", "Datenverzeichnis")));
+  SETGLOBAL(key::ADMIN, Usual(true));
+  mv::testing::SmtpServer server;
+  ASSERT_TRUE(server.start());
+  using namespace platform::gui;
+  WINSHELL shell(ShellMode::Admin);
+  DLGMAIL d(&shell);
+  EXPECT_EQ(d.FTCHOSEN().CAPTION(), QString::fromUtf8("Ausgewählt: 3"));
+  {
+    platform::gui::testing::BoxScript script;
+    script.dialog([&](DIALOGWINDOW& w) {
+      auto& grid = dynamic_cast<DLGMAILLEHRER&>(w);
+      BBROWSER& b = grid.BBROWSER1();
+      const char* const rows[][2] = {{"Lämpel", "hedwig.laempel@example.org"},
+                                     {"Bolte", "karl.bolte@example.org"},
+                                     {"Sommer", "anna.sommer@example.org"}};
+      for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(b.cellText(r, 2).trimmed(), QString::fromUtf8(rows[r][0]));
+        EXPECT_EQ(b.cellText(r, 4).trimmed(), QString::fromUtf8(rows[r][1]));
+        EXPECT_TRUE(b.cellChecked(r, 1));
+      }
+      mv::testing::saveScreenshot(grid.widget(), "demo_mail_empfaenger");
+      grid.PSHOK();
+    });
+    d.PSHSENDTO();
+  }
+  {
+    platform::gui::testing::BoxScript script;
+    script.dialog([&](DIALOGWINDOW& w) {
+      auto& setup = dynamic_cast<DLGMAILSETUP&>(w);
+      setup.SLEMAIL1().TEXTVALUE("127.0.0.1");
+      setup.SLEMAIL5().TEXTVALUE(QString::number(server.port()));
+      setup.SLEMAIL2().TEXTVALUE("sekretariat@example.org");
+      setup.SLEMAIL4().TEXTVALUE("sekretariat@example.org");
+      setup.CBSICHERHEIT().SELECTITEM(4);
+      script.reply(BOXREPLYOKAY);
+      setup.PSHTESTMAIL();
+      setup.PSHSAVE();
+    });
+    d.PSHMAILSETUP();
+    std::vector<QString> boxes;
+    for (const auto& r : script.shown())
+      if (r.kind == platform::gui::ShownKind::MessageBox) boxes.push_back(r.text);
+    EXPECT_EQ(boxes, std::vector<QString>{"Testmail wurde versandt."});
+  }
+  EXPECT_EQ(readMailAccount().security, "Keine");
+  EXPECT_FALSE(readMailAccount().passwordStored);
+  {
+    platform::gui::testing::BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    d.SLEBETREFF().TEXTVALUE("Merovista: Konferenz");
+    d.MLENACHRICHT().TEXTVALUE("Am Dienstag um 14 Uhr.");
+    d.PSHSEND();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, QString::fromUtf8("Nachricht wurde an 3 Empfänger versandt."));
+  }
+  const auto mails = server.events("mail");
+  ASSERT_EQ(mails.size(), 4u);
+  EXPECT_EQ(mv::testing::SmtpServer::recipients(mails[0]), std::vector<std::string>{"sekretariat@example.org"});
+  EXPECT_EQ(mv::testing::SmtpServer::recipients(mails[1]), std::vector<std::string>{"hedwig.laempel@example.org"});
+  EXPECT_EQ(mv::testing::SmtpServer::recipients(mails[2]), std::vector<std::string>{"karl.bolte@example.org"});
+  EXPECT_EQ(mv::testing::SmtpServer::recipients(mails[3]), std::vector<std::string>{"anna.sommer@example.org"});
+  EXPECT_TRUE(server.events("auth").empty());
 }
 
 }  // namespace

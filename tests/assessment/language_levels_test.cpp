@@ -1,6 +1,6 @@
 // The language levels dialog over the school's "Merovista.ini": opened by name as the setup checklist
-// does, the twenty edits filled from [Sprachniveau], OK writing all twenty as typed (blanks and umlauts
-// read back unchanged), the close box writing nothing, and a text the file cannot hold refused whole.
+// does, the twenty edits filled from [Sprachniveau], OK writing all twenty as typed (umlauts read back
+// unchanged, blanks around a value dropped as by every settings read), the close box writing nothing, and a text the file cannot hold refused whole.
 #include <QFile>
 
 #include "assessment/dlgsprachniveau.h"
@@ -72,19 +72,19 @@ TEST_F(LanguageLevelsTest, OkWritesAllTwentyAsTypedAndTheyReadBackSo) {
     d.oDCPSHOK().CLICK();
   });
   EXPECT_EQ(openedWith, "A2");
-  EXPECT_EQ(level("HS_E1"), " B1 ");
+  EXPECT_EQ(level("HS_E1"), "B1");
   EXPECT_EQ(level("RS_F1"), "Französisch: B1 (gemäß GER)");
   EXPECT_EQ(level("GM_S2"), "");
   EXPECT_EQ(level("WR_E2"), "\"A2\"");
   EXPECT_EQ(level("HS_F2"), "A2");
   EXPECT_EQ(level("RS_S1"), "A1");
-  // The opened dialog shows the values as stored, blanks included.
+  // The opened dialog shows the values as stored.
   std::string shown;
   open([&](DLGSPRACHNIVEAU& d) {
     shown = d.SLEHS_E1().TEXTVALUE().toStdString();
     d.dialog()->close();
   });
-  EXPECT_EQ(shown, " B1 ");
+  EXPECT_EQ(shown, "B1");
 }
 
 TEST_F(LanguageLevelsTest, CloseBoxAndRefusedTextWriteNothing) {

@@ -209,31 +209,34 @@ TEST_F(IniFileTest, FailedWritesAreReported) {
   EXPECT_EQ(ini.GETSTRING("S", "k"), "alt");
 }
 
-TEST_F(IniFileTest, ValuesReadBackAsWritten) {
-  // Blanks around a value and enclosing quotes survive a write and a read; the file holds such a value
-  // in double quotes, all others bare.
+TEST_F(IniFileTest, ValuesReadBackTrimmed) {
+  // Blanks around a value are dropped (the value reads back trimmed); enclosing quotes survive a write
+  // and a read, the file holding such a value in double quotes; all others are stored bare.
   INIFILE ini(file("Merovista.ini"));
   struct Case {
     const char* key;
     const char* value;
     const char* line;
+    const char* read;
   };
   const Case cases[] = {
-      {"a", "A2", "a=A2"},
-      {"b", " B1 ", "b=\" B1 \""},
-      {"c", "\tGrundstufe", "c=\"\tGrundstufe\""},
-      {"d", "\"zitiert\"", "d=\"\"zitiert\"\""},
-      {"e", "'x'", "e=\"'x'\""},
-      {"f", "Mündlich gut ", "f=\"M\xFCndlich gut \""},
-      {"g", "", "g="},
-      {"h", "\"", "h=\""},
-      {"i", "in der Mitte bleibt", "i=in der Mitte bleibt"},
+      {"a", "A2", "a=A2", "A2"},
+      {"b", " B1 ", "b=B1", "B1"},
+      {"c", "\tGrundstufe", "c=Grundstufe", "Grundstufe"},
+      {"d", "\"zitiert\"", "d=\"\"zitiert\"\"", "\"zitiert\""},
+      {"e", "'x'", "e=\"'x'\"", "'x'"},
+      {"f", "Mündlich gut ", "f=M\xFCndlich gut", "Mündlich gut"},
+      {"g", "", "g=", ""},
+      {"h", "\"", "h=\"", "\""},
+      {"i", "in der Mitte bleibt", "i=in der Mitte bleibt", "in der Mitte bleibt"},
+      {"j", "   ", "j=", ""},
+      {"k", " \"x\" ", "k=\"\"x\"\"", "\"x\""},
   };
   for (const Case& c : cases) ASSERT_TRUE(ini.WRITESTRING("Sprachniveau", c.key, c.value)) << c.key;
   std::string expected = "[Sprachniveau]\r\n";
   for (const Case& c : cases) expected += std::string(c.line) + "\r\n";
   EXPECT_EQ(TempFolder::read(file("Merovista.ini")), expected);
-  for (const Case& c : cases) EXPECT_EQ(ini.GETSTRING("Sprachniveau", c.key), c.value) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(ini.GETSTRING("Sprachniveau", c.key), c.read) << c.key;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "check_fixture.h"
 #include "core/startup/conventions.h"
 #include "core/shell/registry.h"
+#include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/maintenance_commands.h"
@@ -417,6 +418,21 @@ TEST_F(Reorganisation, StartUpStepChoosesByTheNumberOfUsers) {
   EXPECT_TRUE(boxes().shown().empty());
   CommandRegistry::instance().clear();
   StepRegistry::instance().clear();
+}
+
+// The menu's "Daten reorganisieren" ends with a word on screen (the start-up's stays silent above).
+TEST_F(Reorganisation, TheMenuCommandSaysWhenItIsDone) {
+  CommandRegistry::instance().clear();
+  registerMaintenanceCommands();
+  makeDataSet();
+  WINSHELL shell(ShellMode::Admin);
+  boxes().reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_EQ(shell.dispatch("REORGANISATION"), DispatchResult::Command);
+  ASSERT_EQ(boxes().shown().size(), 1u);
+  EXPECT_EQ(boxes().shown()[0].text, QString::fromUtf8("Die Daten wurden reorganisiert."));
+  EXPECT_EQ(boxes().shown()[0].caption, "Info");
+  EXPECT_EQ(protocolsPresent().size(), 3u);
+  CommandRegistry::instance().clear();
 }
 
 }  // namespace

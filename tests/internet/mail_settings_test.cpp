@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 #include "controls/inifile.h"
 #include "internet/dlgmailsetup.h"
 #include "tests/core/shell_fixture.h"
@@ -188,13 +190,30 @@ TEST_F(MailSetupServerTest, TestMailWithTheValuesAsEntered) {
   WINSHELL shell(ShellMode::Admin);
   DLGMAILSETUP d(&shell);
   const std::string port = std::to_string(server.port());
-  {
+  // The refusal names the empty fields, in the order of their captions.
+  struct Empty {
+    const char* host;
+    const char* port;
+    const char* user;
+    const char* to;
+    const char* text;
+  };
+  const std::vector<Empty> empties = {
+      {"127.0.0.1", port.c_str(), "admin@schule.test", "test@schule.test",
+       "Es müssen alle Felder ausgefüllt sein!\r\nLeer ist: „SMTP-Passwort“."},
+      {"", port.c_str(), "admin@schule.test", "",
+       "Es müssen alle Felder ausgefüllt sein!\r\nLeer sind: „SMTP-Host“, „SMTP-Passwort“, „Empfänger TestMail“."},
+      {"127.0.0.1", "", "", "test@schule.test",
+       "Es müssen alle Felder ausgefüllt sein!\r\nLeer sind: „SMTP-Port“, „SMTP-Benutzername / Mail-Adresse "
+       "Merovista-Admin“, „SMTP-Passwort“."},
+  };
+  for (const Empty& e : empties) {
     BoxScript script;
     script.reply(BOXREPLYOKAY);
-    fill(d, "127.0.0.1", port.c_str(), "admin@schule.test", "", "", "test@schule.test");
+    fill(d, e.host, e.port, e.user, "", "", e.to);
     d.PSHTESTMAIL();
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, QString::fromUtf8("Es müssen alle  Felder ausgefüllt sein!"));
+    EXPECT_EQ(script.shown()[0].text, QString::fromUtf8(e.text));
     EXPECT_EQ(script.shown()[0].caption, "Hinweis");
   }
   EXPECT_TRUE(server.events("connect").empty());
@@ -217,6 +236,40 @@ TEST_F(MailSetupServerTest, TestMailWithTheValuesAsEntered) {
   EXPECT_EQ(mails[0].value("from").toString(), "admin@schule.test");
   EXPECT_EQ(server.events("auth")[0].value("password").toString(), "geheim");
   EXPECT_EQ(mailIni("Host"), "") << "the test mail saves nothing";
+}
+
+// Without log-in ("Keine") a relay takes the test mail with no password: nothing is authenticated.
+TEST_F(MailSetupServerTest, WithoutLogInNoPasswordIsNeeded) {
+  SmtpServer* started = serve(SmtpServerOptions{}, false);
+  ASSERT_TRUE(started);
+  WINSHELL shell(ShellMode::Admin);
+  DLGMAILSETUP d(&shell);
+  const std::string port = std::to_string(started->port());
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  fill(d, "127.0.0.1", port.c_str(), "admin@schule.test", "", "", "test@schule.test");
+  d.CBSICHERHEIT().SELECTITEM(4);
+  ASSERT_EQ(d.CBSICHERHEIT().CURRENTITEM(), "Keine");
+  d.PSHTESTMAIL();
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text, "Testmail wurde versandt.");
+  ASSERT_EQ(started->events("mail").size(), 1u);
+  EXPECT_TRUE(started->events("auth").empty());
+}
+
+// The edits take the focus in the order of their captions: host, port, user, password, name, recipient.
+TEST_F(MailSetupTest, FieldsInTheOrderOfTheirCaptions) {
+  WINSHELL shell(ShellMode::Admin);
+  DLGMAILSETUP d(&shell);
+  const std::vector<QWidget*> expected = {d.SLEMAIL1().lineEdit(), d.SLEMAIL5().lineEdit(), d.SLEMAIL2().lineEdit(),
+                                          d.SLEMAIL3().lineEdit(), d.SLEMAIL6().lineEdit(), d.SLEMAIL4().lineEdit()};
+  std::vector<QWidget*> chain;
+  QWidget* w = expected[0];
+  for (int i = 0; i < 200 && chain.size() < expected.size(); ++i, w = w->nextInFocusChain())
+    if (std::find(expected.begin(), expected.end(), w) != expected.end() &&
+        std::find(chain.begin(), chain.end(), w) == chain.end())
+      chain.push_back(w);
+  EXPECT_EQ(chain, expected);
 }
 
 TEST_F(MailSetupServerTest, TheStoredPasswordServesAndNeverShows) {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <cmath>
+#include <set>
 #include <QSysInfo>
 #include <string>
 #include <vector>
@@ -247,6 +251,23 @@ TEST_F(SystemInfoWindow, TextAndFoldersByMode) {
       EXPECT_EQ(w.infoText(), expected(c.teacher));
       EXPECT_EQ(w.MLINFO().TEXTVALUE(), QString::fromStdString(expected(c.teacher)).replace("\r\n", "\n"));
       EXPECT_TRUE(w.MLINFO().READONLY());
+      // Every value starts in one column, and the edit is high enough for every line.
+      {
+        QPlainTextEdit* edit = w.MLINFO().textEdit();
+        const QFontMetricsF m(edit->font());
+        const qreal d = edit->tabStopDistance();
+        ASSERT_GT(d, 0);
+        std::set<qreal> columns;
+        const QStringList lines = QString::fromStdString(expected(c.teacher)).split(QStringLiteral("\r\n"));
+        for (const QString& line : lines) {
+          const qsizetype tab = line.indexOf(QChar('\t'));
+          if (tab < 0) continue;
+          const int tabs = line.mid(tab).startsWith(QStringLiteral("\t\t")) ? 2 : 1;
+          columns.insert((std::floor(m.horizontalAdvance(line.left(tab)) / d) + tabs) * d);
+        }
+        EXPECT_EQ(columns.size(), 1u);
+        EXPECT_GE(edit->minimumHeight(), static_cast<int>(lines.size() * m.lineSpacing()));
+      }
       EXPECT_EQ(w.oDCPSHEXPLORER().ISVISIBLE(), c.admin);
       EXPECT_EQ(w.CMBPFADE().ISVISIBLE(), c.admin);
       if (c.admin) {

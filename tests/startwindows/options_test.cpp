@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/settings/globals.h"
+#include "core/settings/inifiles.h"
 #include "data/order_port.h"
 #include "data/tables.h"
 #include "platform/gui/controls.h"
@@ -15,6 +16,7 @@
 #include "tests/startwindows/startwindows_fixture.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/registrations.h"
+#include "tests/support/typing.h"
 
 namespace mv::testing {
 namespace {
@@ -187,6 +189,21 @@ TEST_F(OptionsTest, StoredValuesShowAndAreWrittenBack) {
   EXPECT_EQ(iniKeys(proxy_, "Lumo_PC"), (Keys{{"Proxy", "proxy.schule.example:3128"}}));
   EXPECT_EQ(globalInteger(key::BROWSERSCHRIFT), int64_t{12});
   EXPECT_TRUE(globalLogic(key::LEDITOR));
+}
+
+// The highlight threshold takes digit, point, digit: a letter is refused, the point is the template's.
+TEST_F(OptionsTest, TheHighlightThresholdTakesDigitPointDigit) {
+  runOptions([&](SETUP& s) {
+    EXPECT_EQ(s.SLENOTE().PICTURE(), "9.9");
+    s.SLENOTE().TEXTVALUE("");
+    s.SLENOTE().lineEdit()->setFocus();
+    s.SLENOTE().lineEdit()->setCursorPosition(0);
+    mv::testing::typeInto(s.SLENOTE(), "3x7");
+    EXPECT_FALSE(s.SLENOTE().TEXTVALUE().contains(QChar('x'))) << s.SLENOTE().TEXTVALUE().toStdString();
+    EXPECT_EQ(s.SLENOTE().TEXTVALUE().trimmed(), "3.7");
+    click(s.oDCPSHOK());
+  });
+  EXPECT_EQ(iniString(ini_, "setup", "Notenkennzeichnung"), "3,7");
 }
 
 TEST_F(OptionsTest, GridFontSizes) {

@@ -86,8 +86,12 @@ TEST_F(TeacherTables, TheReorganisationPacksReindexesAndFillsBlankTexts) {
     texts.CLOSE();
   }
   BoxScript script;
+  script.reply(gui::BOXREPLYOKAY);
   EXPECT_EQ(shell_.dispatch("REORGANISATION_TSR"), DispatchResult::Command);  // menu item 17919
-  EXPECT_TRUE(script.shown().empty());
+  // The menu's reorganisation ends with a word on screen.
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text, QString::fromUtf8("Die Daten wurden reorganisiert."));
+  EXPECT_EQ(script.shown()[0].caption, "Info");
   const std::string pupils = dbfread(data_ + "Schueler.dbf");
   EXPECT_EQ(pupils.find("Brandt"), std::string::npos) << "the deleted pupil is gone from the file";
   EXPECT_NE(pupils.find("'Quast'"), std::string::npos);

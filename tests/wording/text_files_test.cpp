@@ -50,6 +50,13 @@ TEST(WordingFileParts, RanksStepPerLineAndStopAt99) {
   EXPECT_EQ(ranksAfter("8", 2), (std::vector<std::string>{"09", "10"}));
 }
 
+// Characters are counted, not the bytes of their UTF-8 form.
+TEST(WordingFileParts, OneCharacterLinesAreSkipped) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"", false}, {"a", false}, {"ä", false}, {"–", false}, {"€", false}, {"ab", true}, {"äö", true}, {"a–", true}};
+  for (const auto& [text, counts] : cases) EXPECT_EQ(ImportLine{text}.counts(), counts) << text;
+}
+
 TEST(WordingFileParts, ExportNamesStayInsideTheFolder) {
   const std::vector<std::tuple<int, std::string, std::string>> cases = {
       {4, "Sport", "MerovistaText_AGs_Sport.txt"},
@@ -90,6 +97,7 @@ TEST_F(TextFiles, ImportAddsEveryLongerLineAfterTheCurrentRank) {
       {"trailing_crlf.txt", 5, "Es wurden 2 Sätze im ausgewählten Text gefunden.",
        {{"Erste Zeile", "06"}, {"Zweite Zeile", "07"}}},
       {"one_char.txt", 5, "Es wurden 1 Sätze im ausgewählten Text gefunden.", {{"Lang genug", "07"}}},
+      {"one_char_umlaut.txt", 5, "Es wurden 1 Sätze im ausgewählten Text gefunden.", {{"Gut gemacht", "08"}}},
       {"empty.txt", 5, "Es wurden 0 Sätze im ausgewählten Text gefunden.", {}},
       {"bom.txt", 5, "Es wurden 1 Sätze im ausgewählten Text gefunden.", {{"ï»¿Mit Marke", "06"}}},
       {"long_line.txt", 5,

@@ -91,7 +91,7 @@ bool updateChoiceIsChecked(const std::string& updateFolder, const std::string& c
   return net::verifyUpdateSet(folder, installationSettings().updateKey, versionFile, file.filename().string()).ok;
 }
 
-DLGSCHULEN::DLGSCHULEN(gui::WINDOW* owner) : DLGSCHULEN_VO(owner), help_(programFolder() + "xqadmin.chm") {
+DLGSCHULEN::DLGSCHULEN(gui::WINDOW* owner) : SchoolListDialog(owner, programFolder() + "xqadmin.chm") {
   handle("PSHNEU", &DLGSCHULEN::PSHNEU);
   handle("PSHTITEL", &DLGSCHULEN::PSHTITEL);
   handle("PSHKILL", &DLGSCHULEN::PSHKILL);
@@ -101,7 +101,6 @@ DLGSCHULEN::DLGSCHULEN(gui::WINDOW* owner) : DLGSCHULEN_VO(owner), help_(program
   handle("PSHOK", &DLGSCHULEN::PSHOK);
   handle("PSHPW", &DLGSCHULEN::PSHPW);
   CAPTION(QString::fromUtf8("Merovista 9: Schulen verwalten"));
-  help_.ENABLEHTMLHELP(true);
   if (QDialog* d = dialog()) {
     d->setWindowFlag(Qt::WindowCloseButtonHint, false);
     d->setWindowFlag(Qt::WindowSystemMenuHint, false);
@@ -110,31 +109,14 @@ DLGSCHULEN::DLGSCHULEN(gui::WINDOW* owner) : DLGSCHULEN_VO(owner), help_(program
     auto* help = new QShortcut(QKeySequence::HelpContents, d);
     QObject::connect(help, &QShortcut::activated, d, [this] { PSHHILFE(); });
   }
-  openList();
+  openSchools();
 }
 
-DLGSCHULEN::~DLGSCHULEN() { closeList(); }
-
-void DLGSCHULEN::openList() {
-  list_ = std::make_unique<platform::DBSERVER>(schoolListFile(), /*shared=*/false);
-  if (!list_->USED()) {
-    list_.reset();
-    enableListButtons(false);
-    SHOWATTENTION("Die Schulliste wird von einem anderen Programm benutzt.", "Hinweis");
-    return;
-  }
-  (void)list_->PACK();
-  list_->GOTOP();
-  (void)showSchoolList(SCHULBROWSER(), *list_, 110, 0);
+void DLGSCHULEN::openSchools() {
+  if (openList(schoolListFile(), root(), 110, 0)) return;
+  enableListButtons(false);
+  SHOWATTENTION("Die Schulliste wird von einem anderen Programm benutzt.", "Hinweis");
 }
-
-void DLGSCHULEN::closeList() {
-  SCHULBROWSER().USE(nullptr);
-  if (list_) (void)list_->CLOSE();
-  list_.reset();
-}
-
-void DLGSCHULEN::COLUMNWIDTHAUTO(Symbol field) { SCHULBROWSER().COLUMNWIDTHAUTO(field); }
 
 void DLGSCHULEN::enableListButtons(bool on) {
   for (const char* b : kListButtons) {
@@ -156,8 +138,6 @@ void DLGSCHULEN::EIN() {
   oDCPSHOK().ENABLE();
   enableListButtons(list_ != nullptr);
 }
-
-std::string DLGSCHULEN::selectedNumber() { return list_ ? checkedSchoolNumber(*list_) : std::string(); }
 
 void DLGSCHULEN::PSHNEU() {
   if (!list_) return;
@@ -185,14 +165,6 @@ void DLGSCHULEN::PSHTITEL() {
   writeSchoolTitle(*list_, root(),
                    "Hiermit kann für die in der Tabelle ausgewählte Schule der\r\neingetragene Schulname als Zusatztitel eingetragen "
                       "werden.\r\n\r\nSoll dies geschehen?");
-}
-
-void DLGSCHULEN::PSHKILL() {
-  if (list_) deleteSchoolEntry(*list_, SCHULBROWSER());
-}
-
-void DLGSCHULEN::PSHPFAD() {
-  if (list_) showSchoolPath(*list_);
 }
 
 void DLGSCHULEN::update(bool forms) {
@@ -245,15 +217,5 @@ void DLGSCHULEN::PSHWARTUNG() { update(false); }
 void DLGSCHULEN::PSHFORMULAR() { update(true); }
 
 void DLGSCHULEN::PSHPW() { changeAdminPassword(this); }
-
-void DLGSCHULEN::PSHHILFE() {
-  const Status shown = help_.SHOW("Index");
-  if (!shown) SHOWINFO(shown.message(), "Hinweis");
-}
-
-void DLGSCHULEN::PSHOK() {
-  closeList();
-  ENDDIALOG(1);
-}
 
 }  // namespace mv::xqadmin

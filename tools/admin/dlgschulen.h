@@ -22,46 +22,33 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/help_display.h"
 #include "platform/runtime/status.h"
 #include "platform/table/dbserver.h"
 #include "tools/admin/dlgschulen_vo.h"
+#include "users/school_list_dialog.h"
 
 namespace mv::xqadmin {
 
-class DLGSCHULEN : public DLGSCHULEN_VO {
+class DLGSCHULEN : public SchoolListDialog<DLGSCHULEN_VO> {
  public:
   explicit DLGSCHULEN(platform::gui::WINDOW* owner);
-  ~DLGSCHULEN() override;
 
   void PSHNEU();
   void PSHTITEL();
-  void PSHKILL();
-  void PSHPFAD();
   void PSHWARTUNG();
   void PSHFORMULAR();
-  void PSHOK();
   void PSHPW();
-  void PSHHILFE();
   void AUS();
   void EIN();
-  void COLUMNWIDTHAUTO(platform::Symbol field);
 
-  // The open list (null when it could not be had exclusively).
-  platform::DBSERVER* list() const { return list_.get(); }
   // True once an updater was handed an update: the program ends.
   bool updateStarted() const { return updateStarted_; }
 
  private:
-  void openList();
-  void closeList();
-  // VERZ of the selected entry when it is three digits; "" (after telling) otherwise.
-  std::string selectedNumber();
+  void openSchools();
   void update(bool forms);
   void enableListButtons(bool on);
 
-  std::unique_ptr<platform::DBSERVER> list_;
-  platform::gui::HELPDISPLAY help_;
   bool updateStarted_ = false;
 };
 

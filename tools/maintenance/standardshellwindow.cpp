@@ -15,7 +15,7 @@
 #include "platform/os/process.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/failure.h"
-#include "tools/maintenance/dtwfreebrowser.h"
+#include "startwindows/dtwfreebrowser.h"
 #include "users/backup_dialogs.h"
 #include "users/restore.h"
 #include "users/users_window.h"
@@ -136,7 +136,7 @@ void STANDARDSHELLWINDOW::FREIERZUGRIFF() {
 
   // Any failure of the table engine while the table is opened leaves the steps; it is told below.
   bool failed = false;
-  auto browser = std::make_unique<DTWFREEBROWSER>(this);
+  auto browser = std::make_unique<DTWFREEBROWSER>(this, maintenanceFreeBrowserStyle());
   {
     platform::ScopedErrorHandler quiet([&failed](const platform::Failure&) {
       failed = true;

@@ -220,6 +220,28 @@ TEST_F(XqadminSchools, AListAnotherProgramHoldsIsToldAndItsButtonsAreDisabled) {
   EXPECT_FALSE(fs::exists(root_ + "VOERROR.LOG")) << "a sharing failure is quiet";
 }
 
+// An entry without a name shows the name its school's settings carry ("Zusatztitel", else the first
+// school-name line); a name in the list is kept.
+TEST_F(XqadminSchools, AnEntryWithoutANameTakesItsSchoolsName) {
+  ASSERT_TRUE(iniWriteString(root_ + "001/MEROVISTA.INI", "Setup", "Zusatztitel", "Demoschule"));
+  writeFile(root_ + "002/Merovista.INI", "[Setup]\r\nSchulname_Zeile1=Grundschule am Bach\r\n");
+  writeFile(root_ + "003/Merovista.INI", "[Setup]\r\nZusatztitel=Neuer Titel\r\n");
+  makeList({{"001", "", ""}, {"002", "", ""}, {"003", "Eigener Name", ""}, {"004", "", ""}});
+  BoxScript script;
+  std::vector<std::string> shown;
+  EXPECT_EQ(run(script,
+                [&](xqadmin::DLGSCHULEN& dlg) {
+                  for (int row = 0; row < 4; ++row) shown.push_back(dlg.SCHULBROWSER().cellText(row, 2).trimmed().toStdString());
+                  dlg.oDCPSHPFAD().CLICK();
+                },
+                [](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); }),
+            0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Demoschule", "Grundschule am Bach", "Eigener Name", ""}));
+  EXPECT_EQ(boxes(script),
+            std::vector<std::string>{
+                "Information: Der Pfad der Schule Demoschule (001) ist nicht eingetragen und deshalb unbekannt."});
+}
+
 TEST_F(XqadminSchools, PathInfoWithoutAPathAndTheFormsUpdateQuestion) {
   makeList({{"001", "", ""}});
   BoxScript script;

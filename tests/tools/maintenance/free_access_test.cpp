@@ -11,7 +11,7 @@
 #include "platform/runtime/strings.h"
 #include "tests/support/outside_tool.h"
 #include "tests/tools/maintenance/helper_fixture.h"
-#include "tools/maintenance/dtwfreebrowser.h"
+#include "startwindows/dtwfreebrowser.h"
 #include "users/backup_dialogs.h"
 
 namespace mv::testing {
