@@ -439,8 +439,6 @@ TEST_F(DirectImport, ImportTypeDialog) {
       EXPECT_EQ(d.widget()->windowTitle().toStdString(), "Schülerdaten in Zeugnisabschnitt einlesen");
       dialog.CLOSE();
       EXPECT_TRUE(dialog.isRunning()) << "no close box";
-      dialog.onReject();
-      EXPECT_TRUE(dialog.isRunning()) << "Escape does not close it";
       dynamic_cast<gui::RADIOBUTTON*>(dialog.controlByName(c.button))->CLICK();
       EXPECT_TRUE(dialog.oDCPSHOK().ISENABLED());
       EXPECT_EQ(dialog.IMPORTTYP(), c.type);
@@ -461,6 +459,13 @@ TEST_F(DirectImport, ImportTypeDialog) {
                 "Alle Schülerdaten und Noten im aktuellen Zeugnisabschnitt werden gelöscht.\r\n\r\nWollen Sie neu einlesen?");
     }
   }
+  // Escape is the dialog's "Abbrechen": it ends with 2 and no type.
+  DLGIMPORTTYPE dialog(&shell);
+  BoxScript script;
+  script.dialog([](gui::DIALOGWINDOW& d) { d.onReject(); });
+  dialog.SHOW();
+  EXPECT_EQ(dialog.RESULT(), 2);
+  EXPECT_EQ(dialog.IMPORTTYP(), 0u);
 }
 
 }  // namespace

@@ -499,6 +499,49 @@ TEST_F(UpdateChecksTest, ABrokenSetStartsNothingLeavesNothingAndIsSaidOnce) {
   }
 }
 
+// The start gate, program and forms: a genuine set that is not newer than the installed version starts
+// nothing, is emptied and said once with the gate's text; the next start says nothing.
+TEST_F(UpdateChecksTest, ASetThatIsNotNewerIsRefusedAtTheStart) {
+  struct Case {
+    const char* step;
+    const char* info;
+    const char* package;
+    const char* version;
+    const char* box;
+  };
+  SETGLOBAL(key::CFORMULARVERSION, "3.0.010");
+  const Case cases[] = {
+      {"PROGRAMMUPDATE", "version.inf", "mrvupdate.exe", "8.0.000",
+       "Hinweis zur Programmversion: Das Update (Version 8.0.000) ist nicht neuer als die installierte Version "
+       "9.2.006 und wird nicht übernommen."},
+      {"PROGRAMMUPDATE", "version.inf", "mrvupdate.exe", "9.2.006",
+       "Hinweis zur Programmversion: Das Update (Version 9.2.006) ist nicht neuer als die installierte Version "
+       "9.2.006 und wird nicht übernommen."},
+      {"FORMULARUPDATE", "Formularversion.inf", "mrvformulareupdate.exe", "3.0.009",
+       "Hinweis zu den Formularen: Das Update (Version 3.0.009) ist nicht neuer als die installierte Version "
+       "3.0.010 und wird nicht übernommen."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(update_);
+    mv::testing::writeSignedUpdate(update_, key_, mv::testing::versionInf(c.version, "1.0.000"),
+                                   {{"a.dll", "AAAA"}, {c.package, "paket"}});
+    if (std::string(c.info) != "version.inf") std::filesystem::rename(update_ + "version.inf", update_ + c.info);
+    writeFile(update_ + "XQNachrichten.inf", "[XQ]\r\nID=4\r\n");
+    starts_.clear();
+    {
+      BoxScript script;
+      script.reply(BOXREPLYOKAY);
+      EXPECT_EQ(runStep(Sequence::Merovista, c.step), StepOutcome::Continue) << c.version;
+      EXPECT_EQ(boxes(script), std::vector<std::string>{c.box}) << c.version;
+    }
+    EXPECT_TRUE(starts_.empty()) << c.version;
+    EXPECT_EQ(updateFiles(), std::vector<std::string>{"XQNachrichten.inf"}) << c.version;
+    BoxScript again;
+    EXPECT_EQ(runStep(Sequence::Merovista, c.step), StepOutcome::Continue) << c.version;
+    EXPECT_TRUE(boxes(again).empty()) << c.version;
+  }
+}
+
 // A download that the user cancels during the slow transfer, program or forms, with the button, Escape
 // or the close box: the question comes, the transfer stops, the update folder holds no set and the next
 // start installs nothing and says nothing.

@@ -2,6 +2,8 @@
 // checks, the list and its buttons, the deletion, the creation of a period (record, folder, emptied
 // tables, print tables, user file, templates) with its refusals and a failure at each of its steps,
 // and the write-back of the edit dialog.
+#include <QApplication>
+#include <QKeyEvent>
 #include <filesystem>
 
 #include "core/settings/globals.h"
@@ -155,6 +157,17 @@ TEST_F(PeriodWindowTest, OkKeepsTheGeometryTheCloseBoxDoesNot) {
   const std::string section = fensterSection("ZeugnisAbschnitteFenster");
   openWindow([](DLGZEUGNISABSCHNITTE& w) { w.CLOSE(); });
   shell_->dispatch("ZEUGNISABSCHNITTE");
+  EXPECT_EQ(iniInt(ini_, section, "Width", 0), 0);
+  // Escape on the list closes it as the close box does.
+  bool closedByEscape = false;
+  openWindow([&](DLGZEUGNISABSCHNITTE& w) {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w.BZEUGNISABSCHNITTE().widget(), &esc);
+    closedByEscape = !w.isRunning() && w.RESULT() == 0;
+    if (w.isRunning()) w.CLOSE();
+  });
+  shell_->dispatch("ZEUGNISABSCHNITTE");
+  EXPECT_TRUE(closedByEscape);
   EXPECT_EQ(iniInt(ini_, section, "Width", 0), 0);
   int width = 0;
   openWindow([&](DLGZEUGNISABSCHNITTE& w) {
