@@ -34,6 +34,7 @@
 #include "exchange/transfer_cipher.h"
 #include "helpers/media/removable_media.h"
 #include "platform/os/drives.h"
+#include "platform/os/folders.h"
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/os/replacement.h"
@@ -381,6 +382,18 @@ std::vector<std::string> filesOf(const std::string& folder) {
 
 std::string lowerExtension(const fs::path& p) { return platform::LOWER(p.extension().string()); }
 
+// The text entry's spell checker: its library and the German dictionary (with the school words), copied
+// beside "Tessaron.EXE", where the teacher edition looks for them as the school edition looks beside
+// its program. Each comes from the program folder, else from the running program's folder; one found
+// in neither is left out, and the teacher edition then works without spell check ("---").
+void copySpellCheckerFiles(const fs::path& target) {
+  const fs::path running = platform::executablePath().parent_path();
+  for (const char* name : {"libwortlux.so", "de_de20062.oxd"}) {
+    if (!copyChecked(platform::nativePath(programFolder() + name), into(target, name)))
+      copyChecked(running / name, into(target, name));
+  }
+}
+
 // Steps 14 to 20: the program part; the number of failures that count.
 int copyProgramPart(const Variant& v, const Drive& d, const std::string* password) {
   int errors = 0;
@@ -402,6 +415,7 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
     std::error_code ec;
     if (fs::exists(client, ec) && !copyChecked(client, into(target, "XQLibZeugClient.msi")) && v.countProgramPart) ++errors;
   }
+  copySpellCheckerFiles(target);
   const std::string edition = program + "Tessaron" + sep;
   for (size_t i = 0; i < v.editionFiles; ++i) {
     if (!copyChecked(platform::nativePath(edition + kEditionFiles[i]), into(target, kEditionFiles[i])) && v.countProgramPart)

@@ -38,7 +38,11 @@ std::u16string dictionaryPath() {
   return fromUtf8(other && *other ? other : MEROVISTA_BINARY_DIR "/app/de_de20062.oxd");
 }
 
-double heapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// The heap in use, small blocks and the large ones malloc maps on their own.
+double heapMb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
 
 std::unique_ptr<kCollection> loadStore() {
   auto store = std::make_unique<kCollection>();

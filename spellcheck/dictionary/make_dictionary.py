@@ -14,7 +14,8 @@ full forms of wngerman; the committed school word list and abbreviations.
 - A wngerman form is added as a full form only where the stems and their forms (or the form with its
   first letter small) do not reach it.
 
-The word list is written in code page 1252 with LF line ends, its first line the number of entries.
+The word list is written in code page 1252 with LF line ends, its first line the number of entries,
+the words sorted code unit by code unit.
 The figures of the build (stems, forms, coverage of wngerman) are printed."""
 
 import argparse
@@ -226,7 +227,9 @@ def main():
     aff = os.path.join(args.out, args.name + ".aff")
     with open(dic, "wb") as f:
         f.write(("%d\n" % len(stems)).encode("ascii"))
-        f.write("".join((w + "/" + fl if fl else w) + "\n" for w, fl in stems.items()).encode("cp1252"))
+        # In the store's key order (code unit by code unit), so the filling appends every word at the
+        # end of the tree without a search.
+        f.write("".join((w + "/" + fl if fl else w) + "\n" for w, fl in sorted(stems.items())).encode("cp1252"))
     with open(aff, "wb") as f:
         f.write(affix_bytes)
     final = reached_forms()

@@ -124,6 +124,7 @@ void OrderedCollection::Init(int32_t InitialAllocVal, float GrowthFactorVal) {
   nodes_.assign(static_cast<size_t>(InitialAllocVal) + 1, Node{});
   positions_.assign(static_cast<size_t>(InitialAllocVal) + 2, 0);
   root_ = 0;
+  greatest_ = 0;
   pool_ = std::make_unique<CNode>();
   pool_->Init(InitialAllocVal, GrowthFactorVal);
   errors_ = std::make_shared<CErrorCollection>();
@@ -139,6 +140,7 @@ int32_t OrderedCollection::Clear() {
   nodes_.clear();
   positions_.clear();
   root_ = 0;
+  greatest_ = 0;
   count_ = 0;
   longestKey_ = 0;
   walkStack_.clear();
@@ -146,11 +148,12 @@ int32_t OrderedCollection::Clear() {
   return 0;
 }
 
-void OrderedCollection::storeKey(int32_t slot, const Variant& key) {
+void OrderedCollection::storeKey(int32_t slot, Variant key) {
+  greatest_ = 0;  // an overwritten key may change which node is the greatest
   Node& n = node(slot);
-  n.key = key;
+  n.key = std::move(key);
   std::u16string scratch;
-  const std::u16string& text = textOrEmpty(key, scratch);
+  const std::u16string& text = textOrEmpty(n.key, scratch);
   n.prefix = prefixOf(text);
   longestKey_ = std::max(longestKey_, text.size());
 }
@@ -212,14 +215,40 @@ void OrderedCollection::growTables(int32_t slot) {
   growTo(positions_, static_cast<size_t>(positionsTo) + 1);
 }
 
-Variant OrderedCollection::Add(const std::u16string& Item, const Variant& Key, const std::u16string& metaph) {
+int32_t OrderedCollection::greatestSlot() {
+  if (greatest_ == 0 && root_ != 0) {
+    greatest_ = root_;
+    while (node(greatest_).child[1] != 0) greatest_ = node(greatest_).child[1];
+  }
+  return root_ == 0 ? 0 : greatest_;
+}
+
+void OrderedCollection::reserve(size_t entries) {
+  // The tables run up to 1,000 slots ahead of the entries (CHive), so that much more room is kept.
+  nodes_.reserve(entries + 1002);
+  positions_.reserve(entries + 1004);
+}
+
+Variant OrderedCollection::Add(std::u16string Item, Variant Key, std::u16string metaph) {
   if (!pool_) Init(initialAlloc_, static_cast<float>(growth_));
   static const std::u16string kNoText;
   const std::u16string& search = Key.isText() ? Key.text() : kNoText;
   const uint64_t prefix = prefixOf(search);
   int32_t parent = 0;
   int side = 0;  // the side of parent the new node goes to: 0 left (less), 1 right
-  for (int32_t x = root_; x != 0;) {
+  // A key not below the greatest goes right of it, where the descent would lead: a filling in key
+  // order then takes no descent at all.
+  bool newGreatest = false;
+  if (const int32_t last = greatestSlot(); last != 0) {
+    const int c = compareKey(search, prefix, last);
+    if (c == 0 && !equalKeys_) return Variant();
+    if (c > 0 || (c == 0 && equalKeys_)) {
+      parent = last;
+      side = 1;
+      newGreatest = true;
+    }
+  }
+  for (int32_t x = newGreatest ? 0 : root_; x != 0;) {
     const int c = compareKey(search, prefix, x);
     if (c == 0 && !equalKeys_) return Variant();
     parent = x;
@@ -233,18 +262,20 @@ Variant OrderedCollection::Add(const std::u16string& Item, const Variant& Key, c
   n.child[0] = 0;
   n.child[1] = 0;
   n.colour = 1;
-  n.metaph = Variant(metaph);
-  storeKey(slot, Key);
-  n.item = Variant(Item);
+  n.metaph = Variant(std::move(metaph));
+  storeKey(slot, std::move(Key));
+  n.item = Variant(std::move(Item));
   ++count_;
   if (static_cast<size_t>(count_) >= positions_.size()) growTo(positions_, static_cast<size_t>(count_) + 2);
   positions_[static_cast<size_t>(count_)] = slot;
   if (parent == 0) {
     root_ = slot;
+    newGreatest = true;
   } else {
     node(parent).child[side] = slot;
   }
-  insertRepair(slot);
+  insertRepair(slot);  // rotations keep the greatest node where it is
+  if (newGreatest) greatest_ = slot;
   return Variant();
 }
 
@@ -329,6 +360,7 @@ void OrderedCollection::deleteRepair(int32_t x) {
 }
 
 int32_t OrderedCollection::Remove(const Variant& KeyVal) {
+  greatest_ = 0;
   const int32_t z = GetIndex(KeyVal);
   if (z == 0) {
     report(1, u"Remove");

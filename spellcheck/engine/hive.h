@@ -71,7 +71,11 @@ class OrderedCollection : public AutomationObject {
   std::u16string CreateGUIDKey() const;
   // Inserts an entry; the result is always Empty. CHive: a key already present changes nothing. The
   // search text is the key's text when the key holds text, else "".
-  Variant Add(const std::u16string& Item, const Variant& Key = Variant(), const std::u16string& metaph = {});
+  // The texts are taken over (moved), so a caller that hands temporaries copies nothing.
+  Variant Add(std::u16string Item, Variant Key = Variant(), std::u16string metaph = {});
+  // Room for this many entries in all, so a filling that knows its size moves no node (not observable:
+  // the table bounds above stay as they are).
+  void reserve(size_t entries);
   // Deletes the entry vKey names; returns its former position, 0 (and error 1 "Remove") if none.
   int32_t Remove(const Variant& KeyVal);
   // Key-order walk: the key goes into KeyVal, the item is returned; exhausted: error 2 "GetNextNode",
@@ -135,8 +139,9 @@ class OrderedCollection : public AutomationObject {
   void insertRepair(int32_t x);
   void deleteRepair(int32_t x);
   void growTables(int32_t slot);
+  int32_t greatestSlot();
   int compareKey(const std::u16string& text, uint64_t prefix, int32_t slot) const;
-  void storeKey(int32_t slot, const Variant& key);
+  void storeKey(int32_t slot, Variant key);
   bool red(int32_t slot) const { return nodes_[static_cast<size_t>(slot)].colour == 1; }
   Node& node(int32_t slot) { return nodes_[static_cast<size_t>(slot)]; }
   const Node& node(int32_t slot) const { return nodes_[static_cast<size_t>(slot)]; }
@@ -157,6 +162,7 @@ class OrderedCollection : public AutomationObject {
   std::vector<int32_t> positions_;  // positions 1..P, index 0 unused
   int32_t compareMode_ = 1;
   size_t longestKey_ = 0;
+  int32_t greatest_ = 0;  // the slot of the greatest key, 0 when not known
 };
 
 // Unique keys; 8/16/32-bit integer arguments of Item, Itemkey, Exist, Remove and the writers are

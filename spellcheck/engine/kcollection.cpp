@@ -8,6 +8,7 @@
 #include "spellcheck/engine/metaphone.h"
 #include "spellcheck/engine/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <utility>
@@ -117,7 +118,7 @@ kCollection::~kCollection() {
   Colnewb.reset();
 }
 
-bool kCollection::Add(const std::u16string& Item, const std::u16string& Key, const std::u16string& metaph) {
+bool kCollection::Add(std::u16string Item, std::u16string Key, std::u16string metaph) {
   auto errors = Colnewb->Errors();
   if (!errors) {
     errors = std::make_shared<CErrorCollection>();
@@ -125,7 +126,7 @@ bool kCollection::Add(const std::u16string& Item, const std::u16string& Key, con
   }
   errors->Clear();
   try {
-    Colnewb->Add(Item, Variant(Key), metaph);
+    Colnewb->Add(std::move(Item), Variant(std::move(Key)), std::move(metaph));
   } catch (const AutomationError&) {
     return false;
   }
@@ -183,6 +184,9 @@ bool kCollection::ReadFromFile(const std::u16string& path) {
     const std::u16string onlyInCompound = onlyInCompoundFlags_;
     const uint64_t phase = readingPhases_;
     int32_t counter = 0;
+    // Room for every line at once: the store is sized for the dictionary instead of growing.
+    Colnewb->reserve(static_cast<size_t>(Colnewb->Count()) +
+                     static_cast<size_t>(std::count(lines.begin(), lines.end(), u'\n')));
     size_t start = lines.find(u'\n');  // line 0 is never entered
     while (start != std::u16string::npos) {
       const size_t end = lines.find(u'\n', start + 1);

@@ -67,7 +67,7 @@ class kCollection {
   void setUppercaseI(bool on) { affixes_.setUppercaseI(on); }
 
   // Adds one entry; false when the collection recorded a fault. A key already stored changes nothing.
-  bool Add(const std::u16string& Item, const std::u16string& Key, const std::u16string& metaph);
+  bool Add(std::u16string Item, std::u16string Key, std::u16string metaph);
   // A number is a position counted from 0, a text a key.
   void Remove(const Variant& index);
   int32_t Count() const;

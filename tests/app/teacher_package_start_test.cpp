@@ -2,7 +2,8 @@
 // item writes the package onto drive "E"; then the program started from E:\Tessaron under the name
 // "Tessaron.EXE" runs as the teacher edition in that folder, and its log-in, tried as a new user
 // would, accepts the package password and nothing else (neither the school's passwords nor the
-// installation's default).
+// installation's default). The spell checker's library and dictionary travel with the package, and the
+// teacher edition's spell checker made over its folder on the stick corrects a teacher's text.
 #include <gtest/gtest.h>
 
 #include <sodium.h>
@@ -11,6 +12,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,7 +32,10 @@
 #include "core/startup/startup.h"
 #include "exchange/dlgpweingabe.h"
 #include "exchange/teacher_package.h"
+#include "entry/texts/spell_checker.h"
+#include "entry/texts/wortlux_spell_checker.h"
 #include "exchange/transfer_cipher.h"
+#include "platform/richtext/rich_text_area.h"
 #include "platform/gui/testing.h"
 #include "platform/os/drives.h"
 #include "platform/os/nocase.h"
@@ -251,6 +260,73 @@ TEST_F(TeacherPackageStart, TheFirstStartOnAFreshPackageAsksStraightAwayAndClosi
   for (const std::string& f : treeOf(stick_ / "Tessaron"))
     EXPECT_EQ(f.find("_Trans"), std::string::npos) << f;
   StepRegistry::instance().provide("EXEC", [](StepContext&) { return StepOutcome::Continue; });
+}
+
+// The spell checker travels: the library and the dictionary beside the program go beside
+// "Tessaron.EXE" on the stick, where the teacher edition's factory (over its own folder, as the school
+// edition's is over its) makes the checker; in the teacher's word-processing text "Rechtschreibung"
+// marks "Aufmersamkeit" and offers "Aufmerksamkeit" first.
+TEST_F(TeacherPackageStart, TheSpellCheckerTravelsToTheStickAndCorrectsTheTeachersText) {
+  const fs::path built = fs::path(MEROVISTA_BINARY_DIR) / "app";
+  for (const char* f : {kWortluxLibraryFile, "de_de20062.oxd"}) {
+    ASSERT_TRUE(fs::exists(built / f)) << f << " is built beside the program";
+    fs::copy_file(built / f, fs::path(prog_) / f, fs::copy_options::overwrite_existing);
+  }
+  buildPackage();
+  const fs::path edition = stick_ / "Tessaron";
+  for (const char* f : {kWortluxLibraryFile, "de_de20062.oxd"}) {
+    ASSERT_TRUE(fs::is_regular_file(edition / f)) << f;
+    EXPECT_EQ(fs::file_size(edition / f), fs::file_size(built / f)) << f;
+  }
+  std::unique_ptr<SpellChecker> checker = wortluxSpellCheckerFactory(edition)(kSpellCheckerProgId);
+  ASSERT_NE(checker, nullptr);
+  checker->WordBookPath("");
+  checker->WordBookName(std::string(kOwnWordbookFile));
+  ASSERT_TRUE(checker->LoadWordbook(kWordbookOwn));
+  checker->UILanguage(kSpellUiGerman);
+  checker->SelectionColor(kSpellMarkColour);
+  checker->SelectionMethod(kSpellMarkWavyUnderline);
+  checker->CorrectionDialogActions(kSpellCorrectionActions);
+
+  platform::RichTextArea area;
+  area.resize(520, 160);
+  area.show();
+  area.insertPlainText("Sie folgt dem Unterricht mit großer Aufmersamkeit.");
+  EXPECT_FALSE(checker->SpellCheckDocument(area.hostHandle(), kSpellHostKind));
+  EXPECT_EQ(area.markedRanges(platform::RichTextArea::MarkLayer::Wavy), (std::vector<std::pair<int, int>>{{36, 49}}));
+  checker->onChangeWord([&area](const std::string& word) { area.insertPlainText(word); });
+  // The correction dialog: its first suggestion is taken, after a picture of it over the text.
+  std::vector<std::string> firstSuggestions;
+  QTimer driver;
+  driver.setInterval(50);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    for (QWidget* form : QApplication::topLevelWidgets()) {
+      if (form->objectName() != "Korrektur" || !form->isVisible()) continue;
+      auto* list = form->findChild<QListWidget*>("List1");
+      auto* replace = form->findChild<QPushButton*>("Command15(2)");
+      if (!list || !replace || list->count() == 0) return;
+      firstSuggestions.push_back(list->item(0)->text().toStdString());
+      QPixmap picture(std::max(area.width(), form->width()), area.height() + form->height());
+      picture.fill(Qt::white);
+      QPainter painter(&picture);
+      painter.drawPixmap(0, 0, area.grab());
+      painter.drawPixmap(0, area.height(), form->grab());
+      painter.end();
+      const fs::path folder = fs::path(MEROVISTA_BINARY_DIR) / "testwork" / "artefacts";
+      fs::create_directories(folder);
+      EXPECT_TRUE(picture.save(QString::fromStdString((folder / "tessaron_rechtschreibung.png").string())));
+      list->setCurrentRow(0);
+      replace->click();
+      driver.stop();
+      return;
+    }
+  });
+  driver.start();
+  BoxScript script;
+  checker->SpellCheckWithDialog(area.hostHandle(), 0, kSpellHostKind);
+  driver.stop();
+  EXPECT_EQ(firstSuggestions, std::vector<std::string>{"Aufmerksamkeit"});
+  EXPECT_EQ(area.plainText(), "Sie folgt dem Unterricht mit großer Aufmerksamkeit.");
 }
 
 // The edition folder the build lays out beside the program, from which the package copies.
