@@ -8,6 +8,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh" bench >/dev/null
+# The benchmarks are headless: their windows go to Qt's offscreen platform unless another is chosen.
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 failed=()
 scratch=""
 trap '[ -z "$scratch" ] || rm -rf "$scratch"' EXIT

@@ -61,7 +61,7 @@ PYTHON_PACKAGES = {
 ESSENTIAL = {
     "base-files", "base-passwd", "bash", "bsdutils", "coreutils", "dash", "debianutils", "diffutils",
     "dpkg", "findutils", "grep", "gzip", "hostname", "init-system-helpers", "libc-bin", "login",
-    "ncurses-bin", "perl-base", "sed", "sysvinit-utils", "tar", "util-linux",
+    "ncurses-base", "ncurses-bin", "perl-base", "sed", "sysvinit-utils", "tar", "util-linux",
 }
 # Words at the start of a shell command that are no program of their own.
 SHELL_WORDS = {

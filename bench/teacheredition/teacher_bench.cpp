@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/headless_app.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/installation.h"
@@ -45,14 +46,9 @@ using platform::Usual;
 
 constexpr uint64_t kHalf = 100ull * 1024 * 1024;
 
-void application() {
-  static int argc = 1;
-  static char name[] = "bench_teacheredition";
-  static char* argv[] = {name, nullptr};
-  // kept to the end of the process: destroyed among the other statics it would outlive its windows
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-}
+// The program's one application, on the offscreen platform unless another is set (the school of the
+// other benchmarks of this program shares it).
+void application() { ::mv::bench::headlessApp("bench_teacheredition"); }
 
 // Appends records of blanks to a table made by the engine until the file holds about bytes, and sets
 // the record count in its header.
