@@ -21,6 +21,7 @@
 #include "internet/startup_checks.h"
 #include "platform/net/http_client.h"
 #include "platform/net/update_set.h"
+#include "platform/os/files.h"
 #include "tests/internet/update_server_fixture.h"
 
 namespace mv::testing {
@@ -577,8 +578,13 @@ TEST_F(UpdateChecksTest, ADownloadCancelledDuringTheTransferIsNotInstalled) {
           click(w.oDCPSHNEXT());  // step 1: the description and the list
           // The cancel once the slow file has begun to arrive, however long the package took.
           auto* poll = new QTimer(w.widget());
-          QObject::connect(poll, &QTimer::timeout, [&w, poll, how, part = update_ + "gross.dll.part"] {
-            if (!std::filesystem::exists(part)) return;
+          // The slow file's body arrives in a temporary file of ours beside it.
+          QObject::connect(poll, &QTimer::timeout, [&w, poll, how, folder = update_] {
+            bool arriving = false;
+            std::error_code ec;
+            for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+              arriving = arriving || e.path().filename().string().starts_with(std::string(platform::kTempPrefix) + "gross.dll.");
+            if (!arriving) return;
             poll->stop();
             if (how == How::Button) click(w.oDCPSHCANCEL());
             else if (how == How::Escape)
