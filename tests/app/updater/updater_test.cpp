@@ -408,7 +408,7 @@ TEST(KilledUpdate, EveryFolderIsAsBeforeOrAfterAndNothingOfOursIsLeft) {
     const fs::path school = dir / "common/Halvoris/Merovista/001";
     testing::writeFile(dir / "prog/hilfe.txt", "Hilfe");
     testing::writeFile(school / "MRVDaten/Faecherkanon.cdx", "Index der Schule");
-    testing::writeSignedUpdate(school / "Update", key, testing::versionInf("9.1.0"), {{"mrvupdate.exe", zip}});
+    testing::writeSignedUpdate(school / "Update", key, testing::versionInf("9.3.0"), {{"mrvupdate.exe", zip}});
   };
   s.start = [](const fs::path& dir) { updater::recoverInterruptedInstall(killArguments(dir), killOptions(dir)); };
   s.state = [](const fs::path& dir) {
