@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bench/support/scratch_folder.h"
 #include "utility/zip/qorzipfile.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr int kFilesPerFolder = 200;
 constexpr size_t kFileSize = 100 * 1024;
 
 const fs::path& base() {
-  static const fs::path path = fs::temp_directory_path() / ("mv_zip_bench_" + std::to_string(::getpid()));
+  static const fs::path path = ::mv::bench::scratchFolder("mv_zip_bench_");
   return path;
 }
 
@@ -110,13 +111,5 @@ void BM_ExtractSchoolFolder(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kFolders * kFilesPerFolder * kFileSize));
 }
 BENCHMARK(BM_ExtractSchoolFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Removes the data when the program ends.
-struct Cleanup {
-  ~Cleanup() {
-    std::error_code ec;
-    fs::remove_all(base(), ec);
-  }
-} cleanup;
 
 }  // namespace
