@@ -200,7 +200,10 @@ void DLGSCHULEN::PSHNETZ() {
     (void)list_->FIELDPUT("PFAD", Usual(target));
     (void)list_->COMMIT();
   }
-  // The next start of the school works on the copy's active report period.
+  // The next start of the school works on the copy's active report period. The copy's settings file
+  // is written after the replacement: its folder is noted first, so the next start's recovery removes
+  // what a kill inside that write leaves.
+  (void)noteReplacementPlace(targetFolder.string());
   const std::string data = NETZ::ZEUGNISABSCHNITT(target);
   for (const std::string& root : {CHECKPATH(source), target}) {
     if (!data.empty()) (void)iniWriteString(root + std::string(kMerovistaIni), "Setup", "Datenverzeichnis", data);

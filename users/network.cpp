@@ -276,6 +276,9 @@ bool NETZ::apply(const std::string& dText) {
   if (!sameFolder(from, d) && !moveRegistration(from, d)) return false;
   setPaths(d);
   const std::string root = CHECKPATH(GETROOT(d));
+  // The school's root may lie outside the installation's folders (a copy to another place): it is
+  // noted first, so the next start's recovery removes what a kill inside the settings write leaves.
+  (void)noteReplacementPlace(root);
   Status s = iniWriteString(root + std::string(kMerovistaIni), "Setup", "Datenverzeichnis", d);
   if (s) s = MAKELOKALINI(GETROOT(root));
   if (!s) SHOWATTENTION("Die Einstellungen konnten nicht gespeichert werden:\r\n" + s.message(), "Hinweis");
