@@ -113,7 +113,9 @@ TEST_F(CorrectionsTest, CheckNotenworteReplacesOnlyAnEmptyTable) {
     CHECKNOTENWORTE();
     EXPECT_EQ(readLive(live).size(), c.want);
     // A replaced table brings the template's index along.
-    if (c.want == 1) EXPECT_TRUE(fs::exists(liveIndex));
+    if (c.want == 1) {
+      EXPECT_TRUE(fs::exists(liveIndex));
+    }
   }
   // An empty table another workstation has open stays until a later start; a missing one is fetched.
   const std::string live = dir("001/2026_1") + "NotenWorte.dbf";

@@ -226,7 +226,7 @@ fs::path freshFolder(const TempFolder& scratch, const std::string& name) {
 // from there, a copy of its own.
 fs::path ownProgramFolder(const TempFolder& scratch) {
   const fs::path dir = freshFolder(scratch, "Programm");
-  for (const std::string name : {std::string(kWortluxLibraryFile), std::string(kOwnWordbookFile)})
+  for (const std::string& name : {std::string(kWortluxLibraryFile), std::string(kOwnWordbookFile)})
     fs::copy_file(kProgramFolder / name, dir / name);
   return dir;
 }

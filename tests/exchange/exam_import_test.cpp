@@ -536,7 +536,9 @@ TEST_F(KilledExamImport, AKilledRunIsFinishedAtTheNextStartAsAnUninterruptedOne)
     // The safety copy of the texts: table, memo and index as they were before the run, or none.
     const bool inCopy = at.starts_with("Ersetzen2 ");
     const bool copyDone = inCopy && at.find(" Zug ") == std::string::npos && at.find(" Journal ") == std::string::npos;
-    if (inCopy) EXPECT_EQ(textsSafetyCopy(dir / "MRVDaten", folder_.path() / "MRVDaten", "Verbal_20_07_2026__11_20_30", copyDone), "");
+    if (inCopy) {
+      EXPECT_EQ(textsSafetyCopy(dir / "MRVDaten", folder_.path() / "MRVDaten", "Verbal_20_07_2026__11_20_30", copyDone), "");
+    }
     useSchoolCopy(dir, true);
     StepContext context;
     const StepFunction* step = StepRegistry::instance().provided(step::TESSARONEINLESEN.text);

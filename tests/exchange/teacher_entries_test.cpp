@@ -704,7 +704,9 @@ TEST_F(KilledTeacherEntries, AKilledRunIsFinishedAtTheNextStartAsAnUninterrupted
     EXPECT_EQ(leftoversOfOurs(dir), "");
     // The safety copy: table, memo and index together, as the school's were before the run, or none.
     const bool copyDone = inCopy && t.dieAt.find(" Zug ") == std::string::npos && t.dieAt.find(" Journal ") == std::string::npos;
-    if (inCopy) EXPECT_EQ(textsSafetyCopy(dir / "MRVDaten", folder_.path() / "MRVDaten", "Verbal_20_07_2026__10_15_30", copyDone), "");
+    if (inCopy) {
+      EXPECT_EQ(textsSafetyCopy(dir / "MRVDaten", folder_.path() / "MRVDaten", "Verbal_20_07_2026__10_15_30", copyDone), "");
+    }
     // The tests' own globals again.
     useSchoolCopy(folder_.path(), true);
   }
