@@ -74,7 +74,8 @@ TEST_F(FolderZipTest, AFolderGoesIntoAnAesArchiveThatOutsideReadersAcceptAndCome
   EXPECT_TRUE(mv::testing::sevenZipTests(archive, "Abcde12"));
   EXPECT_FALSE(mv::testing::sevenZipTests(archive, "Abcde13"));
   MV_REQUIRE_TOOL(mv::testing::haveUnzip(), "unzip");
-  const std::string listing = mv::testing::commandOutput("unzip -l " + shellQuote(archive.string()));
+  // unzip names entries in the character set of the locale; a fresh machine may have no UTF-8 one set.
+  const std::string listing = mv::testing::commandOutput("LC_ALL=C.UTF-8 unzip -l " + shellQuote(archive.string()));
   EXPECT_NE(listing.find("Vorlagen/Zeugnis ä.crd"), std::string::npos) << listing;
   EXPECT_NE(listing.find("Schueler.dbf"), std::string::npos) << listing;
 
