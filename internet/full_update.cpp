@@ -506,9 +506,16 @@ int fullUpdateVersionNumber(std::string_view version) {
 
 namespace {
 
+// A table's compound index: its base name + ".cdx".
+std::string indexOf(std::string_view table) { return std::string(table.substr(0, table.rfind('.'))) + ".cdx"; }
+
 // The entries of the old directory layout, which lay in the folder above the school's own.
-constexpr const char* kOldLayoutFiles[] = {"Zeitabschnitt.dbf", "Zeitabschnitt.cdx", "MerovistaUser.dbf",
-                                           "MerovistaUser.cdx", "FormularVersion.DBF", "LUMO_PC.ini"};
+const std::vector<std::string>& oldLayoutFiles() {
+  static const std::vector<std::string> files = {std::string(periodTable()), indexOf(periodTable()),
+                                                 std::string(userTable()),   indexOf(userTable()),
+                                                 std::string(formVersionTable()), "LUMO_PC.ini"};
+  return files;
+}
 constexpr const char* kOldLayoutFolders[] = {"Formulare", "Report", "NKK", "Formulierungen"};
 
 // Copies the old layout's entries from old into folder where folder lacks them: a checked copy, never
@@ -516,7 +523,7 @@ constexpr const char* kOldLayoutFolders[] = {"Formulare", "Report", "NKK", "Form
 void copyOldLayout(const std::string& old, const std::string& folder) {
   if (old.empty() || sameFolder(old, folder) || !platform::folderExists(old)) return;
   std::error_code ec;
-  for (const char* name : kOldLayoutFiles) {
+  for (const std::string& name : oldLayoutFiles()) {
     if (!existsIn(old, name) || existsIn(folder, name)) continue;
     (void)copyFileChecked(platform::nativePath(fileIn(old, name)), platform::nativePath(fileIn(folder, name)));
   }
