@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 int generate(const std::filesystem::path& out, const std::string& declText) {
@@ -32,7 +34,8 @@ TEST(Generator, RefusesFaultyDeclarationFiles) {
       {"exception for an undeclared field", std::string(good).insert(1, R"("exceptions": {"B": {"caption": "x"}}, )")},
       {"folder unknown", std::string(good).insert(1, R"("folder": "mars", )")},
   };
-  std::filesystem::path base = std::filesystem::current_path() / "generator_faults";
+  const mv::testing::TempFolder folder;
+  const std::filesystem::path base = folder.path() / "generator_faults";
   std::filesystem::remove_all(base);
   for (const auto& [what, text] : cases) {
     std::filesystem::remove_all(base);

@@ -63,9 +63,8 @@ TEST(AffixOracleTest, FormsAndExportAgreeWithUnmunch) {
   rules.setUppercaseI(true);
   const auto dicLines = splitLines(mv::testing::readFile(kData + "affix_oracle.dic"), "\n");
   ASSERT_GT(dicLines.size(), 30u);
-  const fs::path work = fs::current_path() / "oracle";
-  fs::remove_all(work);
-  fs::create_directories(work);
+  const mv::testing::TempFolder workFolder;
+  const fs::path work = workFolder.path();
 
   CHive store;
   size_t expectedLines = 0;

@@ -365,7 +365,7 @@ TEST(IgnoreList, IgnoringTwiceListsOnceAndTheResetPutsTheDictionaryWordBack) {
 
 TEST(AddingWords, AWordIsTrimmedAndWrittenBesideTheDictionaryAndStored) {
   CheckHarness h{kKorrekturWords, "add_dictionary"};
-  const fs::path oxu = fs::current_path() / "add_dictionary" / "klein.oxu";
+  const fs::path oxu = processFolder() / "add_dictionary" / "klein.oxu";
   std::u16string word = u"  Zeugnisheft ";
   EXPECT_FALSE(h.control.AddWordToWordbook(word));
   EXPECT_EQ(word, u"Zeugnisheft");

@@ -111,7 +111,7 @@ TEST_F(Popup, IgnoreAllMakesTheWordCorrectAndAddWritesTheUserDictionary) {
   PopupCharPos(h.control, 13, handle(), TX_Textcontroll);
   for (const RecordedEvent& e : h.events) EXPECT_NE(e.id, kEventChangeWord);
   EXPECT_EQ(MisspelledWordFromCharPos(h.control, 13, handle(), TX_Textcontroll), u"");
-  EXPECT_EQ(readBytes(fs::current_path() / "popup_dictionary" / "klein.oxu"), "Schulle\r\n");
+  EXPECT_EQ(readBytes(processFolder() / "popup_dictionary" / "klein.oxu"), "Schulle\r\n");
 }
 
 TEST_F(Popup, WithoutADictionaryTheMenuStaysHidden) {

@@ -4,6 +4,7 @@
 
 #include "spellcheck/engine/message_seam.h"
 #include "spellcheck/engine/text.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,9 +29,16 @@ struct MessageCatcher {
   MessageSeam previous;
 };
 
-// An empty folder below the test's working folder.
+// This test process's own temporary folder (removed when the process ends), so two runs of the
+// tests at once never share a folder.
+inline const fs::path& processFolder() {
+  static const mv::testing::TempFolder folder;
+  return folder.path();
+}
+
+// An empty folder below the process's own folder.
 inline fs::path freshFolder(const std::string& name) {
-  const fs::path dir = fs::current_path() / name;
+  const fs::path dir = processFolder() / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
