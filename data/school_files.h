@@ -94,6 +94,8 @@ constexpr std::string_view communitySchoolTable() { return "Def_GMS.dbf"; }
 constexpr std::string_view indexCardPupilTable() { return "NKK_Schueler.dbf"; }
 constexpr std::string_view indexCardSubjectTable() { return "NKK_Faecher.dbf"; }
 constexpr std::string_view indexCardGradeTable() { return "NKK_Noten.dbf"; }
+// The copy of the active period's class table that the index-card export makes beside them.
+constexpr std::string_view indexCardClassTable() { return "NKK_Klassen.dbf"; }
 // The base name of the grade index card window's own row table in the temporary folder; each window
 // adds the process id and a number, so windows and workstations never share one.
 constexpr std::string_view indexCardRowTableBase() { return "NKK_Karte"; }
@@ -101,6 +103,7 @@ constexpr std::string_view indexCardRowTableBase() { return "NKK_Karte"; }
 // ---- table files of the forms folder ----
 
 constexpr std::string_view formsTable() { return "Formulare.dbf"; }
+constexpr std::string_view formsIndex() { return "Formulare.cdx"; }
 constexpr std::string_view formsWorkTable() { return "FORMULARE_X.dbf"; }  // the widened catalogue being built
 constexpr std::string_view coverSheetTable() { return "Deckblaetter.dbf"; }
 constexpr std::string_view supplementSheetTable() { return "Beiblaetter.dbf"; }
@@ -164,6 +167,67 @@ constexpr std::string_view pupilTableSaved() { return "Schueler_alt.dbf"; }
 constexpr std::string_view classTableSaved() { return "Klassen_alt.dbf"; }
 // The folder on a drive that carries a whole school to another computer.
 constexpr std::string_view movingFolder() { return "MEROVISTA_Daten_GesamtBackup"; }
+
+// ---- the school's tables on the drive: the teacher package, the teacher edition, the return set ----
+
+// A school table as one of these writes it onto the drive. The letter case of each spelling is what
+// the other side and older packages look for (case matters where the drive is read on Linux), so the
+// spellings stay byte for byte as they have always been written; each is the school file's name
+// without regard to case (the return set's with "_Trans" after the base name). A sealed file is the
+// plain one with ".EX1" for the table, ".EX2" for its compound index, ".EX3" for its memo file. A part
+// the writer does not carry is "".
+struct DriveTable {
+  std::string_view schoolFile{};  // the table in the school's tree, as named above
+  std::string_view table{}, index{}, memo{};
+  std::string_view sealedTable{}, sealedIndex{}, sealedMemo{};
+};
+
+// The teacher package (X:\XQ-Export\Tessaron\, the oldest one also on a floppy), in the order of its
+// file list: the pupils and texts sealed, the oldest package's plain.
+constexpr DriveTable packageCanon() { return {canonTable(), "Faecherkanon.DBF", "Faecherkanon.CDX"}; }
+constexpr DriveTable packageClasses() { return {classTable(), "KLASSEN.DBF", "KLASSEN.CDX"}; }
+constexpr DriveTable packageTexts() {
+  return {verbalTable(), "VERBAL.DBF", "VERBAL.CDX", "VERBAL.FPT", "VERBAL.EX1", "VERBAL.EX2", "VERBAL.EX3"};
+}
+constexpr DriveTable packageGradeWords() { return {gradeWordsTable(), "Notenworte.dbf", "Notenworte.cdx"}; }
+constexpr DriveTable packagePupils() {
+  return {pupilTable(), "Schueler.dbf", "Schueler.cdx", "", "Schueler.ex1", "Schueler.ex2", ""};
+}
+constexpr DriveTable packagePeriods() { return {periodTable(), "Zeitabschnitt.dbf", "Zeitabschnitt.cdx"}; }
+constexpr DriveTable packageFormVersions() { return {formVersionTable(), "Formularversion.dbf"}; }
+// The floppy of the oldest export carries the master data's export and teacher tables.
+constexpr DriveTable packageMasterExport() { return {adminExportTable(), "XQTRANS.DBF", "XQTRANS.CDX"}; }
+constexpr DriveTable packageTeachers() { return {teacherTable(), "LEHRER.DBF", "LEHRER.CDX", "LEHRER.FPT"}; }
+
+// The teacher edition's data folder on the stick, as its reading of a package writes the tables (and
+// asks the package for them; the package's files are found there without regard to case). The report
+// periods keep the package's spelling.
+constexpr DriveTable editionCanon() { return {canonTable(), "Faecherkanon.dbf", "Faecherkanon.cdx"}; }
+constexpr DriveTable editionClasses() { return {classTable(), "Klassen.dbf", "Klassen.cdx"}; }
+constexpr DriveTable editionTexts() {
+  return {verbalTable(), "Verbal.dbf", "Verbal.cdx", "Verbal.fpt", "Verbal.ex1", "Verbal.ex2", "Verbal.ex3"};
+}
+constexpr DriveTable editionGradeWords() { return {gradeWordsTable(), "Notenworte.dbf", "Notenworte.cdx"}; }
+constexpr DriveTable editionPupils() {
+  return {pupilTable(), "Schueler.dbf", "Schueler.cdx", "", "Schueler.ex1", "Schueler.ex2", ""};
+}
+// The texts as the reading rebuilds them (each with its pupil's class) and the copy it keeps of them.
+constexpr DriveTable editionTextsRebuilt() { return {verbalTable(), "Verbal2.dbf", "Verbal2.cdx", "Verbal2.fpt"}; }
+constexpr DriveTable editionTextsOriginal() {
+  return {verbalTable(), "Verbal_Original.dbf", "Verbal_Original.cdx", "Verbal_Original.fpt"};
+}
+
+// The return set (X:\XQ-Export\TessaronTransfer\): the teacher's pupils and texts, sealed, and the
+// plain copies they open to at the school. Its texts' index is never sent; an older run may have left one.
+constexpr DriveTable returnPupils() { return {pupilTable(), "Schueler_Trans.dbf", "", "", "Schueler_Trans.ex1"}; }
+constexpr DriveTable returnTexts() {
+  return {verbalTable(), transferTextTable(), "", "Verbal_Trans.fpt", "Verbal_Trans.ex1", "Verbal_Trans.ex2", "Verbal_Trans.ex3"};
+}
+
+// The index-card export (X:\NKK2XQ\), read there by the index-card program.
+constexpr DriveTable indexCardExportGrades() { return {indexCardGradeTable(), "NKK_Noten.DBF", "NKK_Noten.CDX"}; }
+constexpr DriveTable indexCardExportSubjects() { return {indexCardSubjectTable(), "NKK_Faecher.dbf", "NKK_Faecher.cdx"}; }
+constexpr DriveTable indexCardExportClasses() { return {indexCardClassTable(), "NKK_Klassen.dbf", "NKK_Klassen.cdx"}; }
 
 // ---- update tables ----
 

@@ -32,7 +32,8 @@ void DLGPWEINGABE::EDITCHANGE(gui::ControlEvent& event) {
 void DLGPWEINGABE::evaluateOk() {
   const std::string first = SLEPWNEU().TEXTVALUE().toStdString();
   const std::string second = SLEPWNEU2().TEXTVALUE().toStdString();
-  if (!first.empty() && first == second && platform::LEN(platform::ALLTRIM(first)) >= 4)
+  if (first.empty() || second.empty()) return;  // an emptied entry keeps the button's state
+  if (first == second && platform::LEN(platform::ALLTRIM(first)) >= 4)
     oDCPSHOK().ENABLE();
   else
     oDCPSHOK().DISABLE();
@@ -40,6 +41,12 @@ void DLGPWEINGABE::evaluateOk() {
 
 void DLGPWEINGABE::PSHOK() {
   if (!oDCPSHOK().ISENABLED()) return;  // Enter on a greyed "&OK"
+  // The first entry emptied after both matched leaves "&OK" enabled, but a package is never sealed
+  // with a password shorter than the rule allows.
+  if (platform::LEN(platform::ALLTRIM(SLEPWNEU().TEXTVALUE().toStdString())) < 4) {
+    oDCPSHOK().DISABLE();
+    return;
+  }
   ENDDIALOG(1);
 }
 

@@ -1,7 +1,9 @@
 // DLGPWEINGABE: the password of the teacher edition, typed twice before a package is built. RESULT 1
 // after "&OK", 2 after "&Abbruch"; the window has no close box and ends only through its buttons.
-// "&OK" is enabled exactly while both entries are non-empty, identical and the first holds at least
-// four characters after blanks at both ends are removed; the fields take at most ten characters.
+// Each change of an entry while both are non-empty enables "&OK" when they are identical and the first
+// holds at least four characters after blanks at both ends are removed, and disables it otherwise; a
+// change that leaves an entry empty keeps the button's state. "&OK" with the first entry emptied ends
+// nothing and greys the button. The fields take at most ten characters.
 // "&Hilfe" opens the topic "Tessaron-Passwort" of "Merovista.chm" in the program folder.
 // PASSWORT is the first entry padded with blanks to 10 characters; whoever derives a key or a
 // verifier from it takes it trimmed.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "core/common/drive_choice.h"
 #include "core/messages/messages.h"
@@ -46,15 +47,21 @@ std::string heldText(const std::string& name) {
 }  // namespace
 
 const std::vector<std::string>& indexCardExportFiles() {
-  static const std::vector<std::string> files = {"NKK_Noten.DBF",   "NKK_Noten.CDX",   "NKK_Faecher.dbf",
-                                                 "NKK_Faecher.cdx", "NKK_Klassen.dbf", "NKK_Klassen.cdx"};
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> out;
+    for (const DriveTable& t : {indexCardExportGrades(), indexCardExportSubjects(), indexCardExportClasses()}) {
+      out.emplace_back(t.table);
+      out.emplace_back(t.index);
+    }
+    return out;
+  }();
   return files;
 }
 
 Usual NKK_EXPORT(WINSHELL&) {
   const std::string cards = inIndexCardFolder("");
-  if (!platform::fileExists(cards + "NKK_Noten.dbf")) {
-    SHOWATTENTION("Datei NKK_Noten.dbf wurde nicht gefunden!\r\nExport nicht möglich.", "Hinweis");
+  if (!platform::fileExists(cards + std::string(indexCardGradeTable()))) {
+    SHOWATTENTION("Datei " + std::string(indexCardGradeTable()) + " wurde nicht gefunden!\r\nExport nicht möglich.", "Hinweis");
     return Usual();
   }
   {
@@ -66,9 +73,10 @@ Usual NKK_EXPORT(WINSHELL&) {
       return Usual();
     }
     const std::string stem = classTablePath().substr(0, classTablePath().size() - 4);
-    for (const char* ext : {".dbf", ".cdx"}) {
+    const DriveTable copy = indexCardExportClasses();
+    for (const auto& [ext, name] : {std::pair{".dbf", copy.table}, std::pair{".cdx", copy.index}}) {
       const fs::path from = platform::resolveNoCase(platform::nativePath(stem + ext));
-      if (!copyFileChecked(from, platform::nativePath(cards + "NKK_Klassen" + ext)).isOk()) {
+      if (!copyFileChecked(from, platform::nativePath(cards + std::string(name))).isOk()) {
         SHOWATTENTION("Die Klassendatei kann nicht in den Ordner " + cards + " kopiert werden." + kNotPossible, "Hinweis");
         return Usual();
       }
@@ -85,11 +93,11 @@ Usual NKK_EXPORT(WINSHELL&) {
   {
     // The index-card tables stay locked while they are copied.
     std::vector<std::unique_ptr<DBSERVER>> locks;
-    for (const char* table : {"NKK_Noten.dbf", "NKK_Faecher.dbf", "NKK_Klassen.dbf"}) {
+    for (const std::string_view table : {indexCardGradeTable(), indexCardSubjectTable(), indexCardClassTable()}) {
       bool held = false;
-      locks.push_back(lockTable(cards + table, held));
+      locks.push_back(lockTable(cards + std::string(table), held));
       if (held) {
-        SHOWATTENTION(heldText(table), "Hinweis");
+        SHOWATTENTION(heldText(std::string(table)), "Hinweis");
         return Usual();
       }
     }

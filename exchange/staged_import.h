@@ -38,18 +38,19 @@
 #include <string_view>
 #include <vector>
 
+#include "data/school_files.h"
 #include "platform/os/files.h"
 #include "platform/runtime/status.h"
 
 namespace mv {
 
-// ---- names of the return set ----
-inline constexpr std::string_view kTransferPupilsSealed = "Schueler_Trans.ex1";
-inline constexpr std::string_view kTransferTextsSealed = "Verbal_Trans.ex1";
-inline constexpr std::string_view kTransferMemoSealed = "Verbal_Trans.ex3";
-inline constexpr std::string_view kTransferPupils = "Schueler_Trans.dbf";
-inline constexpr std::string_view kTransferTexts = "Verbal_Trans.dbf";
-inline constexpr std::string_view kTransferMemo = "Verbal_Trans.fpt";
+// ---- names of the return set (as the teacher edition writes them, data/school_files.h) ----
+inline constexpr std::string_view kTransferPupilsSealed = returnPupils().sealedTable;
+inline constexpr std::string_view kTransferTextsSealed = returnTexts().sealedTable;
+inline constexpr std::string_view kTransferMemoSealed = returnTexts().sealedMemo;
+inline constexpr std::string_view kTransferPupils = returnPupils().table;
+inline constexpr std::string_view kTransferTexts = returnTexts().table;
+inline constexpr std::string_view kTransferMemo = returnTexts().memo;
 // The folder of the set behind a drive letter other than A ("A:\" holds it in its root).
 inline constexpr std::string_view kTransferSourceFolder = "XQ-Export\\TessaronTransfer\\";
 // The prefix of the staging folders in the data folder, and the journal inside one.

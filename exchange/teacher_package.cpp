@@ -169,31 +169,34 @@ const char* const kProgramPatterns[] = {".dll", ".rdd", ".ocx", ".llx", ".inf", 
 
 // The fourteen data files of the package, in the order they are saved; sources of the same name in
 // the data folder (found in any letter case).
-const char* const kDataFiles[] = {"Faecherkanon.DBF", "Faecherkanon.CDX", "KLASSEN.DBF",  "KLASSEN.CDX",
-                                  "VERBAL.EX1",       "VERBAL.EX2",       "VERBAL.EX3",   "Notenworte.dbf",
-                                  "Notenworte.cdx",   "Schueler.ex1",     "Schueler.ex2", "Zeitabschnitt.dbf",
-                                  "Zeitabschnitt.cdx", "Tessaron.ini"};
+const std::string_view kDataFiles[] = {
+    packageCanon().table,        packageCanon().index,       packageClasses().table,    packageClasses().index,
+    packageTexts().sealedTable,  packageTexts().sealedIndex, packageTexts().sealedMemo, packageGradeWords().table,
+    packageGradeWords().index,   packagePupils().sealedTable, packagePupils().sealedIndex, packagePeriods().table,
+    packagePeriods().index,      kTessaronIni};
 // The files sealed into the data folder before the save: plain name, extension argument, sealed name.
 struct Sealed {
-  const char* plain;
+  std::string_view plain;
   const char* extension;
-  const char* sealed;
+  std::string_view sealed;
   const char* openExtension;
 };
-const Sealed kSealed[] = {{"Schueler.dbf", ".DBF", "Schueler.ex1", ".EX1"},
-                          {"Schueler.cdx", ".CDX", "Schueler.ex2", ".EX2"},
-                          {"VERBAL.DBF", ".DBF", "VERBAL.EX1", ".EX1"},
-                          {"VERBAL.CDX", ".CDX", "VERBAL.EX2", ".EX2"},
-                          {"VERBAL.FPT", ".FPT", "VERBAL.EX3", ".EX3"}};
+const Sealed kSealed[] = {{packagePupils().table, ".DBF", packagePupils().sealedTable, ".EX1"},
+                          {packagePupils().index, ".CDX", packagePupils().sealedIndex, ".EX2"},
+                          {packageTexts().table, ".DBF", packageTexts().sealedTable, ".EX1"},
+                          {packageTexts().index, ".CDX", packageTexts().sealedIndex, ".EX2"},
+                          {packageTexts().memo, ".FPT", packageTexts().sealedMemo, ".EX3"}};
 
 // The lists of the oldest export.
-const char* const kFloppyFiles[] = {"XQTRANS.DBF", "XQTRANS.CDX", "KLASSEN.DBF", "KLASSEN.CDX", "LEHRER.DBF",
-                                    "LEHRER.CDX",  "LEHRER.FPT",  "Zeitabschnitt.dbf", "Zeitabschnitt.cdx",
-                                    "Tessaron.ini"};
-const char* const kOldestFiles[] = {"Faecherkanon.DBF", "Faecherkanon.CDX", "KLASSEN.DBF",     "KLASSEN.CDX",
-                                    "VERBAL.DBF",       "VERBAL.CDX",       "VERBAL.FPT",      "Notenworte.dbf",
-                                    "Notenworte.cdx",   "Schueler.dbf",     "Schueler.cdx",    "Zeitabschnitt.dbf",
-                                    "Zeitabschnitt.cdx", "Tessaron.ini"};
+const std::string_view kFloppyFiles[] = {
+    packageMasterExport().table, packageMasterExport().index, packageClasses().table,  packageClasses().index,
+    packageTeachers().table,     packageTeachers().index,     packageTeachers().memo,  packagePeriods().table,
+    packagePeriods().index,      kTessaronIni};
+const std::string_view kOldestFiles[] = {
+    packageCanon().table,      packageCanon().index,   packageClasses().table, packageClasses().index,
+    packageTexts().table,      packageTexts().index,   packageTexts().memo,    packageGradeWords().table,
+    packageGradeWords().index, packagePupils().table,  packagePupils().index,  packagePeriods().table,
+    packagePeriods().index,    kTessaronIni};
 
 std::function<std::string()>& clockHook() {
   static std::function<std::string()> hook;
@@ -436,9 +439,11 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
   if (!writeEditionIni(ini, v.edition, password)) ++errors;
   FCOPYX(ini, dataFolder() + std::string(kTessaronIni));
   const std::string root = schoolRoot();
-  for (const char* f : {"Zeitabschnitt.dbf", "Zeitabschnitt.cdx"})
-    if (!copyChecked(platform::nativePath(root + f), into(platform::nativePath(dataFolder()), f))) ++errors;
-  if (v.formVersion && !copyChecked(platform::nativePath(root + "Formularversion.dbf"), into(target, "Formularversion.dbf")))
+  for (const std::string_view f : {packagePeriods().table, packagePeriods().index})
+    if (!copyChecked(platform::nativePath(root + std::string(f)), into(platform::nativePath(dataFolder()), f))) ++errors;
+  const std::string_view formVersions = packageFormVersions().table;
+  if (v.formVersion &&
+      !copyChecked(platform::nativePath(root + std::string(formVersions)), into(target, formVersions)))
     ++errors;
   const fs::path wording = d.native("Tessaron\\Formulierungen");
   const std::string library = wordingFolder();
@@ -447,7 +452,8 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
   // The wording library's print list ("MRVTexte.lst" of the report folder is our form of the report),
   // and the teacher edition's wording print "MRVTexte.rpt" where the report folder has it (an older
   // installation lacks it; the teacher edition then opens no preview).
-  if (!copyChecked(platform::nativePath(reportFolder() + "MRVTexte.lst"), into(wording, "MRVTexte.lst"))) ++errors;
+  if (!copyChecked(platform::nativePath(reportFolder() + std::string(wordingListProject())), into(wording, wordingListProject())))
+    ++errors;
   if (platform::fileExists(reportFolder() + "MRVTexte.rpt") &&
       !copyChecked(platform::nativePath(reportFolder() + "MRVTexte.rpt"), into(wording, "MRVTexte.rpt")))
     ++errors;
@@ -459,7 +465,7 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
 Status stageData(const Drive& d, const Password& password, std::unique_ptr<platform::StagingFolder>& staging) {
   beginTransferSet();  // every sealed file of this package carries the package's own salt
   for (const Sealed& s : kSealed)
-    if (Status r = ZUMACH_EXPORT(s.plain, 1, s.extension, password.text()); !r) return r;
+    if (Status r = ZUMACH_EXPORT(std::string(s.plain), 1, s.extension, password.text()); !r) return r;
   staging = platform::StagingFolder::create(d.native("XQ-Export"));
   if (!staging) return Status::error("Der Ordner " + d.path("XQ-Export") + " kann nicht beschrieben werden.");
   const fs::path target = staging->path() / "neu" / "Tessaron";
@@ -467,8 +473,8 @@ Status stageData(const Drive& d, const Password& password, std::unique_ptr<platf
   fs::create_directories(target, ec);
   if (ec) return Status::error("Der Ordner " + target.string() + " kann nicht angelegt werden.");
   const std::string data = dataFolder();
-  for (const char* name : kDataFiles) {
-    const fs::path source = platform::nativePath(data + name);
+  for (const std::string_view name : kDataFiles) {
+    const fs::path source = platform::nativePath(data + std::string(name));
     if (!fs::is_regular_file(source, ec)) return Status::error("Die Datei " + std::string(name) + " fehlt.");
     if (Status r = copyFileChecked(source, target / name); !r) return r;
   }
@@ -478,9 +484,9 @@ Status stageData(const Drive& d, const Password& password, std::unique_ptr<platf
   const std::string folder = check->path().string() + sep;
   for (const Sealed& s : kSealed) {
     if (Status r = copyFileChecked(target / s.sealed, check->path() / s.sealed); !r) return r;
-    if (Status r = ZUMACH_BACKUP_TSR(s.sealed, 2, s.openExtension, password.text(), folder); !r) return r;
+    if (Status r = ZUMACH_BACKUP_TSR(std::string(s.sealed), 2, s.openExtension, password.text(), folder); !r) return r;
     const fs::path opened = platform::resolveNoCase(check->path() / fs::path(s.plain));
-    if (!sameFileBytes(opened, platform::nativePath(data + s.plain)))
+    if (!sameFileBytes(opened, platform::nativePath(data + std::string(s.plain))))
       return Status::error("Die Datei " + std::string(s.sealed) + " gibt die Daten nicht wieder.");
   }
   return Status();
@@ -625,8 +631,11 @@ Usual buildPackage(WINSHELL& shell, const Variant& v, const Usual& mode) {
 }  // namespace
 
 const std::vector<std::string>& packageLeftovers() {
-  static const std::vector<std::string> names = {"Schueler.ex1", "Schueler.ex2", "VERBAL.EX1",        "VERBAL.EX2",
-                                                 "VERBAL.EX3",   "Zeitabschnitt.dbf", "Zeitabschnitt.cdx"};
+  static const std::vector<std::string> names = {
+      std::string(packagePupils().sealedTable), std::string(packagePupils().sealedIndex),
+      std::string(packageTexts().sealedTable),  std::string(packageTexts().sealedIndex),
+      std::string(packageTexts().sealedMemo),   std::string(packagePeriods().table),
+      std::string(packagePeriods().index)};
   return names;
 }
 
@@ -654,8 +663,8 @@ std::vector<std::string> TESSARONFORMULARE(std::string_view formsFolder) {
     forms.CLOSE();
   }
   names.push_back("WappenCL3.jpg");
-  for (const char* f : {"Notenliste.lst", "Formulare.dbf", "Formulare.cdx", "Zertifikat_ProjektArbeit_BP2016.crd"})
-    names.push_back(f);
+  for (const std::string_view f : {gradeListProject(), formsTable(), formsIndex()}) names.emplace_back(f);
+  names.push_back("Zertifikat_ProjektArbeit_BP2016.crd");
   return names;
 }
 
@@ -678,8 +687,8 @@ Usual TESSARON(WINSHELL& shell) {
   removeInDataFolder(wordings);
   const std::string ini = root + std::string(kTessaronIni);
   bool copied = writeEditionIni(ini, kOldest, nullptr);
-  for (const char* f : {"Zeitabschnitt.dbf", "Zeitabschnitt.cdx"})
-    copied = copyChecked(platform::nativePath(root + f), into(platform::nativePath(data), f)) && copied;
+  for (const std::string_view f : {packagePeriods().table, packagePeriods().index})
+    copied = copyChecked(platform::nativePath(root + std::string(f)), into(platform::nativePath(data), f)) && copied;
   copied = copyChecked(platform::nativePath(ini), into(platform::nativePath(data), kTessaronIni)) && copied;
   for (const std::string& f : filesOf(wordingFolder()))
     copied = copyChecked(platform::nativePath(wordingFolder() + f), into(platform::nativePath(data), "X_" + f)) && copied;

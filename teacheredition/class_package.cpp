@@ -67,19 +67,22 @@ class Waiting {
 
 // The sealed files of a package and the plain file each gives.
 struct SealedFile {
-  const char* sealed;
+  std::string_view sealed;
   const char* extension;
-  const char* plain;  // as the data folder spells it
+  std::string_view plain;  // as the data folder spells it
 };
-const SealedFile kSealedPupils[] = {{"Schueler.ex1", ".EX1", "Schueler.dbf"}, {"Schueler.ex2", ".EX2", "Schueler.cdx"}};
-const SealedFile kSealedTexts[] = {{"Verbal.ex1", ".EX1", "Verbal.dbf"},
-                                   {"Verbal.ex2", ".EX2", "Verbal.cdx"},
-                                   {"Verbal.ex3", ".EX3", "Verbal.fpt"}};
+const SealedFile kSealedPupils[] = {{editionPupils().sealedTable, ".EX1", editionPupils().table},
+                                    {editionPupils().sealedIndex, ".EX2", editionPupils().index}};
+const SealedFile kSealedTexts[] = {{editionTexts().sealedTable, ".EX1", editionTexts().table},
+                                   {editionTexts().sealedIndex, ".EX2", editionTexts().index},
+                                   {editionTexts().sealedMemo, ".EX3", editionTexts().memo}};
 // The files of the school root that the package brings.
-const char* const kRootFiles[] = {"Zeitabschnitt.dbf", "Zeitabschnitt.cdx"};
-constexpr const char* kSettingsFile = "Tessaron.ini";
+const std::string_view kRootFiles[] = {packagePeriods().table, packagePeriods().index};
+constexpr std::string_view kSettingsFile = kTessaronIni;
+// The parts of a table that the texts' rebuild renames and keeps.
+constexpr std::string_view DriveTable::*const kTextParts[] = {&DriveTable::table, &DriveTable::memo, &DriveTable::index};
 
-bool existsIn(const std::string& folder, const std::string& name) { return platform::fileExists(folder + name); }
+bool existsIn(const std::string& folder, std::string_view name) { return platform::fileExists(folder + std::string(name)); }
 
 std::string joinEntries(const std::vector<std::string>& entries) {
   std::string out;
@@ -93,8 +96,8 @@ struct Stage {
   std::unique_ptr<platform::StagingFolder> folder;
   fs::path neu, wurzel, altWurzel;
   std::string neuText;  // neu in program form, with its separator
-  fs::path file(const char* name) const { return neu / name; }
-  std::string path(const char* name) const { return (neu / name).string(); }
+  fs::path file(std::string_view name) const { return neu / name; }
+  std::string path(std::string_view name) const { return (neu / name).string(); }
 };
 
 std::optional<Stage> makeStage() {
@@ -136,7 +139,7 @@ void failRun(const std::string& cause) {
 std::string openSealed(const Stage& s, const SealedFile* begin, const SealedFile* end) {
   const std::string password = ALLTRIM(globalString(key::CWP));
   for (const SealedFile* f = begin; f != end; ++f) {
-    const Status opened = ZUMACH_BACKUP_TSR(f->sealed, 2, f->extension, password, s.neuText);
+    const Status opened = ZUMACH_BACKUP_TSR(std::string(f->sealed), 2, f->extension, password, s.neuText);
     if (!opened) return opened.message();
     std::error_code ec;
     const fs::path made = platform::resolveNoCase(s.file(f->plain));
@@ -150,16 +153,16 @@ std::string openSealed(const Stage& s, const SealedFile* begin, const SealedFile
 // The header and the read fields of every staged table.
 std::string checkStaged(const Stage& s) {
   struct Check {
-    const char* file;
+    std::string_view file;
     std::vector<RequiredField> fields;
   };
   const Check checks[] = {
-      {"Faecherkanon.dbf", {}},
-      {"Klassen.dbf", {{"ID_KLASSE", 'N'}, {"KLASSE", 'C'}, {"ES_KLASSE", 'C'}}},
-      {"Verbal.dbf", {{"BARCODE", 'C'}, {"ID_FACH", 'N'}, {"INHALT", 'M'}}},
-      {"Notenworte.dbf", {}},
-      {"Schueler.dbf", {{"BARCODE", 'C'}, {"ID_KLASSE", 'N'}}},
-      {"Zeitabschnitt.dbf", {{"AKTIV", 'L'}, {"PFAD", 'C'}}},
+      {editionCanon().table, {}},
+      {editionClasses().table, {{"ID_KLASSE", 'N'}, {"KLASSE", 'C'}, {"ES_KLASSE", 'C'}}},
+      {editionTexts().table, {{"BARCODE", 'C'}, {"ID_FACH", 'N'}, {"INHALT", 'M'}}},
+      {editionGradeWords().table, {}},
+      {editionPupils().table, {{"BARCODE", 'C'}, {"ID_KLASSE", 'N'}}},
+      {packagePeriods().table, {{"AKTIV", 'L'}, {"PFAD", 'C'}}},
   };
   for (const Check& c : checks) {
     const std::string cause = checkTableFields(s.path(c.file), platform::UPPER(c.file), c.fields);
@@ -170,7 +173,7 @@ std::string checkStaged(const Stage& s) {
 
 // Deletes the records of a staged table whose ID_KLASSE is not kept and packs it; each kept record's
 // barcode goes to kept when given.
-std::string keepClasses(const Stage& s, const char* file, const std::set<int64_t>& ids,
+std::string keepClasses(const Stage& s, std::string_view file, const std::set<int64_t>& ids,
                         std::map<std::string, int64_t>* kept) {
   DBSERVER t(s.path(file), false);
   if (!t.USED()) return "Die Datei " + platform::UPPER(file) + " lässt sich nicht öffnen.";
@@ -192,7 +195,7 @@ std::string keepClasses(const Stage& s, const char* file, const std::set<int64_t
 // root's "Tessaron.ini" (when there is one) with [Setup] "Zeitabschnitt" set to the active period.
 std::string stagePeriods(const Stage& s) {
   std::error_code ec;
-  for (const char* f : kRootFiles) {
+  for (const std::string_view f : kRootFiles) {
     fs::rename(s.file(f), s.wurzel / f, ec);
     if (ec) return "Die Datei " + platform::UPPER(f) + " kann nicht bereitgelegt werden: " + platform::systemErrorText(ec);
   }
@@ -212,7 +215,7 @@ std::string stagePeriods(const Stage& s) {
   }
   const std::string root = schoolRoot();
   if (existsIn(root, kSettingsFile)) {
-    fs::copy_file(platform::nativePath(root + kSettingsFile), s.wurzel / kSettingsFile, ec);
+    fs::copy_file(platform::nativePath(root + std::string(kSettingsFile)), s.wurzel / kSettingsFile, ec);
     if (ec) return "Die Datei TESSARON.INI kann nicht kopiert werden: " + platform::systemErrorText(ec);
   }
   const Status written = iniWriteString((s.wurzel / kSettingsFile).string(), "Setup", "Zeitabschnitt", active);
@@ -224,9 +227,9 @@ std::string stagePeriods(const Stage& s) {
 std::string rebuildTexts(const Stage& s, const std::map<std::string, int64_t>& pupils) {
   if (const Status made = createVerbal2(s.neuText); !made) return made.message();
   {
-    DBSERVER texts(s.path("Verbal2.dbf"), false);
-    if (!texts.USED()) return "Die Datei VERBAL2.DBF lässt sich nicht öffnen.";
-    if (const Status appended = texts.APPENDFROM(s.path("Verbal.dbf")); !appended) return appended.message();
+    DBSERVER texts(s.path(editionTextsRebuilt().table), false);
+    if (!texts.USED()) return "Die Datei " + platform::UPPER(editionTextsRebuilt().table) + " lässt sich nicht öffnen.";
+    if (const Status appended = texts.APPENDFROM(s.path(editionTexts().table)); !appended) return appended.message();
     const int barcode = texts.FIELDPOS("BARCODE");
     const int klasse = texts.FIELDPOS("ID_KLASSE");
     for (texts.GOTOP(); !texts.EOF(); texts.SKIP(1)) {
@@ -238,13 +241,15 @@ std::string rebuildTexts(const Stage& s, const std::map<std::string, int64_t>& p
     if (!texts.CLOSE()) return texts.STATUS().message();
   }
   std::error_code ec;
-  for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
-    const fs::path live = s.neu / (std::string("Verbal") + ext);
+  for (const auto part : kTextParts) {
+    const std::string_view name = editionTexts().*part;
+    const std::string_view kept = editionTextsOriginal().*part;
+    const fs::path live = s.neu / name;
     fs::remove(live, ec);
-    fs::rename(platform::resolveNoCase(s.neu / (std::string("Verbal2") + ext)), live, ec);
-    if (ec) return "Die Datei VERBAL" + platform::UPPER(ext) + " kann nicht angelegt werden: " + platform::systemErrorText(ec);
-    fs::copy_file(live, s.neu / (std::string("Verbal_Original") + ext), ec);
-    if (ec) return "Die Datei VERBAL_ORIGINAL" + platform::UPPER(ext) + " kann nicht angelegt werden: " + platform::systemErrorText(ec);
+    fs::rename(platform::resolveNoCase(s.neu / (editionTextsRebuilt().*part)), live, ec);
+    if (ec) return "Die Datei " + platform::UPPER(name) + " kann nicht angelegt werden: " + platform::systemErrorText(ec);
+    fs::copy_file(live, s.neu / kept, ec);
+    if (ec) return "Die Datei " + platform::UPPER(kept) + " kann nicht angelegt werden: " + platform::systemErrorText(ec);
   }
   return {};
 }
@@ -253,8 +258,8 @@ std::string rebuildTexts(const Stage& s, const std::map<std::string, int64_t>& p
 std::string cleanUp(const Stage& s, const std::set<int64_t>& ids) {
   TableFailures failures;
   std::map<std::string, int64_t> pupils;
-  std::string cause = keepClasses(s, "Klassen.dbf", ids, nullptr);
-  if (cause.empty()) cause = keepClasses(s, "Schueler.dbf", ids, &pupils);
+  std::string cause = keepClasses(s, editionClasses().table, ids, nullptr);
+  if (cause.empty()) cause = keepClasses(s, editionPupils().table, ids, &pupils);
   if (cause.empty()) cause = stagePeriods(s);
   if (cause.empty()) cause = rebuildTexts(s, pupils);
   if (cause.empty() && failures.failed()) cause = failures.text();
@@ -267,9 +272,9 @@ Status swapIn(Stage& s) {
   const fs::path data = platform::nativePath(dataFolder());
   const std::string root = schoolRoot();
   return replaceFromStaging(*s.folder, data, [&](platform::Replacement& r) {
-    for (const char* f : {kRootFiles[0], kRootFiles[1], kSettingsFile}) {
+    for (const std::string_view f : {kRootFiles[0], kRootFiles[1], kSettingsFile}) {
       if (!fs::exists(s.wurzel / f)) continue;
-      r.replace(s.wurzel / f, platform::nativePath(root + f), s.altWurzel / f);
+      r.replace(s.wurzel / f, platform::nativePath(root + std::string(f)), s.altWurzel / f);
     }
   });
 }
@@ -327,12 +332,14 @@ const std::vector<std::string>& verbal2FieldNames() {
 
 Status createVerbal2(const std::string& folder) {
   std::error_code ec;
-  for (const char* f : {"Verbal2.dbf", "Verbal2.fpt", "Verbal2.cdx"}) fs::remove(platform::nativePath(folder + f), ec);
-  const std::string file = folder + "Verbal2.dbf";
+  const DriveTable rebuilt = editionTextsRebuilt();
+  for (const std::string_view f : {rebuilt.table, rebuilt.memo, rebuilt.index}) fs::remove(platform::nativePath(folder + std::string(f)), ec);
+  const std::string file = folder + std::string(rebuilt.table);
   if (const Status made = DBSERVER::DBCREATE(file, kVerbal2, "DBFCDX"); !made) return made;
   DBSERVER t(file, false);
   if (!t.USED()) return t.STATUS();
-  if (!t.ORDCREATE(folder + "Verbal2.cdx", "BARCODE", "BARCODE")) return Status::error("Der Index VERBAL2.CDX kann nicht angelegt werden.");
+  if (!t.ORDCREATE(folder + std::string(rebuilt.index), "BARCODE", "BARCODE"))
+    return Status::error("Der Index " + platform::UPPER(rebuilt.index) + " kann nicht angelegt werden.");
   return t.CLOSE();
 }
 
@@ -347,17 +354,21 @@ std::string packageFolder(char letter) {
 }
 
 std::vector<std::string> packageFiles(const std::string& folder) {
-  std::vector<std::string> files = {"Faecherkanon.dbf", "Faecherkanon.cdx", "Klassen.dbf", "Klassen.cdx"};
-  if (existsIn(folder, "Verbal.ex1"))
-    for (const SealedFile& f : kSealedTexts) files.push_back(f.sealed);
+  const auto add = [](std::vector<std::string>& to, std::initializer_list<std::string_view> names) {
+    for (const std::string_view n : names) to.emplace_back(n);
+  };
+  std::vector<std::string> files;
+  add(files, {editionCanon().table, editionCanon().index, editionClasses().table, editionClasses().index});
+  if (existsIn(folder, editionTexts().sealedTable))
+    for (const SealedFile& f : kSealedTexts) files.emplace_back(f.sealed);
   else
-    files.insert(files.end(), {"Verbal.dbf", "Verbal.cdx", "Verbal.fpt"});
-  files.insert(files.end(), {"Notenworte.dbf", "Notenworte.cdx"});
-  if (existsIn(folder, "Schueler.ex1"))
-    for (const SealedFile& f : kSealedPupils) files.push_back(f.sealed);
+    add(files, {editionTexts().table, editionTexts().index, editionTexts().memo});
+  add(files, {editionGradeWords().table, editionGradeWords().index});
+  if (existsIn(folder, editionPupils().sealedTable))
+    for (const SealedFile& f : kSealedPupils) files.emplace_back(f.sealed);
   else
-    files.insert(files.end(), {"Schueler.dbf", "Schueler.cdx"});
-  files.insert(files.end(), {"Zeitabschnitt.dbf", "Zeitabschnitt.cdx", kSettingsFile});
+    add(files, {editionPupils().table, editionPupils().index});
+  add(files, {packagePeriods().table, packagePeriods().index, kSettingsFile});
   return files;
 }
 
@@ -381,7 +392,7 @@ Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup) {
   if (drive.empty()) return Usual();
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
   const std::string folder = packageFolder(letter);
-  if (!existsIn(folder, "Schueler.ex1") && !existsIn(folder, "Schueler.dbf")) {
+  if (!existsIn(folder, editionPupils().sealedTable) && !existsIn(folder, editionPupils().table)) {
     SHOWATTENTION("Auf dem angegebenen Laufwerk sind keine Daten aus MEROVISTA zu finden!", "Info");
     return Usual();
   }
@@ -429,8 +440,9 @@ Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup) {
       return Usual();
     }
     std::string cause;
-    if (existsIn(stage->neuText, "Verbal.ex1")) cause = openSealed(*stage, std::begin(kSealedTexts), std::end(kSealedTexts));
-    if (cause.empty() && existsIn(stage->neuText, "Schueler.ex1"))
+    if (existsIn(stage->neuText, editionTexts().sealedTable))
+      cause = openSealed(*stage, std::begin(kSealedTexts), std::end(kSealedTexts));
+    if (cause.empty() && existsIn(stage->neuText, editionPupils().sealedTable))
       cause = openSealed(*stage, std::begin(kSealedPupils), std::end(kSealedPupils));
     if (cause.empty()) cause = checkStaged(*stage);
     if (cause.empty() && !stepAllowed("Geprueft")) cause = "Die Prüfung der Daten wurde abgebrochen.";

@@ -52,15 +52,18 @@ void info(WINSHELL& shell, const std::string& caption, const std::string& text) 
 
 // The plain copies in the staging folder and the sealed file each gives there.
 struct Piece {
-  const char* live;      // in the data folder
-  const char* copy;      // in the staging folder
-  const char* extension; // the sealing's extension argument
-  const char* sealed;    // what the sealing makes in the staging folder
-  const char* target;    // the name on the drive
+  std::string_view live;    // in the data folder
+  std::string_view copy;    // in the staging folder
+  const char* extension;    // the sealing's extension argument
+  std::string_view target;  // the name on the drive
+  // What the sealing makes in the staging folder: the copy's base name with the sealed extension.
+  std::string sealed() const {
+    return std::string(copy.substr(0, copy.rfind('.'))) + transferTargetExtension(1, extension);
+  }
 };
-const Piece kPieces[] = {{"Schueler.dbf", "Schueler_Trans.dbf", ".DBF", "Schueler_Trans.EX1", "Schueler_Trans.ex1"},
-                         {"Verbal.dbf", "Verbal_Trans.dbf", ".DBF", "Verbal_Trans.EX1", "Verbal_Trans.ex1"},
-                         {"Verbal.fpt", "Verbal_Trans.fpt", ".FPT", "Verbal_Trans.EX3", "Verbal_Trans.ex3"}};
+const Piece kPieces[] = {{editionPupils().table, returnPupils().table, ".DBF", returnPupils().sealedTable},
+                         {editionTexts().table, returnTexts().table, ".DBF", returnTexts().sealedTable},
+                         {editionTexts().memo, returnTexts().memo, ".FPT", returnTexts().sealedMemo}};
 
 // The removable media with the room test over the sealed files of the staging folder.
 class SealedFloppy : public DISKETTE {
@@ -131,8 +134,8 @@ Status chooseTexts(WINSHELL& shell, const std::string& folder) {
 // renamed. "" or the failed file with its cause.
 std::string copySet(const std::string& staging, const fs::path& target) {
   for (const Piece& p : kPieces) {
-    if (copyHook && !copyHook(p.target)) return std::string(p.target) + ": Der Datenträger hat das Schreiben abgelehnt.";
-    const Status c = copyFileChecked(platform::resolveNoCase(fs::path(staging) / p.sealed), target / p.target);
+    if (copyHook && !copyHook(std::string(p.target))) return std::string(p.target) + ": Der Datenträger hat das Schreiben abgelehnt.";
+    const Status c = copyFileChecked(platform::resolveNoCase(fs::path(staging) / p.sealed()), target / p.target);
     if (!c) return std::string(p.target) + ": " + c.message();
   }
   return {};
@@ -140,7 +143,7 @@ std::string copySet(const std::string& staging, const fs::path& target) {
 
 std::vector<std::string> sealedNames() {
   std::vector<std::string> out;
-  for (const Piece& p : kPieces) out.push_back(p.sealed);
+  for (const Piece& p : kPieces) out.push_back(p.sealed());
   return out;
 }
 
@@ -269,9 +272,9 @@ Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
   // Left-overs of an older run in the data folder (plain pupil data) go first.
   const std::string data = dataFolder();
   std::error_code ec;
-  for (const char* f : {"Schueler_Trans.ex1", "Verbal_Trans.ex1", "Verbal_Trans.ex2", "Verbal_Trans.ex3",
-                        "Schueler_Trans.dbf", "Verbal_Trans.dbf", "Verbal_Trans.fpt"})
-    if (platform::fileExists(data + f)) fs::remove(platform::nativePath(data + f), ec);
+  for (const std::string_view f : {returnPupils().sealedTable, returnTexts().sealedTable, returnTexts().sealedIndex,
+                                   returnTexts().sealedMemo, returnPupils().table, returnTexts().table, returnTexts().memo})
+    if (platform::fileExists(data + std::string(f))) fs::remove(platform::nativePath(data + std::string(f)), ec);
   // 3.-4. Checked copies in a private staging folder.
   auto staging = data.empty() ? nullptr : platform::StagingFolder::create(platform::nativePath(data));
   if (!staging) {
@@ -281,7 +284,7 @@ Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
   }
   const std::string folder = staging->path().string() + "/";
   for (const Piece& p : kPieces) {
-    const Status c = copyFileChecked(platform::nativePath(data + p.live), staging->path() / p.copy);
+    const Status c = copyFileChecked(platform::nativePath(data + std::string(p.live)), staging->path() / p.copy);
     if (!c) {
       wait.ENDDIALOG();
       info(shell, "Hinweis", std::string(kSaveError) + "\r\n\r\n" + platform::UPPER(p.live) + ": " + c.message());
@@ -292,7 +295,7 @@ Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
   if (GETGLOBAL(key::LGMS).isLogic() && GETGLOBAL(key::LGMS).asLogic()) {
     if (const Status chosen = chooseTexts(shell, folder); !chosen) {
       wait.ENDDIALOG();
-      info(shell, "Hinweis", std::string(kSaveError) + "\r\n\r\nVERBAL_TRANS.DBF: " + chosen.message());
+      info(shell, "Hinweis", std::string(kSaveError) + "\r\n\r\n" + platform::UPPER(returnTexts().table) + ": " + chosen.message());
       return Usual();
     }
   }
@@ -300,7 +303,7 @@ Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
   const std::string password = ALLTRIM(globalString(key::CWP));
   beginTransferSet();  // the three files share a salt of their own
   for (const Piece& p : kPieces) {
-    const Status sealed = ZUMACH_BACKUP_TSR(p.copy, 1, p.extension, password, folder);
+    const Status sealed = ZUMACH_BACKUP_TSR(std::string(p.copy), 1, p.extension, password, folder);
     if (!sealed) {
       wait.ENDDIALOG();
       info(shell, "Hinweis", std::string(kSaveError) + "\r\n\r\n" + sealed.message());

@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 
+#include "data/school_files.h"
 #include "platform/runtime/status.h"
 #include "platform/runtime/usual.h"
 
@@ -31,7 +32,8 @@ namespace mv {
 class WINSHELL;
 
 // The three names of the set, in the order written.
-inline constexpr const char* kReturnSetFiles[] = {"Schueler_Trans.ex1", "Verbal_Trans.ex1", "Verbal_Trans.ex3"};
+inline constexpr const char* kReturnSetFiles[] = {returnPupils().sealedTable.data(), returnTexts().sealedTable.data(),
+                                                  returnTexts().sealedMemo.data()};
 
 // The target folder of a drive letter in program form.
 std::string returnSetFolder(char letter);

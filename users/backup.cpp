@@ -1,6 +1,7 @@
 // The backup (see backup.h).
 #include "users/backup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -164,7 +165,9 @@ void BACKUP_ZIP(std::string_view driveText) {
   // A folder the user cannot write (a file in the way, no right to write) is refused before anything
   // is written.
   if (const std::string target = backupSetFolder(root, period, tag); !folderWritable(target)) {
-    SHOWATTENTION("In den Ordner " + target + " kann nicht geschrieben werden!\r\nEs wurde nichts gesichert.", "Fehler");
+    std::string shown = target;  // in program form throughout, as its drive root is written
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    SHOWATTENTION("In den Ordner " + shown + " kann nicht geschrieben werden!\r\nEs wurde nichts gesichert.", "Fehler");
     return;
   }
   // The folders down to the period's; the weekday's set is written beside its old one.

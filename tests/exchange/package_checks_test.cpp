@@ -34,6 +34,14 @@ void backspace(gui::SINGLELINEEDIT& edit, int times = 1) {
   }
 }
 
+// Selects the whole entry and deletes it with one key, as a user clears a field.
+void emptyAtOnce(gui::SINGLELINEEDIT& edit) {
+  QKeyEvent select(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+  QApplication::sendEvent(edit.lineEdit(), &select);
+  backspace(edit);
+  ASSERT_TRUE(edit.lineEdit()->text().isEmpty());
+}
+
 // One control of a dialog resource as the dialog's description gives it.
 struct ControlRow {
   int id;
@@ -374,7 +382,7 @@ TEST_F(PackageChecks, OkOnlyWhileBothEntriesAreEqualAndFourCharactersTrimmed) {
     typeInto(dialog.SLEPWNEU2(), c.second);
     EXPECT_EQ(dialog.oDCPSHOK().ISENABLED(), c.ok);
   }
-  // Each change that breaks the rule greys "&OK" again, emptying a field too.
+  // Each change that breaks the rule greys "&OK" again; a field emptied at once keeps its state.
   DLGPWEINGABE dialog(nullptr);
   typeInto(dialog.SLEPWNEU(), "abcd");
   typeInto(dialog.SLEPWNEU2(), "abcd");
@@ -388,14 +396,32 @@ TEST_F(PackageChecks, OkOnlyWhileBothEntriesAreEqualAndFourCharactersTrimmed) {
       {"put back", [&] { backspace(dialog.SLEPWNEU2()); typeInto(dialog.SLEPWNEU2(), "d"); }, true},
       {"first changed", [&] { typeInto(dialog.SLEPWNEU(), "x"); }, false},
       {"first put back", [&] { backspace(dialog.SLEPWNEU()); }, true},
-      {"second emptied", [&] { backspace(dialog.SLEPWNEU2(), 4); }, false},
+      {"second emptied key by key", [&] { backspace(dialog.SLEPWNEU2(), 4); }, false},
       {"second typed again", [&] { typeInto(dialog.SLEPWNEU2(), "abcd"); }, true},
-      {"first emptied", [&] { backspace(dialog.SLEPWNEU(), 4); }, false},
+      {"second emptied at once", [&] { emptyAtOnce(dialog.SLEPWNEU2()); }, true},
+      {"second typed again", [&] { typeInto(dialog.SLEPWNEU2(), "abcd"); }, true},
+      {"first changed", [&] { typeInto(dialog.SLEPWNEU(), "x"); }, false},
+      {"first emptied at once while greyed", [&] { emptyAtOnce(dialog.SLEPWNEU()); }, false},
+      {"first typed again", [&] { typeInto(dialog.SLEPWNEU(), "abcd"); }, true},
+      {"first emptied at once", [&] { emptyAtOnce(dialog.SLEPWNEU()); }, true},
   };
   for (const Step& s : steps) {
     s.change();
     EXPECT_EQ(dialog.oDCPSHOK().ISENABLED(), s.ok) << s.what;
   }
+  // "&OK" with the first entry empty gives no password: the dialog stays open and the button greys.
+  BoxScript script;
+  bool open = false;
+  script.dialog([&](gui::DIALOGWINDOW& d) {
+    auto& pw = dynamic_cast<DLGPWEINGABE&>(d);
+    pw.oDCPSHOK().CLICK();
+    open = d.dialog() && d.dialog()->isVisible();
+    EXPECT_FALSE(pw.oDCPSHOK().ISENABLED());
+    if (open) pw.oDCPSHCANCEL().CLICK();
+  });
+  dialog.SHOW();
+  EXPECT_TRUE(open);
+  EXPECT_EQ(dialog.RESULT(), 2);
 }
 
 TEST_F(PackageChecks, ThePasswordDialogThroughTheRegistrationItsResultsAndHelp) {

@@ -48,7 +48,10 @@
 #include "users/restore.h"
 #include "users/registration.h"
 #include "users/tree_copy.h"
+#include "tests/core/shell_fixture.h"
 #include "tests/support/typing.h"
+#include "tools/maintenance/maintenance_start.h"
+#include "tools/maintenance/standardshellwindow.h"
 #include "core/startup/sequencer.h"
 
 namespace mv::testing {
@@ -222,6 +225,15 @@ class TeacherPackage : public ExchangeTest {
     t.erase("Tessaron.ini");
     return t;
   }
+  // The school's tables: every table, index and memo file of the data folder, by name.
+  std::map<std::string, std::string> tablesOf(const std::string& folder) const {
+    auto out = tree(folder);
+    std::erase_if(out, [](const auto& entry) {
+      const std::string ext = platform::UPPER(fs::path(entry.first).extension().string());
+      return ext != ".DBF" && ext != ".CDX" && ext != ".FPT";
+    });
+    return out;
+  }
   // Opens a sealed file of the drive's package in a folder of its own; its bytes, or "" on failure.
   std::string opened(const char* sealed, const char* extension, const char* plain, const char* pw) {
     const fs::path work = folder_.path() / "Geoeffnet";
@@ -384,8 +396,9 @@ TEST_F(TeacherPackage, ASecondPackageMovesTheEarlierDataAndTheEditionsBackupsAsi
 }
 
 // The school's own backup on the stick, then a teacher package onto the same stick: the school's set
-// stays where its restore (the routine of merovistauser's "Sicherheitskopie einlesen" and of the
-// program's) finds it, and it reads back.
+// stays where the restore finds it, and merovistauser, started as its main() starts it for this
+// school, reads it back through its menu item "Sicherheitskopie einlesen": the school's tables byte for
+// byte as they were saved.
 TEST_F(TeacherPackage, APackageAfterTheSchoolsBackupOnTheSameStickLeavesTheBackupRestorable) {
   SETGLOBAL(key::ZIPPW, std::string("Demos26"));
   setBackupClockForTesting([] { return BackupMoment{platform::Date::fromYmd(2026, 1, 12), "14:00:00"}; });
@@ -396,28 +409,72 @@ TEST_F(TeacherPackage, APackageAfterTheSchoolsBackupOnTheSameStickLeavesTheBacku
     BACKUP_ZIP("E");
     ASSERT_EQ(texts(script).back(), "Sicherheitskopie wurde angelegt!\r\nLaufwerk E:\\");
   }
+  const auto saved = tablesOf(data_);
+  ASSERT_TRUE(saved.count("Schueler.dbf") && saved.count("Verbal.fpt"));
   const fs::path sets = stick_ / "XQ-Backups" / "Merovista";
   const auto setBefore = tree(sets.string() + "/");
   ASSERT_FALSE(setBefore.empty());
-  WINSHELL shell(ShellMode::Admin);
-  ASSERT_EQ(package(shell).size(), 2u);
+  {
+    WINSHELL shell(ShellMode::Admin);
+    ASSERT_EQ(package(shell).size(), 2u);
+  }
   EXPECT_EQ(tree(sets.string() + "/"), setBefore) << "the package leaves the school's backups alone";
+  // Work after the package: a pupil renamed, a note changed.
+  {
+    DBSCHUELER_VO pupils(Usual(data("Schueler.dbf")));
+    ASSERT_TRUE(pupils.USED());
+    pupils.GOTOP();
+    pupils.ZUNAME_S("Nachher");
+    pupils.CLOSE();
+  }
   writeFile(data_ + "Notizen.txt", "Später geändert");
   platform::DBSERVER::closeAll();
+  ASSERT_NE(tablesOf(data_), saved);
+
+  // merovistauser beside an installation whose school 001 is this school root; its installation
+  // settings hold the school's backup password.
+  TempFolder installationRoot;
+  fs::create_directory_symlink(folder_.path(), installationRoot.path() / "001");
+  const std::string helperFolder = installationRoot.withSep() + "Programm/";
+  fs::create_directories(helperFolder);
+  ASSERT_TRUE(iniWriteString(helperFolder + std::string(kMerovistaStartIni), "Setup", "IniPfad", installationRoot.withSep()));
+  ASSERT_TRUE(iniWriteString(helperFolder + "Installation.ini", "Installation", "ZipPasswort", "Demos26"));
+  ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Datenverzeichnis", data_));
+  setProgramPath(helperFolder + "merovistauser");
+
   BoxScript script;
-  script.dialog([](gui::DIALOGWINDOW& d) {
+  bool shot = false;
+  script.dialog([&shot](gui::DIALOGWINDOW& d) {
     auto& dialog = dynamic_cast<DLGRESTORE&>(d);
     QComboBox* combo = dialog.CMBDRIVES().comboBox();
     const int e = combo->findText("E:\\");
     ASSERT_GE(e, 0);
     combo->setCurrentIndex(e);
     emit combo->activated(e);
+    EXPECT_TRUE(dialog.RBDMONTAG().ISENABLED()) << "the school's Monday set is offered";
     dialog.RBDMONTAG().CLICK();
+    shot = saveScreenshot(d.dialog(), "package_then_school_restore");
     dialog.oDCPSHOK().CLICK();
   });
   script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
-  EXPECT_TRUE(restoreChosenSet({&shell, data_, schoolRoot(), 0}));
+  std::vector<std::string> arguments = {helperFolder + "merovistauser", "/S:001"};
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  bool ran = false;
+  setHelperShellHookForTesting([&ran](STANDARDSHELLWINDOW& helper) {
+    ran = true;
+    EXPECT_TRUE(helper.menu().choose(11502));
+    helper.FILEEXIT();
+  });
+  int argc = static_cast<int>(arguments.size());
+  EXPECT_EQ(MEROVISTAUSER_START(argc, argv.data()), 0);
+  setHelperShellHookForTesting({});
+  setProgramPath("");
+  ASSERT_TRUE(ran) << "merovistauser never showed its window";
+  EXPECT_TRUE(shot);
   EXPECT_EQ(texts(script).back(), "Sicherheitskopie wurde eingelesen.");
+  EXPECT_EQ(tablesOf(data_), saved) << "the school's tables as they were saved";
   EXPECT_EQ(readFile(data_ + "Notizen.txt"), "Notizen der Schule");
   setBackupClockForTesting({});
 }

@@ -268,7 +268,7 @@ TEST_F(BackupRestore, BackupRefusals) {
   BACKUP_ZIP("E");
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_EQ(script.shown()[0].text.toStdString(),
-            "In den Ordner E:\\XQ-Backups/Merovista/2025_26-2/Donnerstag.MRV/ kann nicht geschrieben werden!\r\n"
+            "In den Ordner E:\\XQ-Backups\\Merovista\\2025_26-2\\Donnerstag.MRV\\ kann nicht geschrieben werden!\r\n"
             "Es wurde nichts gesichert.");
   EXPECT_EQ(std::distance(fs::directory_iterator(stick_), {}), 1);
   EXPECT_EQ(readFile(stick_ / "XQ-Backups"), "eine Datei im Weg");
