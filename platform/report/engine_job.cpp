@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <new>
 
 #include "platform/gui/app.h"
@@ -40,8 +41,16 @@ bool defaultPrinter(QPrinter& printer) {
   return true;
 }
 
+// Without a print directory the preview goes to a folder of this process below the temporary folder
+// (owner only, removed at the end): in the shared temporary folder another user's or another
+// program's preview of the same project would be shown, overwritten or refused.
+QString ownPreviewFolder() {
+  static QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral(".mvprint-XXXXXX")));
+  return folder.isValid() ? folder.path() : QDir::tempPath();
+}
+
 QString workingFolder(const QString& set) {
-  if (set.trimmed().isEmpty()) return QDir::tempPath();
+  if (set.trimmed().isEmpty()) return ownPreviewFolder();
   return QString::fromStdString(nativePath(set.trimmed().toStdString()).string());
 }
 

@@ -376,6 +376,35 @@ TEST_F(EngineJob, DamagedPreviewFileOpensNoWindow) {
   EXPECT_FALSE(QFileInfo::exists(previewFileOf(card)));
 }
 
+// Without a print directory the preview lies in a folder of this process that only its owner reads:
+// a preview of the same project in the shared temporary folder (another user's, another program's)
+// is neither shown nor touched.
+TEST_F(EngineJob, WithoutAPrintDirectoryThePreviewIsThisProcesssOwn) {
+  const QString card = testing::writeProject(folder, "Zeugnis.crd", kProjectCard);
+  const QString shared = QDir(QDir::tempPath()).filePath(QFileInfo(card).fileName() + ".mvp");
+  // a sound preview of the project, as another process would leave it there
+  job.setPrintDirectory(folder.dir());
+  ASSERT_EQ(job.startPrint(kProjectCard, card, kToPreview, 2, nullptr, "Vorschau"), kOk);
+  EXPECT_EQ(job.print(), kOk);
+  EXPECT_EQ(job.endPrint(), kOk);
+  QFile::remove(shared);
+  ASSERT_TRUE(QFile::copy(previewFileOf(card), shared));
+  job.setPrintDirectory(QString());
+  const QString own = job.previewFile(card, QString());
+  EXPECT_NE(QFileInfo(own).absolutePath(), QFileInfo(shared).absolutePath());
+  EXPECT_EQ(QFileInfo(QFileInfo(own).absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+  QFile::remove(own);  // an earlier test of this process may have left its own preview
+  EXPECT_EQ(job.showPreview(card, QString(), nullptr), kProjectMissing);  // no window with the other's pages
+  ASSERT_EQ(job.startPrint(kProjectCard, card, kToPreview, 2, nullptr, "Vorschau"), kOk);
+  EXPECT_EQ(job.print(), kOk);
+  EXPECT_EQ(job.endPrint(), kOk);
+  EXPECT_TRUE(QFileInfo::exists(own));
+  EXPECT_EQ(job.deletePreviewFiles(card, QString()), kOk);
+  EXPECT_FALSE(QFileInfo::exists(own));
+  EXPECT_TRUE(QFileInfo::exists(shared)) << "the other's preview stays";
+  QFile::remove(shared);
+}
+
 TEST_F(EngineJob, DesignerGetsTheDeclarationsAndProhibitions) {
   job.setDesigner(nullptr);
   EXPECT_EQ(job.design(nullptr, "Designer", kProjectCard, folder.file("Neu.crd")), kGeneralFault);

@@ -135,10 +135,15 @@ TEST_F(Contention, AnOpenWhileTheIndexIsLockedFailsWithALockFailureOrOpensWithEv
     EXPECT_EQ(DBSERVER::openCount(), 0u);
   }
   {
-    // a handler answering Retry tries again; the lock is given back meanwhile, and the table opens whole
+    // a handler answering Retry tries again; the lock is given back meanwhile (the holder has ended
+    // before the answer), and the table opens whole
     int asked = 0;
+    int holderExit = -1;
     ScopedErrorHandler retry([&](const Failure& f) {
-      if (f.kind == FailureKind::Lock && ++asked == 1) std::ofstream(file("release")) << "1";
+      if (f.kind == FailureKind::Lock && ++asked == 1) {
+        std::ofstream(file("release")) << "1";
+        holderExit = exitCode(holder);
+      }
       return asked < 5 ? FailureAnswer::Retry : FailureAnswer::Fail;
     });
     DBSERVER db(table(), true);
@@ -152,8 +157,8 @@ TEST_F(Contention, AnOpenWhileTheIndexIsLockedFailsWithALockFailureOrOpensWithEv
     ASSERT_TRUE(db.SETORDER("NAME"));
     EXPECT_TRUE(db.SEEK("NEUERNAME") && db.FOUND());
     EXPECT_EQ(ordertest::checkAll(db), "");
+    EXPECT_EQ(holderExit, 0);
   }
-  EXPECT_EQ(exitCode(holder), 0);
 }
 
 TEST_F(Contention, AWriteWhileTheIndexIsHeldBrieflyWaitsAndKeepsTheIndex) {
