@@ -14,9 +14,11 @@
 
 namespace mv::testing {
 
-// The import's steps ("Bereitgestellt", "Journal", "Satz n", "Ende") as kill points of the worker.
+// The import's steps ("Bereitgestellt", "Journal", "Satz n", "Ende") and its temporary files written
+// whole as kill points of the worker.
 inline void killAtImportSteps() {
   setStagedImportHookForTesting([](std::string_view step, int n) { killWorkerStep("Einlesen:" + std::string(step), n); });
+  killAtTemporaries();
 }
 
 // The folders the start's recovery looks at in a school copy: the data folder, the root, "Import".

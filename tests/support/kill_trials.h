@@ -6,8 +6,8 @@
 //
 // Worker side: an operation registered by name (KillOperation) sets up its globals from its
 // arguments, calls killWorkerReady() right before the operation starts and returns its exit code.
-// The worker reports "bereit", each step of the replacement ("Zug 3"), "dauer <microseconds>" and
-// "fertig <code>" into the report file.
+// The worker reports "bereit", each step of the replacement ("Zug 3") and of the command's own steps
+// (killWorkerStep), "dauer <microseconds>" and "fertig <code>" into the report file.
 // The worker operation "wiederherstellen <folders...>" runs the recovery alone (to be killed in it).
 // Workers run without the flushes to disk (a kill cannot tell them apart; see runKillWorker).
 #pragma once
@@ -123,6 +123,14 @@ inline void killWorkerStep(std::string_view step, int n) {
   reportLine(seen + " " + std::string(step) + " " + std::to_string(n));
   if (seen == killWorkerState().killAt) ::raise(SIGKILL);
 }
+// The moment each temporary file of ours is written whole, before its rename (writeFileAtomic,
+// copyFileChecked and the other writes through openTempBeside), as kill points "Temporaer n" of the
+// worker. An operation opts in (each write adds a trial).
+inline void killAtTemporaries() {
+  static int written = 0;
+  platform::setTemporaryWrittenHookForTesting([](const std::filesystem::path&) { killWorkerStep("Temporaer", ++written); });
+}
+
 
 // The worker's main: argv[0] "--kill-worker", then operation, report, kill point ("-" none, else
 // "#k": at the k-th step of any replacement or recovery in the run), arguments.
@@ -238,10 +246,11 @@ inline std::pair<int, std::vector<std::string>> runKillWorkerOnce(const std::str
 }
 
 // Runs every trial of the scenario below work: a kill at each step of every replacement of the
-// operation; after the first, middle and last move of the first replacement and after its done mark,
-// a kill at each step of the recovery (its moves back, its undone mark, each removal of its clean-up;
-// at most stepTrials of them), then a kill of the next recovery at the same step, then the next
-// start; and randomTrials kills at random moments. After the next start nothing of ours may be left
+// operation (and each of its own steps); after the first, middle and last move of the first
+// replacement, after its done mark and after the first, middle and last step of each kind in
+// recoveryAfterKinds, a kill at each step of the recovery (recoveryOperation: its moves back, its
+// undone mark, each removal of its clean-up, its own steps; at most stepTrials of them), then a kill
+// of the next recovery at the same step, then the next start; and randomTrials kills at random moments. After the next start nothing of ours may be left
 // (leftoversOfOurs). Four workers run at a time.
 inline void runKillTrials(const KillScenario& s, const std::filesystem::path& work) {
   namespace fs = std::filesystem;

@@ -69,6 +69,7 @@ const RegisterKillOperation kReturn("ruecksendung", [](const std::vector<std::st
   static const auto conventions = applyRuntimeConventions();
   setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
   useTeacherCopy(a.at(0));
+  killAtTemporaries();  // the copies onto the drive among them
   gui::DialogBroker& broker = gui::DialogBroker::instance();
   broker.setTestMode([](const std::string&) {});
   broker.queueDialog(TeacherEditionPackage::drive("E:\\"));  // no package drive in this run
