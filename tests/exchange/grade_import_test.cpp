@@ -765,10 +765,11 @@ TEST_F(GradeImport, AKilledRunsWorkFolderGoesAtTheNextRunAnotherRunsStays) {
 // ---- killed runs ----
 
 // In the CTest group "exchange_kill": the whole grades of 5a in Deutsch written into Mathematik's
-// column, killed after each pupil's grade and at 40 random moments. Each pupil's record is as before
-// or as after (the dialog writes record by record, as colleagues work on other records meanwhile), the
-// orders are sound, and after the next start nothing of ours is left (the work folder with the
-// plain delivery neither).
+// column, killed after each pupil's grade, after each temporary file written whole (the delivery
+// opened in the work folder) and at 40 random moments. Each pupil's record is as before or as after
+// (the dialog writes record by record, as colleagues work on other records meanwhile), the orders
+// are sound, and after the next start nothing of ours is left (the work folder with the plain
+// delivery neither).
 class KilledGradeImport : public GradeImport {
  public:
   // The worker: the school copy in a[0], its delivery on a[0]/stick as drive E.
@@ -782,6 +783,7 @@ class KilledGradeImport : public GradeImport {
     platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
     HOLEKLASSEN();
     setGradeImportHookForTesting([](std::string_view step, int n) { killWorkerStep("Noten:" + std::string(step), n); });
+    killAtTemporaries();  // the delivery copied and opened in the work folder
     killWorkerReady();
     BoxScript script;
     startScript(script);
