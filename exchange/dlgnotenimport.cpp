@@ -289,6 +289,7 @@ void DLGNOTENIMPORT::PSHIMPORT() {
     if (written) {
       written = pupils->FIELDPUT(column, Usual(value)).isOk() && pupils->COMMIT().isOk();
       pupils->UNLOCK(record);
+      gradeImportStep("Note", static_cast<int>(k + 1));
     } else {
       SHOWATTENTION("Schüler " + pupilName(g) + " wird gerade an einem anderen Arbeitsplatz bearbeitet.\r\n" +
                         "Die Note wurde nicht eingelesen!",

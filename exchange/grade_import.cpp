@@ -14,6 +14,7 @@
 #include "core/settings/globals.h"
 #include "core/settings/installation.h"
 #include "core/shell/winshell.h"
+#include "core/startup/file_recovery.h"
 #include "data/school_files.h"
 #include "exchange/dlgnotenimport.h"
 #include "exchange/transfer_cipher.h"
@@ -165,17 +166,26 @@ GradeLineParts cutGradeLine(std::string_view line) {
 // ---- the work folder ----
 
 std::unique_ptr<GradeWorkFolder> GradeWorkFolder::create(const std::string& dataFolder) {
+  if (dataFolder.empty()) return nullptr;
   std::unique_ptr<GradeWorkFolder> made(new GradeWorkFolder());
-  made->folder_ = makeLockedWorkFolder(dataFolder, kGradeWorkPrefix, made->lock_);
-  if (made->folder_.empty()) return nullptr;
+  made->staging_ = platform::StagingFolder::create(platform::nativePath(dataFolder));
+  if (!made->staging_) return nullptr;
+  made->folder_ = made->staging_->path().string() + "/";
   return made;
 }
 
-GradeWorkFolder::~GradeWorkFolder() {
-  if (folder_.empty()) return;
-  std::error_code ec;
-  fs::remove_all(fs::path(folder_), ec);
-  lock_.reset();
+GradeWorkFolder::~GradeWorkFolder() = default;  // the staging folder goes with its object
+
+namespace {
+std::function<void(std::string_view, int)>& gradeHook() {
+  static std::function<void(std::string_view, int)> h;
+  return h;
+}
+}  // namespace
+
+void setGradeImportHookForTesting(std::function<void(std::string_view step, int n)> hook) { gradeHook() = std::move(hook); }
+void gradeImportStep(std::string_view step, int n) {
+  if (gradeHook()) gradeHook()(step, n);
 }
 
 void removeLeftOverGradeWorkFolders(const std::string& dataFolder) {
@@ -266,7 +276,9 @@ Usual EINLESEN_XQNV(WINSHELL& shell) {
   const Usual self;  // the command gives nothing back to its caller
   if (!ASKCHOICE(kQuestion, "Abfrage", 2)) return self;
   const std::string data = dataFolder();
-  removeLeftOverGradeWorkFolders(data);  // a killed run's folder goes first
+  // A killed run's folder goes first (the recovery takes a staging folder no run holds).
+  RECOVERREPLACEMENTS();
+  removeLeftOverGradeWorkFolders(data);
   const std::string drive = GETKOPIERZIEL();
   if (drive.empty()) return self;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));

@@ -13,11 +13,12 @@
 //   d:\ZEUG_EXP.DBF                       a delivery older than version 4.5: recognised, never read
 //
 // Guarantees:
-//  - Every run works in a private folder ".mvnoten-XXXXXX" of the data folder, locked while the run
-//    lives: the copied delivery, the unpacked archive, "ZEUG_EXP.DBF" and "XQNV_Free_Export.rsd" lie
-//    there and nowhere else, and the dialog reads the work table there. The folder goes on every way
-//    out; one that a killed run left (its lock free) is removed at the start of the next run, while a
-//    run of another workstation keeps its own.
+//  - Every run works in a private staging folder ".mvstage-XXXXXX" of the data folder, locked while
+//    the run lives: the copied delivery, the unpacked archive, "ZEUG_EXP.DBF" and
+//    "XQNV_Free_Export.rsd" lie there and nowhere else, and the dialog reads the work table there.
+//    The folder goes on every way out; one that a killed run left (its lock free) is removed by the
+//    recovery of the next start and of the next run, while a run of another workstation keeps its
+//    own. (Earlier versions' ".mvnoten-XXXXXX" folders go at the next run too.)
 //  - Of the archive only "XQNV_Free_Export.rsd" is taken; an archive with unsafe names, links or too
 //    much data is refused whole by the zip component (platform/zip) and nothing of it is used.
 //  - The work table is checked against its layout (names, types, widths) before its grade sets are
@@ -30,6 +31,7 @@
 // All calls belong to the GUI thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "platform/os/files.h"
+#include "platform/os/replacement.h"
 #include "platform/runtime/status.h"
 #include "platform/runtime/usual.h"
 #include "platform/table/dbf_layout.h"
@@ -53,7 +56,7 @@ inline constexpr std::string_view kGradeBookData = "XQNV_Free_Export.rsd";
 inline constexpr std::string_view kOldGradeTable = "ZEUG_EXP.DBF";
 inline constexpr std::string_view kGradeWorkTable = "ZEUG_EXP.DBF";
 inline constexpr std::string_view kGradeImporter = "Merovista_SQL_Import.exe";
-// The prefix of the private work folders in the data folder.
+// The prefix of the work folders of earlier versions in the data folder.
 inline constexpr std::string_view kGradeWorkPrefix = ".mvnoten-";
 // The importer's time limit when the installation sets none.
 inline constexpr int kGradeImporterDefaultSeconds = 600;
@@ -76,12 +79,17 @@ class GradeWorkFolder {
 
  private:
   GradeWorkFolder() = default;
+  std::unique_ptr<platform::StagingFolder> staging_;
   std::string folder_;
-  std::optional<platform::FileLock> lock_;
 };
 
-// Removes the work folders of dataFolder whose run is over (no run holds their lock).
+// Removes the work folders of earlier versions in dataFolder whose run is over (no run holds their
+// lock).
 void removeLeftOverGradeWorkFolders(const std::string& dataFolder);
+
+// Test seam: called in the dialog after each pupil's grade is written ("Note", the count so far).
+void setGradeImportHookForTesting(std::function<void(std::string_view step, int n)> hook);
+void gradeImportStep(std::string_view step, int n);
 
 // The grade line of a set: KLASSE padded to 14, two blanks, FACH padded to 25, two blanks, ZEITPUNKT
 // padded to 11: 54 characters (longer values are cut to their field widths).

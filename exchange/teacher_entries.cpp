@@ -8,6 +8,7 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
+#include "core/startup/file_recovery.h"
 #include "core/shell/winshell.h"
 #include "data/lookups_classes.h"
 #include "data/school_files.h"
@@ -165,6 +166,9 @@ std::unique_ptr<StagedImport> fetchReturnSet(WINSHELL& shell) {
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
   const std::string source =
       letter == 'A' ? std::string("A:\\") : std::string(1, letter) + ":\\" + std::string(kTransferSourceFolder);
+  // A return set that a kill interrupted on the drive is finished or undone first: the files read
+  // are then all of one set.
+  RECOVERREPLACEMENTS({source});
   std::unique_ptr<StagedImport> set = StagedImport::create(data);
   if (!set) {
     SHOWATTENTION(std::string("Der Arbeitsordner für das Einlesen kann im Datenverzeichnis nicht angelegt werden.") +

@@ -15,6 +15,7 @@
 
 #include "core/settings/globals.h"
 #include "core/settings/secrets.h"
+#include "platform/os/files.h"
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
@@ -192,14 +193,6 @@ Status unwritable(const std::string& name, int osCode) {
 
 bool flushToDisk(std::FILE* f) { return std::fflush(f) == 0 && fsync(fileno(f)) == 0; }
 
-// The temporary file beside target; its name is fixed, so a run killed midway leaves at most one,
-// which the next run of that target overwrites.
-fs::path tempFor(const fs::path& target) {
-  fs::path temp = target;
-  temp += ".mvxt.tmp";
-  return temp;
-}
-
 // The one place where a finished temporary file replaces the target.
 Status replaceTarget(const fs::path& temp, const fs::path& target, const std::string& name) {
   std::error_code ec;
@@ -215,11 +208,30 @@ Status replaceTarget(const fs::path& temp, const fs::path& target, const std::st
 
 // Writes the temporary file through fill(out) and puts it in place of target. fill returns the
 // failure that discards the temporary file.
+// The temporary file is one of ours (".mvtmp-<name>.<random>.tmp", locked until it is renamed or
+// removed); those a killed run left in the target's folder go first, and the recovery of the next
+// start removes them in the folders it looks at.
 template <typename Fill>
 Status writeTarget(const fs::path& target, const std::string& targetName, Fill fill) {
-  const fs::path temp = tempFor(target);
-  FilePtr out(std::fopen(temp.c_str(), "wb"));
-  if (!out) return unwritable(targetName, errno);
+  platform::removeStaleTemporaries(target.parent_path());
+  fs::path temp;
+  const int lockFd = platform::openTempBeside(target, 0666, &temp);
+  if (lockFd < 0) return unwritable(targetName, errno);
+  // The stream writes through a second descriptor of the same open file, so the lock stays while the
+  // stream is closed and the file renamed.
+  const int streamFd = ::dup(lockFd);
+  FilePtr out(streamFd < 0 ? nullptr : ::fdopen(streamFd, "wb"));
+  if (!out) {
+    const int err = errno;
+    if (streamFd >= 0) ::close(streamFd);
+    ::unlink(temp.c_str());
+    ::close(lockFd);
+    return unwritable(targetName, err);
+  }
+  struct LockClose {
+    int fd;
+    ~LockClose() { ::close(fd); }
+  } lockClose{lockFd};
   auto discard = [&](Status failure) {
     out.reset();
     std::error_code ec;
@@ -231,6 +243,7 @@ Status writeTarget(const fs::path& target, const std::string& targetName, Fill f
   if (!flushToDisk(out.get())) return discard(unwritable(targetName, errno));
   if (std::fclose(out.release()) != 0) return discard(unwritable(targetName, errno));
   step(TransferStep::Flushed);
+  platform::temporaryWritten(temp);
   if (Status replaced = replaceTarget(temp, target, targetName); !replaced) return discard(replaced);
   step(TransferStep::Renamed);
   return Status::ok();

@@ -19,8 +19,10 @@
 //
 // What a call guarantees:
 //  - The source is never changed or removed.
-//  - The target is written to a temporary file beside it, flushed and renamed: afterwards it is the
-//    old file or the whole new one, also when the process is killed midway.
+//  - The target is written to a temporary file of ours beside it (".mvtmp-…", platform/os/files.h),
+//    flushed and renamed: afterwards it is the old file or the whole new one, also when the process
+//    is killed midway. The next call for that folder, and the recovery of the next start in the
+//    folders it looks at, remove a temporary file a kill left.
 //  - Opening checks the header (magic, version, limits between INTERACTIVE and MODERATE, the plain
 //    file's name) before it derives a key, and every chunk's tag, the FINAL tag and the end of the
 //    file before the target is replaced. Any fault (wrong password, damage, a renamed or swapped

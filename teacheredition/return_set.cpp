@@ -12,6 +12,7 @@
 #include "core/messages/dlganzeige.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
+#include "core/startup/file_recovery.h"
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
 #include "exchange/transfer_cipher.h"
@@ -130,14 +131,26 @@ Status chooseTexts(WINSHELL& shell, const std::string& folder) {
   return killEmptyTexts(folder);
 }
 
-// Copies the sealed files onto the drive: each under a temporary name, read back and compared, then
-// renamed. "" or the failed file with its cause.
+// Puts the sealed files onto the drive as one set: each copied, read back and compared into a
+// staging folder in the set's folder, then all three swapped in with one journaled replacement
+// (journal there too), so that a kill leaves the earlier set or the new one under the set's names,
+// never files of two runs (they share a salt). A replacement a kill interrupted there is finished or
+// undone by the next return set and by the school's reading of the set. "" or the failed file with
+// its cause.
 std::string copySet(const std::string& staging, const fs::path& target) {
+  RECOVERREPLACEMENTS({target.string()});
+  auto onDrive = platform::StagingFolder::create(target);
+  if (!onDrive) return target.string() + ": Auf dem Datenträger kann kein Arbeitsordner angelegt werden.";
+  platform::Replacement replacement(target);
+  replacement.addStaging(*onDrive);
   for (const Piece& p : kPieces) {
     if (copyHook && !copyHook(std::string(p.target))) return std::string(p.target) + ": Der Datenträger hat das Schreiben abgelehnt.";
-    const Status c = copyFileChecked(platform::resolveNoCase(fs::path(staging) / p.sealed()), target / p.target);
+    const fs::path copy = onDrive->path() / p.target;
+    const Status c = copyFileChecked(platform::resolveNoCase(fs::path(staging) / p.sealed()), copy);
     if (!c) return std::string(p.target) + ": " + c.message();
+    replacement.replace(copy, target / p.target, onDrive->path() / "alt" / p.target);
   }
+  if (const Status s = replacement.carryOut(); !s) return target.string() + ": " + s.message();
   return {};
 }
 

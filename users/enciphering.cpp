@@ -16,6 +16,8 @@
 #include "core/messages/dlganzeige.h"
 #include "core/settings/inifiles.h"
 #include "data/school_files.h"
+#include "platform/os/crypt_file.h"
+#include "platform/os/files.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/crypt.h"
 #include "platform/runtime/strings.h"
@@ -90,8 +92,10 @@ std::vector<std::string> filesEndingIn(std::string_view folder, std::string_view
   return names;
 }
 
-// Temporary files of a run that a stopped workstation left: "<table>.XQA.tmp" and the like.
+// Temporary files of a run that a stopped workstation left: ours, and "<table>.XQA.tmp" and the like
+// of earlier versions.
 void removeLeftOverCopies(std::string_view folder) {
+  platform::removeStaleTemporaries(platform::nativePath(folder));
   static const std::array<const char*, 6> kExtensions = {".DBF", ".FPT", ".CDX", ".XQA", ".FPX", ".SDX"};
   for (const std::string& name : filesEndingIn(folder, ".tmp")) {
     const std::string stem = name.substr(0, name.size() - 4);

@@ -7,7 +7,8 @@
 // "Schueler.XQA" in a folder is the sign that its data lie enciphered.
 //
 // What a run guarantees, also when the workstation stops in the middle of it:
-//  - A file takes its new name only whole: the copy goes to a temporary file, is flushed to disk and
+//  - A file takes its new name only whole: the copy goes to a temporary file of ours (".mvtmp-…",
+//    removed by the next run and by the recovery of the next start), is flushed to disk and
 //    renamed; its source is removed only afterwards. Every file under a table name is therefore
 //    complete, and a source that still exists is the file's current content.
 //  - The state key [Benutzer] "Datenzustand" of the folder's "MerovistaUser.INI" names the run

@@ -51,6 +51,7 @@ Status copyFileChecked(const fs::path& source, const fs::path& target) {
   if (fd < 0) ec = std::error_code(errno, std::generic_category());
   if (!ec) fs::copy_file(source, work, fs::copy_options::overwrite_existing, ec);
   if (!ec && !sameFileBytes(source, work)) ec = std::make_error_code(std::errc::io_error);
+  if (!ec) platform::temporaryWritten(work);
   if (!ec) fs::rename(work, target, ec);
   if (ec && fd >= 0) {
     std::error_code gone;

@@ -73,6 +73,19 @@ int openTempBeside(const fs::path& target, unsigned mode, fs::path* temp) {
   return -1;
 }
 
+namespace {
+std::function<void(const fs::path&)>& temporaryHook() {
+  static std::function<void(const fs::path&)> hook;
+  return hook;
+}
+}  // namespace
+
+void setTemporaryWrittenHookForTesting(std::function<void(const fs::path& temp)> hook) { temporaryHook() = std::move(hook); }
+
+void temporaryWritten(const fs::path& temp) {
+  if (temporaryHook()) temporaryHook()(temp);
+}
+
 int removeStaleTemporaries(const fs::path& folder) {
   int removed = 0;
   std::error_code ec;
@@ -172,6 +185,7 @@ Status writeFileAtomic(const fs::path& file, std::string_view bytes) {
     ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   }
   int err = errno;
+  if (ok) temporaryWritten(temp);
   // Renamed while still open: its lock keeps a recovery elsewhere from taking it until it is in place.
   if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
     if (ok) err = errno;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,13 @@ int openTempBeside(const std::filesystem::path& target, unsigned mode, std::file
 // Removes the temporary files of ours in folder (not below it) that no running write holds. The
 // number removed.
 int removeStaleTemporaries(const std::filesystem::path& folder);
+
+// Test seam: called when a temporary file of ours is written whole, right before it is renamed onto
+// its target (writeFileAtomic and the other writes through openTempBeside), with the temporary's path.
+// An empty function removes it.
+void setTemporaryWrittenHookForTesting(std::function<void(const std::filesystem::path& temp)> hook);
+// Calls that hook: for the writes through openTempBeside.
+void temporaryWritten(const std::filesystem::path& temp);
 
 // Replaces (or creates) the file with the bytes, atomically (see above). The permissions of an existing
 // file are kept; a new file gets 0666 less the umask. The target's folder must exist.

@@ -7,17 +7,7 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace mv::platform {
 
@@ -52,35 +42,6 @@ void xorStream(unsigned char* data, size_t size, const Nonce& nonce, const Crypt
   crypto_stream_xchacha20_xor(data, data, size, nonce.data(), key.bytes().data());
 }
 
-std::string displayName(const std::filesystem::path& p) {
-  const std::u8string u = p.u8string();
-  return std::string(u.begin(), u.end());
-}
-
-bool flushToDisk(std::FILE* f) {
-  if (std::fflush(f) != 0) return false;
-#ifdef _WIN32
-  return _commit(_fileno(f)) == 0;
-#else
-  return fsync(fileno(f)) == 0;
-#endif
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr openFile(const std::filesystem::path& p, bool write) {
-#ifdef _WIN32
-  return FilePtr(_wfopen(p.c_str(), write ? L"wb" : L"rb"));
-#else
-  return FilePtr(std::fopen(p.c_str(), write ? "wb" : "rb"));
-#endif
-}
-
 }  // namespace
 
 CryptKey::CryptKey(std::string_view keyText) {
@@ -112,46 +73,6 @@ void cryptBlocks(std::span<unsigned char> data, const CryptKey& key, std::string
   uint64_t index = 0;
   for (size_t at = 0; at < data.size(); at += kCryptBlockSize, ++index)
     CryptBlock(data.subspan(at, std::min(kCryptBlockSize, data.size() - at)), index, key, context);
-}
-
-Status cryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                 std::string_view key, std::string_view context) {
-  const FilePtr in = openFile(source, false);
-  if (!in) return Status::error("Die Datei \"" + displayName(source) + "\" kann nicht gelesen werden.", errno);
-
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  const Status writeFailed =
-      Status::error("Die Datei \"" + displayName(target) + "\" kann nicht geschrieben werden.");
-  FilePtr out = openFile(temp, true);
-  if (!out) return Status::error(writeFailed.message(), errno);
-
-  auto discard = [&](Status failure) {
-    out.reset();
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    return failure;
-  };
-
-  const CryptKey k(key);
-  unsigned char block[kCryptBlockSize];
-  for (uint64_t index = 0;; ++index) {
-    const size_t got = std::fread(block, 1, sizeof block, in.get());
-    if (got < sizeof block && std::ferror(in.get()))
-      return discard(Status::error("Die Datei \"" + displayName(source) + "\" kann nicht gelesen werden."));
-    if (got == 0) break;
-    CryptBlock(std::span(block, got), index, k, context);
-    if (std::fwrite(block, 1, got, out.get()) != got) return discard(writeFailed);
-    if (got < sizeof block) break;
-  }
-  sodium_memzero(block, sizeof block);
-  if (!flushToDisk(out.get())) return discard(writeFailed);
-  if (std::fclose(out.release()) != 0) return discard(writeFailed);
-
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) return discard(Status::error(writeFailed.message(), ec.value()));
-  return Status::ok();
 }
 
 }  // namespace mv::platform

@@ -61,13 +61,6 @@ void CryptBlock(std::span<unsigned char> block, uint64_t blockIndex, std::string
 // CryptBlock with index n. The same as passing each block of the file on its own.
 void cryptBlocks(std::span<unsigned char> data, const CryptKey& key, std::string_view context = {});
 
-// Copies source to target through the block cipher, reading and writing kCryptBlockSize bytes at a
-// time (the file is never held in memory as a whole). The bytes go to a temporary file beside target
-// that is flushed to disk and then renamed onto target (replacing a file of that name), so target is
-// either complete or untouched. The source is never changed or removed: removing it after success is
-// the caller's step. source and target must differ. On failure a Status with a German message naming
-// the file; no temporary file is left behind.
-Status cryptFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                 std::string_view key, std::string_view context = {});
+// cryptFile, which copies a file through this cipher, is in platform/os/crypt_file.h.
 
 }  // namespace mv::platform

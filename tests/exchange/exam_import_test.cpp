@@ -14,6 +14,7 @@
 #include "platform/richtext/rtf_reader.h"
 #include "platform/richtext/rtf_text.h"
 #include "platform/runtime/codepage.h"
+#include "tests/exchange/entries_kill.h"
 #include "tests/support/kill_trials.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/zip_fixtures.h"
@@ -53,15 +54,6 @@ std::vector<ExamPupil> examPupils() { return {{"1001", "Alt", "1"}, {"2001", "We
 std::vector<ExamText> examTexts() {
   return {{"1001", 1, "{\\rtf1 Pruefung 1001}"}, {"1001", 5, "{\\rtf1 Fach 1001}"}, {"2001", 5, "{\\rtf1 Fach 2001}"},
           {"9001", 5, "{\\rtf1 Fach 9001}"}};
-}
-
-// The pupil and text tables of a data folder through dbfread: every live record's fields.
-std::string dump(const std::string& dataFolder) {
-  std::string out;
-  for (const char* t : {"Schueler.dbf", "Verbal.dbf"})
-    out += commandOutput(systemPython() + " -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1], encoding='cp1252'); "
-                         "[print(sorted((k, str(v)) for k, v in r.items())) for r in t]\" '" + dataFolder + t + "'");
-  return out;
 }
 
 class ExamImport : public ExchangeTest {
@@ -267,7 +259,7 @@ TEST_F(ExamImport, TwoRunsGiveTheTablesOfOne) {
     BoxScript script;
     startScript(script);
     ASSERT_EQ(run(script).size(), 1u);
-    dumps.push_back(dump(data_));
+    dumps.push_back(entryTablesDump(data_));
   }
   EXPECT_EQ(dumps[0], dumps[1]);
   EXPECT_NE(dumps[0].find("Fach 2001"), std::string::npos);
@@ -477,8 +469,8 @@ TEST_F(HostileExamArchives, AreRefusedWithTheMessageAndTheTablesStayByteForByte)
 
 // ---- killed runs ----
 
-// The worker: the school copy in a[0], the step to die at in a[1] ("-": none); the archive lies on
-// a[0]/stick, mapped to drive E. It runs the menu command as the user would.
+// The worker: the school copy in a[0]; the archive lies on a[0]/stick, mapped to drive E. It runs the
+// menu command as the user would; the import's steps are kill points.
 const RegisterKillOperation kKilledExam("pruefung_einlesen", [](const std::vector<std::string>& a) {
   useSchoolCopy(a[0], true);
   registerUsersCommands();
@@ -486,19 +478,7 @@ const RegisterKillOperation kKilledExam("pruefung_einlesen", [](const std::vecto
   setStagedImportStampForTesting(kExamStamp);
   platform::setDriveRoot('E', fs::path(a[0]) / "stick");
   platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
-  const std::string dieAt = a[1];
-  setStagedImportHookForTesting([dieAt](std::string_view step, int n) {
-    const std::string here = n ? std::string(step) + " " + std::to_string(n) : std::string(step);
-    if (here == dieAt) ::raise(SIGKILL);
-  });
-  // "Ersetzen2 Zug 1": at a step of the run's second replacement (the safety copy of the texts; the
-  // first is that of the grades).
-  if (dieAt.starts_with("Ersetzen2 "))
-    platform::setReplacementHookForTesting([at = dieAt.substr(10), seen = 0](std::string_view step, int n) mutable {
-      if (step == "Journal") ++seen;
-      if (seen == 2 && std::string(step) + " " + std::to_string(n) == at) ::raise(SIGKILL);
-      return true;
-    });
+  killAtImportSteps();
   killWorkerReady();
   BoxScript script;
   ExamImport::startScript(script);
@@ -508,58 +488,34 @@ const RegisterKillOperation kKilledExam("pruefung_einlesen", [](const std::vecto
   return shown.size() == 2 && shown[1].rfind(kExamDone, 0) == 0 ? 0 : 5;
 });
 
-// In the CTest group "exchange_kill" (a worker program per trial).
-class KilledExamImport : public ExamImport {};
+// In the CTest group "exchange_kill" (a worker program per trial): every step of the import and of
+// its two safety copies, the recovery killed twice at each of its steps, 40 random kills; after the
+// next start the tables hold their records as before or as an uninterrupted run left them, the dated
+// copy of the texts is whole or absent, the orders are sound and nothing of ours is left.
+class KilledExamImport : public ExamImport {
+ protected:
+  void TearDown() override {
+    useSchoolCopy(folder_.path(), true);
+    registerUsersCommands();
+    ExamImport::TearDown();
+  }
+};
 
-TEST_F(KilledExamImport, AKilledRunIsFinishedAtTheNextStartAsAnUninterruptedOne) {
+TEST_F(KilledExamImport, TheTablesAreAsBeforeOrAsAfterAndNothingIsLeft) {
   MV_KILL_TRIALS_ONLY();
   MV_REQUIRE_TOOL(commandSucceeds(systemPython() + " -c 'import dbfread'"), "python3-dbfread");
   deliver();
-  const fs::path work = folder_.path() / "versuche";
-  const fs::path whole = work / "ganz";
-  copySchool(folder_.path(), whole);
-  const std::string untouched = dump((whole / "MRVDaten/").string());
-  EXPECT_EQ(runKillWorkerOnce((work / "lauf.txt").string(), "pruefung_einlesen", "-", {whole.string(), "-"}).first, 0);
-  const std::string uninterrupted = dump((whole / "MRVDaten/").string());
-  EXPECT_NE(uninterrupted, untouched);
-  for (const std::string at : {"Bereitgestellt", "Journal", "Satz 1", "Satz 2", "Satz 4", "Ende", "Ersetzen2 Journal 0",
-                                "Ersetzen2 Zug 1", "Ersetzen2 Zug 3", "Ersetzen2 Erledigt 0", "Ersetzen2 Geloescht 1"}) {
-    SCOPED_TRACE(at);
-    const fs::path dir = work / "versuch";
-    copySchool(folder_.path(), dir);
-    const auto [code, lines] = runKillWorkerOnce((work / "lauf.txt").string(), "pruefung_einlesen", "-", {dir.string(), at});
-    EXPECT_NE(code, 0) << "killed";
-    const std::string afterKill = dump((dir / "MRVDaten/").string());
-    // The start's recovery: the data folder, the school root and its "Import".
-    platform::recoverReplacements({dir / "MRVDaten", dir, dir / "Import"});
-    EXPECT_EQ(leftoversOfOurs(dir), "");
-    // The safety copy of the texts: table, memo and index as they were before the run, or none.
-    const bool inCopy = at.starts_with("Ersetzen2 ");
-    const bool copyDone = inCopy && at.find(" Zug ") == std::string::npos && at.find(" Journal ") == std::string::npos;
-    if (inCopy) {
-      EXPECT_EQ(textsSafetyCopy(dir / "MRVDaten", folder_.path() / "MRVDaten", "Verbal_20_07_2026__11_20_30", copyDone), "");
-    }
-    useSchoolCopy(dir, true);
-    StepContext context;
-    const StepFunction* step = StepRegistry::instance().provided(step::TESSARONEINLESEN.text);
-    ASSERT_NE(step, nullptr);
-    BoxScript script;
-    const bool journalled = at != "Bereitgestellt" && !inCopy;
-    if (journalled) script.reply(gui::BOXREPLYOKAY);
-    EXPECT_EQ((*step)(context), StepOutcome::Continue);
-    if (journalled) {
-      EXPECT_EQ(texts(script),
-                std::vector<std::string>{"Das unterbrochene Einlesen der Prüfungsdaten aus EXAMORA-HS 8 wurde abgeschlossen."});
-      EXPECT_EQ(dump((dir / "MRVDaten/").string()), uninterrupted);
-    } else {
-      EXPECT_EQ(afterKill, untouched);
-      EXPECT_EQ(dump((dir / "MRVDaten/").string()), untouched);
-    }
-    for (const auto& e : fs::directory_iterator(dir / "MRVDaten"))
-      EXPECT_EQ(e.path().filename().string().rfind(".mvtessaron-", 0), std::string::npos);
-    useSchoolCopy(folder_.path(), true);
-    registerUsersCommands();
-  }
+  KillScenario s;
+  s.operation = "pruefung_einlesen";
+  s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
+  s.arrange = [this](const fs::path& dir) { copySchool(folder_.path(), dir); };
+  s.start = nextImportStart;
+  s.state = [](const fs::path& dir) { return importState(dir, "Pruefung_Einlesen_"); };
+  s.check = [this](const fs::path& dir) { return importChecks(dir, folder_.path(), "Verbal_20_07_2026__11_20_30"); };
+  s.recoveryFolders = importRecoveryFolders;
+  s.recoveryOperation = "einlesen_abschliessen";
+  s.recoveryAfterKinds = {"Einlesen:Journal", "Einlesen:Satz"};
+  runKillTrials(s, folder_.path() / "versuche");
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "platform/os/paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/kill_trials.h"
+#include "tests/support/start_step.h"
+#include "tests/support/table_orders.h"
 #include "tests/support/outside_tool.h"
 #include "users/backup_dialogs.h"
 #include "users/registration.h"
@@ -728,8 +730,8 @@ TEST_F(GradeBookImport, HostileArchivesAreRefusedOrTheirExtraEntryLeftOut) {
   }
 }
 
-// The worker of the kill test: a run's work folder with the copied delivery and the empty work table,
-// then it waits to be killed.
+// The worker of the kill test of the work folder: a run's work folder with the copied delivery and the
+// empty work table, then it waits to be killed.
 const RegisterKillOperation kHalfRun("notenimport", [](const std::vector<std::string>& a) {
   removeLeftOverGradeWorkFolders(a[0]);
   std::unique_ptr<GradeWorkFolder> work = GradeWorkFolder::create(a[0]);
@@ -746,7 +748,7 @@ TEST_F(GradeImport, AKilledRunsWorkFolderGoesAtTheNextRunAnotherRunsStays) {
   const auto [code, lines] = runKillWorkerOnce(report, "notenimport", "-", {data_}, 0);
   EXPECT_EQ(code, 128 + SIGKILL);
   ASSERT_EQ(strangers().size(), 1u) << "the killed run left its folder";
-  EXPECT_EQ(strangers()[0].rfind(".mvnoten-", 0), 0u);
+  EXPECT_EQ(strangers()[0].rfind(platform::kStagingPrefix, 0), 0u);
   // A run of another workstation that is still going on keeps its folder.
   std::unique_ptr<GradeWorkFolder> live = GradeWorkFolder::create(data_);
   ASSERT_NE(live, nullptr);
@@ -758,6 +760,86 @@ TEST_F(GradeImport, AKilledRunsWorkFolderGoesAtTheNextRunAnotherRunsStays) {
   EXPECT_EQ(strangers(), (std::vector<std::string>{fs::path(live->folder()).parent_path().filename().string()}));
   live.reset();
   EXPECT_EQ(strangers(), std::vector<std::string>{});
+}
+
+// ---- killed runs ----
+
+// In the CTest group "exchange_kill": the whole grades of 5a in Deutsch written into Mathematik's
+// column, killed after each pupil's grade, after each temporary file written whole (the delivery
+// opened in the work folder) and at 40 random moments. Each pupil's record is as before or as after
+// (the dialog writes record by record, as colleagues work on other records meanwhile), the orders
+// are sound, and after the next start nothing of ours is left (the work folder with the plain
+// delivery neither).
+class KilledGradeImport : public GradeImport {
+ public:
+  // The worker: the school copy in a[0], its delivery on a[0]/stick as drive E.
+  static int work(const std::vector<std::string>& a) {
+    const fs::path dir = a.at(0);
+    useSchoolCopy(dir, false);
+    registerUsersCommands();
+    setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
+    readInstallationSettings((dir / "").string());
+    platform::setDriveRoot('E', dir / "stick");
+    platform::setMountTableForTesting("/dev/root / ext4 rw 0 0\n");
+    HOLEKLASSEN();
+    setGradeImportHookForTesting([](std::string_view step, int n) { killWorkerStep("Noten:" + std::string(step), n); });
+    killAtTemporaries();  // the delivery copied and opened in the work folder
+    killWorkerReady();
+    BoxScript script;
+    startScript(script);
+    script.dialog([](gui::DIALOGWINDOW& w) {
+      auto& d = dynamic_cast<DLGNOTENIMPORT&>(w);
+      chooseClass(d, "5a");
+      chooseSubject(d, "M");
+      d.oDCPSHIMPORT().CLICK();
+      d.oDCPSHCLOSE().CLICK();
+    });
+    script.reply(gui::BOXREPLYYES);   // the confirmation
+    script.reply(gui::BOXREPLYOKAY);  // done
+    WINSHELL shell(ShellMode::Teacher);
+    shell.dispatch("EINLESEN_XQNV");
+    platform::DBSERVER::closeAll();
+    const std::vector<std::string> shown = texts(script);
+    return !shown.empty() && shown.back() == kGradesDone ? 0 : 5;
+  }
+
+ protected:
+  void SetUp() override {
+    GradeImport::SetUp();
+    MV_KILL_TRIALS_ONLY();
+    deliverSealed(usualSet());
+    platform::DBSERVER::closeAll();
+  }
+  void TearDown() override {
+    useSchoolCopy(folder_.path(), false);
+    GradeImport::TearDown();
+  }
+};
+
+const RegisterKillOperation kGradeRun("notenimport_ganz", KilledGradeImport::work);
+
+TEST_F(KilledGradeImport, EveryPupilsRecordIsAsBeforeOrAsAfterAndNothingIsLeft) {
+  KillScenario s;
+  s.operation = "notenimport_ganz";
+  s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
+  s.arrange = [this](const fs::path& dir) { copySchool(folder_.path(), dir); };
+  s.start = [](const fs::path& dir) {
+    useSchoolCopy(dir, false);
+    runStartupStep(Sequence::Merovista, "WIEDERHERSTELLEN");
+    platform::DBSERVER::closeAll();
+  };
+  s.state = [](const fs::path& dir) {
+    TreeState out;
+    int n = 0;
+    for (const Row& r : rows((dir / "MRVDaten" / "Schueler.dbf").string())) {
+      std::string& record = out["Satz " + std::to_string(++n)];
+      for (const auto& [field, value] : r) record += field + "=" + value + ";";
+    }
+    return out;
+  };
+  s.check = [](const fs::path& dir) { return ordersReachEveryRecord(dir / "MRVDaten" / "Schueler.dbf"); };
+  s.entryWise = true;
+  runKillTrials(s, folder_.path() / "versuche");
 }
 
 }  // namespace

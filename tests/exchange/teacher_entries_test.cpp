@@ -27,6 +27,7 @@
 #include "platform/runtime/codepage.h"
 #include "tests/support/child_process.h"
 #include "tests/support/kill_trials.h"
+#include "tests/exchange/entries_kill.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/typing.h"
 #include "users/backup_dialogs.h"
@@ -603,114 +604,61 @@ const RegisterKillOperation kEntriesHolder("tessaron_satzsperre", [](const std::
 
 // ---- killed runs ----
 
-// The worker of a killed run: the school copy in a[0], the kind in a[1], the step to die at in a[2]
-// ("Satz 2": after the second record). The set is fetched from a[0]/set/ and written for class 100.
+// The worker of a killed run: the school copy in a[0], the kind in a[1] ("N" grades, "T" texts). The
+// set is fetched from a[0]/set/ and written for class 100; the import's steps are kill points.
 const RegisterKillOperation kKilledImport("tessaron_einlesen", [](const std::vector<std::string>& a) {
   useSchoolCopy(a[0], true);
   setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
   setStagedImportStampForTesting(kEntriesStamp);
-  const std::string dieAt = a[2];
-  setStagedImportHookForTesting([dieAt](std::string_view step, int n) {
-    const std::string here = n ? std::string(step) + " " + std::to_string(n) : std::string(step);
-    if (here == dieAt) ::raise(SIGKILL);
-  });
-  // "Ersetzen Zug 2": at a step of the replacement that makes the safety copy of the texts.
-  if (dieAt.starts_with("Ersetzen "))
-    platform::setReplacementHookForTesting([at = dieAt.substr(9)](std::string_view step, int n) {
-      if (std::string(step) + " " + std::to_string(n) == at) ::raise(SIGKILL);
-      return true;
-    });
+  killAtImportSteps();
+  killWorkerReady();
   auto set = StagedImport::create(dataFolder());
   int copied = 0;
   if (!set || !set->fetch(a[0] + "/set/", copied).isOk() || copied != 3 || !set->open(kEntriesPassword).isOk() ||
       !set->check().isOk())
     return 4;
-  killWorkerReady();
   const ClassImportOutcome done = set->write(a[1] == "T" ? TeacherEntryKind::Texts : TeacherEntryKind::Grades, 100);
   return done.status.isOk() ? 0 : 5;
 });
 
+// In the CTest group "exchange_kill": every step of the import and of its safety copies, the
+// recovery killed twice at each of its steps, 40 random kills; after the next start the tables hold
+// their records as before or as an uninterrupted run left them, the dated copy of the texts is whole
+// or absent, the orders are sound and nothing of ours is left.
 class KilledTeacherEntries : public TeacherEntries {
  protected:
-  // The pupil and text tables through dbfread: every live record's fields, deleted ones left out.
-  static std::string dump(const fs::path& school) {
-    std::string out;
-    for (const char* t : {"Schueler.dbf", "Verbal.dbf"})
-      out += commandOutput(systemPython() + " -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1], encoding='cp1252'); "
-                           "[print(sorted((k, str(v)) for k, v in r.items())) for r in t]\" '" +
-                           (school / "MRVDaten" / t).string() + "'");
-    return out;
+  void SetUp() override {
+    TeacherEntries::SetUp();
+    MV_KILL_TRIALS_ONLY();
+    MV_REQUIRE_TOOL(commandSucceeds(systemPython() + " -c 'import dbfread'"), "python3-dbfread");
+    deliver({{"1001", 100, "Alt", "1"}, {"1002", 100, "Bleibt", "3"}, {"9001", 100, "Fremd", "2"}},
+            {{"1001", 1, "{\\rtf1 Neu 1001}"}, {"1001", 2, "{\\rtf1 Arbeit 1001}"}, {"1002", 2, "{\\rtf1 Arbeit 1002}"}});
+  }
+  void TearDown() override {
+    useSchoolCopy(folder_.path(), true);  // the tests' own globals again
+    TeacherEntries::TearDown();
+  }
+  void runTrials(const std::string& kind) {
+    KillScenario s;
+    s.operation = "tessaron_einlesen";
+    s.arguments = [kind](const fs::path& dir) { return std::vector<std::string>{dir.string(), kind}; };
+    s.arrange = [this](const fs::path& dir) {
+      copySchool(folder_.path(), dir);
+      fs::copy(set_, dir / "set");
+    };
+    s.start = nextImportStart;
+    s.state = [](const fs::path& dir) { return importState(dir, "Tessaron_Einlesen_"); };
+    s.check = [this](const fs::path& dir) { return importChecks(dir, folder_.path(), "Verbal_20_07_2026__10_15_30"); };
+    s.recoveryFolders = importRecoveryFolders;
+    s.recoveryOperation = "einlesen_abschliessen";
+    s.recoveryAfterKinds = {"Einlesen:Journal", "Einlesen:Satz"};
+    runKillTrials(s, folder_.path() / "versuche");
   }
 };
 
-TEST_F(KilledTeacherEntries, AKilledRunIsFinishedAtTheNextStartAsAnUninterruptedOne) {
-  MV_REQUIRE_TOOL(commandSucceeds(systemPython() + " -c 'import dbfread'"), "python3-dbfread");
-  deliver({{"1001", 100, "Alt", "1"}, {"1002", 100, "Bleibt", "3"}, {"9001", 100, "Fremd", "2"}},
-          {{"1001", 1, "{\\rtf1 Neu 1001}"}, {"1001", 2, "{\\rtf1 Arbeit 1001}"}, {"1002", 2, "{\\rtf1 Arbeit 1002}"}});
-  const fs::path work = folder_.path() / "versuche";
-  struct Trial {
-    std::string kind, dieAt;
-  };
-  std::vector<Trial> trials;
-  for (const char* kind : {"N", "T"})
-    for (const char* at : {"Bereitgestellt", "Journal", "Satz 1", "Satz 2", "Ende"}) trials.push_back({kind, at});
-  // The dated safety copy of the texts, killed in its replacement: whole or absent after the next start.
-  for (const char* at : {"Journal 0", "Zug 1", "Zug 2", "Zug 3", "Erledigt 0", "Geloescht 1", "Entfernt 1"})
-    trials.push_back({"T", std::string("Ersetzen ") + at});
-  std::map<std::string, std::string> uninterrupted;
-  std::map<std::string, std::string> untouched;
-  for (const char* kind : {"N", "T"}) {
-    const fs::path dir = work / (std::string("ganz_") + kind);
-    copySchool(folder_.path(), dir);
-    fs::copy(set_, dir / "set");
-    untouched[kind] = dump(dir);
-    EXPECT_EQ(runKillWorkerOnce((work / "lauf.txt").string(), "tessaron_einlesen", "-", {dir.string(), kind, "-"}).first, 0);
-    uninterrupted[kind] = dump(dir);
-    EXPECT_NE(uninterrupted[kind], untouched[kind]);
-  }
-  for (const Trial& t : trials) {
-    SCOPED_TRACE(t.kind + " " + t.dieAt);
-    const fs::path dir = work / "versuch";
-    copySchool(folder_.path(), dir);
-    fs::copy(set_, dir / "set");
-    const auto [code, lines] =
-        runKillWorkerOnce((work / "lauf.txt").string(), "tessaron_einlesen", "-", {dir.string(), t.kind, t.dieAt});
-    EXPECT_NE(code, 0) << "killed";
-    const std::string afterKill = dump(dir);
-    // The next start: the step after the log-in, through the registration as main() builds it.
-    useSchoolCopy(dir, true);
-    StepContext context;
-    const StepFunction* step = StepRegistry::instance().provided(step::TESSARONEINLESEN.text);
-    ASSERT_NE(step, nullptr);
-    const bool inCopy = t.dieAt.starts_with("Ersetzen ");
-    if (inCopy) platform::recoverReplacements({dir / "MRVDaten"});  // the start's recovery
-    BoxScript script;
-    const bool journalled = t.dieAt != "Bereitgestellt" && !inCopy;
-    if (journalled) script.reply(gui::BOXREPLYOKAY);
-    EXPECT_EQ((*step)(context), StepOutcome::Continue);
-    if (journalled) {
-      ASSERT_EQ(texts(script).size(), 1u);
-      EXPECT_EQ(texts(script)[0], std::string("Das unterbrochene Einlesen der ") + (t.kind == "N" ? "Noten" : "Texte") +
-                                      " der Klasse 5a aus Tessaron wurde abgeschlossen.");
-      EXPECT_EQ(dump(dir), uninterrupted[t.kind]);
-      // The grades name the unknown pupil 9001: its set is kept; every text was taken.
-      EXPECT_EQ(fs::exists(dir / "MRVDaten" / (std::string("Tessaron_Rueckgabe_") + kEntriesStamp)), t.kind == "N");
-    } else {
-      EXPECT_EQ(afterKill, untouched[t.kind]);
-      EXPECT_EQ(dump(dir), untouched[t.kind]) << "nothing was written: the staging folder just goes";
-    }
-    for (const auto& e : fs::directory_iterator(dir / "MRVDaten"))
-      EXPECT_EQ(e.path().filename().string().rfind(".mvtessaron-", 0), std::string::npos);
-    EXPECT_EQ(leftoversOfOurs(dir), "");
-    // The safety copy: table, memo and index together, as the school's were before the run, or none.
-    const bool copyDone = inCopy && t.dieAt.find(" Zug ") == std::string::npos && t.dieAt.find(" Journal ") == std::string::npos;
-    if (inCopy) {
-      EXPECT_EQ(textsSafetyCopy(dir / "MRVDaten", folder_.path() / "MRVDaten", "Verbal_20_07_2026__10_15_30", copyDone), "");
-    }
-    // The tests' own globals again.
-    useSchoolCopy(folder_.path(), true);
-  }
-}
+TEST_F(KilledTeacherEntries, GradesAreAsBeforeOrAsAfterAndNothingIsLeft) { runTrials("N"); }
+
+TEST_F(KilledTeacherEntries, TextsAreAsBeforeOrAsAfterWithTheirCopyWholeOrAbsent) { runTrials("T"); }
 
 // ---- the teacher's import choice ----
 

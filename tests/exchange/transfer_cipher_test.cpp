@@ -23,6 +23,7 @@
 #include "core/settings/settingsfiles.h"
 #include "core/startup/conventions.h"
 #include "exchange/transfer_cipher.h"
+#include "platform/os/files.h"
 #include "tests/support/file_trees.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_folder.h"
@@ -405,6 +406,12 @@ TEST_F(TransferCipher, AKillAtAnyStepLeavesTheTargetOldOrWhole) {
     } else {
       EXPECT_EQ(sealed, oldSealed);
     }
+    // What the kill left beside the target is a temporary file of ours, which the next run removes.
+    size_t ours = 0;
+    for (const std::string& name : namesIn(data_.path())) ours += name.starts_with(platform::kTempPrefix) ? 1 : 0;
+    EXPECT_EQ(ours, c.whole ? 0u : 1u);
+    ASSERT_TRUE(ZUMACH_EXPORT("Schueler.dbf", 1, ".DBF", kCipherPassword));
+    EXPECT_EQ(namesIn(data_.path()), (std::set<std::string>{"Schueler.dbf", "Schueler.EX1"}));
     // Opening over an older plain table.
     writeFile(other("Schueler.EX1"), newSealed);
     writeFile(other("Schueler.DBF"), oldPlain);

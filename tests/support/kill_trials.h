@@ -6,8 +6,8 @@
 //
 // Worker side: an operation registered by name (KillOperation) sets up its globals from its
 // arguments, calls killWorkerReady() right before the operation starts and returns its exit code.
-// The worker reports "bereit", each step of the replacement ("Zug 3"), "dauer <microseconds>" and
-// "fertig <code>" into the report file.
+// The worker reports "bereit", each step of the replacement ("Zug 3") and of the command's own steps
+// (killWorkerStep), "dauer <microseconds>" and "fertig <code>" into the report file.
 // The worker operation "wiederherstellen <folders...>" runs the recovery alone (to be killed in it).
 // Workers run without the flushes to disk (a kill cannot tell them apart; see runKillWorker).
 #pragma once
@@ -61,6 +61,18 @@ inline std::string stateDifference(const TreeState& a, const TreeState& b) {
   return out;
 }
 
+// The entries of now that are neither as in before nor as in after (absent counts as a state).
+inline std::string entriesNeitherOldNorNew(const TreeState& before, const TreeState& after, const TreeState& now) {
+  std::string out;
+  std::map<std::string, bool> names;
+  for (const TreeState* t : {&before, &after, &now})
+    for (const auto& [k, v] : *t) names[k] = true;
+  const auto of = [](const TreeState& t, const std::string& k) { return t.count(k) ? t.at(k) : std::string("<fehlt>"); };
+  for (const auto& [k, unused] : names)
+    if (of(now, k) != of(before, k) && of(now, k) != of(after, k)) out += " " + k;
+  return out;
+}
+
 // What a replacement, a write of ours or the updater left below root that the next start must have
 // removed: staging folders, journals, temporary files, "Update.laeuft". "" when none, else the names.
 inline std::string leftoversOfOurs(const std::filesystem::path& root) {
@@ -87,6 +99,8 @@ struct RegisterKillOperation {
 struct KillWorkerState {
   std::string report;
   std::chrono::steady_clock::time_point ready;
+  std::string killAt;  // "#k" or "-"
+  int steps = 0;       // the kill points passed so far
 };
 inline KillWorkerState& killWorkerState() {
   static KillWorkerState s;
@@ -100,6 +114,23 @@ inline void killWorkerReady() {
   reportLine("bereit");
   killWorkerState().ready = std::chrono::steady_clock::now();
 }
+// A kill point of the worker: reported as "#k <step> <n>", and the worker dies there when k is its
+// kill point. The replacement's steps come here; an operation brings the named steps of its command
+// here too (e.g. killWorkerStep("Einlesen:Satz", 2) from the command's own test hook). A step name
+// holds no space.
+inline void killWorkerStep(std::string_view step, int n) {
+  const std::string seen = "#" + std::to_string(++killWorkerState().steps);
+  reportLine(seen + " " + std::string(step) + " " + std::to_string(n));
+  if (seen == killWorkerState().killAt) ::raise(SIGKILL);
+}
+// The moment each temporary file of ours is written whole, before its rename (writeFileAtomic,
+// copyFileChecked and the other writes through openTempBeside), as kill points "Temporaer n" of the
+// worker. An operation opts in (each write adds a trial).
+inline void killAtTemporaries() {
+  static int written = 0;
+  platform::setTemporaryWrittenHookForTesting([](const std::filesystem::path&) { killWorkerStep("Temporaer", ++written); });
+}
+
 
 // The worker's main: argv[0] "--kill-worker", then operation, report, kill point ("-" none, else
 // "#k": at the k-th step of any replacement or recovery in the run), arguments.
@@ -107,16 +138,13 @@ inline int runKillWorker(int argc, char** argv) {
   if (argc < 4) return 2;
   const std::string operation = argv[1];
   killWorkerState().report = argv[2];
-  const std::string killAt = argv[3];
+  killWorkerState().killAt = argv[3];
   const std::vector<std::string> arguments(argv + 4, argv + argc);
   // A kill leaves the system's file cache as it was: the flushes guard against power cuts and cannot
   // change what a kill leaves, so the workers run without them (their cost is measured in bench/).
   platform::setReplacementFlushing(false);
-  static int calls = 0;
-  platform::setReplacementHookForTesting([killAt](std::string_view step, int n) {
-    const std::string seen = "#" + std::to_string(++calls);
-    reportLine(seen + " " + std::string(step) + " " + std::to_string(n));
-    if (seen == killAt) ::raise(SIGKILL);
+  platform::setReplacementHookForTesting([](std::string_view step, int n) {
+    killWorkerStep(step, n);
     return true;
   });
   static RegisterKillOperation recovery("wiederherstellen", [](const std::vector<std::string>& folders) {
@@ -145,6 +173,15 @@ struct KillScenario {
   std::function<TreeState(const std::filesystem::path& dir)> state;   // the folders compared
   std::function<std::string(const std::filesystem::path& dir)> check; // further checks: "" or what is wrong
   std::function<std::vector<std::string>(const std::filesystem::path& dir)> recoveryFolders;  // for a killed recovery
+  // The worker operation of the recovery that is killed, given recoveryFolders: "wiederherstellen"
+  // (the replacements' recovery alone) or the command's own (which finishes its journal too).
+  std::string recoveryOperation = "wiederherstellen";
+  // Kinds of the command's own steps (killWorkerStep) after which the recovery is killed too, each at
+  // its first, middle and last occurrence; the first replacement's moves and done mark always are.
+  std::vector<std::string> recoveryAfterKinds;
+  // A command that writes record by record (a colleague may work on other records meanwhile): each
+  // entry of the state must be as before or as after, not the state as a whole.
+  bool entryWise = false;
   int randomTrials = 40;
   // At most this many kills at steps (0: at every step): the first and last step of each kind (journal,
   // move, done mark, clean-up) and evenly spread moves between. For commands with many files, whose
@@ -209,10 +246,11 @@ inline std::pair<int, std::vector<std::string>> runKillWorkerOnce(const std::str
 }
 
 // Runs every trial of the scenario below work: a kill at each step of every replacement of the
-// operation; after the first, middle and last move of the first replacement and after its done mark,
-// a kill at each step of the recovery (its moves back, its undone mark, each removal of its clean-up;
-// at most stepTrials of them), then a kill of the next recovery at the same step, then the next
-// start; and randomTrials kills at random moments. After the next start nothing of ours may be left
+// operation (and each of its own steps); after the first, middle and last move of the first
+// replacement, after its done mark and after the first, middle and last step of each kind in
+// recoveryAfterKinds, a kill at each step of the recovery (recoveryOperation: its moves back, its
+// undone mark, each removal of its clean-up, its own steps; at most stepTrials of them), then a kill
+// of the next recovery at the same step, then the next start; and randomTrials kills at random moments. After the next start nothing of ours may be left
 // (leftoversOfOurs). Four workers run at a time.
 inline void runKillTrials(const KillScenario& s, const std::filesystem::path& work) {
   namespace fs = std::filesystem;
@@ -259,6 +297,13 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
   }
   if (moves.size() > 3) moves = {moves.front(), moves[moves.size() / 2], moves.back()};
   moves.insert(moves.end(), done.begin(), done.end());
+  for (const std::string& kind : s.recoveryAfterKinds) {
+    std::vector<std::string> ofKind;
+    for (const std::string& step : steps)
+      if (step.find(" " + kind + " ") != std::string::npos) ofKind.push_back(step);
+    if (ofKind.size() > 3) ofKind = {ofKind.front(), ofKind[ofKind.size() / 2], ofKind.back()};
+    moves.insert(moves.end(), ofKind.begin(), ofKind.end());
+  }
 
   struct Trial {
     std::string what;
@@ -279,7 +324,7 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
       const std::string report = (work / "probe.txt").string();
       runKillWorkerOnce(report, s.operation, point(step), s.arguments(probe));
       std::vector<std::string> recoverySteps;
-      for (const std::string& l : runKillWorkerOnce(report, "wiederherstellen", "-", s.recoveryFolders(probe)).second)
+      for (const std::string& l : runKillWorkerOnce(report, s.recoveryOperation, "-", s.recoveryFolders(probe)).second)
         if (l.starts_with("#")) recoverySteps.push_back(l);
       std::error_code ec;
       fs::remove_all(probe, ec);
@@ -306,9 +351,9 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
       const std::string report = (t.dir.string() + ".txt");
       codes[i] = runKillWorkerOnce(report, s.operation, t.killAt, s.arguments(t.dir), t.afterUs).first;
       if (!t.recoveryKill.empty()) {
-        recoveryCodes[i] = runKillWorkerOnce(report, "wiederherstellen", t.recoveryKill, s.recoveryFolders(t.dir)).first;
+        recoveryCodes[i] = runKillWorkerOnce(report, s.recoveryOperation, t.recoveryKill, s.recoveryFolders(t.dir)).first;
         // Killed again at the same step of its own, when it gets that far.
-        runKillWorkerOnce(report, "wiederherstellen", t.recoveryKill, s.recoveryFolders(t.dir));
+        runKillWorkerOnce(report, s.recoveryOperation, t.recoveryKill, s.recoveryFolders(t.dir));
       }
     }
   };
@@ -326,8 +371,12 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
     }
     s.start(t.dir);
     const TreeState now = s.state(t.dir);
-    EXPECT_TRUE(now == before || now == after || now == replaced)
-        << "neither before (" << stateDifference(before, now) << ") nor after (" << stateDifference(after, now) << ")";
+    if (s.entryWise) {
+      EXPECT_EQ(entriesNeitherOldNorNew(before, after, now), "") << "neither as before nor as after";
+    } else {
+      EXPECT_TRUE(now == before || now == after || now == replaced)
+          << "neither before (" << stateDifference(before, now) << ") nor after (" << stateDifference(after, now) << ")";
+    }
     if (s.check) {
       EXPECT_EQ(s.check(t.dir), "");
     }

@@ -2,11 +2,13 @@
 // set, and is ended with SIGKILL at every step of the journaled swap, in the recovery, and at random
 // moments. After reading, the next start (step WIEDERHERSTELLEN of the teacher edition) leaves the
 // teacher's folder byte for byte as before or as after, with no staging folder; after returning, the
-// data folder is byte for byte as before and each name of the set on the drive holds a whole sealed
-// file that opens with the password. CTest group teacheredition_kill (skipped in teacheredition).
+// data folder is byte for byte as before and the set's names on the drive hold the earlier set or the
+// new one whole (each sealed file opens with the password). CTest group teacheredition_kill (skipped
+// in teacheredition).
 #include <sodium.h>
 
 #include "core/shell/registry.h"
+#include "core/startup/file_recovery.h"
 #include "tests/support/kill_trials.h"
 #include "tests/support/start_step.h"
 #include "tests/teacheredition/package_fixture.h"
@@ -67,6 +69,7 @@ const RegisterKillOperation kReturn("ruecksendung", [](const std::vector<std::st
   static const auto conventions = applyRuntimeConventions();
   setTransferCostForTesting(TransferCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE});
   useTeacherCopy(a.at(0));
+  killAtTemporaries();  // the copies onto the drive among them
   gui::DialogBroker& broker = gui::DialogBroker::instance();
   broker.setTestMode([](const std::string&) {});
   broker.queueDialog(TeacherEditionPackage::drive("E:\\"));  // no package drive in this run
@@ -109,48 +112,62 @@ class KilledReturnSet : public TeacherEditionPackage {
     TeacherEditionPackage::SetUp();
     MV_KILL_TRIALS_ONLY();
     readOneClass();
+    // An earlier return set on the drive, which the new one replaces as a whole.
+    const fs::path set = folder_.path() / "Stick" / "XQ-Export" / "TessaronTransfer";
+    fs::create_directories(set);
+    for (const char* name : kReturnSetFiles) writeFile(set / name, std::string("frueherer Satz ") + name);
   }
 };
 
-TEST_F(KilledReturnSet, TheDataFolderStaysAndEveryNameOfTheSetHoldsAWholeSealedFile) {
-  const fs::path work = folder_.path() / "versuche";
-  // One run to its end: how long it takes.
-  const fs::path first = work / "lauf";
-  copySchool(folder_.path(), first);
-  const auto [code, lines] = runKillWorkerOnce((work / "lauf.txt").string(), "ruecksendung", "-", {first.string()});
-  ASSERT_EQ(code, 0);
-  int64_t duration = 1000;
-  for (const std::string& l : lines)
-    if (l.starts_with("dauer ")) duration = std::stoll(l.substr(6));
-  ASSERT_EQ(names(first / "Stick" / "XQ-Export" / "TessaronTransfer"),
-            (std::set<std::string>{"Schueler_Trans.ex1", "Verbal_Trans.ex1", "Verbal_Trans.ex3"}));
-  const TreeState before = teacherState(first);
-  std::mt19937 random(20261218);
-  std::uniform_int_distribution<int64_t> moment(0, duration + duration / 5);
-  int whole = 0;
-  for (int i = 0; i < 30; ++i) {
-    const int64_t at = moment(random);
-    SCOPED_TRACE("killed after " + std::to_string(at) + " us");
-    const fs::path dir = work / ("versuch" + std::to_string(i));
-    copySchool(folder_.path(), dir);
-    runKillWorkerOnce(dir.string() + ".txt", "ruecksendung", "-", {dir.string()}, at);
+// The teacher's folder and, for each name of the set on the drive, what it holds: the plain file a
+// sealed file of the new set opens to with the password, or the bytes of the earlier one.
+TreeState returnState(const fs::path& dir) {
+  TreeState out = teacherState(dir);
+  const fs::path set = dir / "Stick" / "XQ-Export" / "TessaronTransfer";
+  for (const char* name : kReturnSetFiles) {
+    if (!fs::exists(set / name)) continue;
+    const fs::path open = dir / "Geoeffnet";
+    fs::remove_all(open);
+    fs::create_directories(open);
+    fs::copy_file(set / name, open / name);
+    const std::string ext = fs::path(name).extension() == ".ex3" ? ".EX3" : ".EX1";
+    std::string& held = out[std::string("Satz/") + name];
+    if (ZUMACH_BACKUP_TSR(name, 2, ext, kPassword, open.string() + "/")) {
+      for (const auto& e : fs::directory_iterator(open))
+        if (e.path().filename() != name) held += e.path().filename().string() + ":" + readFile(e.path());
+    } else {
+      held = readFile(set / name);
+    }
+    fs::remove_all(open);
+  }
+  return out;
+}
+
+// A killed return set: the teacher's folder stays byte for byte, and the set's names on the drive
+// hold the earlier set or the new one as a whole after the next start and the recovery of the set's
+// folder that the school's reading of the set (and the next return set) makes first.
+TEST_F(KilledReturnSet, TheDataFolderStaysAndTheDriveHoldsTheEarlierOrTheNewSetWhole) {
+  KillScenario s;
+  s.operation = "ruecksendung";
+  s.arguments = [](const fs::path& dir) { return std::vector<std::string>{dir.string()}; };
+  s.arrange = [this](const fs::path& dir) { copySchool(folder_.path(), dir); };
+  s.start = [](const fs::path& dir) {
     useTeacherCopy(dir);
     runStartupStep(Sequence::Tessaron, "WIEDERHERSTELLEN");
-    EXPECT_EQ(teacherState(dir), before);
-    const fs::path target = dir / "Stick" / "XQ-Export" / "TessaronTransfer";
-    for (const char* name : kReturnSetFiles) {
-      if (!fs::exists(target / name)) continue;
-      const fs::path open = dir / "Geoeffnet";
-      fs::create_directories(open);
-      fs::copy_file(target / name, open / name, fs::copy_options::overwrite_existing);
-      const std::string ext = fs::path(name).extension() == ".ex3" ? ".EX3" : ".EX1";
-      EXPECT_TRUE(ZUMACH_BACKUP_TSR(name, 2, ext, kPassword, open.string() + "/")) << name;
-      ++whole;
-    }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  EXPECT_GT(whole, 0) << "no kill came after a file of the set was written";
+    gui::DialogBroker& broker = gui::DialogBroker::instance();
+    broker.setTestMode([](const std::string&) {});
+    for (int i = 0; i < 4; ++i) broker.queueReply(gui::BOXREPLYOKAY);
+    RECOVERREPLACEMENTS({returnSetFolder('E')});
+    broker.clearTestMode();
+    platform::DBSERVER::closeAll();
+  };
+  s.state = returnState;
+  s.check = leftovers;
+  s.recoveryFolders = [](const fs::path& dir) {
+    return std::vector<std::string>{(dir / "Stick" / "XQ-Export" / "TessaronTransfer").string(),
+                                    (dir / "Lehrer" / "MRVDATEN").string()};
+  };
+  runKillTrials(s, folder_.path() / "versuche");
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 // files enciphered under another key.
 #include "users/enciphering.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
 
+#include "platform/os/files.h"
 #include "platform/runtime/crypt.h"
 #include "users/cipher_key.h"
 #include "users_fixture.h"
@@ -253,6 +258,37 @@ TEST_F(Enciphering, AFailedFileStopsTheRunAndTheNextTransitionFinishesIt) {
   const auto back = folderBytes(data_);
   for (const std::string& name : kPlainTables) EXPECT_EQ(back.at(name), plain_.at(name)) << name;
   EXPECT_TRUE(finishInterruptedRun(data_));  // nothing left to finish
+}
+
+// Killed with the first table's enciphered copy written whole but not yet renamed: the copy is a
+// temporary file of ours beside the table, and the next transition removes it and finishes the run;
+// every table is whole.
+TEST_F(Enciphering, AKillBeforeACopysRenameLeavesATemporaryOfOursThatTheNextTransitionRemoves) {
+  const auto oursIn = [this] {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data_))
+      n += e.path().filename().string().starts_with(platform::kTempPrefix) ? 1 : 0;
+    return n;
+  };
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    platform::setTemporaryWrittenHookForTesting([](const std::filesystem::path& temp) {
+      if (temp.filename().string().find(".XQA.") != std::string::npos) ::kill(::getpid(), SIGKILL);
+    });
+    (void)ZU(kEncipher);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(oursIn(), 1u);
+  EXPECT_TRUE(runInterrupted(data_));
+  ASSERT_TRUE(finishInterruptedRun(data_));
+  EXPECT_EQ(oursIn(), 0u);
+  EXPECT_EQ(ini("Datenzustand"), "verschluesselt");
+  ASSERT_TRUE(ZU(kDecipher));
+  const auto back = folderBytes(data_);
+  for (const std::string& name : kPlainTables) EXPECT_EQ(back.at(name), plain_.at(name)) << name;
 }
 
 }  // namespace

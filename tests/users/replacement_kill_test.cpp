@@ -22,6 +22,7 @@
 #include "platform/table/dbserver.h"
 #include "platform/table/table_settings.h"
 #include "tests/support/kill_trials.h"
+#include "tests/support/table_orders.h"
 #include "tests/support/start_step.h"
 #include "users/backup_dialogs.h"
 #include "users/backup_sets.h"
@@ -135,31 +136,6 @@ void nextStartWithTableCheck(const fs::path& dir) {
   FILECHECK(nullptr);
   gui::DialogBroker::instance().clearTestMode();
   platform::DBSERVER::closeAll();
-}
-
-// "" when every order of the table's production index visits as many records as the natural order;
-// otherwise what differs.
-std::string ordersReachEveryRecord(const fs::path& table) {
-  platform::DBSERVER t(table.string(), true, true);
-  const auto visited = [&t] {
-    int64_t n = 0;
-    for (bool more = t.GOTOP(); more && !t.EOF(); more = t.SKIP(1)) ++n;
-    return n;
-  };
-  const int64_t natural = visited();
-  std::string problems;
-  const int orders = t.ORDCOUNT();
-  if (orders == 0) problems += " " + table.filename().string() + " ohne Index";
-  for (int i = 1; i <= orders; ++i) {
-    if (!t.SETORDER(i)) {
-      problems += " Ordnung " + std::to_string(i) + " nicht wählbar";
-      continue;
-    }
-    if (const int64_t n = visited(); n != natural)
-      problems += " Ordnung " + std::to_string(i) + ": " + std::to_string(n) + " statt " + std::to_string(natural);
-  }
-  t.CLOSE();
-  return problems;
 }
 
 std::string accessIsOpen(const fs::path& dir) {

@@ -1,11 +1,9 @@
-// Crypt: same length, its own inverse, deterministic, blocks independent of each other, and the file
-// copy through the cipher that leaves either a complete target or none.
+// Crypt: same length, its own inverse, deterministic, blocks independent of each other (the file copy
+// through the cipher is tested with platform/os).
 #include "platform/runtime/crypt.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,23 +11,11 @@
 namespace mv::platform {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string bytesOf(size_t n, unsigned seed) {
   std::mt19937 gen(seed);
   std::string s(n, '\0');
   for (char& c : s) c = static_cast<char>(gen() & 0xFF);
   return s;
-}
-
-std::string readAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void writeAll(const fs::path& p, const std::string& s) {
-  std::ofstream f(p, std::ios::binary);
-  f.write(s.data(), static_cast<std::streamsize>(s.size()));
 }
 
 std::span<unsigned char> asBytes(std::string& s) {
@@ -115,65 +101,6 @@ TEST(CryptTest, ContextSeparatesFilesUnderOneKey) {
   std::string s(512, 'A');
   CryptBlock(asBytes(s), 0, kKey);
   EXPECT_NE(s, Crypt(std::string(512, 'A'), kKey)) << "string and block form use different streams";
-}
-
-class CryptFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mv_crypt_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
-
-TEST_F(CryptFileTest, RoundTripOfFilesOfEveryShape) {
-  for (size_t n : {0u, 1u, 488u, 512u, 1000u, 1024u, 70000u}) {
-    const std::string plain = bytesOf(n, static_cast<unsigned>(n) + 1);
-    writeAll(dir_ / "Schueler.dbf", plain);
-    ASSERT_TRUE(cryptFile(dir_ / "Schueler.dbf", dir_ / "Schueler.XQA", kKey).isOk()) << n;
-    const std::string enc = readAll(dir_ / "Schueler.XQA");
-    EXPECT_EQ(enc.size(), n);
-    EXPECT_EQ(readAll(dir_ / "Schueler.dbf"), plain) << "the source stays";
-    // The file copy equals the in-memory form block by block.
-    std::string image = plain;
-    cryptBlocks(asBytes(image), CryptKey(kKey));
-    EXPECT_EQ(enc, image) << n;
-    ASSERT_TRUE(cryptFile(dir_ / "Schueler.XQA", dir_ / "back.dbf", kKey).isOk());
-    EXPECT_EQ(readAll(dir_ / "back.dbf"), plain) << n;
-  }
-  EXPECT_FALSE(fs::exists(dir_ / "Schueler.XQA.tmp"));
-}
-
-TEST_F(CryptFileTest, ReplacesAnExistingTarget) {
-  writeAll(dir_ / "a.cdx", "new index");
-  writeAll(dir_ / "a.SDX", std::string(5000, 'x'));
-  ASSERT_TRUE(cryptFile(dir_ / "a.cdx", dir_ / "a.SDX", kKey).isOk());
-  EXPECT_EQ(Crypt(readAll(dir_ / "a.SDX"), "unused").size(), 9u);
-  ASSERT_TRUE(cryptFile(dir_ / "a.SDX", dir_ / "b.cdx", kKey).isOk());
-  EXPECT_EQ(readAll(dir_ / "b.cdx"), "new index");
-}
-
-TEST_F(CryptFileTest, FailuresLeaveNothingBehind) {
-  const Status missing = cryptFile(dir_ / "none.dbf", dir_ / "none.XQA", kKey);
-  EXPECT_FALSE(missing.isOk());
-  EXPECT_NE(missing.message().find("none.dbf"), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir_ / "none.XQA"));
-
-  writeAll(dir_ / "v.dbf", "data");
-  const Status badTarget = cryptFile(dir_ / "v.dbf", dir_ / "no_such_dir" / "v.XQA", kKey);
-  EXPECT_FALSE(badTarget.isOk());
-  EXPECT_NE(badTarget.message().find("v.XQA"), std::string::npos);
-  EXPECT_EQ(readAll(dir_ / "v.dbf"), "data");
-
-  // A folder cannot be read as a file.
-  fs::create_directories(dir_ / "folder.dbf");
-  EXPECT_FALSE(cryptFile(dir_ / "folder.dbf", dir_ / "folder.XQA", kKey).isOk());
-  EXPECT_FALSE(fs::exists(dir_ / "folder.XQA"));
-  EXPECT_FALSE(fs::exists(dir_ / "folder.XQA.tmp"));
 }
 
 }  // namespace
