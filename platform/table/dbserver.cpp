@@ -102,6 +102,7 @@ void DBSERVER::resetState() {
   pending_ = false;
   diskKnown_ = false;
   dirty_.clear();
+  dirtyFields_.clear();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
   appending_ = false;
@@ -245,10 +246,15 @@ bool DBSERVER::loadRecord(uint32_t recno) {
   eof_ = false;
   pending_ = true;
   diskKnown_ = false;
-  std::fill(dirty_.begin(), dirty_.end(), 0);
+  clearDirty();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
   return true;
+}
+
+void DBSERVER::clearDirty() {
+  for (int pos : dirtyFields_) dirty_[static_cast<size_t>(pos - 1)] = 0;
+  dirtyFields_.clear();
 }
 
 bool DBSERVER::image() const {
@@ -274,7 +280,7 @@ void DBSERVER::goPhantom() {
   pending_ = false;
   diskKnown_ = false;
   eof_ = true;
-  std::fill(dirty_.begin(), dirty_.end(), 0);
+  clearDirty();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
 }
@@ -556,7 +562,9 @@ Status DBSERVER::FIELDPUT(int pos, const Usual& value, FieldFit* fit) {
     if (!image()) return status_;
     s = layout.encode(pos, value, buffer_.data(), fit);
     if (!s) return fail(s, "FIELDPUT");
-    dirty_[static_cast<size_t>(pos - 1)] = 1;
+    char& mark = dirty_[static_cast<size_t>(pos - 1)];
+    if (!mark) dirtyFields_.push_back(pos);
+    mark = 1;
   }
   anyDirty_ = true;
   notify(Notification::FieldChanged);
@@ -651,7 +659,7 @@ Status DBSERVER::writeAppended() {
   };
   std::map<int, std::string> texts;
   texts.swap(memos_);
-  std::fill(dirty_.begin(), dirty_.end(), 0);
+  clearDirty();
   deletedDirty_ = anyDirty_ = false;
   // everything the append can be refused for (memo space, the indexes) is taken before anything is written
   std::vector<FptFile::Write> writes;
@@ -678,7 +686,8 @@ Status DBSERVER::writeAppended() {
   return finishHooks(runHooks([&](IndexHook& h) { return h.onAppend(written, view); }));
 }
 
-Status DBSERVER::runHooks(const std::function<Status(IndexHook&)>& call) {
+template <class Call>
+Status DBSERVER::runHooks(const Call& call) {
   Status first;
   for (const auto& hook : hooks_) {
     Status s = call(*hook);
@@ -712,7 +721,7 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   const DbfLayout& layout = dbf_->layout();
   const uint32_t recno = recno_;
   auto discard = [&] {
-    std::fill(dirty_.begin(), dirty_.end(), 0);
+    clearDirty();
     memos_.clear();
     deletedDirty_ = anyDirty_ = false;
   };
@@ -734,12 +743,22 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   } autoUnlock{dbf_.get(), recno, !lockHeld};
 
   // Only the fields changed here go into the record as it is on disk now: known while the lock was held
-  // all along, read again otherwise.
-  std::string before;
+  // all along, read again otherwise. The images reuse the buffers of the server (disk_, spare_); disk_
+  // is not known from here on until the write is through.
+  std::string before, after;
+  before.swap(disk_);
+  after.swap(spare_);
+  struct GiveBack {
+    DBSERVER& server;
+    std::string& before;
+    std::string& after;
+    ~GiveBack() {
+      if (server.disk_.capacity() < before.capacity()) server.disk_.swap(before);
+      if (server.spare_.capacity() < after.capacity()) server.spare_.swap(after);
+    }
+  } giveBack{*this, before, after};
   Status s;
-  if (lockHeld && diskKnown_) {
-    before = disk_;
-  } else {
+  if (!(lockHeld && diskKnown_)) {
     before.assign(layout.recordLength(), ' ');
     s = dbf_->readRecord(recno, before.data());
   }
@@ -748,13 +767,16 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     discard();
     return fail(s, "WRITE");
   }
-  std::string after = before;
-  for (int pos = 1; pos <= layout.fieldCount(); ++pos) {
-    if (!dirty_[static_cast<size_t>(pos - 1)]) continue;
+  // after differs from before at most in the changed fields and the deleted flag
+  after.assign(before);
+  bool fieldsDiffer = false;
+  for (int pos : dirtyFields_) {
     const DbfField& f = layout.field(pos);
+    fieldsDiffer = fieldsDiffer || std::memcmp(before.data() + f.offset, buffer_.data() + f.offset, f.length) != 0;
     std::memcpy(after.data() + f.offset, buffer_.data() + f.offset, f.length);
   }
   if (deletedDirty_) after[0] = buffer_[0];
+  const bool flagChanged = after[0] != before[0];
   std::map<int, std::string> texts;
   texts.swap(memos_);
   discard();
@@ -768,11 +790,10 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     return fail(s, "WRITE", kindOf(s));
   }
   MemoReservation reservation{writes.empty() ? nullptr : dbf_->memo()};
-  if (after == before && writes.empty()) {
-    diskKnown_ = lockHeld;
-    if (lockHeld) disk_ = after;
-    buffer_ = std::move(after);
-    pending_ = false;
+  // a memo written elsewhere changes its block number in after (reserveMemos)
+  const bool imageChanged = fieldsDiffer || flagChanged || (!writes.empty() && after != before);
+  if (!imageChanged && writes.empty()) {
+    keepWritten(before, after, lockHeld);
     return Status::ok();
   }
   // The record before and after for the orders: a text rewritten in place is read before it changes
@@ -797,16 +818,14 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     s = dbf_->memo()->commit(writes);
     if (s) dbf_->noteChange();
   }
-  if (s && after != before) s = dbf_->writeRecord(recno, after.data());
+  if (s && imageChanged) s = dbf_->writeRecord(recno, after.data());
   if (!s) {
     finishHooks(Status::ok());
     buffer_ = std::move(before);
     pending_ = false;
     return fail(s, "WRITE");
   }
-  bool fieldsChanged =
-      !writes.empty() || std::memcmp(after.data() + 1, before.data() + 1, after.size() - 1) != 0;
-  bool flagChanged = after[0] != before[0];
+  const bool fieldsChanged = !writes.empty() || fieldsDiffer;
   Status hookStatus;
   if (fieldsChanged)
     hookStatus = runHooks([&](IndexHook& h) { return h.onUpdate(recno, beforeView, afterView); });
@@ -817,11 +836,18 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     if (hookStatus.isOk()) hookStatus = hs;
   }
   hookStatus = finishHooks(hookStatus);
-  diskKnown_ = lockHeld;
-  if (lockHeld) disk_ = after;
-  buffer_ = std::move(after);
-  pending_ = false;
+  keepWritten(before, after, lockHeld);
   return hookStatus;
+}
+
+void DBSERVER::keepWritten(std::string& before, std::string& written, bool lockHeld) {
+  // the written image becomes the current one (and, under the lock, the one known on disk); the
+  // buffers of the image before and of the old current one are kept for the next write
+  diskKnown_ = lockHeld;
+  disk_.swap(before);
+  if (lockHeld) disk_.assign(written);
+  buffer_.swap(written);
+  pending_ = false;
 }
 
 Status DBSERVER::APPEND(bool releaseLocks) {
@@ -871,7 +897,7 @@ Status DBSERVER::APPEND(bool releaseLocks) {
     diskKnown_ = false;
     recno_ = dbf_->recordCount() + 1;
     eof_ = bof_ = false;
-    std::fill(dirty_.begin(), dirty_.end(), 0);
+    clearDirty();
     memos_.clear();
     deletedDirty_ = false;
     appending_ = anyDirty_ = true;
@@ -884,7 +910,7 @@ Status DBSERVER::APPEND(bool releaseLocks) {
   diskKnown_ = true;
   recno_ = recno;
   eof_ = bof_ = false;
-  std::fill(dirty_.begin(), dirty_.end(), 0);
+  clearDirty();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
   RecordView view(dbf_->layout(), dbf_->memo(), buffer_.data(), recno);
@@ -1092,7 +1118,7 @@ bool DBSERVER::RLOCK(int64_t recno, bool releaseOthers) {
   }
   const auto target = static_cast<uint32_t>(r);
   if (releaseOthers) {
-    for (uint32_t held : std::set<uint32_t>(locks_))
+    for (uint32_t held : std::vector<uint32_t>(locks_.begin(), locks_.end()))
       if (held != target) UNLOCK(held);
   }
   if (dbf_->shared() && !fileLocked_ && !locks_.count(target)) {

@@ -33,6 +33,7 @@
 // One server is used from one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -295,7 +296,10 @@ class DBSERVER : public UsualObject, public RowSource {
   Status reserveMemos(std::map<int, std::string>& texts, const char* image, char* target,
                       std::vector<FptFile::Write>& writes);
   void notify(Notification what);
-  Status runHooks(const std::function<Status(IndexHook&)>& call);
+  template <class Call>
+  Status runHooks(const Call& call);
+  void clearDirty();
+  void keepWritten(std::string& before, std::string& written, bool lockHeld);
   // IndexHook::prepareChange of every hook (the prepared ones finished again on a failure) and
   // finishChange of every hook; finishHooks hands back upkeep, or the first finishing failure (raised).
   Status prepareHooks(uint32_t recno, const ExprRecord* before, const ExprRecord* after);
@@ -325,13 +329,37 @@ class DBSERVER : public UsualObject, public RowSource {
   // a write needs not read it back first.
   mutable std::string disk_;
   mutable bool diskKnown_ = false;
+  std::string spare_;                // a record-sized buffer a write reuses (no allocation per write)
   std::vector<char> dirty_;          // per field: changed in the buffer
+  std::vector<int> dirtyFields_;     // the positions marked in dirty_, in the order they were changed
   std::map<int, std::string> memos_; // pending memo texts (code page 1252) per field
   bool deletedDirty_ = false;
   bool anyDirty_ = false;
   bool appending_ = false;           // exclusive APPEND: recno_ is the new record, not written yet
 
-  std::set<uint32_t> locks_;
+  // The records this server holds locked, ascending (a few at most: a flat list that a lock and its
+  // release cost no allocation).
+  class RecordLocks {
+   public:
+    size_t count(uint32_t r) const { return std::binary_search(v_.begin(), v_.end(), r) ? 1 : 0; }
+    void insert(uint32_t r) {
+      auto it = std::lower_bound(v_.begin(), v_.end(), r);
+      if (it == v_.end() || *it != r) v_.insert(it, r);
+    }
+    size_t erase(uint32_t r) {
+      auto it = std::lower_bound(v_.begin(), v_.end(), r);
+      if (it == v_.end() || *it != r) return 0;
+      v_.erase(it);
+      return 1;
+    }
+    void clear() { v_.clear(); }
+    std::vector<uint32_t>::const_iterator begin() const { return v_.begin(); }
+    std::vector<uint32_t>::const_iterator end() const { return v_.end(); }
+
+   private:
+    std::vector<uint32_t> v_;
+  };
+  RecordLocks locks_;
   bool fileLocked_ = false;
 
   std::function<bool(const ExprRecord&)> filter_;
