@@ -51,8 +51,6 @@ class CdxFile {
   // the handle. The mapping is made at the first call, once the file holds n bytes.
   static constexpr size_t kHeadMapped = 512;
   Status readHead(void* buffer, size_t n) const;
-  // Whether readHead reads from the mapping (for the tests).
-  bool headMapped() const { return head_ != nullptr; }
   // Writes n bytes at offset, extending the file when needed.
   Status writeAt(uint64_t offset, const void* buffer, size_t n);
   // The current size of the file as the system reports it.
