@@ -324,12 +324,12 @@ bool busHandlerInstalled() {
 }
 
 // Copies n bytes from the mapping; false when the file no longer holds them (the read faulted).
-bool copyMapped(const volatile unsigned char* from, unsigned char* to, size_t n) {
+bool copyMapped(const unsigned char* from, unsigned char* to, size_t n) {
   sigjmp_buf jump;
   if (sigsetjmp(jump, 0) != 0) return false;
   mappedReadJump = &jump;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // the reads stay between setting and clearing
+  std::memcpy(to, from, n);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   mappedReadJump = nullptr;
   return true;

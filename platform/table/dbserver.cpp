@@ -613,10 +613,10 @@ bool DBSERVER::setFieldAlias(int pos, std::string_view alias) {
 
 bool DBSERVER::holdsLock(uint32_t recno) const { return !dbf_->shared() || fileLocked_ || locks_.count(recno) > 0; }
 
-Status DBSERVER::flush() {
+Status DBSERVER::flush(bool keepDisk) {
   if (!dbf_ || !anyDirty_ || eof_) return Status::ok();
   if (appending_) return writeAppended();
-  return writeCurrent(holdsLock(recno_));
+  return writeCurrent(holdsLock(recno_), keepDisk);
 }
 
 namespace {
@@ -717,7 +717,7 @@ Status DBSERVER::finishHooks(Status upkeep) {
   return first.isOk() ? first : fail(first, "INDEX");
 }
 
-Status DBSERVER::writeCurrent(bool lockHeld) {
+Status DBSERVER::writeCurrent(bool lockHeld, bool keepDisk) {
   const DbfLayout& layout = dbf_->layout();
   const uint32_t recno = recno_;
   auto discard = [&] {
@@ -743,20 +743,11 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   } autoUnlock{dbf_.get(), recno, !lockHeld};
 
   // Only the fields changed here go into the record as it is on disk now: known while the lock was held
-  // all along, read again otherwise. The images reuse the buffers of the server (disk_, spare_); disk_
-  // is not known from here on until the write is through.
-  std::string before, after;
-  before.swap(disk_);
-  after.swap(spare_);
-  struct GiveBack {
-    DBSERVER& server;
-    std::string& before;
-    std::string& after;
-    ~GiveBack() {
-      if (server.disk_.capacity() < before.capacity()) server.disk_.swap(before);
-      if (server.spare_.capacity() < after.capacity()) server.spare_.swap(after);
-    }
-  } giveBack{*this, before, after};
+  // all along, read again otherwise. The images live in the server's own buffers (no allocation per
+  // write): before in disk_, which counts as unknown from here until the write is through, after in
+  // spare_.
+  std::string& before = disk_;
+  std::string& after = spare_;
   Status s;
   if (!(lockHeld && diskKnown_)) {
     before.assign(layout.recordLength(), ' ');
@@ -793,7 +784,7 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   // a memo written elsewhere changes its block number in after (reserveMemos)
   const bool imageChanged = fieldsDiffer || flagChanged || (!writes.empty() && after != before);
   if (!imageChanged && writes.empty()) {
-    keepWritten(before, after, lockHeld);
+    keepWritten(lockHeld && keepDisk);
     return Status::ok();
   }
   // The record before and after for the orders: a text rewritten in place is read before it changes
@@ -810,7 +801,7 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   RecordView afterView(layout, dbf_->memo(), after.data(), recno, &texts);
   s = prepareHooks(recno, &beforeView, &afterView);
   if (!s) {
-    buffer_ = std::move(before);
+    buffer_.assign(before);
     pending_ = false;
     return fail(s, "WRITE", kindOf(s));
   }
@@ -821,7 +812,7 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   if (s && imageChanged) s = dbf_->writeRecord(recno, after.data());
   if (!s) {
     finishHooks(Status::ok());
-    buffer_ = std::move(before);
+    buffer_.assign(before);
     pending_ = false;
     return fail(s, "WRITE");
   }
@@ -836,17 +827,16 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     if (hookStatus.isOk()) hookStatus = hs;
   }
   hookStatus = finishHooks(hookStatus);
-  keepWritten(before, after, lockHeld);
+  keepWritten(lockHeld && keepDisk);
   return hookStatus;
 }
 
-void DBSERVER::keepWritten(std::string& before, std::string& written, bool lockHeld) {
-  // the written image becomes the current one (and, under the lock, the one known on disk); the
-  // buffers of the image before and of the old current one are kept for the next write
-  diskKnown_ = lockHeld;
-  disk_.swap(before);
-  if (lockHeld) disk_.assign(written);
-  buffer_.swap(written);
+void DBSERVER::keepWritten(bool known) {
+  // the image written (spare_) becomes the current one and, while the lock stays, the one known on
+  // disk; the old current image's buffer is kept for the next write
+  buffer_.swap(spare_);
+  diskKnown_ = known;
+  if (known) disk_.assign(buffer_);
   pending_ = false;
 }
 
@@ -1153,7 +1143,7 @@ bool DBSERVER::FLOCK() {
 
 bool DBSERVER::UNLOCK(int64_t recno) {
   if (!dbf_) return false;
-  bool ok = flush().isOk() && flushAppends();
+  bool ok = flush(false).isOk() && flushAppends();
   diskKnown_ = false;  // without the lock another workstation may write the record
   if (recno == 0) {
     if (!fileLocked_)

@@ -284,11 +284,13 @@ class DBSERVER : public UsualObject, public RowSource {
   bool visible() const;
   bool moveTo(uint32_t recno, int direction);
   Result<uint32_t> stepFrom(int direction);
-  Status flush();
+  // keepDisk false: the caller gives the record's lock up next, so the written image need not be kept
+  // as the one known on disk.
+  Status flush(bool keepDisk = true);
   // Writes the exclusive appends the table gathered (DbfFile::appendRecord); false when that failed.
   bool flushAppends();
   bool holdsLock(uint32_t recno) const;
-  Status writeCurrent(bool lockHeld);
+  Status writeCurrent(bool lockHeld, bool keepDisk);
   // Writes the record an exclusive APPEND left in the buffer, as the new last record, in one write.
   Status writeAppended();
   // Reserves the memo space of texts (FptFile::reserve; the old blocks from image, none when null) and
@@ -299,7 +301,7 @@ class DBSERVER : public UsualObject, public RowSource {
   template <class Call>
   Status runHooks(const Call& call);
   void clearDirty();
-  void keepWritten(std::string& before, std::string& written, bool lockHeld);
+  void keepWritten(bool known);
   // IndexHook::prepareChange of every hook (the prepared ones finished again on a failure) and
   // finishChange of every hook; finishHooks hands back upkeep, or the first finishing failure (raised).
   Status prepareHooks(uint32_t recno, const ExprRecord* before, const ExprRecord* after);
@@ -329,7 +331,7 @@ class DBSERVER : public UsualObject, public RowSource {
   // a write needs not read it back first.
   mutable std::string disk_;
   mutable bool diskKnown_ = false;
-  std::string spare_;                // a record-sized buffer a write reuses (no allocation per write)
+  std::string spare_;                // the image a write forms (its buffer reused, no allocation per write)
   std::vector<char> dirty_;          // per field: changed in the buffer
   std::vector<int> dirtyFields_;     // the positions marked in dirty_, in the order they were changed
   std::map<int, std::string> memos_; // pending memo texts (code page 1252) per field
