@@ -265,10 +265,10 @@ Status CdxBag::beginAccess(bool write, CdxLockGuard& guard, bool optimistic) {
   return s;
 }
 
-Result<bool> CdxBag::unchangedOnDisk() const {
+Result<bool> CdxBag::unchangedOnDisk(bool afterOwnWrite) const {
   if (!shared_) return true;
   unsigned char h[sizeof head_];
-  Status s = file_.readAt(0, h, sizeof h);
+  Status s = afterOwnWrite ? file_.readHead(h, sizeof h) : file_.readAt(0, h, sizeof h);
   if (!s) return s;
   return cdxGet32(h) == dir_.storedRoot && cdxGet32(h + 4) == storedFreeHead_ && cdxGet32(h + 8) == dir_.version &&
          std::memcmp(h + kMarkAt, kMark, sizeof kMark) != 0;

@@ -186,8 +186,10 @@ class CdxBag {
   Status markChanging();
   // Shared use: whether the file header still reads as this handle last saw it (root, free list, change
   // counter, no change marked in progress), so nothing in the file changed since: one read, no lock.
-  // Always true in exclusive use.
-  Result<bool> unchangedOnDisk() const;
+  // Always true in exclusive use. afterOwnWrite: the check that follows a write of this process to the
+  // table (no tag added or rebuilt meanwhile); it reads the header through CdxFile::readHead, without
+  // a system call on a local file system.
+  Result<bool> unchangedOnDisk(bool afterOwnWrite = false) const;
   // Rebuilds every tag from the table (through createTag); called with the index lock held exclusively.
   using Repair = std::function<Status(CdxBag& bag)>;
   void setRepair(Repair repair) { repair_ = std::move(repair); }

@@ -17,8 +17,14 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #endif
 
 namespace mv::platform {
@@ -36,7 +42,11 @@ Status lockedOut(const CdxFile& file) {
                            "\" wird von einer anderen Arbeitsstation gesperrt; bitte später noch einmal versuchen.",
                        kOsLockViolation, kSubLockFailed);
 }
+
+std::atomic<bool> headMapping{true};
 }  // namespace
+
+void setIndexHeadMapping(bool allowed) { headMapping.store(allowed, std::memory_order_relaxed); }
 
 int indexLockWaitMs() { return lockWaitMs.load(std::memory_order_relaxed); }
 void setIndexLockWaitMs(int ms) { lockWaitMs.store(ms > 0 ? ms : kIndexLockWaitMs, std::memory_order_relaxed); }
@@ -46,7 +56,10 @@ CdxFile::~CdxFile() { close(); }
 CdxFile::CdxFile(CdxFile&& other) noexcept
     : handle_(std::exchange(other.handle_, CdxFile().handle_)),
       path_(std::move(other.path_)),
-      readOnly_(other.readOnly_) {}
+      readOnly_(other.readOnly_),
+      head_(std::exchange(other.head_, nullptr)),
+      headLength_(std::exchange(other.headLength_, 0)),
+      headTried_(std::exchange(other.headTried_, false)) {}
 
 CdxFile& CdxFile::operator=(CdxFile&& other) noexcept {
   if (this != &other) {
@@ -54,6 +67,9 @@ CdxFile& CdxFile::operator=(CdxFile&& other) noexcept {
     handle_ = std::exchange(other.handle_, CdxFile().handle_);
     path_ = std::move(other.path_);
     readOnly_ = other.readOnly_;
+    head_ = std::exchange(other.head_, nullptr);
+    headLength_ = std::exchange(other.headLength_, 0);
+    headTried_ = std::exchange(other.headTried_, false);
   }
   return *this;
 }
@@ -139,6 +155,9 @@ Status CdxFile::truncate(uint64_t length) {
     return ioError("Indexdatei kann nicht gekürzt werden:", path_, static_cast<int>(GetLastError()));
   return Status::ok();
 }
+
+Status CdxFile::readHead(void* buffer, size_t n) const { return readAt(0, buffer, n); }
+void CdxFile::unmapHead() const {}
 
 void CdxFile::close() {
   if (handle_) CloseHandle(handle_);
@@ -236,8 +255,114 @@ Status CdxFile::truncate(uint64_t length) {
 }
 
 void CdxFile::close() {
+  unmapHead();
   if (handle_ >= 0) ::close(handle_);
   handle_ = -1;
+}
+
+void CdxFile::unmapHead() const {
+  if (head_) ::munmap(const_cast<unsigned char*>(head_), headLength_);
+  head_ = nullptr;
+  headLength_ = 0;
+  headTried_ = false;
+}
+
+namespace {
+#ifdef __linux__
+// File systems on which every process of the machine reads and writes a file through one page cache.
+bool onePageCache(int fd, bool writable) {
+  struct statfs fs;
+  noteTableSystemCall();
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // xfs
+    case 0x9123683EUL:  // btrfs
+    case 0x01021994UL:  // tmpfs
+    case 0xF2F52010UL:  // f2fs
+      return true;
+    case 0x794C7630UL:  // overlayfs: a file opened for writing has been copied up to the upper layer,
+      return writable;  // one opened for reading may still be the lower layer's after another copies it up
+    default:
+      return false;  // SMB/CIFS, NFS, FUSE and anything else: each client may cache on its own
+  }
+}
+
+// A read of the mapping that finds the file cut below the mapped bytes (another process truncated it)
+// faults with SIGBUS; the handler returns to the read, which then goes through the handle. Any other
+// SIGBUS goes on to the handler in place before.
+thread_local sigjmp_buf* mappedReadJump = nullptr;
+struct sigaction previousBusAction;
+
+void onBus(int sig, siginfo_t* info, void* context) {
+  if (sigjmp_buf* jump = mappedReadJump) {
+    mappedReadJump = nullptr;
+    siglongjmp(*jump, 1);
+  }
+  const struct sigaction& before = previousBusAction;
+  if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction) {
+    before.sa_sigaction(sig, info, context);
+  } else if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+    before.sa_handler(sig);
+  } else {
+    // as without our handler: a fault runs again and ends the process, a sent signal is raised anew
+    ::signal(SIGBUS, SIG_DFL);
+    if (info == nullptr || info->si_code <= 0) ::raise(SIGBUS);
+  }
+}
+
+bool busHandlerInstalled() {
+  static const bool installed = [] {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = onBus;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;  // not blocked after the jump out of the handler
+    return ::sigaction(SIGBUS, &action, &previousBusAction) == 0;
+  }();
+  return installed;
+}
+
+// Copies n bytes from the mapping; false when the file no longer holds them (the read faulted).
+bool copyMapped(const unsigned char* from, unsigned char* to, size_t n) {
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) return false;
+  mappedReadJump = &jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // the reads stay between setting and clearing
+  std::memcpy(to, from, n);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  mappedReadJump = nullptr;
+  return true;
+}
+#endif
+}  // namespace
+
+Status CdxFile::readHead(void* buffer, size_t n) const {
+#ifdef __linux__
+  if (!head_ && !headTried_ && n <= kHeadMapped && handle_ >= 0 && headMapping.load(std::memory_order_relaxed)) {
+    // mapped once the file holds the bytes asked for; a later cut is caught at the read
+    if (!onePageCache(handle_, !readOnly_) || !busHandlerInstalled()) {
+      headTried_ = true;
+    } else if (auto length = size(); length && *length >= kHeadMapped) {
+      const long page = ::sysconf(_SC_PAGESIZE);
+      noteTableSystemCall();
+      void* at = ::mmap(nullptr, static_cast<size_t>(page), PROT_READ, MAP_SHARED, handle_, 0);
+      if (at == MAP_FAILED) {
+        headTried_ = true;
+      } else {
+        head_ = static_cast<const unsigned char*>(at);
+        headLength_ = static_cast<size_t>(page);
+      }
+    }
+  }
+  if (head_ && n <= kHeadMapped) {
+    // whatever this process wrote before (its write calls have returned) comes before this read
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (copyMapped(head_, static_cast<unsigned char*>(buffer), n)) return Status::ok();
+    unmapHead();  // the file was cut: read through the handle, mapped again once it holds the bytes
+  }
+#endif
+  return readAt(0, buffer, n);
 }
 
 static int lockOnce(int fd, short type) {

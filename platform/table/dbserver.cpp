@@ -102,6 +102,7 @@ void DBSERVER::resetState() {
   pending_ = false;
   diskKnown_ = false;
   dirty_.clear();
+  dirtyFields_.clear();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
   appending_ = false;
@@ -245,10 +246,15 @@ bool DBSERVER::loadRecord(uint32_t recno) {
   eof_ = false;
   pending_ = true;
   diskKnown_ = false;
-  std::fill(dirty_.begin(), dirty_.end(), 0);
+  clearDirty();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
   return true;
+}
+
+void DBSERVER::clearDirty() {
+  for (int pos : dirtyFields_) dirty_[static_cast<size_t>(pos - 1)] = 0;
+  dirtyFields_.clear();
 }
 
 bool DBSERVER::image() const {
@@ -274,7 +280,7 @@ void DBSERVER::goPhantom() {
   pending_ = false;
   diskKnown_ = false;
   eof_ = true;
-  std::fill(dirty_.begin(), dirty_.end(), 0);
+  clearDirty();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
 }
@@ -556,7 +562,9 @@ Status DBSERVER::FIELDPUT(int pos, const Usual& value, FieldFit* fit) {
     if (!image()) return status_;
     s = layout.encode(pos, value, buffer_.data(), fit);
     if (!s) return fail(s, "FIELDPUT");
-    dirty_[static_cast<size_t>(pos - 1)] = 1;
+    char& mark = dirty_[static_cast<size_t>(pos - 1)];
+    if (!mark) dirtyFields_.push_back(pos);
+    mark = 1;
   }
   anyDirty_ = true;
   notify(Notification::FieldChanged);
@@ -605,10 +613,10 @@ bool DBSERVER::setFieldAlias(int pos, std::string_view alias) {
 
 bool DBSERVER::holdsLock(uint32_t recno) const { return !dbf_->shared() || fileLocked_ || locks_.count(recno) > 0; }
 
-Status DBSERVER::flush() {
+Status DBSERVER::flush(bool keepDisk) {
   if (!dbf_ || !anyDirty_ || eof_) return Status::ok();
   if (appending_) return writeAppended();
-  return writeCurrent(holdsLock(recno_));
+  return writeCurrent(holdsLock(recno_), keepDisk);
 }
 
 namespace {
@@ -651,7 +659,7 @@ Status DBSERVER::writeAppended() {
   };
   std::map<int, std::string> texts;
   texts.swap(memos_);
-  std::fill(dirty_.begin(), dirty_.end(), 0);
+  clearDirty();
   deletedDirty_ = anyDirty_ = false;
   // everything the append can be refused for (memo space, the indexes) is taken before anything is written
   std::vector<FptFile::Write> writes;
@@ -678,7 +686,8 @@ Status DBSERVER::writeAppended() {
   return finishHooks(runHooks([&](IndexHook& h) { return h.onAppend(written, view); }));
 }
 
-Status DBSERVER::runHooks(const std::function<Status(IndexHook&)>& call) {
+template <class Call>
+Status DBSERVER::runHooks(const Call& call) {
   Status first;
   for (const auto& hook : hooks_) {
     Status s = call(*hook);
@@ -708,11 +717,11 @@ Status DBSERVER::finishHooks(Status upkeep) {
   return first.isOk() ? first : fail(first, "INDEX");
 }
 
-Status DBSERVER::writeCurrent(bool lockHeld) {
+Status DBSERVER::writeCurrent(bool lockHeld, bool keepDisk) {
   const DbfLayout& layout = dbf_->layout();
   const uint32_t recno = recno_;
   auto discard = [&] {
-    std::fill(dirty_.begin(), dirty_.end(), 0);
+    clearDirty();
     memos_.clear();
     deletedDirty_ = anyDirty_ = false;
   };
@@ -734,12 +743,13 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   } autoUnlock{dbf_.get(), recno, !lockHeld};
 
   // Only the fields changed here go into the record as it is on disk now: known while the lock was held
-  // all along, read again otherwise.
-  std::string before;
+  // all along, read again otherwise. The images live in the server's own buffers (no allocation per
+  // write): before in disk_, which counts as unknown from here until the write is through, after in
+  // spare_.
+  std::string& before = disk_;
+  std::string& after = spare_;
   Status s;
-  if (lockHeld && diskKnown_) {
-    before = disk_;
-  } else {
+  if (!(lockHeld && diskKnown_)) {
     before.assign(layout.recordLength(), ' ');
     s = dbf_->readRecord(recno, before.data());
   }
@@ -748,13 +758,16 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     discard();
     return fail(s, "WRITE");
   }
-  std::string after = before;
-  for (int pos = 1; pos <= layout.fieldCount(); ++pos) {
-    if (!dirty_[static_cast<size_t>(pos - 1)]) continue;
+  // after differs from before at most in the changed fields and the deleted flag
+  after.assign(before);
+  bool fieldsDiffer = false;
+  for (int pos : dirtyFields_) {
     const DbfField& f = layout.field(pos);
+    fieldsDiffer = fieldsDiffer || std::memcmp(before.data() + f.offset, buffer_.data() + f.offset, f.length) != 0;
     std::memcpy(after.data() + f.offset, buffer_.data() + f.offset, f.length);
   }
   if (deletedDirty_) after[0] = buffer_[0];
+  const bool flagChanged = after[0] != before[0];
   std::map<int, std::string> texts;
   texts.swap(memos_);
   discard();
@@ -768,11 +781,10 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     return fail(s, "WRITE", kindOf(s));
   }
   MemoReservation reservation{writes.empty() ? nullptr : dbf_->memo()};
-  if (after == before && writes.empty()) {
-    diskKnown_ = lockHeld;
-    if (lockHeld) disk_ = after;
-    buffer_ = std::move(after);
-    pending_ = false;
+  // a memo written elsewhere changes its block number in after (reserveMemos)
+  const bool imageChanged = fieldsDiffer || flagChanged || (!writes.empty() && after != before);
+  if (!imageChanged && writes.empty()) {
+    keepWritten(lockHeld && keepDisk);
     return Status::ok();
   }
   // The record before and after for the orders: a text rewritten in place is read before it changes
@@ -789,7 +801,7 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
   RecordView afterView(layout, dbf_->memo(), after.data(), recno, &texts);
   s = prepareHooks(recno, &beforeView, &afterView);
   if (!s) {
-    buffer_ = std::move(before);
+    buffer_.assign(before);
     pending_ = false;
     return fail(s, "WRITE", kindOf(s));
   }
@@ -797,16 +809,14 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     s = dbf_->memo()->commit(writes);
     if (s) dbf_->noteChange();
   }
-  if (s && after != before) s = dbf_->writeRecord(recno, after.data());
+  if (s && imageChanged) s = dbf_->writeRecord(recno, after.data());
   if (!s) {
     finishHooks(Status::ok());
-    buffer_ = std::move(before);
+    buffer_.assign(before);
     pending_ = false;
     return fail(s, "WRITE");
   }
-  bool fieldsChanged =
-      !writes.empty() || std::memcmp(after.data() + 1, before.data() + 1, after.size() - 1) != 0;
-  bool flagChanged = after[0] != before[0];
+  const bool fieldsChanged = !writes.empty() || fieldsDiffer;
   Status hookStatus;
   if (fieldsChanged)
     hookStatus = runHooks([&](IndexHook& h) { return h.onUpdate(recno, beforeView, afterView); });
@@ -817,11 +827,17 @@ Status DBSERVER::writeCurrent(bool lockHeld) {
     if (hookStatus.isOk()) hookStatus = hs;
   }
   hookStatus = finishHooks(hookStatus);
-  diskKnown_ = lockHeld;
-  if (lockHeld) disk_ = after;
-  buffer_ = std::move(after);
-  pending_ = false;
+  keepWritten(lockHeld && keepDisk);
   return hookStatus;
+}
+
+void DBSERVER::keepWritten(bool known) {
+  // the image written (spare_) becomes the current one and, while the lock stays, the one known on
+  // disk; the old current image's buffer is kept for the next write
+  buffer_.swap(spare_);
+  diskKnown_ = known;
+  if (known) disk_.assign(buffer_);
+  pending_ = false;
 }
 
 Status DBSERVER::APPEND(bool releaseLocks) {
@@ -871,7 +887,7 @@ Status DBSERVER::APPEND(bool releaseLocks) {
     diskKnown_ = false;
     recno_ = dbf_->recordCount() + 1;
     eof_ = bof_ = false;
-    std::fill(dirty_.begin(), dirty_.end(), 0);
+    clearDirty();
     memos_.clear();
     deletedDirty_ = false;
     appending_ = anyDirty_ = true;
@@ -884,7 +900,7 @@ Status DBSERVER::APPEND(bool releaseLocks) {
   diskKnown_ = true;
   recno_ = recno;
   eof_ = bof_ = false;
-  std::fill(dirty_.begin(), dirty_.end(), 0);
+  clearDirty();
   memos_.clear();
   deletedDirty_ = anyDirty_ = false;
   RecordView view(dbf_->layout(), dbf_->memo(), buffer_.data(), recno);
@@ -1092,7 +1108,7 @@ bool DBSERVER::RLOCK(int64_t recno, bool releaseOthers) {
   }
   const auto target = static_cast<uint32_t>(r);
   if (releaseOthers) {
-    for (uint32_t held : std::set<uint32_t>(locks_))
+    for (uint32_t held : std::vector<uint32_t>(locks_.begin(), locks_.end()))
       if (held != target) UNLOCK(held);
   }
   if (dbf_->shared() && !fileLocked_ && !locks_.count(target)) {
@@ -1127,7 +1143,7 @@ bool DBSERVER::FLOCK() {
 
 bool DBSERVER::UNLOCK(int64_t recno) {
   if (!dbf_) return false;
-  bool ok = flush().isOk() && flushAppends();
+  bool ok = flush(false).isOk() && flushAppends();
   diskKnown_ = false;  // without the lock another workstation may write the record
   if (recno == 0) {
     if (!fileLocked_)

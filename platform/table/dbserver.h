@@ -33,6 +33,7 @@
 // One server is used from one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -283,11 +284,13 @@ class DBSERVER : public UsualObject, public RowSource {
   bool visible() const;
   bool moveTo(uint32_t recno, int direction);
   Result<uint32_t> stepFrom(int direction);
-  Status flush();
+  // keepDisk false: the caller gives the record's lock up next, so the written image need not be kept
+  // as the one known on disk.
+  Status flush(bool keepDisk = true);
   // Writes the exclusive appends the table gathered (DbfFile::appendRecord); false when that failed.
   bool flushAppends();
   bool holdsLock(uint32_t recno) const;
-  Status writeCurrent(bool lockHeld);
+  Status writeCurrent(bool lockHeld, bool keepDisk);
   // Writes the record an exclusive APPEND left in the buffer, as the new last record, in one write.
   Status writeAppended();
   // Reserves the memo space of texts (FptFile::reserve; the old blocks from image, none when null) and
@@ -295,7 +298,10 @@ class DBSERVER : public UsualObject, public RowSource {
   Status reserveMemos(std::map<int, std::string>& texts, const char* image, char* target,
                       std::vector<FptFile::Write>& writes);
   void notify(Notification what);
-  Status runHooks(const std::function<Status(IndexHook&)>& call);
+  template <class Call>
+  Status runHooks(const Call& call);
+  void clearDirty();
+  void keepWritten(bool known);
   // IndexHook::prepareChange of every hook (the prepared ones finished again on a failure) and
   // finishChange of every hook; finishHooks hands back upkeep, or the first finishing failure (raised).
   Status prepareHooks(uint32_t recno, const ExprRecord* before, const ExprRecord* after);
@@ -325,13 +331,37 @@ class DBSERVER : public UsualObject, public RowSource {
   // a write needs not read it back first.
   mutable std::string disk_;
   mutable bool diskKnown_ = false;
+  std::string spare_;                // the image a write forms (its buffer reused, no allocation per write)
   std::vector<char> dirty_;          // per field: changed in the buffer
+  std::vector<int> dirtyFields_;     // the positions marked in dirty_, in the order they were changed
   std::map<int, std::string> memos_; // pending memo texts (code page 1252) per field
   bool deletedDirty_ = false;
   bool anyDirty_ = false;
   bool appending_ = false;           // exclusive APPEND: recno_ is the new record, not written yet
 
-  std::set<uint32_t> locks_;
+  // The records this server holds locked, ascending (a few at most: a flat list that a lock and its
+  // release cost no allocation).
+  class RecordLocks {
+   public:
+    size_t count(uint32_t r) const { return std::binary_search(v_.begin(), v_.end(), r) ? 1 : 0; }
+    void insert(uint32_t r) {
+      auto it = std::lower_bound(v_.begin(), v_.end(), r);
+      if (it == v_.end() || *it != r) v_.insert(it, r);
+    }
+    size_t erase(uint32_t r) {
+      auto it = std::lower_bound(v_.begin(), v_.end(), r);
+      if (it == v_.end() || *it != r) return 0;
+      v_.erase(it);
+      return 1;
+    }
+    void clear() { v_.clear(); }
+    std::vector<uint32_t>::const_iterator begin() const { return v_.begin(); }
+    std::vector<uint32_t>::const_iterator end() const { return v_.end(); }
+
+   private:
+    std::vector<uint32_t> v_;
+  };
+  RecordLocks locks_;
   bool fileLocked_ = false;
 
   std::function<bool(const ExprRecord&)> filter_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/runtime/codepage.h"
 #include "platform/table/file_io.h"
@@ -105,8 +106,13 @@ Result<OrderKey> OrderKey::compile(std::string_view keyExpr, std::string_view fo
 }
 
 bool OrderKey::sameEntry(const DbfLayout& layout, const ExprRecord& before, const ExprRecord& after) const {
-  const auto* b = dynamic_cast<const RecordView*>(&before);
-  const auto* a = dynamic_cast<const RecordView*>(&after);
+  // record images only (the server's views and key records); anything else counts as changed
+  auto view = [](const ExprRecord& r) -> const RecordView* {
+    const std::type_info& t = typeid(r);
+    return t == typeid(RecordView) || t == typeid(KeyRecord) ? static_cast<const RecordView*>(&r) : nullptr;
+  };
+  const RecordView* b = view(before);
+  const RecordView* a = view(after);
   if (!a || !b) return false;
   if (readsDeleted_ && a->deleted() != b->deleted()) return false;
   for (int pos : fields_) {

@@ -705,7 +705,7 @@ Status OrderList::change(uint32_t recno, const ExprRecord* before, const ExprRec
     // the record is written: unless a bag changed since its tags were read, no tag holds its key
     bool changed = false;
     for (auto& b : bags_) {
-      auto same = b->file->unchangedOnDisk();
+      auto same = b->file->unchangedOnDisk(true);
       changed = changed || !same || !*same;
     }
     if (!changed) return Status::ok();

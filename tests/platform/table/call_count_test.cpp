@@ -7,13 +7,25 @@
 // lock, also when another workstation added an order on that field meanwhile; a shared append writes
 // the new record with its fields without reading it back, and a shared lock / replace / unlock cycle
 // of a record within the count makes the four calls the lock scheme needs, still keeping what another
-// workstation wrote before the lock.
+// workstation wrote before the lock; on an indexed table too, where the check for a tag another
+// process added reads the index header from its mapping on a local file system (five calls where the
+// header is read through the handle, as on SMB or NFS), and a tag another process adds meanwhile is
+// kept current either way; an index cut to nothing under the mapping is reported, not a crash.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "order_test_util.h"
+#include "platform/table/cdx_file.h"
 #include "platform/table/file_io.h"
+
+#ifdef __linux__
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace mv::platform {
 namespace {
@@ -30,9 +42,9 @@ class CallCount : public tabletest::TableFolder {
     return {{"NR", 'N', 6, 0}, {"ZUNAME_S", 'C', 20, 0}, {"NOTE", 'C', 2, 0}, {"ORT", 'C', 20, 0}};
   }
   // n records, the order NAME on the surname in the production index; NOTE and ORT are in no key.
-  void makeIndexed(int n) {
-    ASSERT_TRUE(DBSERVER::DBCREATE(file("kosten.dbf"), shape()));
-    DBSERVER db(file("kosten.dbf"), false);
+  void makeIndexed(int n, const std::string& name = "kosten.dbf") {
+    ASSERT_TRUE(DBSERVER::DBCREATE(file(name), shape()));
+    DBSERVER db(file(name), false);
     for (int i = 1; i <= n; ++i) {
       ASSERT_TRUE(db.APPEND());
       db.FIELDPUT("NR", i);
@@ -313,6 +325,127 @@ TEST_F(CallCount, SharedReplaceOfAFieldInNoKeyTakesNoIndexLock) {
   ASSERT_TRUE(a.GOTO(7));
   EXPECT_EQ(a.fieldGetString(3), "2 ");
 }
+
+#ifdef __linux__
+
+// Whether the tests' folder lies on a file system that every process reads through one page cache
+// (ext2/3/4, xfs, btrfs, tmpfs, f2fs, overlayfs), where the index header is read from its mapping.
+bool folderOnLocalFileSystem(const std::string& path) {
+  struct statfs fs;
+  if (statfs(path.c_str(), &fs) != 0) return false;
+  for (unsigned long magic : {0xEF53UL, 0x58465342UL, 0x9123683EUL, 0x01021994UL, 0xF2F52010UL, 0x794C7630UL})
+    if (static_cast<unsigned long>(fs.f_type) == magic) return true;
+  return false;
+}
+
+struct HeadMapping {
+  explicit HeadMapping(bool allowed) { setIndexHeadMapping(allowed); }
+  ~HeadMapping() { setIndexHeadMapping(true); }
+};
+
+// The two ways of the check after a write: the header mapped (where the file system allows) or read
+// through the handle, as on SMB or NFS; each on a table of its own.
+const struct {
+  bool mapping;
+  const char* table;
+} kHeaderPaths[] = {{true, "lokal.dbf"}, {false, "fern.dbf"}};
+
+// One shared lock / replace / unlock cycle of the field NOTE (in no key) of record recno.
+void replaceNote(DBSERVER& db, int recno, const char* note) {
+  ASSERT_TRUE(db.GOTO(recno));
+  ASSERT_TRUE(db.RLOCK());
+  ASSERT_TRUE(db.FIELDPUT("NOTE", note));
+  ASSERT_TRUE(db.UNLOCK());
+}
+
+TEST_F(CallCount, SharedWriteKeepsATagAnotherProcessAddedCurrentWithTheHeaderMappedOrRead) {
+  const bool local = folderOnLocalFileSystem(dir_.string());
+  for (const auto& c : kHeaderPaths) {
+    SCOPED_TRACE(c.table);
+    HeadMapping mapping(c.mapping);
+    makeIndexed(50, c.table);
+    DBSERVER a(file(c.table), true);
+    ASSERT_TRUE(a.SETORDER("NAME"));
+    replaceNote(a, 7, "1");  // the first check maps the header
+    uint64_t calls = tableSystemCalls();
+    replaceNote(a, 8, "2");
+    // lock, record read, record write, unlock; the header read after the write where not mapped
+    EXPECT_EQ(tableSystemCalls() - calls, c.mapping && local ? 4u : 5u);
+
+    // another process adds an order on ORT while a holds the table shared and knows only NAME
+    pid_t child = fork();
+    if (child == 0) {
+      DBSERVER b(file(c.table), true);
+      _exit(b.USED() && b.ORDCREATE("", "ORT", "ORT+str(NR,6)") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    ASSERT_TRUE(a.GOTO(9));
+    ASSERT_TRUE(a.RLOCK());
+    ASSERT_TRUE(a.FIELDPUT("ORT", "Aachen"));
+    ASSERT_TRUE(a.UNLOCK());
+    replaceNote(a, 10, "3");  // no order names NOTE: the ORT order stays as it is
+    calls = tableSystemCalls();
+    replaceNote(a, 11, "4");  // the new tag known now: back to the cheap cycle
+    EXPECT_EQ(tableSystemCalls() - calls, c.mapping && local ? 4u : 5u);
+
+    DBSERVER check(file(c.table), true);
+    ASSERT_TRUE(check.SETORDER("ORT"));
+    ASSERT_TRUE(check.GOTOP());
+    EXPECT_EQ(check.RECNO(), 9);
+    EXPECT_EQ(check.fieldGetString(4), "Aachen              ");
+    for (const char* order : {"NAME", "ORT"}) {
+      auto result = check.checkOrder(order);
+      EXPECT_TRUE(result) << order << ": " << result.status().message();
+    }
+  }
+}
+
+TEST_F(CallCount, AnIndexCutToNothingUnderASharedWriterIsReportedWithTheHeaderMappedOrRead) {
+  for (const auto& c : kHeaderPaths) {
+    SCOPED_TRACE(c.table);
+    HeadMapping mapping(c.mapping);
+    makeIndexed(20, c.table);
+    DBSERVER a(file(c.table), true);
+    replaceNote(a, 3, "1");  // the header mapped where it can be
+    // another program empties the index file (same inode): the page under the mapping is gone
+    const std::string index = file(std::string(c.table).substr(0, std::string(c.table).size() - 4) + ".cdx");
+    ASSERT_EQ(::truncate(index.c_str(), 0), 0);
+    tabletest::FailureRecorder failures;
+    ASSERT_TRUE(a.GOTO(4));
+    ASSERT_TRUE(a.RLOCK());
+    ASSERT_TRUE(a.FIELDPUT("NOTE", "2"));
+    EXPECT_FALSE(a.UNLOCK());  // the record is written, the index reported as unreadable
+    ASSERT_FALSE(failures.seen.empty());
+    EXPECT_NE(failures.seen.front().description.find(".cdx"), std::string::npos) << failures.seen.front().description;
+    const std::string bytes = readBytes(c.table);
+    const size_t headerLength = 32 + 4 * 32 + 1, recordLength = 1 + 6 + 20 + 2 + 20;
+    EXPECT_EQ(bytes.substr(headerLength + 3 * recordLength + 27, 2), "2 ");
+  }
+}
+
+TEST_F(CallCount, ASignalOfTheBusErrorNotFromTheIndexMappingStillEndsTheProcess) {
+  makeIndexed(10);
+  pid_t child = fork();
+  if (child == 0) {
+    DBSERVER a(file("kosten.dbf"), true);
+    a.GOTO(2);
+    a.RLOCK();
+    a.FIELDPUT("NOTE", "1");
+    a.UNLOCK();  // the header mapped: the handler for a cut file is in place
+    if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;  // the sanitizer's report, if any
+    ::raise(SIGBUS);
+    _exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+#endif
 
 }  // namespace
 }  // namespace mv::platform
