@@ -493,6 +493,9 @@ TEST_F(TeacherPackageStart, TheTeachersTextEntryOnTheStickMarksTheWrongWordAndOf
       .dialog([](DIALOGWINDOW& d) { d.ENDDIALOG(2); });  // "Infos zu Tessaron": Nein
   startIn(edition.string(), "Tessaron.EXE", {});
   StepRegistry::instance().provide("EXEC", [](StepContext&) { return StepOutcome::Continue; });
+  CommandRegistry::instance().registerWindowClass("DTAZEUGNIS", [](WINSHELL& owner, const platform::Usual&) {
+    return std::make_unique<DTAZEUGNIS>(&owner);
+  });
   std::vector<std::string> shown;
   for (const ShownRecord& r : script.shown())
     shown.push_back(r.kind == ShownKind::MessageBox ? r.text.left(20).toStdString() : r.dialogName);
