@@ -5,8 +5,10 @@
 #include <QString>
 #include <QTimer>
 
+#include "core/settings/globals.h"
 #include "platform/gui/dialog_broker.h"
 #include "platform/os/folders.h"
+#include "platform/os/nocase.h"
 #include "platform/richtext/host_text.h"
 #include "spellcheck/control/host_loader.h"
 
@@ -210,7 +212,15 @@ SpellCheckerFactory wortluxSpellCheckerFactory(std::filesystem::path programFold
 }
 
 void installWortluxSpellChecker() {
-  spellCheckerFactory() = wortluxSpellCheckerFactory(platform::executablePath().parent_path());
+  // Asked when a dialog wants a checker, after start-up has named the program folder: the teacher
+  // edition's is the folder it was started from on the stick, where the class package put the library.
+  spellCheckerFactory() = [](std::string_view progId) -> std::unique_ptr<SpellChecker> {
+    const std::string own = globalString(key::CPRGPFAD);
+    std::error_code ec;
+    if (!own.empty() && std::filesystem::is_regular_file(platform::nativePath(own) / kWortluxLibraryFile, ec))
+      return wortluxSpellCheckerFactory(platform::nativePath(own))(progId);
+    return wortluxSpellCheckerFactory(platform::executablePath().parent_path())(progId);
+  };
 }
 
 }  // namespace mv

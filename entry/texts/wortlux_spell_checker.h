@@ -3,7 +3,9 @@
 //
 // Rules it keeps:
 // - The library is libwortlux.so in the program's folder, else the file registered for the ProgID
-//   (HKEY_CLASSES_ROOT\<ProgID>\CLSID, then CLSID\<id>\InprocServer32). It is loaded once and stays
+//   (HKEY_CLASSES_ROOT\<ProgID>\CLSID, then CLSID\<id>\InprocServer32). The program's folder is the
+//   one start-up names (CPRGPFAD: the teacher edition's own folder on the stick), else the
+//   executable's (the teacher demo works in a folder without the library). It is loaded once and stays
 //   loaded until the program ends (it uses the program's Qt).
 // - Without the library, with a file that is no library or lacks an entry point, or when the class
 //   cannot be made, the factory gives nothing: the dialog then works without spell check.
@@ -38,7 +40,8 @@ std::unique_ptr<SpellChecker> makeWortluxSpellChecker(spellcheck::IDispatch* con
 // The factory over the library of programFolder (else the registered one).
 SpellCheckerFactory wortluxSpellCheckerFactory(std::filesystem::path programFolder);
 
-// Fills spellCheckerFactory() with the factory over the program's own folder (done at start-up).
+// Fills spellCheckerFactory() with the factory over the program's own folder, looked up at each call
+// (registered before start-up, which names the folder).
 void installWortluxSpellChecker();
 
 }  // namespace mv

@@ -2,13 +2,15 @@
 // item writes the package onto drive "E"; then the program started from E:\Tessaron under the name
 // "Tessaron.EXE" runs as the teacher edition in that folder, and its log-in, tried as a new user
 // would, accepts the package password and nothing else (neither the school's passwords nor the
-// installation's default). The spell checker's library and dictionary travel with the package, and the
-// teacher edition's spell checker made over its folder on the stick corrects a teacher's text.
+// installation's default). The spell checker's library and dictionary travel with the package: the
+// teacher edition's spell checker made over its folder on the stick corrects a teacher's text, and in
+// the teacher's own "Texteingabe", switched on by the school's options, "Rechtschreibung" does.
 #include <gtest/gtest.h>
 
 #include <sodium.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,8 +34,15 @@
 #include "core/startup/startup.h"
 #include "exchange/dlgpweingabe.h"
 #include "exchange/teacher_package.h"
+#include "core/shell/registry.h"
+#include "entry/texts/dlgtexteingabe.h"
 #include "entry/texts/spell_checker.h"
+#include "entry/texts/tabcontrol1_page2.h"
 #include "entry/texts/wortlux_spell_checker.h"
+#include "entry/window/dtazeugnis.h"
+#include "platform/os/folders.h"
+#include "platform/richtext/rich_text_editor.h"
+#include "teacheredition/selection_dialogs.h"
 #include "exchange/transfer_cipher.h"
 #include "platform/richtext/rich_text_area.h"
 #include "platform/gui/testing.h"
@@ -41,6 +50,7 @@
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/table/dbserver.h"
+#include "startwindows/setup.h"
 #include "tests/core/startup_fixture.h"
 #include "users/backup_dialogs.h"
 #include "users/dlgpasswort.h"
@@ -86,21 +96,36 @@ class TeacherPackageStart : public mv::testing::StartupTest {
   std::function<platform::Status(const std::string&)> furnishTemplate() const override {
     return [](const std::string& templ) { return layDeliveredFiles(MEROVISTA_SOURCE_DIR "/forms/delivered", templ); };
   }
-  // The package built by the administrator through the menu item, in a program run of its own.
-  void buildPackage() {
+  // The package built by the administrator through the menu item, in a program run of its own. With
+  // wordProcessing the administrator first ticks "Lehrkräfte dürfen Schriftgröße und Schriftart selbst
+  // wählen" in "Programmeinstellungen" and saves: the school's [Setup] "Editor" that the package carries.
+  void buildPackage(bool wordProcessing = false) {
     bool built = false;
-    StepRegistry::instance().provide("EXEC", [&built](StepContext& c) {
+    StepRegistry::instance().provide("EXEC", [&built, wordProcessing](StepContext& c) {
       if (!c.shell || built) return StepOutcome::Continue;
       built = true;
+      if (wordProcessing) {
+        EXPECT_TRUE(c.shell->menu().choose(c.shell->menu().idOf(platform::Symbol("SETUP"))));
+      }
       EXPECT_TRUE(c.shell->menu().choose(c.shell->menu().idOf(platform::Symbol("TESSARONKOMPLETT1"))));
       return StepOutcome::Continue;
     });
     BoxScript script;
+    script.dialog([](DIALOGWINDOW& d) {
+      typeKeys(dynamic_cast<DLGPASSWORT&>(d).SLEPASSWORT(), "admin");
+      dynamic_cast<DLGPASSWORT&>(d).oDCPSHOK().CLICK();
+    });
+    if (wordProcessing) {
+      script.dialog([](DIALOGWINDOW& d) {
+        auto& options = dynamic_cast<SETUP&>(d);
+        EXPECT_EQ(options.CHKEDITOR().checkBox()->text().toStdString(),
+                  "Lehrkräfte dürfen Schriftgröße und Schriftart selbst wählen");
+        EXPECT_FALSE(options.CHKEDITOR().CHECKED()) << "off in a new school";
+        options.CHKEDITOR().checkBox()->click();
+        options.oDCPSHOK().CLICK();
+      });
+    }
     script
-        .dialog([](DIALOGWINDOW& d) {
-          typeKeys(dynamic_cast<DLGPASSWORT&>(d).SLEPASSWORT(), "admin");
-          dynamic_cast<DLGPASSWORT&>(d).oDCPSHOK().CLICK();
-        })
         .reply(BOXREPLYYES)
         .dialog([](DIALOGWINDOW& d) {
           auto& pw = dynamic_cast<DLGPWEINGABE&>(d);
@@ -121,10 +146,21 @@ class TeacherPackageStart : public mv::testing::StartupTest {
         .reply(BOXREPLYOKAY);
     EXPECT_EQ(start("merovista", {"/Admin"}), 0);
     ASSERT_TRUE(built);
-    ASSERT_EQ(script.shown().size(), 5u);
+    ASSERT_EQ(script.shown().size(), wordProcessing ? 6u : 5u);
     EXPECT_EQ(script.shown().back().text.toStdString().rfind("Im Verzeichnis E:\\Tessaron befindet sich nun das", 0), 0u);
     StepRegistry::instance().provide("EXEC", [](StepContext&) { return StepOutcome::Continue; });
     AXITGLOBAL();
+  }
+
+  // The spell checker's library and dictionary as the build lays them beside the program, in the
+  // program folder the package copies from; answers the build's folder.
+  fs::path putSpellCheckerBesideTheProgram() {
+    const fs::path built = fs::path(MEROVISTA_BINARY_DIR) / "app";
+    for (const char* f : {kWortluxLibraryFile, "de_de20062.oxd"}) {
+      EXPECT_TRUE(fs::exists(built / f)) << f << " is built beside the program";
+      fs::copy_file(built / f, fs::path(prog_) / f, fs::copy_options::overwrite_existing);
+    }
+    return built;
   }
 
   fs::path stick_;
@@ -267,11 +303,7 @@ TEST_F(TeacherPackageStart, TheFirstStartOnAFreshPackageAsksStraightAwayAndClosi
 // edition's is over its) makes the checker; in the teacher's word-processing text "Rechtschreibung"
 // marks "Aufmersamkeit" and offers "Aufmerksamkeit" first.
 TEST_F(TeacherPackageStart, TheSpellCheckerTravelsToTheStickAndCorrectsTheTeachersText) {
-  const fs::path built = fs::path(MEROVISTA_BINARY_DIR) / "app";
-  for (const char* f : {kWortluxLibraryFile, "de_de20062.oxd"}) {
-    ASSERT_TRUE(fs::exists(built / f)) << f << " is built beside the program";
-    fs::copy_file(built / f, fs::path(prog_) / f, fs::copy_options::overwrite_existing);
-  }
+  const fs::path built = putSpellCheckerBesideTheProgram();
   buildPackage();
   const fs::path edition = stick_ / "Tessaron";
   for (const char* f : {kWortluxLibraryFile, "de_de20062.oxd"}) {
@@ -327,6 +359,168 @@ TEST_F(TeacherPackageStart, TheSpellCheckerTravelsToTheStickAndCorrectsTheTeache
   driver.stop();
   EXPECT_EQ(firstSuggestions, std::vector<std::string>{"Aufmerksamkeit"});
   EXPECT_EQ(area.plainText(), "Sie folgt dem Unterricht mit großer Aufmerksamkeit.");
+}
+
+// The correction dialog of the spell checker's library, worked as the teacher works it once it is open
+// (it is the library's own form, so the event loop's timer finds it). For the first word it asks about
+// it notes the suggestions, the text area's marks and selection under it, leaves pictures of the text
+// entry with the mark and of the dialog, and takes the first suggestion with "&Ersetzen"; a further
+// word is noted and the dialog closed, so the test never waits for a person.
+struct FirstSuggestionTaker {
+  using Ranges = std::vector<std::pair<int, int>>;
+  platform::RichTextArea* area = nullptr;
+  QWidget* textEntry = nullptr;
+  std::vector<std::string> asked;
+  std::vector<std::string> suggestions;
+  Ranges wavy, otherMarks;
+  std::pair<int, int> selection{-1, -1};
+  int waited = 0;
+  QTimer timer;
+  FirstSuggestionTaker() {
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [this] { work(); });
+  }
+  void work() {
+    for (QWidget* form : QApplication::topLevelWidgets()) {
+      if (form->objectName() != "Korrektur" || !form->isVisible()) continue;
+      auto* word = form->findChild<QLineEdit*>("Text1");
+      auto* list = form->findChild<QListWidget*>("List1");
+      auto* replace = form->findChild<QPushButton*>("Command15(2)");
+      auto* close = form->findChild<QPushButton*>("Command15(1)");
+      if (!word || !list || !replace || !close) return;
+      if (list->count() == 0 && ++waited < 200) return;  // the suggestions may still be coming
+      asked.push_back(word->text().toStdString());
+      if (asked.size() > 1 || list->count() == 0) {
+        close->click();
+        timer.stop();
+        return;
+      }
+      for (int i = 0; i < list->count(); ++i) suggestions.push_back(list->item(i)->text().toStdString());
+      if (area) {
+        using Layer = platform::RichTextArea::MarkLayer;
+        wavy = area->markedRanges(Layer::Wavy);
+        for (Layer other : {Layer::Double, Layer::TextColor, Layer::BackColor})
+          for (const auto& r : area->markedRanges(other)) otherMarks.push_back(r);
+        selection = {area->textCursor().selectionStart(), area->textCursor().selectionEnd()};
+      }
+      EXPECT_TRUE(mv::testing::saveScreenshot(textEntry, "tessaron_texteingabe_rechtschreibung"));
+      EXPECT_TRUE(mv::testing::saveScreenshot(form, "tessaron_korrektur"));
+      list->setCurrentRow(0);
+      replace->click();
+      return;
+    }
+  }
+};
+
+// The whole road of a teacher's text: the administrator switches the word-processing text entry on in
+// the school's options and builds the package with the program's spell checker beside it; the
+// teacher starts the edition from the stick as "Tessaron.sh" does, reads class 3a in, and in the entry
+// window that the first start opens, "Text bearbeiten" opens "Texteingabe" for the first pupil. The
+// teacher types over the text, presses "Rechtschreibung": exactly "Aufmersamkeit" is marked, and the
+// correction dialog offers "Aufmerksamkeit" first, which replaces it. The library and the dictionary are
+// the stick's: beside the test program there are none and none is registered.
+TEST_F(TeacherPackageStart, TheTeachersTextEntryOnTheStickMarksTheWrongWordAndOffersTheMeantOneFirst) {
+  putSpellCheckerBesideTheProgram();
+  buildPackage(true);
+  const fs::path edition = stick_ / "Tessaron";
+  EXPECT_EQ(iniString((edition / "Tessaron.ini").string(), "Setup", "Editor"), "1");
+  for (const char* f : {kWortluxLibraryFile, "de_de20062.oxd"}) {
+    ASSERT_TRUE(fs::is_regular_file(edition / f)) << f;
+    EXPECT_FALSE(fs::exists(platform::executablePath().parent_path() / f)) << f << " must come from the stick";
+  }
+
+  DTAZEUGNIS* entry = nullptr;
+  CommandRegistry::instance().registerWindowClass("DTAZEUGNIS", [&entry](WINSHELL& owner, const platform::Usual&) {
+    auto w = std::make_unique<DTAZEUGNIS>(&owner);
+    entry = w.get();
+    return w;
+  });
+  const std::string typed = "Sie folgt dem Unterricht mit großer Aufmersamkeit.";
+  struct Seen {
+    bool opened = false;
+    std::string caption, wordbook, before, after;
+    bool spellOn = false;
+  };
+  Seen seen;
+  FirstSuggestionTaker taker;
+  BoxScript script;
+  StepRegistry::instance().provide("EXEC", [&](StepContext& c) {
+    if (!c.shell || !entry || seen.opened) return StepOutcome::Continue;
+    seen.opened = true;
+    entry->TABCONTROL1().tabWidget()->setCurrentIndex(1);
+    script.dialog([&](DIALOGWINDOW& d) {
+      auto& text = dynamic_cast<DLGTEXTEINGABE&>(d);
+      seen.caption = text.CAPTION().toStdString();
+      seen.wordbook = text.TXTWBUCH().CAPTION().toStdString();
+      seen.spellOn = text.oDCPSHSPELL().ISENABLED();
+      platform::RichTextArea* area = text.editor().textArea();
+      taker.area = area;
+      taker.textEntry = text.dialog();
+      taker.timer.start();
+      area->selectAll();  // the teacher writes the text anew
+      mv::testing::typeInto(area, typed);
+      seen.before = text.editor().SaveToMemory(platform::RichTextEditor::kPlainText);
+      script.reply(BOXREPLYOKAY);  // "Überprüfung beendet."
+      text.oDCPSHSPELL().CLICK();
+      seen.after = text.editor().SaveToMemory(platform::RichTextEditor::kPlainText);
+      text.oDCPSHSAVE().CLICK();
+    });
+    entry->page2().oDCPSHEINGABE().CLICK();
+    return StepOutcome::Continue;
+  });
+  script
+      .dialog([](DIALOGWINDOW& d) {
+        typeKeys(dynamic_cast<DLGPASSWORT&>(d).SLEPASSWORT(), "Herbst26");
+        dynamic_cast<DLGPASSWORT&>(d).oDCPSHOK().CLICK();
+      })
+      .reply(BOXREPLYYES)  // read classes in now
+      .dialog([](DIALOGWINDOW& d) {
+        auto& chooser = dynamic_cast<DLGKOPIERZIEL&>(d);
+        EXPECT_EQ(chooser.LSTDRIVES().CURRENTITEM().toStdString(), "E:\\");
+        chooser.oDCPSHOK().CLICK();
+      })
+      .dialog([](DIALOGWINDOW& d) {
+        auto& choice = dynamic_cast<DLGSELEKTION&>(d);
+        const int row = choice.LSTVORRAT().FINDITEM(QStringLiteral("3a   (3a)")) - 1;
+        ASSERT_GE(row, 0);
+        choice.LSTVORRAT().listWidget()->setCurrentRow(row);
+        emit choice.LSTVORRAT().listWidget()->itemDoubleClicked(choice.LSTVORRAT().listWidget()->item(row));
+        choice.oDCPSHOK().CLICK();
+      })
+      .reply(BOXREPLYYES)                               // read 3a in
+      .reply(BOXREPLYOKAY)                              // "wurde(n) eingelesen!"
+      .reply(BOXREPLYOKAY)                              // "Sie können nun mit der Noteneingabe beginnen."
+      .dialog([](DIALOGWINDOW& d) { d.ENDDIALOG(2); });  // "Infos zu Tessaron": Nein
+  startIn(edition.string(), "Tessaron.EXE", {});
+  StepRegistry::instance().provide("EXEC", [](StepContext&) { return StepOutcome::Continue; });
+  CommandRegistry::instance().registerWindowClass("DTAZEUGNIS", [](WINSHELL& owner, const platform::Usual&) {
+    return std::make_unique<DTAZEUGNIS>(&owner);
+  });
+  std::vector<std::string> shown;
+  for (const ShownRecord& r : script.shown())
+    shown.push_back(r.kind == ShownKind::MessageBox ? r.text.left(20).toStdString() : r.dialogName);
+  EXPECT_EQ(shown, (std::vector<std::string>{"DLGPASSWORT", "Tessaron hat festges", "DLGKOPIERZIEL_VO", "dlgSelektion_vo",
+                                             "Sie haben die Klasse", "Die Klasse(n) \r\n\r\n3a", "Sie können nun mit d",
+                                             "DLGINFO_VO", "DLGTEXTEINGABE_VO", "Überprüfung beendet."}))
+      << "no box that the dictionary could not be loaded";
+
+  ASSERT_TRUE(seen.opened) << "the first start opens the entry window";
+  EXPECT_EQ(seen.caption.rfind("Texteingabe: ", 0), 0u) << seen.caption;
+  EXPECT_EQ(seen.wordbook, "Eigenes Wörterbuch");
+  EXPECT_TRUE(seen.spellOn);
+  EXPECT_EQ(seen.before, typed);
+  EXPECT_EQ(taker.asked, std::vector<std::string>{"Aufmersamkeit"});
+  ASSERT_FALSE(taker.suggestions.empty());
+  EXPECT_EQ(taker.suggestions.front(), "Aufmerksamkeit");
+  // Under the open correction dialog the word is marked (and selected), and nothing else is.
+  EXPECT_EQ(taker.wavy, (std::vector<std::pair<int, int>>{{36, 49}}));
+  EXPECT_TRUE(taker.otherMarks.empty());
+  EXPECT_EQ(taker.selection, (std::pair<int, int>{36, 49}));
+  EXPECT_EQ(seen.after, "Sie folgt dem Unterricht mit großer Aufmerksamkeit.");
+  // The library at work is the one the package put on the stick.
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped(std::istreambuf_iterator<char>(maps), {});
+  EXPECT_NE(mapped.find((edition / kWortluxLibraryFile).string()), std::string::npos);
 }
 
 // The edition folder the build lays out beside the program, from which the package copies.
