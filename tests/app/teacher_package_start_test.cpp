@@ -388,7 +388,7 @@ struct FirstSuggestionTaker {
       auto* replace = form->findChild<QPushButton*>("Command15(2)");
       auto* close = form->findChild<QPushButton*>("Command15(1)");
       if (!word || !list || !replace || !close) return;
-      if (list->count() == 0 && ++waited < 200) return;  // the suggestions may still be coming
+      if (list->count() == 0 && ++waited < 1200) return;  // the suggestions may still be coming (a minute)
       asked.push_back(word->text().toStdString());
       if (asked.size() > 1 || list->count() == 0) {
         close->click();
