@@ -85,6 +85,9 @@ class KilledImport : public ExchangeTest {
     s.arrange = [this](const fs::path& dir) { copySchool(folder_.path(), dir); };
     s.start = nextStart;
     s.state = dataFolderState;
+    // The class check after the import clears, class by class, a course of education the school
+    // does not know.
+    s.rewrittenAfterReplacement = {"Klassen.dbf"};
     s.check = [](const fs::path& dir) {
       std::string wrong;
       for (const char* table : {"Schueler.dbf", "Klassen.dbf", "Lehrer_Mail.dbf", "Verbal.dbf"})

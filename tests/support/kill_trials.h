@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,24 @@ inline std::string entriesNeitherOldNorNew(const TreeState& before, const TreeSt
   for (const auto& [k, unused] : names)
     if (of(now, k) != of(before, k) && of(now, k) != of(after, k)) out += " " + k;
   return out;
+}
+
+// Whether the table image now holds, record by record, either the record of a or that of b (the same
+// header as one of them, the same size): a table rewritten record by record between the two states.
+inline bool tableRecordsBetween(const std::string& a, const std::string& b, const std::string& now) {
+  if (now.size() != a.size() || now.size() != b.size() || now.size() < 32) return false;
+  const auto u16 = [&](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(now[at])) |
+                                           static_cast<size_t>(static_cast<unsigned char>(now[at + 1])) << 8; };
+  const size_t header = u16(8), record = u16(10);
+  if (header > now.size() || record == 0) return false;
+  const auto same = [&](size_t from, size_t n) {
+    return now.compare(from, n, a, from, n) == 0 || now.compare(from, n, b, from, n) == 0;
+  };
+  if (!same(0, header)) return false;
+  size_t at = header;
+  for (; at + record <= now.size(); at += record)
+    if (!same(at, record)) return false;
+  return same(at, now.size() - at);
 }
 
 // What a replacement, a write of ours or the updater left below root that the next start must have
@@ -183,6 +202,10 @@ struct KillScenario {
   // entry of the state must be as before or as after, not the state as a whole.
   bool entryWise = false;
   int randomTrials = 40;
+  // Tables (relative names in the state) that the command goes on rewriting record by record after its
+  // last replacement, as a check of its classes does: a kill there may leave each of their records as
+  // the replacement left it or as the run ends them, with everything else as after the run.
+  std::vector<std::string> rewrittenAfterReplacement;
   // At most this many kills at steps (0: at every step): the first and last step of each kind (journal,
   // move, done mark, clean-up) and evenly spread moves between. For commands with many files, whose
   // every move the replacement's own test kills at.
@@ -374,7 +397,22 @@ inline void runKillTrials(const KillScenario& s, const std::filesystem::path& wo
     if (s.entryWise) {
       EXPECT_EQ(entriesNeitherOldNorNew(before, after, now), "") << "neither as before nor as after";
     } else {
-      EXPECT_TRUE(now == before || now == after || now == replaced)
+      const auto rewriting = [&] {
+        if (s.rewrittenAfterReplacement.empty()) return false;
+        std::map<std::string, bool> names;
+        for (const TreeState* st : {&replaced, &after, &now})
+          for (const auto& [k, v] : *st) names[k] = true;
+        const auto of = [](const TreeState& st, const std::string& k) { return st.count(k) ? st.at(k) : std::string("<fehlt>"); };
+        for (const auto& [k, unused] : names) {
+          if (of(now, k) == of(after, k)) continue;
+          const bool rewritten = std::find(s.rewrittenAfterReplacement.begin(), s.rewrittenAfterReplacement.end(), k) !=
+                                 s.rewrittenAfterReplacement.end();
+          if (!rewritten || !(of(now, k) == of(replaced, k) || tableRecordsBetween(of(replaced, k), of(after, k), of(now, k))))
+            return false;
+        }
+        return true;
+      };
+      EXPECT_TRUE(now == before || now == after || now == replaced || rewriting())
           << "neither before (" << stateDifference(before, now) << ") nor after (" << stateDifference(after, now) << ")";
     }
     if (s.check) {
