@@ -17,6 +17,7 @@
 
 #include "platform/os/nocase.h"
 #include "platform/os/nocase_scope.h"
+#include "platform/os/replacement.h"
 #include "platform/runtime/strings.h"
 #include "platform/zip/run.h"
 #include "platform/zip/winzip_aes.h"
@@ -512,13 +513,14 @@ ExecResult extractRun(const UnzipParams& params) {
   WrittenInPlace written;
   std::unordered_set<std::string> madeFolders;
   fs::path folderOfEntry;
-  TempPath staging;
+  // A staging folder of ours, locked while the entries are read into it: one a kill left behind is
+  // removed by the next recovery that looks in the target.
+  std::unique_ptr<StagingFolder> staging;
   if (!params.test && !inPlace) {
-    std::string pattern = (target / ".mvzip-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
+    staging = StagingFolder::create(target);
+    if (!staging) {
       return run.fail(Outcome::TempFile, kMsgTempFile, "Kann keinen temporären Ordner anlegen in " + target.string());
     }
-    staging = TempPath(pattern);
   }
 
   uint32_t processed = 0;
@@ -539,7 +541,7 @@ ExecResult extractRun(const UnzipParams& params) {
       if (inPlace) {
         p.staged = resolveNoCaseBelow(folderOfEntry, p.parts.back());
       } else if (!params.test) {
-        p.staged = staging.path() / std::to_string(number++);
+        p.staged = staging->path() / std::to_string(number++);
       }
       bool created = false;
       const ReadOutcome read = readEntry(za.get(), p, params.password, p.staged, run, buffer, output, budget, over, created);

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/os/drives.h"
+#include "platform/os/replacement.h"
 #include "platform/runtime/strings.h"
 #include "platform/zip/run.h"
 
@@ -209,13 +210,14 @@ FolderResult FolderZip(std::string_view folderText, std::string_view archiveText
   if (isUnder(archive, folder)) {
     return failed(Outcome::WriteFailed, archiveText(archiveText_) + ": Das Archiv darf nicht im gepackten Ordner liegen.");
   }
-  std::string pattern = (archive.parent_path() / ".mvzip-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
+  // A staging folder of ours, locked while the archive is written: one a kill left behind is removed by
+  // the next recovery that looks in this folder.
+  const std::unique_ptr<StagingFolder> staging = StagingFolder::create(archive.parent_path());
+  if (!staging) {
     return failed(Outcome::TempFile, archiveText(archiveText_) + ": Kann keinen temporären Ordner anlegen (" +
                                          std::strerror(errno) + ")");
   }
-  detail::TempPath staging{fs::path(pattern)};
-  const fs::path work = staging.path() / archive.filename();
+  const fs::path work = staging->path() / archive.filename();
 
   Operation op(progress);
   ZipParams params;

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto it = fs::recursive_directory_iterator(target); it != fs::recursive_directory_iterator(); ++it) {
     check(!it->is_symlink());
     check(it.depth() < 64);
-    check(!it->path().filename().string().starts_with(".mvzip-"));
+    check(!it->path().filename().string().starts_with(".mvstage-"));
     if (it->is_regular_file()) {
       ++files;
       bytes += it->file_size();

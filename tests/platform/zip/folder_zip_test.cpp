@@ -68,7 +68,7 @@ TEST_F(FolderZipTest, AFolderGoesIntoAnAesArchiveThatOutsideReadersAcceptAndCome
   for (const EntryResult& e : zipped.entries) EXPECT_EQ(e.outcome, Outcome::Done) << e.name;
   EXPECT_NE(readFile(archive).find(std::string("\x01\x99", 2)), std::string::npos) << "WinZip AES field";
   for (const auto& e : fs::directory_iterator(dir.path())) {
-    EXPECT_FALSE(e.path().filename().string().starts_with(".mvzip")) << "no temporary folder left";
+    EXPECT_FALSE(e.path().filename().string().starts_with(".mvstage-")) << "no staging folder left";
   }
   MV_REQUIRE_TOOL(mv::testing::have7z(), "7z");
   EXPECT_TRUE(mv::testing::sevenZipTests(archive, "Abcde12"));
