@@ -1,9 +1,6 @@
 // Drive choice and drive checks with their boxes.
 #include "core/common/drive_choice.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -117,29 +114,6 @@ std::string GETKOPIERZIEL(std::string_view purpose) {
   return target.empty() ? std::string() : target.substr(0, 1);
 }
 
-namespace {
-
-// Whether a file can be made in folder. Where the file system offers a file without a name, that is
-// the probe: a kill meanwhile leaves nothing behind. Elsewhere (e.g. a FAT stick) a temporary file of
-// ours, locked while it exists, which a recovery removes should a kill leave it.
-bool canCreateFileIn(const std::filesystem::path& folder) {
-  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (unnamed >= 0) {
-    ::close(unnamed);
-    return true;
-  }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
-  std::filesystem::path probe;
-  const int fd = platform::openTempBeside(folder / "Schreibprobe", 0600, &probe);
-  if (fd < 0) return false;
-  std::error_code ec;
-  std::filesystem::remove(probe, ec);
-  ::close(fd);
-  return true;
-}
-
-}  // namespace
-
 bool folderWritable(std::string_view folder) {
   std::filesystem::path p = platform::nativePath(folder);
   if (p.empty()) return false;
@@ -151,7 +125,7 @@ bool folderWritable(std::string_view folder) {
     p = up;
   }
   if (!std::filesystem::is_directory(p, ec)) return false;  // a file stands where a folder must go
-  return canCreateFileIn(p);
+  return platform::canCreateFileIn(p);
 }
 
 bool DISK_OK(std::string_view drive, std::string_view mode) {

@@ -60,12 +60,12 @@ std::vector<std::filesystem::path> filesIn(std::string_view folder) {
   return files;
 }
 
+// Probes without a named file (platform::canCreateFileIn), so a kill during the probe leaves nothing
+// in the folder.
 bool creatableIn(const std::string& folder) {
-  auto file = platform::makeTempFile(folder, "Qor");
-  if (!file) return false;
+  const std::filesystem::path p = platform::nativePath(folder);
   std::error_code ec;
-  std::filesystem::remove(*file, ec);
-  return true;
+  return !p.empty() && std::filesystem::is_directory(p, ec) && platform::canCreateFileIn(p);
 }
 
 }  // namespace
@@ -115,14 +115,7 @@ bool RENAME_DIRECTORY(std::string_view oldPath, std::string_view newPath) {
 bool DIREXISTS(std::string_view path) { return !path.empty() && platform::folderExists(path); }
 
 bool CHECKXQPFAD(std::string_view folder) {
-  std::filesystem::path file = platform::nativePath(CHECKPATH(folder) + "1112");
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) return creatableIn(CHECKPATH(folder));  // never delete a user's file
-  std::FILE* f = std::fopen(file.string().c_str(), "wb");
-  if (f == nullptr) return false;
-  std::fclose(f);
-  std::filesystem::remove(file, ec);
-  return true;
+  return creatableIn(CHECKPATH(folder));
 }
 
 bool DIRMAKESPECIAL(std::string_view folderPath) {

@@ -86,6 +86,22 @@ void temporaryWritten(const fs::path& temp) {
   if (temporaryHook()) temporaryHook()(temp);
 }
 
+bool canCreateFileIn(const fs::path& folder) {
+  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (unnamed >= 0) {
+    ::close(unnamed);
+    return true;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  fs::path probe;
+  const int fd = openTempBeside(folder / "Schreibprobe", 0600, &probe);
+  if (fd < 0) return false;
+  std::error_code ec;
+  fs::remove(probe, ec);
+  ::close(fd);
+  return true;
+}
+
 int removeStaleTemporaries(const fs::path& folder) {
   int removed = 0;
   std::error_code ec;

@@ -28,6 +28,10 @@ inline constexpr std::string_view kTempPrefix = ".mvtmp-";
 // for writing and locked while the descriptor is open, so that no recovery takes it from a running
 // write. -1 (errno set) when it cannot be made; *temp is its path.
 int openTempBeside(const std::filesystem::path& target, unsigned mode, std::filesystem::path* temp);
+// Whether a file can be made in folder. Where the file system offers a file without a name, that is
+// the probe: a kill meanwhile leaves nothing behind. Elsewhere (e.g. a FAT stick) a temporary file of
+// ours (openTempBeside), which a recovery removes should a kill leave it. No named file is touched.
+bool canCreateFileIn(const std::filesystem::path& folder);
 // Removes the temporary files of ours in folder (not below it) that no running write holds. The
 // number removed.
 int removeStaleTemporaries(const std::filesystem::path& folder);

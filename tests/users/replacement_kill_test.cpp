@@ -470,19 +470,15 @@ TEST_F(KilledCommands, ANewSchoolIsThereWholeOrNotAtAll) {
   runKillTrials(s, folder_.path() / "versuche");
 }
 
-// What the copies below write before and after their replacement is no part of it: the probe of the
-// chosen folder's rights, the copied school's settings file (its data folder), the registrations
-// that the log-in at the new place writes, the school list's new path; those are single writes of
-// the settings and the table engine.
+// What the copies below write before and after their replacement is no part of it: the copied
+// school's settings file (its data folder), the registrations that the log-in at the new place
+// writes, the school list's new path; those are single writes of the settings and the table engine.
 bool writtenBesideTheCopy(const std::string& relative) {
   const std::string upper = platform::UPPER(relative);
   const std::string name = upper.substr(upper.rfind('/') + 1);
   // A kill inside the settings file's own write leaves that write's temporary file beside it.
   const bool settingsWrite = name.starts_with(".MEROVISTA.INI.") && name.ends_with(".TMP");
-  // The check of the chosen folder's rights before the copy creates and deletes the empty file
-  // "1112" there; a kill between the two leaves it.
-  const bool folderProbe = upper == "1112";
-  return notCompared(relative) || name == "MEROVISTA.INI" || settingsWrite || folderProbe ||
+  return notCompared(relative) || name == "MEROVISTA.INI" || settingsWrite ||
          upper.find("MEROVISTAUSER.") != std::string::npos;
 }
 
