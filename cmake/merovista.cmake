@@ -107,6 +107,16 @@ function(mv_library name)
   mv_precompiled_header(merovista_${name} library)
 endfunction()
 
+# The sanitizers' run-time options of every test group (the kill groups add MEROVISTA_KILL_TRIALS).
+# intercept_tls_get_addr=0: GCC 12's runtime can take a malloc'd dynamic TLS block for an old glibc
+# header, and the leak check's tracer then crashes at exit (seen once the JPEG decoder is loaded).
+# quarantine_size_mb=16: freed memory is held back from reuse until 16 MB more were freed (the default
+# is 256 MB), still far more than any use after free in a test lies behind its free. With the default
+# every worker copy of a test program (the kill trials start thousands) kept touching fresh pages: a
+# third of the suite's processor time went to page faults.
+set(MEROVISTA_TEST_SANITIZER_ENV
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:quarantine_size_mb=16;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
+
 # mv_test(<name> SOURCES ... [DEPS ...]) builds test_<name> on GoogleTest and registers it with CTest.
 # Every test runs headless; the working folder is a fresh folder in the build tree.
 # Without SOURCES every *_test.cpp and helper .cpp of the calling folder is taken.
@@ -135,10 +145,8 @@ function(mv_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  # intercept_tls_get_addr=0: GCC 12's runtime can take a malloc'd dynamic TLS block for an old glibc
-  # header, and the leak check's tracer then crashes at exit (seen once the JPEG decoder is loaded).
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
+    "QT_QPA_PLATFORM=offscreen;${MEROVISTA_TEST_SANITIZER_ENV}")
 endfunction()
 
 # mv_bench(<name> SOURCES ... [DEPS ...]) builds bench_<name> on Google Benchmark; never run by CTest.
