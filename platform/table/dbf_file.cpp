@@ -249,8 +249,7 @@ Status DbfFile::appendRecord(const char* image, uint32_t* recno) {
   return Status::ok();
 }
 
-Status DbfFile::flushAppends() const {
-  if (gathered_.empty()) return Status::ok();
+Status DbfFile::writeGathered() const {
   gathered_.push_back(static_cast<char>(kEndOfFile));
   const uint64_t offset = headerLength_ + uint64_t{gatheredFirst_ - 1} * layout_.recordLength();
   // the handle is the table's own; const readers (a read of a record) flush what this handle gathered

@@ -66,8 +66,9 @@ class DbfFile {
   // follows them (see settleCount), so the count never names a record that is not on disk.
   Status appendRecord(const char* image, uint32_t* recno);
   // Writes the gathered exclusive appends. A failure (disk full) drops them: the count goes back to the
-  // records on disk.
-  Status flushAppends() const;
+  // records on disk. Nothing gathered (every shared table): nothing to do, inline, as every read and
+  // write of a record asks.
+  Status flushAppends() const { return gathered_.empty() ? Status::ok() : writeGathered(); }
   // Writes today's date into the header when this handle changed the table or its memo file since it
   // was opened (with the record count when appends still owe it); a table only read keeps its header
   // bytes (and other tools see no change).
@@ -100,6 +101,7 @@ class DbfFile {
 
  private:
   Status readHeader();
+  Status writeGathered() const;
   Status ioError(const char* what) const;
   Status writeCount(uint32_t count);
   // Writes the record count that exclusive appends still owe the header.

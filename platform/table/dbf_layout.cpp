@@ -1,6 +1,7 @@
 // Field conversion between record bytes (code page 1252, xBase forms) and Usual values.
 #include "platform/table/dbf_layout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -232,7 +233,16 @@ Status DbfLayout::encode(int pos1, const Usual& value, char* image, FieldFit* fi
   switch (f.type) {
     case 'C': {
       if (!value.isString()) return typeError(f);
-      std::string bytes = utf8ToCp1252(value.asString());
+      const std::string& text = value.asString();
+      if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // ASCII is the same in code page 1252: the text goes in as it is, without a converted copy
+        const size_t m = std::min(text.size(), n);
+        if (fit && text.size() > n && text.find_first_not_of(' ', n) != std::string::npos) *fit = FieldFit::Cut;
+        std::memcpy(p, text.data(), m);
+        std::memset(p + m, ' ', n - m);
+        return Status::ok();
+      }
+      std::string bytes = utf8ToCp1252(text);
       if (bytes.size() > n) {
         if (fit && bytes.find_first_not_of(' ', n) != std::string::npos) *fit = FieldFit::Cut;
         bytes.resize(n);

@@ -3,6 +3,7 @@
 #include "platform/table/dbserver.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -247,7 +248,7 @@ bool DBSERVER::loadRecord(uint32_t recno) {
   pending_ = true;
   diskKnown_ = false;
   clearDirty();
-  memos_.clear();
+  clearMemos();
   deletedDirty_ = anyDirty_ = false;
   return true;
 }
@@ -281,7 +282,7 @@ void DBSERVER::goPhantom() {
   diskKnown_ = false;
   eof_ = true;
   clearDirty();
-  memos_.clear();
+  clearMemos();
   deletedDirty_ = anyDirty_ = false;
 }
 
@@ -535,12 +536,10 @@ Usual DBSERVER::FIELDGET(std::string_view name) const {
   return FIELDGET(pos);
 }
 
-Status DBSERVER::checkWritable(const char* operation) {
+Status DBSERVER::refuseWrite(const char* operation) {
   if (!dbf_) return notOpen(operation);
-  if (dbf_->readOnly())
-    return fail(Status::error("Die Tabelle " + alias_ + " ist nur zum Lesen geöffnet.", kOsAccessDenied, kSubReadOnly),
-                operation);
-  return Status::ok();
+  return fail(Status::error("Die Tabelle " + alias_ + " ist nur zum Lesen geöffnet.", kOsAccessDenied, kSubReadOnly),
+              operation);
 }
 
 Status DBSERVER::FIELDPUT(int pos, const Usual& value, FieldFit* fit) {
@@ -560,8 +559,7 @@ Status DBSERVER::FIELDPUT(int pos, const Usual& value, FieldFit* fit) {
     memos_[pos] = utf8ToCp1252(value.asString());
   } else {
     if (!image()) return status_;
-    s = layout.encode(pos, value, buffer_.data(), fit);
-    if (!s) return fail(s, "FIELDPUT");
+    if (Status e = layout.encode(pos, value, buffer_.data(), fit); !e) return fail(e, "FIELDPUT");
     char& mark = dirty_[static_cast<size_t>(pos - 1)];
     if (!mark) dirtyFields_.push_back(pos);
     mark = 1;
@@ -611,10 +609,22 @@ bool DBSERVER::setFieldAlias(int pos, std::string_view alias) {
 
 // ---- writing ----
 
-bool DBSERVER::holdsLock(uint32_t recno) const { return !dbf_->shared() || fileLocked_ || locks_.count(recno) > 0; }
+#ifndef NDEBUG
+bool DBSERVER::bufferFollowsDisk() const {
+  if (buffer_.size() != disk_.size()) return false;
+  std::vector<char> changed(buffer_.size(), 0);
+  for (int pos : dirtyFields_) {
+    const DbfField& f = dbf_->layout().field(pos);
+    std::fill_n(changed.begin() + f.offset, f.length, 1);
+  }
+  if (deletedDirty_) changed[0] = 1;
+  for (size_t i = 0; i < buffer_.size(); ++i)
+    if (!changed[i] && buffer_[i] != disk_[i]) return false;
+  return true;
+}
+#endif
 
-Status DBSERVER::flush(bool keepDisk) {
-  if (!dbf_ || !anyDirty_ || eof_) return Status::ok();
+Status DBSERVER::writePending(bool keepDisk) {
   if (appending_) return writeAppended();
   return writeCurrent(holdsLock(recno_), keepDisk);
 }
@@ -693,7 +703,8 @@ Status DBSERVER::runHooks(const Call& call) {
     Status s = call(*hook);
     if (!s && first.isOk()) first = s;
   }
-  return first.isOk() ? first : fail(first, "INDEX");
+  if (first.isOk()) return Status();
+  return fail(first, "INDEX");
 }
 
 Status DBSERVER::prepareHooks(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
@@ -707,14 +718,15 @@ Status DBSERVER::prepareHooks(uint32_t recno, const ExprRecord* before, const Ex
   return Status::ok();
 }
 
-Status DBSERVER::finishHooks(Status upkeep) {
+Status DBSERVER::finishHooks(const Status& upkeep) {
   Status first;
   for (const auto& hook : hooks_) {
     Status s = hook->finishChange();
     if (!s && first.isOk()) first = s;
   }
   if (!upkeep) return upkeep;
-  return first.isOk() ? first : fail(first, "INDEX");
+  if (first.isOk()) return Status();
+  return fail(first, "INDEX");
 }
 
 Status DBSERVER::writeCurrent(bool lockHeld, bool keepDisk) {
@@ -722,7 +734,7 @@ Status DBSERVER::writeCurrent(bool lockHeld, bool keepDisk) {
   const uint32_t recno = recno_;
   auto discard = [&] {
     clearDirty();
-    memos_.clear();
+    clearMemos();
     deletedDirty_ = anyDirty_ = false;
   };
   if (!lockHeld && !dbf_->lockRecordBriefly(recno)) {
@@ -744,29 +756,43 @@ Status DBSERVER::writeCurrent(bool lockHeld, bool keepDisk) {
 
   // Only the fields changed here go into the record as it is on disk now: known while the lock was held
   // all along, read again otherwise. The images live in the server's own buffers (no allocation per
-  // write): before in disk_, which counts as unknown from here until the write is through, after in
-  // spare_.
+  // write): before in disk_, which counts as unknown from here until the write is through. After: the
+  // buffer itself when the image on disk is known (it was read or written under the lock into both,
+  // and only FIELDPUT of the changed fields, DELETE and RECALL wrote the buffer since, so it is the
+  // record as the write leaves it), else spare_, the image read with the changed fields over it.
+  const bool known = lockHeld && diskKnown_;
   std::string& before = disk_;
-  std::string& after = spare_;
+  std::string& after = known ? buffer_ : spare_;
   Status s;
-  if (!(lockHeld && diskKnown_)) {
+  if (!known) {
     before.assign(layout.recordLength(), ' ');
     s = dbf_->readRecord(recno, before.data());
   }
+  assert(!known || bufferFollowsDisk());
   diskKnown_ = false;
   if (!s) {
     discard();
     return fail(s, "WRITE");
   }
   // after differs from before at most in the changed fields and the deleted flag
-  after.assign(before);
   bool fieldsDiffer = false;
-  for (int pos : dirtyFields_) {
-    const DbfField& f = layout.field(pos);
-    fieldsDiffer = fieldsDiffer || std::memcmp(before.data() + f.offset, buffer_.data() + f.offset, f.length) != 0;
-    std::memcpy(after.data() + f.offset, buffer_.data() + f.offset, f.length);
+  if (known) {
+    for (int pos : dirtyFields_) {
+      const DbfField& f = layout.field(pos);
+      if (std::memcmp(before.data() + f.offset, buffer_.data() + f.offset, f.length) != 0) {
+        fieldsDiffer = true;
+        break;
+      }
+    }
+  } else {
+    after.assign(before);
+    for (int pos : dirtyFields_) {
+      const DbfField& f = layout.field(pos);
+      fieldsDiffer = fieldsDiffer || std::memcmp(before.data() + f.offset, buffer_.data() + f.offset, f.length) != 0;
+      std::memcpy(after.data() + f.offset, buffer_.data() + f.offset, f.length);
+    }
+    if (deletedDirty_) after[0] = buffer_[0];
   }
-  if (deletedDirty_) after[0] = buffer_[0];
   const bool flagChanged = after[0] != before[0];
   std::map<int, std::string> texts;
   texts.swap(memos_);
@@ -775,16 +801,15 @@ Status DBSERVER::writeCurrent(bool lockHeld, bool keepDisk) {
   // changes: the record's lock (above), the memo space, the index locks (prepareHooks). A refusal
   // leaves all three as they were.
   std::vector<FptFile::Write> writes;
-  s = reserveMemos(texts, before.data(), after.data(), writes);
-  if (!s) {
+  if (Status r = texts.empty() ? Status() : reserveMemos(texts, before.data(), after.data(), writes); !r) {
     loadRecord(recno);
-    return fail(s, "WRITE", kindOf(s));
+    return fail(r, "WRITE", kindOf(r));
   }
   MemoReservation reservation{writes.empty() ? nullptr : dbf_->memo()};
   // a memo written elsewhere changes its block number in after (reserveMemos)
   const bool imageChanged = fieldsDiffer || flagChanged || (!writes.empty() && after != before);
   if (!imageChanged && writes.empty()) {
-    keepWritten(lockHeld && keepDisk);
+    keepWritten(!known, lockHeld && keepDisk);
     return Status::ok();
   }
   // The record before and after for the orders: a text rewritten in place is read before it changes
@@ -799,42 +824,43 @@ Status DBSERVER::writeCurrent(bool lockHeld, bool keepDisk) {
   }
   RecordView beforeView(layout, dbf_->memo(), before.data(), recno, &oldTexts);
   RecordView afterView(layout, dbf_->memo(), after.data(), recno, &texts);
-  s = prepareHooks(recno, &beforeView, &afterView);
-  if (!s) {
+  if (Status p = prepareHooks(recno, &beforeView, &afterView); !p) {
     buffer_.assign(before);
     pending_ = false;
-    return fail(s, "WRITE", kindOf(s));
+    return fail(p, "WRITE", kindOf(p));
   }
-  if (!writes.empty()) {
-    s = dbf_->memo()->commit(writes);
-    if (s) dbf_->noteChange();
-  }
-  if (s && imageChanged) s = dbf_->writeRecord(recno, after.data());
-  if (!s) {
+  auto commit = [&]() -> Status {
+    if (!writes.empty()) {
+      Status m = dbf_->memo()->commit(writes);
+      if (!m) return m;
+      dbf_->noteChange();
+    }
+    return imageChanged ? dbf_->writeRecord(recno, after.data()) : Status();
+  };
+  if (Status w = commit(); !w) {
     finishHooks(Status::ok());
     buffer_.assign(before);
     pending_ = false;
-    return fail(s, "WRITE");
+    return fail(w, "WRITE");
   }
   const bool fieldsChanged = !writes.empty() || fieldsDiffer;
-  Status hookStatus;
-  if (fieldsChanged)
-    hookStatus = runHooks([&](IndexHook& h) { return h.onUpdate(recno, beforeView, afterView); });
+  Status hookStatus =
+      fieldsChanged ? runHooks([&](IndexHook& h) { return h.onUpdate(recno, beforeView, afterView); }) : Status();
   if (flagChanged) {
     Status hs = runHooks([&](IndexHook& h) {
       return after[0] == '*' ? h.onDelete(recno, afterView) : h.onRecall(recno, afterView);
     });
-    if (hookStatus.isOk()) hookStatus = hs;
+    if (hookStatus.isOk()) hookStatus = std::move(hs);
   }
-  hookStatus = finishHooks(hookStatus);
-  keepWritten(lockHeld && keepDisk);
-  return hookStatus;
+  Status finished = finishHooks(hookStatus);
+  keepWritten(!known, lockHeld && keepDisk);
+  return finished;
 }
 
-void DBSERVER::keepWritten(bool known) {
-  // the image written (spare_) becomes the current one and, while the lock stays, the one known on
-  // disk; the old current image's buffer is kept for the next write
-  buffer_.swap(spare_);
+void DBSERVER::keepWritten(bool inSpare, bool known) {
+  // the image written becomes the current one and, while the lock stays, the one known on disk; the
+  // old current image's buffer is kept for the next write
+  if (inSpare) buffer_.swap(spare_);
   diskKnown_ = known;
   if (known) disk_.assign(buffer_);
   pending_ = false;
@@ -1087,11 +1113,6 @@ void DBSERVER::CLEARFILTER() {
 
 // ---- locks ----
 
-bool DBSERVER::flushAppends() {
-  Status s = dbf_->flushAppends();  // a lock change: the gathered exclusive appends go out first
-  return s ? true : fail(s, "APPEND").isOk();
-}
-
 bool DBSERVER::RLOCK(int64_t recno, bool releaseOthers) {
   if (!checkWritable("RLOCK").isOk()) return false;
   bool ok = flush().isOk() && flushAppends();
@@ -1185,7 +1206,7 @@ void DBSERVER::RESETNOTIFICATION() {
   }
 }
 
-void DBSERVER::notify(Notification what) {
+void DBSERVER::notifyObservers(Notification what) {
   if (suspended_ > 0) {
     heldBack_ = true;
     return;

@@ -286,27 +286,52 @@ class DBSERVER : public UsualObject, public RowSource {
   Result<uint32_t> stepFrom(int direction);
   // keepDisk false: the caller gives the record's lock up next, so the written image need not be kept
   // as the one known on disk.
-  Status flush(bool keepDisk = true);
-  // Writes the exclusive appends the table gathered (DbfFile::appendRecord); false when that failed.
-  bool flushAppends();
-  bool holdsLock(uint32_t recno) const;
+  Status flush(bool keepDisk = true) {
+    if (!dbf_ || !anyDirty_ || eof_) return Status();  // nothing pending: inline, as every move and lock asks
+    return writePending(keepDisk);
+  }
+  Status writePending(bool keepDisk);
+  // Writes the exclusive appends the table gathered (DbfFile::appendRecord), as every lock change does
+  // first; false when that failed.
+  bool flushAppends() {
+    Status s = dbf_->flushAppends();
+    return s ? true : fail(s, "APPEND").isOk();
+  }
+  bool holdsLock(uint32_t recno) const { return !dbf_->shared() || fileLocked_ || locks_.count(recno) > 0; }
+#ifndef NDEBUG
+  // Whether the buffer differs from the image known on disk in nothing but the fields marked changed
+  // and, after DELETE or RECALL, the deleted flag (what a write of a known image relies on).
+  bool bufferFollowsDisk() const;
+#endif
   Status writeCurrent(bool lockHeld, bool keepDisk);
+  // Drops the pending memo texts (a map cleared only when it holds any).
+  void clearMemos() {
+    if (!memos_.empty()) memos_.clear();
+  }
   // Writes the record an exclusive APPEND left in the buffer, as the new last record, in one write.
   Status writeAppended();
   // Reserves the memo space of texts (FptFile::reserve; the old blocks from image, none when null) and
   // puts the blocks they will live at into target.
   Status reserveMemos(std::map<int, std::string>& texts, const char* image, char* target,
                       std::vector<FptFile::Write>& writes);
-  void notify(Notification what);
+  void notify(Notification what) {
+    if (suspended_ > 0 || !observers_.empty()) notifyObservers(what);  // nobody to tell: nothing to do
+  }
+  void notifyObservers(Notification what);
   template <class Call>
   Status runHooks(const Call& call);
   void clearDirty();
-  void keepWritten(bool known);
+  // The image written (in spare_ when inSpare, else the buffer itself) becomes the current one and,
+  // when known, the one known on disk.
+  void keepWritten(bool inSpare, bool known);
   // IndexHook::prepareChange of every hook (the prepared ones finished again on a failure) and
   // finishChange of every hook; finishHooks hands back upkeep, or the first finishing failure (raised).
   Status prepareHooks(uint32_t recno, const ExprRecord* before, const ExprRecord* after);
-  Status finishHooks(Status upkeep);
-  Status checkWritable(const char* operation);
+  Status finishHooks(const Status& upkeep);
+  Status checkWritable(const char* operation) {
+    return dbf_ && !dbf_->readOnly() ? Status::ok() : refuseWrite(operation);
+  }
+  Status refuseWrite(const char* operation);
   Status markDeleted(bool deleted, const char* operation);
   Status checkExclusive(const char* operation);
   void resetState();
@@ -345,6 +370,10 @@ class DBSERVER : public UsualObject, public RowSource {
    public:
     size_t count(uint32_t r) const { return std::binary_search(v_.begin(), v_.end(), r) ? 1 : 0; }
     void insert(uint32_t r) {
+      if (v_.empty() || v_.back() < r) {
+        v_.push_back(r);  // the usual case: one lock at a time
+        return;
+      }
       auto it = std::lower_bound(v_.begin(), v_.end(), r);
       if (it == v_.end() || *it != r) v_.insert(it, r);
     }

@@ -105,14 +105,15 @@ Result<OrderKey> OrderKey::compile(std::string_view keyExpr, std::string_view fo
   return k;
 }
 
+const RecordView* recordImage(const ExprRecord& record) {
+  const std::type_info& t = typeid(record);
+  return t == typeid(RecordView) || t == typeid(KeyRecord) ? static_cast<const RecordView*>(&record) : nullptr;
+}
+
 bool OrderKey::sameEntry(const DbfLayout& layout, const ExprRecord& before, const ExprRecord& after) const {
   // record images only (the server's views and key records); anything else counts as changed
-  auto view = [](const ExprRecord& r) -> const RecordView* {
-    const std::type_info& t = typeid(r);
-    return t == typeid(RecordView) || t == typeid(KeyRecord) ? static_cast<const RecordView*>(&r) : nullptr;
-  };
-  const RecordView* b = view(before);
-  const RecordView* a = view(after);
+  const RecordView* b = recordImage(before);
+  const RecordView* a = recordImage(after);
   if (!a || !b) return false;
   if (readsDeleted_ && a->deleted() != b->deleted()) return false;
   for (int pos : fields_) {

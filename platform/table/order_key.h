@@ -60,6 +60,9 @@ class OrderKey {
   // expressions read (nor the deleted flag, when they ask for it) differs between the two images: no
   // evaluation needed. False when that cannot be told so (other kinds of records, a memo text pending).
   bool sameEntry(const DbfLayout& layout, const ExprRecord& before, const ExprRecord& after) const;
+  // The positions of the fields the key and FOR expressions read, and whether they ask for DELETED().
+  const std::vector<int>& fields() const { return fields_; }
+  bool readsDeleted() const { return readsDeleted_; }
   // A seek or scope value as key bytes: for character keys the code-page-1252 bytes of a string, cut to
   // the key length but not padded (a shorter value is a prefix); 8 bytes for numeric keys (any number)
   // and date keys (a date). Another kind of value is refused.
@@ -78,6 +81,10 @@ class OrderKey {
   CdxKeyType type_ = CdxKeyType::Character;
   int length_ = 0;
 };
+
+// The record image behind record when it is one (the server's views and key records), else nullptr:
+// only there can two records be compared field by field without evaluating anything.
+const RecordView* recordImage(const ExprRecord& record);
 
 // The code-page-1252 bytes of the UTF-8 text, cut or padded with blanks to len bytes, written to out.
 void putCharKey(std::string_view utf8, char* out, int len);

@@ -29,9 +29,54 @@ struct OrderList::Bag {
   bool production = false;
   uint64_t dirGen = 0;  // directory generation the orders were read at
   std::vector<std::shared_ptr<Order>> orders;
+  // What the orders read of a record (set with them): the image bytes of the fields their key and FOR
+  // expressions name (offset, length; adjacent fields joined), the memo fields among them, and whether
+  // one asks for DELETED(). A change that leaves all of these alike gives no order another entry.
+  std::vector<std::pair<uint32_t, uint32_t>> keyBytes;
+  std::vector<int> keyMemos;
+  bool keyDeleted = false;
 };
 
 namespace {
+
+// Sets what the orders of bag read of a record (Bag::keyBytes, keyMemos, keyDeleted).
+void noteKeyFields(OrderList::Bag& bag, const DbfLayout& layout) {
+  std::vector<int> fields;
+  bag.keyDeleted = false;
+  for (const auto& o : bag.orders) {
+    fields.insert(fields.end(), o->key->fields().begin(), o->key->fields().end());
+    bag.keyDeleted = bag.keyDeleted || o->key->readsDeleted();
+  }
+  std::sort(fields.begin(), fields.end(), [&](int x, int y) {
+    return std::pair(layout.field(x).offset, x) < std::pair(layout.field(y).offset, y);
+  });
+  fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+  bag.keyBytes.clear();
+  bag.keyMemos.clear();
+  for (int pos : fields) {
+    const DbfField& f = layout.field(pos);
+    if (f.type == 'M') bag.keyMemos.push_back(pos);
+    if (!bag.keyBytes.empty() && bag.keyBytes.back().first + bag.keyBytes.back().second == f.offset)
+      bag.keyBytes.back().second += f.length;
+    else
+      bag.keyBytes.emplace_back(f.offset, f.length);
+  }
+}
+
+// True when before and after are record images alike in everything the orders of bag read (as
+// OrderKey::sameEntry tells it for each order): none of them gets another entry.
+bool sameKeyFields(const OrderList::Bag& bag, const ExprRecord& before, const ExprRecord& after) {
+  const RecordView* b = recordImage(before);
+  const RecordView* a = recordImage(after);
+  if (!a || !b) return false;
+  if (bag.keyDeleted && a->deleted() != b->deleted()) return false;
+  // a memo text about to be written (or rewritten in place) may differ behind the same block number
+  for (int pos : bag.keyMemos)
+    if (a->pendingMemo(pos) || b->pendingMemo(pos)) return false;
+  for (const auto& [offset, length] : bag.keyBytes)
+    if (std::memcmp(a->image() + offset, b->image() + offset, length) != 0) return false;
+  return true;
+}
 
 // The record with its deleted flag turned the other way: the state before DELETE or RECALL.
 class FlippedDeleted : public ExprRecord {
@@ -307,6 +352,7 @@ Status OrderList::syncOrders(Bag& bag) {
     if (std::find(orders.begin(), orders.end(), old) == orders.end()) old->bag = nullptr;
   bag.orders = std::move(orders);
   bag.dirGen = bag.file->directoryGeneration();
+  noteKeyFields(bag, layout);
   return Status::ok();
 }
 
@@ -786,6 +832,7 @@ Status OrderList::onZap() { return reindex(); }
 
 bool OrderList::touches(Bag& bag, const ExprRecord* before, const ExprRecord* after) {
   if (!before && !after) return true;  // pack, zap
+  if (before && after && sameKeyFields(bag, *before, *after)) return false;  // one look for all orders
   std::string oldKey, newKey;
   const DbfLayout& layout = server_.dbfFile()->layout();
   for (auto& o : bag.orders) {
@@ -817,11 +864,16 @@ Status OrderList::productionClosed() {
 
 Status OrderList::prepareChange(uint32_t recno, const ExprRecord* before, const ExprRecord* after) {
   (void)recno;
-  finishChange();
-  if (Status s = productionClosed(); !s) return s;
+  if (unlocked_ || !pending_.empty()) finishChange();  // one left unfinished
+  if (!closedProduction_.empty())
+    if (Status s = productionClosed(); !s) return s;
   if (before && after && server_.isShared()) {
+    // tags read at the bag's current directory generation need no look (syncOrders)
+    auto synced = [this](Bag& b) {
+      return (b.dirGen == b.file->directoryGeneration() && b.dirGen != 0) || syncOrders(b).isOk();
+    };
     bool touched = false;
-    for (auto& b : bags_) touched = touched || !syncOrders(*b).isOk() || touches(*b, before, after);
+    for (auto& b : bags_) touched = touched || !synced(*b) || touches(*b, before, after);
     if (!touched) {
       unlocked_ = true;  // change() checks after the record write whether a tag came in meanwhile
       return Status::ok();

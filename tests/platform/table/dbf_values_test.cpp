@@ -141,6 +141,32 @@ TEST_F(DbfValues, TextIsCodePage1252OnDiskAndCutAtTheField) {
   EXPECT_EQ(blanksOnly, FieldFit::Exact);  // only blanks fell off
 }
 
+TEST_F(DbfValues, PlainTextIsPaddedOrCutAtTheField) {
+  struct Case {
+    const char* value;
+    const char* stored;
+    FieldFit fit;
+  };
+  const Case cases[] = {
+      {"abc", "abc   ", FieldFit::Exact},     {"abcdef", "abcdef", FieldFit::Exact},
+      {"abcdefgh", "abcdef", FieldFit::Cut},  {"abcdef   ", "abcdef", FieldFit::Exact},
+      {"", "      ", FieldFit::Exact},        {"ab  cdefg", "ab  cd", FieldFit::Cut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value));
+    std::string name = "p" + std::to_string(&c - cases) + ".dbf";
+    ASSERT_TRUE(DBSERVER::DBCREATE(file(name), {{"NAME", 'C', 6, 0}}).isOk());
+    {
+      DBSERVER db(file(name));
+      ASSERT_TRUE(db.APPEND().isOk());
+      FieldFit fit = c.fit == FieldFit::Cut ? FieldFit::Exact : FieldFit::Cut;
+      ASSERT_TRUE(db.FIELDPUT(1, std::string(c.value), &fit).isOk());
+      EXPECT_EQ(fit, c.fit);
+    }
+    EXPECT_EQ(readBytes(name).substr(32 + 32 + 1 + 1, 6), c.stored);
+  }
+}
+
 TEST_F(DbfValues, ValuesOfTheWrongKindAreRefusedAndChangeNothing) {
   ASSERT_TRUE(DBSERVER::DBCREATE(file("k.dbf"), tabletest::pupilLikeStruct()).isOk());
   DBSERVER db(file("k.dbf"));
