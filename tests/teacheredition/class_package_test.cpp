@@ -237,12 +237,16 @@ TEST_F(TeacherEditionPackage, TheClosingSendsExactlyThreeSealedFilesToThePackage
         << sealed;
     EXPECT_FALSE(ZUMACH_BACKUP_TSR(sealed, 2, ext, "anderes", work.string() + "/")) << sealed;
   }
-  // The data folder as before; no plain copy anywhere.
+  // The data folder as before; no plain copy anywhere. The pupil's surname as a plain table holds it,
+  // padded in its field of 50: the three letters alone turn up in ciphertext by chance (one run in a
+  // few hundred, each set sealed with a salt of its own).
   EXPECT_EQ(tree(teacher_), before);
   EXPECT_FALSE(anyStaging(teacher_));
+  const std::string plainSurname = "Weg" + std::string(47, ' ');
+  ASSERT_NE(fileBytes(data_ + "Schueler.dbf").find(plainSurname), std::string::npos);
   for (const auto& e : fs::recursive_directory_iterator(stick_))
     if (e.is_regular_file()) {
-      EXPECT_EQ(fileBytes(e.path()).find("Weg"), std::string::npos) << e.path();
+      EXPECT_EQ(fileBytes(e.path()).find(plainSurname), std::string::npos) << e.path();
     }
 }
 
