@@ -868,12 +868,8 @@ Status OrderList::prepareChange(uint32_t recno, const ExprRecord* before, const 
   if (!closedProduction_.empty())
     if (Status s = productionClosed(); !s) return s;
   if (before && after && server_.isShared()) {
-    // tags read at the bag's current directory generation need no look (syncOrders)
-    auto synced = [this](Bag& b) {
-      return (b.dirGen == b.file->directoryGeneration() && b.dirGen != 0) || syncOrders(b).isOk();
-    };
     bool touched = false;
-    for (auto& b : bags_) touched = touched || !synced(*b) || touches(*b, before, after);
+    for (auto& b : bags_) touched = touched || !syncOrders(*b).isOk() || touches(*b, before, after);
     if (!touched) {
       unlocked_ = true;  // change() checks after the record write whether a tag came in meanwhile
       return Status::ok();
