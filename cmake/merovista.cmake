@@ -20,6 +20,15 @@ if(MEROVISTA_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(${MEROVISTA_SAN_FLAGS})
   add_link_options(${MEROVISTA_SAN_FLAGS})
 endif()
+# The test and benchmark programs' own code leaves out two of the undefined-behaviour checks: the null
+# and the alignment check instrument every member access and reference binding, which GoogleTest's
+# macros and the fixtures make by the thousand; they took a third of a test file's compile time
+# (26 s -> 19 s for a batch of eight). The libraries under test keep every
+# check, and the address sanitizer reports a null dereference in test code as before.
+set(MEROVISTA_TEST_SAN_FLAGS)
+if(MEROVISTA_SAN_FLAGS)
+  set(MEROVISTA_TEST_SAN_FLAGS -fno-sanitize=alignment,null)
+endif()
 
 # Debug information of the Debug tree. Line tables (-g1) keep file:line in the sanitizers' and the
 # debugger's backtraces but leave out the types and local variables, which make up most of a test
@@ -127,7 +136,7 @@ function(mv_test name)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(test_${name} ${ARG_SOURCES})
-  target_compile_options(test_${name} PRIVATE ${MEROVISTA_WARNINGS})
+  target_compile_options(test_${name} PRIVATE ${MEROVISTA_WARNINGS} ${MEROVISTA_TEST_SAN_FLAGS})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(test_${name} PRIVATE
     MEROVISTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MEROVISTA_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -159,7 +168,7 @@ function(mv_bench name)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(bench_${name} ${ARG_SOURCES})
-  target_compile_options(bench_${name} PRIVATE ${MEROVISTA_WARNINGS})
+  target_compile_options(bench_${name} PRIVATE ${MEROVISTA_WARNINGS} ${MEROVISTA_TEST_SAN_FLAGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   # Fixtures are read from the sources named at configure time: a path from __FILE__ is the one the
   # compiler was given, which the compiler cache keeps relative to the build folder.
@@ -255,6 +264,9 @@ function(_mv_take_precompiled_header target kind)
     endif()
     add_library(${host} OBJECT ${anchor})
     target_compile_options(${host} PRIVATE ${MEROVISTA_WARNINGS})
+    if(NOT kind STREQUAL "library")
+      target_compile_options(${host} PRIVATE ${MEROVISTA_TEST_SAN_FLAGS})  # as the programs it serves
+    endif()
     set(headers ${MEROVISTA_PCH_STD})
     if(widgets)
       target_link_libraries(${host} PRIVATE Qt6::Widgets)

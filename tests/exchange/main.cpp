@@ -1,4 +1,4 @@
-// Test program of the master-data import. Started with "--kill-worker" as its first word it is the
+// Test program of the master-data import. Started with "--kill-worker" (or "--kill-zygote") as its first word it is the
 // worker of the kill trials instead (tests/support/kill_trials.h); otherwise GoogleTest's tests run,
 // with the QApplication of tests/support/qt_environment.cpp.
 #include <gtest/gtest.h>
@@ -7,15 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/support/kill_trials.h"
+#include "tests/support/kill_worker_app.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (argc > 0 && std::strcmp(argv[0], "--kill-worker") == 0) {
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    return mv::testing::runKillWorker(argc, argv);
-  }
+  if (const int worked = mv::testing::runKillWorkerInApplicationIfAsked(argc, argv); worked >= 0) return worked;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -33,6 +33,7 @@
 #include "platform/os/replacement.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/worker_zygote.h"
 
 namespace mv::testing {
 
@@ -251,7 +252,9 @@ inline std::pair<int, std::vector<std::string>> runKillWorkerOnce(const std::str
   std::filesystem::remove(report);
   std::vector<std::string> rest = {operation, report, killAt};
   rest.insert(rest.end(), arguments.begin(), arguments.end());
-  const pid_t pid = startSelf("--kill-worker", rest);
+  // Forked by the thread's zygote; started anew only when there is none.
+  const pid_t forked = threadZygote().start(rest);
+  const pid_t pid = forked > 0 ? forked : startSelf("--kill-worker", rest);
   if (killAfterReadyUs >= 0) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < limit) {
@@ -261,7 +264,7 @@ inline std::pair<int, std::vector<std::string>> runKillWorkerOnce(const std::str
     std::this_thread::sleep_for(std::chrono::microseconds(killAfterReadyUs));
     ::kill(pid, SIGKILL);
   }
-  const int code = waitChild(pid);
+  const int code = forked > 0 ? threadZygote().wait() : waitChild(pid);
   std::vector<std::string> lines;
   std::istringstream in(readFile(report));
   for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -7,16 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/support/kill_trials.h"
+#include "tests/support/kill_worker_app.h"
 #include "worker.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (argc > 0 && std::strcmp(argv[0], "--kill-worker") == 0) {
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    return mv::testing::runKillWorker(argc, argv);
-  }
+  if (const int worked = mv::testing::runKillWorkerInApplicationIfAsked(argc, argv); worked >= 0) return worked;
   if (argc > 1 && std::strcmp(argv[1], "--worker") == 0) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

@@ -1,4 +1,4 @@
-// Test program of the operating-system layer. Started with "--kill-worker" as its first word it is the
+// Test program of the operating-system layer. Started with "--kill-worker" (or "--kill-zygote") as its first word it is the
 // worker of the kill trials instead (tests/support/kill_trials.h).
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 #include "tests/support/kill_trials.h"
 
 int main(int argc, char** argv) {
-  if (argc > 0 && std::strcmp(argv[0], "--kill-worker") == 0) return mv::testing::runKillWorker(argc, argv);
+  if (const int worked = mv::testing::runKillWorkerIfAsked(argc, argv, mv::testing::runKillWorker); worked >= 0)
+    return worked;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
