@@ -7,18 +7,21 @@
 # (e.g. --benchmark_filter=Zeugnis).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/setup.sh" bench >/dev/null
+# Everything runs below one temporary folder of the script (the build's tools and Qt's runtime folder
+# "runtime-<user>" when XDG_RUNTIME_DIR is not set included), removed at the end: the temporary folder
+# is left as it was found.
+top="$(mktemp -d)"
+trap 'rm -rf "$top"' EXIT
+TMPDIR="$top" "$here/scripts/setup.sh" bench >/dev/null
 # The benchmarks are headless: their windows go to Qt's offscreen platform unless another is chosen.
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 failed=()
-scratch=""
-trap '[ -z "$scratch" ] || rm -rf "$scratch"' EXIT
 # run <name> <command…>: the command in a fresh temporary folder; its failure is noted in failed.
 run() {
-  local name="$1" status=0
+  local name="$1" status=0 scratch
   shift
   echo "== $name"
-  scratch="$(mktemp -d)"
+  scratch="$(mktemp -d -p "$top")"
   (cd "$scratch" && TMPDIR="$scratch" "$@") || status=$?
   if [ "$status" -ne 0 ]; then
     failed+=("$name (Status $status)")
@@ -32,7 +35,6 @@ print(" ".join(b["name"] for b in json.load(open(sys.argv[1]))["benchmarks"] if 
   left="$(cd "$scratch" && find . -mindepth 1 -maxdepth 1 ! -name .results.json -printf '%P ' 2>/dev/null || true)"
   [ -z "$left" ] || echo "   (hinterlassen und entfernt: $left)"
   rm -rf "$scratch"
-  scratch=""
 }
 for b in "$here"/build/release/bench/*/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue

@@ -69,6 +69,13 @@ class PdfJob : public mv::platform::report::ReportEngineJob {
 
 const fs::path kRoot = fs::current_path() / "bench_printing_delivered" / "001";
 const QString kPdf = QString::fromStdString((kRoot / "zeugnisse.pdf").string());
+// The school goes when the program ends, as the benchmarks leave it.
+struct RemoveSchoolAtExit {
+  ~RemoveSchoolAtExit() {
+    std::error_code ec;
+    fs::remove_all(kRoot.parent_path(), ec);
+  }
+} removeSchoolAtExit;
 
 // The settings that point the program at the benchmark's school, and the print job into the PDF file; set
 // again at the start of each benchmark, since the other benchmarks of the program set their own.

@@ -92,11 +92,16 @@ def main():
     app = os.path.join(a.build, "app")
     program, bare, driver = (os.path.join(app, n) for n in ("merovista", "start_bare_dialog", "start_login_driver"))
     demo = a.demo or tempfile.mkdtemp(prefix="mv_start_demo_")
+    # The program is ended at its first window, which leaves its single-instance lock in the temporary
+    # folder: the programs get a temporary folder of this run, which goes at the end.
+    tmp = tempfile.mkdtemp(prefix="mv_start_tmp_")
+    os.environ["TMPDIR"] = tmp
     try:
         measure(a, program, bare, driver, demo)
     finally:
         if not a.demo:
             shutil.rmtree(demo, ignore_errors=True)
+        shutil.rmtree(tmp, ignore_errors=True)
 
 
 def measure(a, program, bare, driver, demo):

@@ -1,6 +1,6 @@
 // The install of a 100 MB program package by the updater: the set checked, unpacked into staging and
 // swapped in with the journaled replacement. Each round lays out the program folder and the set anew
-// outside the measured time.
+// outside the measured time; the set is newer than the program (an older one is refused).
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
@@ -49,11 +49,14 @@ void BM_InstallPackage(benchmark::State& state) {
     fs::remove_all(prog);
     fs::remove_all(school);
     mv::testing::writeFile(prog / "Installation.ini", "[Installation]\r\nUpdateSchluessel=" + key.publicHex + "\r\n");
-    mv::testing::writeSignedUpdate(school / "Update", key, mv::testing::versionInf("9.1.0"), {{"mrvupdate.exe", package}});
+    mv::testing::writeSignedUpdate(school / "Update", key, mv::testing::versionInf("9.3.0"), {{"mrvupdate.exe", package}});
     auto parsed = updater::parseArguments(list);
     state.ResumeTiming();
     const platform::Status done = updater::installUpdate(*parsed, options);
-    if (!done) state.SkipWithError(done.message().c_str());
+    if (!done) {
+      state.SkipWithError(done.message().c_str());
+      break;  // no timing calls after an error
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (megabytes << 20)));
 }
