@@ -1,6 +1,6 @@
-// Test program of the master-data import. Started with "--kill-worker" (or "--kill-zygote") as its first word it is the
-// worker of the kill trials instead (tests/support/kill_trials.h); otherwise GoogleTest's tests run,
-// with the QApplication of tests/support/qt_environment.cpp.
+// Test program of the master-data import. Started with "--kill-worker" (or "--kill-zygote") as its
+// first word it is the worker of the kill trials instead (tests/support/kill_trials.h); otherwise
+// GoogleTest's tests run, with the QApplication of tests/support/qt_environment.cpp.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -127,6 +127,9 @@ class WorkerZygote {
     waitChild(zygote_);
   }
 
+  // Whether the zygote runs (after the thread's first worker).
+  bool started() const { return fd_ >= 0; }
+
   // Starts a worker with the arguments after argv[0] "--kill-worker"; its process id, -1 when none.
   pid_t start(const std::vector<std::string>& arguments) {
     using namespace zygote_detail;

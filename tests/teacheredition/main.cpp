@@ -1,7 +1,7 @@
-// Test program of the teacher edition. Started with "--kill-worker" (or "--kill-zygote") as its first word it is the
-// worker of the kill trials instead (tests/support/kill_trials.h), with "--hold-table" the other
-// workstation of tests/support/other_workstation.h; otherwise GoogleTest's tests run,
-// with the QApplication of tests/support/qt_environment.cpp.
+// Test program of the teacher edition. Started with "--kill-worker" (or "--kill-zygote") as its first
+// word it is the worker of the kill trials instead (tests/support/kill_trials.h), with "--hold-table"
+// the other workstation of tests/support/other_workstation.h; otherwise GoogleTest's tests run, with
+// the QApplication of tests/support/qt_environment.cpp.
 #include <gtest/gtest.h>
 
 #include <QApplication>

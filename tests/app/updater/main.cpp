@@ -1,5 +1,6 @@
 // Test program of the updater: one QApplication, headless unless the caller chose a platform. Started
-// with "--kill-worker" (or "--kill-zygote") as its first word it is the worker of the kill trials (tests/support/kill_trials.h).
+// with "--kill-worker" (or "--kill-zygote") as its first word it is the worker of the kill trials
+// (tests/support/kill_trials.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>

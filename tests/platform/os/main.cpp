@@ -1,5 +1,5 @@
-// Test program of the operating-system layer. Started with "--kill-worker" (or "--kill-zygote") as its first word it is the
-// worker of the kill trials instead (tests/support/kill_trials.h).
+// Test program of the operating-system layer. Started with "--kill-worker" (or "--kill-zygote") as its
+// first word it is the worker of the kill trials instead (tests/support/kill_trials.h).
 #include <gtest/gtest.h>
 
 #include <cstring>
