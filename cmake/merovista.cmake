@@ -23,8 +23,8 @@ endif()
 # The test and benchmark programs' own code leaves out two of the undefined-behaviour checks: the null
 # and the alignment check instrument every member access and reference binding, which GoogleTest's
 # macros and the fixtures make by the thousand; they took a third of a test file's compile time
-# (26 s -> 19 s for a batch of eight). The libraries under test keep every
-# check, and the address sanitizer reports a null dereference in test code as before.
+# (26 s -> 19 s for a batch of eight). The libraries under test keep every check, and the address
+# sanitizer reports a null dereference in test code as before.
 set(MEROVISTA_TEST_SAN_FLAGS)
 if(MEROVISTA_SAN_FLAGS)
   set(MEROVISTA_TEST_SAN_FLAGS -fno-sanitize=alignment,null)

@@ -775,24 +775,18 @@ Status DBSERVER::writeCurrent(bool lockHeld, bool keepDisk) {
     return fail(s, "WRITE");
   }
   // after differs from before at most in the changed fields and the deleted flag
-  bool fieldsDiffer = false;
-  if (known) {
-    for (int pos : dirtyFields_) {
-      const DbfField& f = layout.field(pos);
-      if (std::memcmp(before.data() + f.offset, buffer_.data() + f.offset, f.length) != 0) {
-        fieldsDiffer = true;
-        break;
-      }
-    }
-  } else {
+  if (!known) {
     after.assign(before);
     for (int pos : dirtyFields_) {
       const DbfField& f = layout.field(pos);
-      fieldsDiffer = fieldsDiffer || std::memcmp(before.data() + f.offset, buffer_.data() + f.offset, f.length) != 0;
       std::memcpy(after.data() + f.offset, buffer_.data() + f.offset, f.length);
     }
     if (deletedDirty_) after[0] = buffer_[0];
   }
+  const bool fieldsDiffer = std::any_of(dirtyFields_.begin(), dirtyFields_.end(), [&](int pos) {
+    const DbfField& f = layout.field(pos);
+    return std::memcmp(before.data() + f.offset, after.data() + f.offset, f.length) != 0;
+  });
   const bool flagChanged = after[0] != before[0];
   std::map<int, std::string> texts;
   texts.swap(memos_);

@@ -39,12 +39,17 @@ inline pid_t startSelf(const std::string& name, const std::vector<std::string>& 
   return pid;
 }
 
-// Waits for the child; its exit code, or 128 + signal when a signal ended it, -1 when it cannot be had.
+// A child's wait status as its exit code, or 128 + signal when a signal ended it; -1 otherwise.
+inline int exitCodeOf(int status) {
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits for the child; its exitCodeOf, -1 when it cannot be had.
 inline int waitChild(pid_t pid) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return -1;
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return exitCodeOf(status);
 }
 
 // The child's side: a report file written a line at a time, each line on the disk at once.

@@ -153,9 +153,7 @@ class WorkerZygote {
     const bool got = worker_ > 0 && zygote_detail::readAll(fd_, &status, sizeof status);
     worker_ = -1;
     if (!got) return broken();
-    if (status == -1) return -1;
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status == -1 ? -1 : exitCodeOf(status);
   }
 
  private:
