@@ -3,9 +3,7 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
-#include <QMdiSubWindow>
 #include <QWidget>
-#include <algorithm>
 #include <string>
 
 #include "core/shell/fenster.h"
@@ -21,22 +19,13 @@ QWidget* frameOf(const gui::WINDOW& window) { return gui::windowFrame(window); }
 
 void placeFrame(gui::WINDOW& window, std::string_view key) {
   QWidget* f = frameOf(window);
-  if (!f) return;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(f)) {
-    // A caption bar without system menu: no close box.
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    sub->show();
-  }
-  f->adjustSize();
-  f->setMinimumSize(f->size());
-  const FensterGeometrie current{f->x(), f->y(), f->width(), f->height()};
-  const FensterGeometrie kept = RESTOREFENSTER(key, current);
-  if (kept != current)
-    f->setGeometry(kept.x, kept.y, std::max(kept.width, f->minimumWidth()), std::max(kept.height, f->minimumHeight()));
+  removeCloseBox(f);
+  restoreFrameGeometry(f, key);
 }
 
 void keepFrame(const gui::WINDOW& window, std::string_view key) {
-  if (QWidget* f = frameOf(window)) SAVEFENSTER(key, FensterGeometrie{f->x(), f->y(), f->width(), f->height()});
+  // A geometry that cannot be kept costs the user nothing but the window's place at the next start.
+  (void)keepFrameGeometry(frameOf(window), key);
 }
 
 void growGrid(gui::WINDOW& window, gui::BBROWSER& grid) {

@@ -18,10 +18,11 @@
 //    together); one another workstation holds refuses the class and nothing is written.
 //  - Safety copies first: SAVENOTEN before grades, a dated copy "Verbal_DD_MM_YYYY__hh_mm_ss.*" (with
 //    memo and index) before texts, made in one journaled replacement: the whole copy or none.
-//  - Nothing lost: a school pupil the transfer lacks stays; a class unknown at school, a pupil unknown
-//    or now in another class, and an empty text where the school has one are not taken over. They are
-//    named in the closing box and in "Tessaron_Einlesen_<TIMESTAMP>.txt" of the school root, and the
-//    sealed files are kept in "Tessaron_Rueckgabe_<TIMESTAMP>/" of the data folder.
+//  - Nothing lost: a school pupil the transfer lacks stays; a class unknown at school and a pupil unknown
+//    or now in another class are not taken over. An empty transferred text replaces the school's (the
+//    teacher cleared it on purpose). What is not taken over is named in the closing box and in
+//    "Tessaron_Einlesen_<TIMESTAMP>.txt" of the school root, and the sealed files are kept in
+//    "Tessaron_Rueckgabe_<TIMESTAMP>/" of the data folder.
 //  - Kill safety: before the first write a journal (temporary file, flushed, renamed) in the staging
 //    folder names the step, the class and the checked tables; the writes can be made again with the
 //    same result. A staging folder with a journal is finished by finishTessaronImports (after the next

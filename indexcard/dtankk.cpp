@@ -1,7 +1,6 @@
 // The grade index card window (see dtankk.h).
 #include "indexcard/dtankk.h"
 
-#include <QMdiSubWindow>
 #include <unistd.h>
 
 #include <atomic>
@@ -115,18 +114,9 @@ void DTANKK::SHOW(int mode) {
   DTANKK_VO::SHOW(mode);
   if (placed_) return;
   placed_ = true;
-  QWidget* f = frame();
-  if (!f) return;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(f)) {
-    // No system menu, so no close box: the window closes through "Schließen".
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    sub->show();
-  }
-  f->adjustSize();
-  f->setMinimumSize(f->size());
-  const FensterGeometrie current{f->x(), f->y(), f->width(), f->height()};
-  const FensterGeometrie g = RESTOREFENSTER(kWindowKey, current);
-  if (g != current) f->setGeometry(g.x, g.y, g.width, g.height);
+  // The window closes through "Schließen" only.
+  removeCloseBox(frame());
+  restoreFrameGeometry(frame(), kWindowKey);
 }
 
 void DTANKK::styleGrid() {
@@ -315,7 +305,7 @@ void DTANKK::PSHPRINTKLASSE() {
 }
 
 void DTANKK::PSHCLOSE() {
-  if (QWidget* f = frame()) SAVEFENSTER(kWindowKey, {f->x(), f->y(), f->width(), f->height()});
+  (void)keepFrameGeometry(frame(), kWindowKey);  // a place not kept is only lost for the next start
   CLOSE();
   if (!closed_) return;  // the close was refused
   WINSHELL* shell = shellOf(OWNER());
@@ -341,7 +331,7 @@ bool DTANKK::QUERYCLOSE() {
     if (globalLogic(key::ADMIN)) shell->TOOLBAR().SHOW();
   }
   DTANKK_VO::QUERYCLOSE();
-  if (QWidget* f = frame()) SAVEFENSTER(kWindowKey, {f->x(), f->y(), f->width(), f->height()});
+  (void)keepFrameGeometry(frame(), kWindowKey);  // a place not kept is only lost for the next start
   closed_ = true;
   return true;
 }

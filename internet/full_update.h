@@ -16,8 +16,9 @@
 //    start. The marker takes its dated name "DD.MM.YYYY_HH_MM_SS_MRV_6_7_8_Update.ini" only after the
 //    last step; a further start runs nothing.
 //  - The version number of both gates and of the protocol's version line: the first three characters
-//    of "Vorversion" without their dots, read as a whole number (7.1.4 gives 71, 10.1.0 gives 10). The
-//    program's updater installs only newer versions, so a "Vorversion" of 10 or more never comes from it.
+//    of "Vorversion" without their dots, read as a whole number (7.1.4 gives 71, 10.1.0 gives 10). A
+//    "Vorversion" of 10 or more (the updater writes one from version 10 on) thus reads below 71: step 10,
+//    which brings back the saved wording library, is skipped, and step 21 runs.
 //  - Step 21 (a "Vorversion" below 80): the clean-up of the old directory layout (CHECKTS_UPDATE1A with
 //    the school root, or CHECKTS_UPDATE2A with the data root when MEROVISTASTARTDA is set) copies the
 //    old layout's tables, proxy file and folders into the school's own folder where it lacks them; it

@@ -76,6 +76,9 @@ def main():
     generate()
     with open(os.path.join(BUILD, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
+    # The moc files of Qt's automatic code generation are made only by a real build; they hold no code
+    # of ours.
+    entries = [e for e in entries if not os.path.realpath(e["file"]).startswith(os.path.realpath(BUILD) + os.sep)]
     parts = [p for p in opts.only.split(",") if p]
     if parts:
         entries = [e for e in entries if any(f"/{p}/" in e["file"] for p in parts)]

@@ -74,7 +74,8 @@ for t in "${targets[@]}"; do
   log="$dir/$t.log"
   say "$t: ${seconds} s über ${seeds[*]:-(keine Saat)}"
   set +e
-  (cd "$dir/findings" && nice -n 19 "$bin" -max_total_time="$seconds" -rss_limit_mb=512 -malloc_limit_mb=256 \
+  # The suite's leak suppressions (tests/lsan.supp) name the leaks of system libraries, not ours.
+  (cd "$dir/findings" && LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" nice -n 19 "$bin" -max_total_time="$seconds" -rss_limit_mb=512 -malloc_limit_mb=256 \
     -timeout=30 -print_final_stats=1 "$work" "${seeds[@]}") >"$log" 2>&1
   rc=$?
   set -e

@@ -31,8 +31,8 @@ packages=(
   wngerman aspell aspell-de
 )
 # The test frameworks and the outside readers of the tests (tables, indexes, RTF, PDF, zip archives,
-# affix expansion, desktop entries, file types, the checkout's state), and the SMTP server the mail
-# tests start (python3-aiosmtpd). The test outside_tools fails when a test uses a program not listed.
+# affix expansion, desktop entries, file types, the checkout's state), the SMTP server the mail
+# tests start (python3-aiosmtpd), and clang for the check that the tree compiles with it too. The test outside_tools fails when a test uses a program not listed.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-dbfread libdbd-xbase-perl poppler-utils unrtf libreoffice-writer-nogui
@@ -41,6 +41,7 @@ test_packages=(
   hunspell-tools crudini
   file git
   hunspell hunspell-de-de
+  clang
 )
 
 case "$kind" in

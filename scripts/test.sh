@@ -22,6 +22,24 @@ if $under_ci; then
   took=$((SECONDS - tests_started)) all=$((SECONDS - started))
   say "Zeit für die Tests: $((took / 60)) min $((took % 60)) s; insgesamt $((all / 60)) min $((all % 60)) s"
 fi
+# The tree compiles with clang too (scripts/clang_check.py: every file with -fsyntax-only). It costs about
+# 50 minutes of processor time, which on a small machine would more than double the suite's time: it runs
+# here with 8 cores or more, or when MEROVISTA_CLANG_CHECK=1; MEROVISTA_CLANG_CHECK=0 leaves it out.
+clang_check="${MEROVISTA_CLANG_CHECK:-auto}"
+if [ "$clang_check" = auto ]; then
+  if [ "$(nproc)" -ge 8 ]; then clang_check=1; else clang_check=0; fi
+fi
+if [ "$clang_check" = 1 ]; then
+  say "Prüfe, dass der Baum auch mit clang übersetzt (scripts/clang_check.py, build/clang)"
+  check_started=$SECONDS
+  python3 "$here/scripts/clang_check.py" --jobs "$(nproc)" | tail -n 40 || status=1
+  if $under_ci; then
+    took=$((SECONDS - check_started))
+    say "Zeit für die clang-Prüfung: $((took / 60)) min $((took % 60)) s"
+  fi
+else
+  say "clang-Prüfung ausgelassen ($(nproc) Kerne; mit MEROVISTA_CLANG_CHECK=1 läuft sie: scripts/clang_check.py)"
+fi
 if [ "$status" -ne 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
   # Repeat the failed checks last, where a shortened log still shows them.
   echo "---- failed checks ----"

@@ -6,7 +6,7 @@
 
 #include "controls/inifile.h"
 #include "core/settings/settingsfiles.h"
-#include "startwindows/settings_writer.h"
+#include "core/settings/settings_writer.h"
 
 namespace mv {
 

@@ -14,10 +14,9 @@
 #include "data/user_count.h"
 #include "platform/gui/boxes.h"
 #include "core/common/proxy_check.h"
-#include "platform/os/system_proxy.h"
 #include "platform/runtime/strings.h"
 #include "startwindows/bitmaps.h"
-#include "startwindows/settings_writer.h"
+#include "core/settings/settings_writer.h"
 
 namespace mv {
 
@@ -193,17 +192,7 @@ void SETUP::PSHHILFE() {
   if (!shown) SHOWINFO(shown.message(), "Hinweis");
 }
 
-void SETUP::PSHIEPROXY() {
-  const std::string system = platform::systemProxy();
-  if (system.empty()) {
-    SHOWINFO("Es ist kein Proxy im Internet Explorer eingetragen.", "Info");
-    return;
-  }
-  if (!PROXY().isEmpty() &&
-      !ASKCHOICE("Soll die Proxy-Einstellung des Internet-Explorers eingetragen werden?", "Abfrage", 2))
-    return;
-  PROXY(QString::fromStdString(system));
-}
+void SETUP::PSHIEPROXY() { takeSystemProxy(SLEPROXY()); }
 
 void SETUP::PSHFONT() {
   gui::STANDARDFONTDIALOG dialog(this);

@@ -24,8 +24,11 @@ SelectionDialog<Base>::SelectionDialog(gui::WINDOW* owner, bool sorted) : Base(o
   stock->setSelectionMode(QAbstractItemView::ExtendedSelection);
   // The lists report double clicks (LISTBOXCLICK) and, for the stock, every change of its selection,
   // Shift and Ctrl included (LISTBOXSELECT); a single click takes nothing over.
-  for (auto [list, control] : {std::pair{stock, static_cast<gui::CONTROL*>(&this->LSTVORRAT())},
-                               std::pair{choice, static_cast<gui::CONTROL*>(&this->LSTAUSWAHL())}}) {
+  for (const auto& entry : {std::pair{stock, static_cast<gui::CONTROL*>(&this->LSTVORRAT())},
+                            std::pair{choice, static_cast<gui::CONTROL*>(&this->LSTAUSWAHL())}}) {
+    // Plain copies: a structured binding cannot be captured by the lambda below under C++20's clang.
+    QListWidget* const list = entry.first;
+    gui::CONTROL* const control = entry.second;
     QObject::disconnect(list, &QListWidget::itemClicked, nullptr, nullptr);
     QObject::disconnect(list, &QListWidget::currentRowChanged, nullptr, nullptr);
     QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this, control](QListWidgetItem*) {

@@ -9,10 +9,10 @@
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
+#include "core/settings/settings_writer.h"
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
 #include "core/common/proxy_check.h"
-#include "platform/os/system_proxy.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
@@ -38,21 +38,6 @@ std::string withDecimalComma(const QString& value) {
   text.replace(QChar('.'), QChar(','));
   return text.toStdString();
 }
-
-// Every write is tried; the first failure is kept so that it is told once.
-class Writes {
- public:
-  void keep(const platform::Status& s) {
-    if (first_ && !s) first_ = s;
-  }
-  void tellFailure() const {
-    if (!first_)
-      SHOWATTENTION("Die Einstellungen konnten nicht vollständig gespeichert werden.\r\n" + first_.message(), "Bitte beachten");
-  }
-
- private:
-  platform::Status first_ = platform::Status::ok();
-};
 
 }  // namespace
 
@@ -91,18 +76,18 @@ void SETUP_TSR::PSHOK() {
   }
   if (refuseProxyWithCredentials(SLEPROXY())) return;
   const INIFILE ini = teacherIni();
-  Writes w;
-  w.keep(ini.WRITEINT(kSetup, "Schriftgroese_in_Tabelle", size));
+  SettingsWriter w;
+  w.writeInt(ini, kSetup, "Schriftgroese_in_Tabelle", size);
   SETGLOBAL(key::BROWSERSCHRIFT, platform::Usual(size));
-  w.keep(ini.WRITEINT(kSetup, "Maximized", CHKMAXIMIERT().CHECKED() ? 1 : 0));
-  w.keep(ini.WRITEINT(kSetup, "Sicherung", CHKSICHERUNG().CHECKED() ? 1 : 0));
-  w.keep(ini.WRITEINT(kSetup, "Fenstersicherung", CHKSAVEWINDOW().CHECKED() ? 1 : 0));
-  w.keep(ini.WRITESTRING(kSetup, "Notenkennzeichnung", withDecimalComma(SLENOTE().TEXTVALUE())));
+  w.writeInt(ini, kSetup, "Maximized", CHKMAXIMIERT().CHECKED() ? 1 : 0);
+  w.writeInt(ini, kSetup, "Sicherung", CHKSICHERUNG().CHECKED() ? 1 : 0);
+  w.writeInt(ini, kSetup, "Fenstersicherung", CHKSAVEWINDOW().CHECKED() ? 1 : 0);
+  w.writeString(ini, kSetup, "Notenkennzeichnung", withDecimalComma(SLENOTE().TEXTVALUE()));
   const int64_t sort = RBDSORT1().PRESSED() ? 1 : 2;
-  w.keep(ini.WRITEINT(kSetup, "Sortierung", sort));
-  w.keep(schoolIni().WRITESTRING(kSetup, "Sortierung", std::to_string(sort)));
-  w.keep(proxyIni().WRITESTRING(kProxySection, kProxyKey, SLEPROXY().TEXTVALUE().toStdString()));
-  w.tellFailure();
+  w.writeInt(ini, kSetup, "Sortierung", sort);
+  w.writeString(schoolIni(), kSetup, "Sortierung", std::to_string(sort));
+  w.writeString(proxyIni(), kProxySection, kProxyKey, SLEPROXY().TEXTVALUE().toStdString());
+  w.reportFailure();
   ENDDIALOG(1);
   if (shell_) shell_->TOOLBAR().SHOW();
 }
@@ -114,16 +99,6 @@ void SETUP_TSR::PSHHILFE() {
   if (!shown) SHOWINFO(shown.message(), "Hinweis");
 }
 
-void SETUP_TSR::PSHIEPROXY() {
-  const std::string system = platform::systemProxy();
-  if (system.empty()) {
-    SHOWINFO("Es ist kein Proxy im Internet Explorer eingetragen.", "Info");
-    return;
-  }
-  if (!SLEPROXY().TEXTVALUE().isEmpty() &&
-      !ASKCHOICE("Soll die Proxy-Einstellung des Internet-Explorers eingetragen werden?", "Abfrage", 2))
-    return;
-  SLEPROXY().TEXTVALUE(QString::fromStdString(system));
-}
+void SETUP_TSR::PSHIEPROXY() { takeSystemProxy(SLEPROXY()); }
 
 }  // namespace mv

@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <algorithm>
 
 #include "controls/standard_edits.h"
 #include "core/messages/messages.h"
@@ -102,14 +101,7 @@ DLGTEXTEINGABE2::~DLGTEXTEINGABE2() {
 
 void DLGTEXTEINGABE2::POSTINIT() {
   DLGTEXTEINGABE2_VO::POSTINIT();
-  if (QDialog* d = dialog()) {
-    d->adjustSize();
-    d->setMinimumSize(d->size());
-    const FensterGeometrie current{d->x(), d->y(), d->width(), d->height()};
-    const FensterGeometrie kept = RESTOREFENSTER(kTextEntryWindowKey, current);
-    if (kept != current)
-      d->setGeometry(kept.x, kept.y, std::max(kept.width, d->minimumWidth()), std::max(kept.height, d->minimumHeight()));
-  }
+  restoreFrameGeometry(dialog(), kTextEntryWindowKey);
   const bool community = schoolType_ == kCommunitySchool;
   const bool behaviour = subject_ == kSocialBehaviourSubject;
   const bool levelShown = community && !behaviour;
@@ -127,7 +119,8 @@ std::string DLGTEXTEINGABE2::LUSNOTE1() const { return listText(CMBLUSNOTE1()); 
 std::string DLGTEXTEINGABE2::LUSNOTE2() const { return listText(CMBLUSNOTE2()); }
 
 void DLGTEXTEINGABE2::saveGeometry() {
-  if (QDialog* d = dialog()) SAVEFENSTER(kTextEntryWindowKey, FensterGeometrie{d->x(), d->y(), d->width(), d->height()});
+  // A geometry that cannot be kept costs the user nothing but the window's place at the next start.
+  (void)keepFrameGeometry(dialog(), kTextEntryWindowKey);
 }
 
 void DLGTEXTEINGABE2::PSHSAVE() {

@@ -267,6 +267,14 @@ Status ZU_SWITCH(int mode, std::string_view path) { return runOn(path, mode == k
 
 Status ZUMACH_SWITCH(std::string_view file, int mode, std::string_view extension, std::string_view key,
                      std::string_view folderText) {
+  // Only a file of the folder itself, of one of the kinds the enciphering knows: a name that reaches
+  // elsewhere ("..", a separator) or another kind of file is refused with nothing touched.
+  static constexpr std::string_view kKinds[] = {".DBF", ".FPT", ".CDX", ".XQA", ".FPX", ".SDX"};
+  const bool known = std::find(std::begin(kKinds), std::end(kKinds), extension) != std::end(kKinds);
+  const bool plain = !file.empty() && file != "." && file != ".." &&
+                     file.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+  if (!known || !plain || file.size() < 4 || platform::UPPER(file.substr(file.size() - 4)) != extension)
+    return Status::error("Die Datei " + std::string(file) + " ist keine Datei des Datenordners, die verschlüsselt wird.");
   const std::string folder = CHECKPATH(folderText);
   const fs::path source = platform::nativePath(folder + std::string(file));
   std::error_code ec;

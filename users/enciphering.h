@@ -56,7 +56,8 @@ bool dataEnciphered(std::string_view folder);
 // (mode 2: every enciphered file) the data folder in CDATPFAD.
 platform::Status ZU(int mode);
 // One file of CDATPFAD: file (name with extension, no folder), the mode, the file's extension (".DBF",
-// ".FPT", ".CDX", ".XQA", ".FPX" or ".SDX") and the key. A file that does not exist is no failure.
+// ".FPT", ".CDX", ".XQA", ".FPX" or ".SDX") and the key. A file that does not exist is no failure; a
+// name with a folder part or another ending than extension is refused, nothing touched.
 platform::Status ZUMACH(std::string_view file, int mode, std::string_view extension, std::string_view key);
 // Enciphers (mode 1: every table, memo and index file) or deciphers (mode 2) the folder path.
 platform::Status ZU_SWITCH(int mode, std::string_view path);

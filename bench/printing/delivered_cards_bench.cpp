@@ -38,11 +38,7 @@ namespace fs = std::filesystem;
 using mv::platform::DBSERVER;
 using mv::platform::Usual;
 
-#ifdef MEROVISTA_SOURCE_DIR
 const fs::path kDeliveredForms = fs::path(MEROVISTA_SOURCE_DIR) / "forms" / "delivered" / "Formulare";
-#else
-const fs::path kDeliveredForms = fs::path(__FILE__).parent_path() / ".." / ".." / "forms" / "delivered" / "Formulare";
-#endif
 
 constexpr int kPupils = 30;
 constexpr int64_t kClass = 34;

@@ -22,4 +22,16 @@ bool refuseProxyWithCredentials(platform::gui::SINGLELINEEDIT& edit) {
   return true;
 }
 
+void takeSystemProxy(platform::gui::SINGLELINEEDIT& edit) {
+  const std::string system = platform::systemProxy();
+  if (system.empty()) {
+    SHOWINFO("Es ist kein Proxy im Internet Explorer eingetragen.", "Info");
+    return;
+  }
+  if (!edit.TEXTVALUE().isEmpty() &&
+      !ASKCHOICE("Soll die Proxy-Einstellung des Internet-Explorers eingetragen werden?", "Abfrage", 2))
+    return;
+  edit.TEXTVALUE(QString::fromStdString(system));
+}
+
 }  // namespace mv

@@ -17,4 +17,9 @@ bool proxyCarriesCredentials(std::string_view proxy);
 // caption "Info", the focus in the edit) when the edit's proxy carries credentials; false otherwise.
 bool refuseProxyWithCredentials(platform::gui::SINGLELINEEDIT& edit);
 
+// "Proxy des Browsers übernehmen": puts the system's proxy into the edit. Without one it says "Es ist kein
+// Proxy im Internet Explorer eingetragen." and leaves the edit; a filled-in edit is replaced only when
+// the user agrees ("Nein" preselected).
+void takeSystemProxy(platform::gui::SINGLELINEEDIT& edit);
+
 }  // namespace mv

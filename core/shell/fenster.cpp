@@ -2,6 +2,10 @@
 // with its default) and written as whole numbers.
 #include "core/shell/fenster.h"
 
+#include <QMdiSubWindow>
+#include <QWidget>
+#include <algorithm>
+
 #include "core/common/fileutils.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -63,6 +67,29 @@ platform::Status RESTOREORIGINALFENSTER() {
     if (!s) return s;
   }
   return platform::Status::ok();
+}
+
+void restoreFrameGeometry(QWidget* frame, std::string_view windowKey) {
+  if (!frame) return;
+  frame->adjustSize();
+  frame->setMinimumSize(frame->size());
+  const FensterGeometrie current{frame->x(), frame->y(), frame->width(), frame->height()};
+  const FensterGeometrie kept = RESTOREFENSTER(windowKey, current);
+  if (kept != current)
+    frame->setGeometry(kept.x, kept.y, std::max(kept.width, frame->minimumWidth()),
+                       std::max(kept.height, frame->minimumHeight()));
+}
+
+platform::Status keepFrameGeometry(const QWidget* frame, std::string_view windowKey) {
+  if (!frame) return platform::Status::ok();
+  return SAVEFENSTER(windowKey, FensterGeometrie{frame->x(), frame->y(), frame->width(), frame->height()});
+}
+
+void removeCloseBox(QWidget* frame) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    sub->show();
+  }
 }
 
 }  // namespace mv

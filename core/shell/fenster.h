@@ -9,6 +9,8 @@
 
 #include "platform/runtime/status.h"
 
+class QWidget;
+
 namespace mv {
 
 // Size and position of a window in pixels.
@@ -30,6 +32,16 @@ platform::Status SAVEFENSTER(std::string_view windowKey, const FensterGeometrie&
 // are written as 0, so the section lists what the program asks for. When Fenstersicherung is not 1,
 // current unchanged and nothing read or written.
 FensterGeometrie RESTOREFENSTER(std::string_view windowKey, FensterGeometrie current);
+
+// The first showing of a window whose geometry is kept: the frame (a dialog, or a window's sub-window in
+// the shell) takes its natural size as its smallest, then the geometry kept under windowKey, never
+// smaller than that. Nothing happens without a frame.
+void restoreFrameGeometry(QWidget* frame, std::string_view windowKey);
+// Keeps the frame's present geometry under windowKey (see SAVEFENSTER); nothing without a frame.
+platform::Status keepFrameGeometry(const QWidget* frame, std::string_view windowKey);
+// A window in the shell that closes through its own button only: its sub-window gets a caption bar
+// without system menu, so no close box. A frame that is no sub-window keeps its flags.
+void removeCloseBox(QWidget* frame);
 
 // The window keys whose sections "Fensterangaben zurücksetzen" removes.
 inline constexpr std::string_view kFensterKeys[] = {

@@ -178,19 +178,11 @@ void DLGTEXTEINGABE::loadWordbook() {
   SHOWATTENTION(kNoWordbookText, "Info");
 }
 
-void DLGTEXTEINGABE::restoreGeometry() {
-  QDialog* d = dialog();
-  if (!d) return;
-  d->adjustSize();
-  d->setMinimumSize(d->size());
-  const FensterGeometrie current{d->x(), d->y(), d->width(), d->height()};
-  const FensterGeometrie kept = RESTOREFENSTER(kTextEntryWindowKey, current);
-  if (kept != current)
-    d->setGeometry(kept.x, kept.y, std::max(kept.width, d->minimumWidth()), std::max(kept.height, d->minimumHeight()));
-}
+void DLGTEXTEINGABE::restoreGeometry() { restoreFrameGeometry(dialog(), kTextEntryWindowKey); }
 
 void DLGTEXTEINGABE::keepGeometry() {
-  if (QDialog* d = dialog()) SAVEFENSTER(kTextEntryWindowKey, FensterGeometrie{d->x(), d->y(), d->width(), d->height()});
+  // A geometry that cannot be kept costs the user nothing but the window's place at the next start.
+  (void)keepFrameGeometry(dialog(), kTextEntryWindowKey);
 }
 
 std::string DLGTEXTEINGABE::NOTE() const { return CMBNOTE().TEXTVALUE().toStdString(); }

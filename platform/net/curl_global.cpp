@@ -33,19 +33,19 @@ Loaded load() {
   }
   curl::Functions& f = l.functions;
   std::string& e = l.error;
-  const bool all = find(library, "curl_global_init", f.global_init, e) &
-                   find(library, "curl_version_info", f.version_info, e) &
-                   find(library, "curl_easy_init", f.easy_init, e) &
-                   find(library, "curl_easy_cleanup", f.easy_cleanup, e) &
-                   find(library, "curl_easy_reset", f.easy_reset, e) &
-                   find(library, "curl_easy_perform", f.easy_perform, e) &
-                   find(library, "curl_easy_strerror", f.easy_strerror, e) &
-                   find(library, "curl_easy_escape", f.easy_escape, e) & find(library, "curl_free", f.free, e) &
-                   find(library, "curl_slist_append", f.slist_append, e) &
-                   find(library, "curl_slist_free_all", f.slist_free_all, e) & find(library, "curl_url", f.url, e) &
-                   find(library, "curl_url_cleanup", f.url_cleanup, e) & find(library, "curl_url_set", f.url_set, e) &
-                   find(library, "curl_url_get", f.url_get, e) &
-                   find(library, "curl_easy_setopt", f.easy_setopt, e) &
+  const bool all = find(library, "curl_global_init", f.global_init, e) &&
+                   find(library, "curl_version_info", f.version_info, e) &&
+                   find(library, "curl_easy_init", f.easy_init, e) &&
+                   find(library, "curl_easy_cleanup", f.easy_cleanup, e) &&
+                   find(library, "curl_easy_reset", f.easy_reset, e) &&
+                   find(library, "curl_easy_perform", f.easy_perform, e) &&
+                   find(library, "curl_easy_strerror", f.easy_strerror, e) &&
+                   find(library, "curl_easy_escape", f.easy_escape, e) && find(library, "curl_free", f.free, e) &&
+                   find(library, "curl_slist_append", f.slist_append, e) &&
+                   find(library, "curl_slist_free_all", f.slist_free_all, e) && find(library, "curl_url", f.url, e) &&
+                   find(library, "curl_url_cleanup", f.url_cleanup, e) && find(library, "curl_url_set", f.url_set, e) &&
+                   find(library, "curl_url_get", f.url_get, e) &&
+                   find(library, "curl_easy_setopt", f.easy_setopt, e) &&
                    find(library, "curl_easy_getinfo", f.easy_getinfo, e);
   if (!all) return l;
   if (f.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)

@@ -188,6 +188,27 @@ TEST_F(Enciphering, FilesOfEveryLengthKeepTheirLength) {
   EXPECT_TRUE(ZUMACH_SWITCH("Fehlt.DBF", kEncipher, ".DBF", key, data_));
 }
 
+TEST_F(Enciphering, ANameThatLeavesTheFolderOrIsNoTableFileIsRefusedWithNothingTouched) {
+  const std::string key(1012, 'k');
+  const std::string outside = data_ + "../Aussen.dbf";
+  testing::writeFile(outside, "Daten ausserhalb");
+  testing::writeFile(data_ + "Notiz.txt", "Notiz");
+  struct Case {
+    const char* file;
+    const char* extension;
+  };
+  for (const Case& c : {Case{"../Aussen.dbf", ".DBF"}, Case{"..", ".DBF"}, Case{"Notiz.txt", ".TXT"},
+                        Case{"Notiz.txt", ".DBF"}, Case{"", ".DBF"}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.extension);
+    const platform::Status s = ZUMACH_SWITCH(c.file, kEncipher, c.extension, key, data_);
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find("keine Datei des Datenordners"), std::string::npos) << s.message();
+  }
+  EXPECT_EQ(readFile(outside), "Daten ausserhalb");
+  EXPECT_FALSE(std::filesystem::exists(data_ + "../Aussen.XQA"));
+  EXPECT_EQ(readFile(data_ + "Notiz.txt"), "Notiz");
+}
+
 TEST_F(Enciphering, DecipheringAFolderWithoutEncipheredFilesOnlyTakesAndFreesTheLock) {
   installation({});  // no key is needed for nothing
   std::string lockDuring;

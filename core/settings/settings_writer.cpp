@@ -1,5 +1,5 @@
 // The writes of a settings dialog's save (see settings_writer.h).
-#include "startwindows/settings_writer.h"
+#include "core/settings/settings_writer.h"
 
 #include "core/messages/messages.h"
 
