@@ -19,6 +19,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 OUT = os.path.join(ROOT, "forms", "delivered", "Formulare")
 
 CARD_COLUMNS = 35
+# The threshold as a German decimal ("4,1"): the declaration hands it over as decimal text ("4.1").
+THRESHOLD = ("{{Cond(Round(Val(Sonstiges.NoteDezimale), 1) = Val(Sonstiges.NoteDezimale), "
+             "Num$(Val(Sonstiges.NoteDezimale), 1), Num$(Val(Sonstiges.NoteDezimale), 2))}}")
 BAD = {"bold": True, "color": "#c00000"}
 
 
@@ -73,7 +76,7 @@ def index_card():
              "columns": columns},
             {"id": "Legende", "type": "text", "rect": [10, 191, 220, 4], "font": {"size": 7, "italic": True},
              "text": "Verh = Verhalten, Mit = Mitarbeit, JZ = Jahreszeugnis; Kernfächer grau hinterlegt; "
-                     "rot: Notenwert {{Sonstiges.NoteDezimale}} und schlechter"},
+                     "rot: Notenwert " + THRESHOLD + " und schlechter"},
             {"id": "Seite", "type": "text", "rect": [237, 191, 50, 4], "align": "right", "font": {"size": 7},
              "text": "Seite {{Page()}}"},
         ],
