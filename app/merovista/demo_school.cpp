@@ -273,11 +273,11 @@ Status furnishDemoCardsAndAssessments() {
   }
   // The card's subjects once per track and curriculum (the card heads its columns by track and
   // curriculum, not by level), in the curriculum the demo's classes fall under.
-  std::set<std::pair<int64_t, bool>> cardSubjectsTaken;
+  std::set<std::pair<std::string, bool>> cardSubjectsTaken;
   for (const auto& [classId, level] : kDemoClasses) {
     const bool newCurriculum = ISTNEUERBILDUNGSPLAN(classId);
     for (const DemoSubject& subject : subjectsOfLevel(level))
-      if (!subject.verbal && cardSubjectsTaken.insert({subject.id, newCurriculum}).second)
+      if (!subject.verbal && cardSubjectsTaken.insert({subject.kurz, newCurriculum}).second)
         cardSubjects.push_back({{"ID_BILD", Usual(kDemoTrack)}, {"ID_FACH", Usual(subject.id)}, {"KURZ", Usual(subject.kurz)},
                                 {"BEZEICH", Usual(subject.name)}, {"FACH_NR", Usual(subject.noteNr)}, {"STUFE", Usual(level)},
                                 {"NOTE_NR", Usual(subject.noteNr)}, {"SYSTEM", Usual(false)},

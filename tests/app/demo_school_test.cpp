@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,8 @@
 #include "core/startup/demo_installation.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
+#include "data/lookups_canon.h"
+#include "data/lookups_curriculum.h"
 #include "data/lookups_periods.h"
 #include "datacheck/delivered_files.h"
 #include "datacheck/reorganisation.h"
@@ -210,6 +213,18 @@ TEST_F(DemoSchool, TheTemplateGetsTheDeliveredFilesAndTheDemoClassesTheirRows) {
   EXPECT_EQ(count(school + "NKK/NKK_Schueler.dbf", all), 6);
   EXPECT_EQ(count(school + "NKK/NKK_Noten.dbf", all), 6);
   EXPECT_GT(count(school + "NKK/NKK_Faecher.dbf", all), 0);
+  // The grade index card of each demo class heads its subjects (the card's subjects are those of the
+  // class's curriculum), and its rows name the period as the period list keys it (its folder).
+  for (int64_t classId : {1, 2}) {
+    const std::vector<std::string> heads = GETKOPF(590, ISTNEUERBILDUNGSPLAN(classId));
+    EXPECT_NE(std::find(heads.begin(), heads.end(), "D"), heads.end()) << classId;
+    EXPECT_NE(std::find(heads.begin(), heads.end(), "M"), heads.end()) << classId;
+    EXPECT_EQ(std::set<std::string>(heads.begin(), heads.end()).size(), heads.size()) << "each subject once";
+  }
+  EXPECT_EQ(count(school + "NKK/NKK_Noten.dbf", [](platform::DBSERVER& t) {
+              return platform::ALLTRIM(t.FIELDGET("ZEITABSCHN").asString()) == "2025_26-1. Halbjahr";
+            }),
+            6);
   EXPECT_EQ(count(data + "Beurteilung.dbf", all), 3);
   EXPECT_EQ(count(data + "Beurteilung_S.dbf", all), 9);
 }
