@@ -22,6 +22,7 @@
 #include "printing/runs/registration.h"
 #include "schoolyear/class_cache.h"
 #include "schoolyear/dlgklassenotenliste.h"
+#include "tests/core/shell_fixture.h"
 #include "tests/printengine/engine_fixture.h"
 #include "tests/support/outside_tool.h"
 
