@@ -32,8 +32,8 @@ def bad_format(column):
     return [dict(when="=Schlecht.Schlecht%02d = 1" % column, **BAD)]
 
 
-def grade_cell(column, width, heading, heading_formats=None):
-    header = {"text": heading, "align": "center", "font": {"bold": True, "size": 6}}
+def grade_cell(column, width, heading, heading_formats=None, heading_size=6):
+    header = {"text": heading, "align": "center", "font": {"bold": True, "size": heading_size}}
     if heading_formats:
         header["formats"] = heading_formats
     return {"width": width, "header": header,
@@ -52,13 +52,14 @@ def index_card():
     # Heading k names the subject whose grade the prepared card holds in NOTE<k + 2>.
     for k in range(1, CARD_COLUMNS + 1):
         core = [{"when": "=Kernfach.Kernfach%02d = 1" % k, "fill": "#d9d9d9"}]
-        columns.append(grade_cell(k + 2, 4.6, "{{Kopfzeile.Kopf%02d}}" % k, core))
+        # Narrow columns: a three-letter abbreviation ("REL") still fits in one line.
+        columns.append(grade_cell(k + 2, 4.8, "{{Kopfzeile.Kopf%02d}}" % k, core, heading_size=5))
     columns += [
         {"width": 11, "header": {"text": "Schnitt", "font": {"bold": True}, "align": "right"},
          "body": {"text": "{{Cond(SCHNITT = 0, '', Num$(SCHNITT, 2))}}", "align": "right"}},
         {"width": 6, "header": {"text": "JZ", "font": {"bold": True}, "align": "center"},
          "body": {"text": "{{Cond(JAHRESZEUG, 'ja', '')}}", "align": "center"}},
-        {"width": 31, "header": {"text": "Bemerkung", "font": {"bold": True}}, "body": {"text": "{{Trim$(BEMERKUNG)}}"}},
+        {"width": 24, "header": {"text": "Bemerkung", "font": {"bold": True}}, "body": {"text": "{{Trim$(BEMERKUNG)}}"}},
     ]
     return {
         "format": "mrv-report",

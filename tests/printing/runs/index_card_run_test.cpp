@@ -305,7 +305,7 @@ TEST_F(IndexCardRun, TheDeliveredCardShowsTwoPeriodsWithEveryGradeUnderItsHeadin
     const PdfWord* heading = findWord(header, c.heading);
     ASSERT_NE(heading, nullptr) << c.heading << "\n" << text;
     for (size_t r = 0; r < 2; ++r) {
-      // The words of the row that stand where the heading stands (the grade columns are 4.6 mm wide).
+      // The words of the row that stand where the heading stands (the grade columns are 4.8 mm wide).
       std::string under;
       for (const PdfWord& w : lineOf(words, *rows[r])) {
         const double distance = c.align == 'l'   ? w.left - heading->left
