@@ -268,6 +268,7 @@ IndexCardPrint DTANKK::currentCard(bool preview) const {
   card.preview = preview;
   card.newCurriculum = newCurriculum_;
   card.filterText = filterText_;
+  card.classId = classId_;
   return card;
 }
 
@@ -291,16 +292,18 @@ void DTANKK::PSHFORWARDDRUCK() {
 void DTANKK::PSHPRINTKLASSE() {
   const bool preview = !CHKVORSCHAU().CHECKED();
   DRUCKSPERREN();
-  int printed = 0;
-  // Every pupil of the class; one without transferred grades in the track gets no card.
+  // Every pupil of the class; one without transferred grades in the track gets no card. The cards go
+  // to the printing as one print: one preview (or one printer job) for the class.
+  std::vector<IndexCardPrint> cards;
   for (GOTOPDRUCK(); hasPupil(); PSHFORWARDDRUCK()) {
-    if (rows_.empty()) continue;
-    DRUCKSPERREN();
-    NOTENKKDRUCK(currentCard(preview));
-    ++printed;
+    if (!rows_.empty()) cards.push_back(currentCard(preview));
   }
   GOTOPDRUCK();
-  if (printed == 0) DRUCKFREI();
+  if (cards.empty()) {
+    DRUCKFREI();
+  } else {
+    NOTENKKDRUCK(cards);
+  }
   if (!preview) SHOWINFO("Ausdruck beendet.");
 }
 

@@ -13,8 +13,9 @@
 //  - The close guard asks whether this program's own print runs (ownPrintRunning), so a print on
 //    another workstation or a print lock left behind by an ended program never holds the window open;
 //    the shared key ImDruck is still written as before.
-//  - The class print walks every pupil of the class to its end and passes over the pupils without
-//    rows; the print lock is set again for every card.
+//  - The class print walks every pupil of the class to its end, passes over the pupils without rows
+//    and hands the cards of the others to the printing as one print (one preview or printer job for
+//    the class, each card on pages of its own), not one print per pupil.
 //  - A print of the current pupil without any pupil in the class does nothing.
 //  - Closing gives the shell's menu back in every mode.
 // All calls belong to the GUI thread.

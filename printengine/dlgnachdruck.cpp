@@ -13,6 +13,7 @@
 #include "data/school_files.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
+#include "platform/table/dbserver.h"
 #include "printengine/designer_commands.h"
 #include "printing/print_forms.h"
 
@@ -49,6 +50,16 @@ bool isReprintGroup(const DBFORMULARE_VO& forms) { return ALLTRIM(forms.GRUPPE()
 bool formFileExists(const std::string& file) {
   const std::optional<std::string> bare = bareFormFile(file, platform::report::kProjectCard);
   return bare.has_value() && platform::fileExists(std::string_view(inFormsFolder(file)));
+}
+
+bool holdsPupils(const std::string& printTable) {
+  if (!platform::fileExists(std::string_view(inDataFolder(printTableBaseName(printTable) + ".dbf")))) return false;
+  std::unique_ptr<platform::DBSERVER> table = openPrintTable(printTable);
+  if (!table) return false;
+  table->GOTOP();
+  const bool any = !table->EOF();
+  table->CLOSE();
+  return any;
 }
 
 }  // namespace
@@ -171,6 +182,12 @@ void DLGNACHDRUCK::ZEUGNISVORSCHAU(const std::string& formFile, int64_t track, i
   std::optional<PrintParameters> sample = reprintServices().createSampleTable(track, level);
   if (!sample) return;
   SETZEOPTIONEN();
+  // The table to print holds no pupil: the form would come out with sample values (class "Temp", no
+  // name, the sample class teacher) as if it were a certificate.
+  if (!holdsPupils(std::string(kSampleTableName))) {
+    SHOWINFO(kNothingToReprintText, "Hinweis");
+    return;
+  }
   sample->Zentriert = CHKZENTRIERT().CHECKED();
   sample->Wappen = CHKWAPPEN().CHECKED();
   gui::WINDOW* owner = OWNER();

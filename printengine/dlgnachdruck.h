@@ -10,7 +10,10 @@
 //    [TEMP] "Ausdruck", "Zentriert" and "Wappen" are still written for outside tools, never read back;
 //  - a stored track position outside the list (or 0, or none) selects the first track;
 //  - a form file that is not a plain name in the forms folder counts as missing (the warning);
-//  - the group is compared trimmed and exactly, so a group "Nachdruck alt" is not listed.
+//  - the group is compared trimmed and exactly, so a group "Nachdruck alt" is not listed;
+//  - when the table to print holds no pupil (the sample table never does), "Drucken" says that there
+//    is nothing to reprint (kNothingToReprintText, "Hinweis") and prints nothing: a preview over it
+//    would show a certificate of the sample values (class "Temp", no name, the sample teacher).
 // The filters are typed predicates; FILTER texts are the ones the catalogue has always shown.
 //
 // The sample table and the preview belong to the report printing above this layer; they come through
@@ -49,6 +52,8 @@ void resetReprintServices();
 inline constexpr std::string_view kReprintFileMissingText =
     "Die Formulardatei ist im Formularverzeichnis nicht vorhanden.\r\nVorschau nicht möglich!";
 inline constexpr std::string_view kSampleTableName = "Temp";
+inline constexpr std::string_view kNothingToReprintText =
+    "Es liegen keine Abschluss- oder Abgangszeugnisse zum Nachdrucken vor.\r\nEs wird nichts gedruckt.";
 
 class DLGNACHDRUCK : public DLGNACHDRUCK_VO, public platform::gui::GridEventReceiver {
  public:

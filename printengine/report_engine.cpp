@@ -134,23 +134,17 @@ int runDesign(ReportJob& job, const DesignRun& run) {
 // ---- print runs ----
 
 RunRecords tableRecords(platform::DBSERVER& table, std::function<void(ReportJob& job)> declare, int64_t limit,
-                        bool blankToEven, bool atLeastOne) {
-  // Record numbers of the rows; 0 stands for the end position, -1 for the blank record.
+                        bool atLeastOne) {
+  // Record numbers of the rows; 0 stands for the end position.
   std::vector<int64_t> rows;
   for (table.GOTOP(); !table.EOF() && (limit < 0 || static_cast<int64_t>(rows.size()) < limit); table.SKIP(1))
     rows.push_back(table.RECNO());
   if (rows.empty() && atLeastOne) rows.push_back(0);
-  if (blankToEven && rows.size() % 2 == 1) rows.push_back(-1);
   table.GOTOP();
   RunRecords records;
   records.count = static_cast<int64_t>(rows.size());
   records.declare = [&table, rows = std::move(rows), declare = std::move(declare)](ReportJob& job, int64_t i) {
     const int64_t row = rows[static_cast<size_t>(i)];
-    if (row < 0) {
-      const std::vector<report::Declared> declared = job.declarations().list(report::DeclKind::Variable);
-      for (const report::Declared& d : declared) job.defineVariable(d.name, QString(), d.type);
-      return;
-    }
     if (row == 0) {
       table.GOTOP();
     } else {
@@ -187,6 +181,10 @@ PrintOutcome runListPrint(ReportJob& job, const PrintRun& run, const RunRecords&
   outcome.code = job.print();
   for (int64_t i = 0; i < records.count && !runEnds(outcome.code); ++i) {
     if (records.declare) records.declare(job, i);
+    if (i > 0 && records.opensPage && records.opensPage(i)) {
+      outcome.code = job.print();
+      if (runEnds(outcome.code)) break;
+    }
     int code = job.printRow();
     // A full page: begin the next one and print the row there.
     for (int pages = 1; code == report::kNewPage && pages < kMaxPagesPerCall; ++pages) {

@@ -13,7 +13,8 @@
 //           per-record calls, declare, print while a new page begins;
 //   list:   option 20 := 1, begin list fields, working folder, declare the first record, start, print
 //           the page; per record declare and print a row, after a full page the page and the row
-//           again; finish the table while it asks for another page.
+//           again (a record that opens a part of its own prints a new page first); finish the table
+//           while it asks for another page.
 // Both runs set the progress after every record. A cancel (-99 from any call) or an error ends the run
 // at once; the print is ended in every case, so the job is free for the next run; the preview is
 // shown, and its files deleted, only after a run into the preview that ended without a fault.
@@ -106,16 +107,19 @@ struct RunRecords {
   std::function<void(platform::report::ReportJob& job, int64_t index)> declare;
   // Without records: declares the names before the start, so a list prints its head (may be empty).
   std::function<void(platform::report::ReportJob& job)> declareNone;
+  // Lists: whether record i (> 0) begins a part of its own on a new page, whose head shows that
+  // record's values (the cards of several pupils in one print). Empty: pages break only when full.
+  std::function<bool(int64_t index)> opensPage;
 };
 
 // The records of a run over the rows a table shows from its first (its current order and filter), at
-// most limit of them (-1: all): record i puts the table on its row and calls declare. blankToEven adds
-// a blank record when their count is odd, on which every variable declared so far is declared empty
-// (the empty second label of a two-up sheet). atLeastOne gives a table without rows one record, on
-// its end position, whose fields are empty (a preview shows the form without data). The table must
-// outlive the run.
+// most limit of them (-1: all): record i puts the table on its row and calls declare. There are never
+// more records than rows: a two-up sheet whose last pupil fills its first half gets no print call for
+// the second, which the engine leaves empty (a blank label would print the whole form without data).
+// atLeastOne gives a table without rows one record, on its end position, whose fields are empty (a
+// preview shows the form without data). The table must outlive the run.
 RunRecords tableRecords(platform::DBSERVER& table, std::function<void(platform::report::ReportJob& job)> declare,
-                        int64_t limit = -1, bool blankToEven = false, bool atLeastOne = false);
+                        int64_t limit = -1, bool atLeastOne = false);
 
 struct PrintRun {
   int projectType = platform::report::kProjectCard;

@@ -159,7 +159,7 @@ GradeListBuild buildGradeList(int64_t classId, GradeListKind kind) {
   }
   auto server = std::make_unique<DBSERVER>(table.path, /*shared=*/true);
   if (!server->USED() || !server->ORDCREATE("", "Bestand1", "geschlecht+zuname_s+vorname_s") ||
-      !server->ORDCREATE("", "Bestand2", "zuname_s+vorname_s") || !server->ORDCREATE("", "Schnitt", "schnitt")) {
+      !server->ORDCREATE("", "Bestand2", "zuname_s+vorname_s") || !server->ORDCREATE("", "Schnitt", std::string(kSchnittOrderKey))) {
     build.outcome = failed();
     return build;
   }

@@ -8,7 +8,9 @@
 // C 20, Mitarbeit C 20), then one C 20 column per listed subject in the canon's order "Stufe" (subject
 // type, then subject number). Readers find the subject columns by position: the character fields
 // from field 15 on. No memo, so only <base>.dbf and <base>.cdx with the orders "Bestand1"
-// (geschlecht+zuname_s+vorname_s), "Bestand2" (zuname_s+vorname_s) and "Schnitt" (schnitt).
+// (geschlecht+zuname_s+vorname_s), "Bestand2" (zuname_s+vorname_s) and "Schnitt" (kSchnittOrderKey:
+// the best average first, pupils of equal average by name, and pupils without an average, 0, last,
+// where a plain key "schnitt" would put them first).
 //
 // Which subjects are listed (one rule for the builder, the fill and the weights, so no grade or weight
 // lands in another subject's column):
@@ -41,6 +43,9 @@
 #include "printing/print_table.h"
 
 namespace mv {
+
+// The key of the order "Schnitt": an average of 0 (none) sorts behind every real one.
+inline constexpr std::string_view kSchnittOrderKey = "str(iif(schnitt>0,schnitt,99.99),6,2)+zuname_s+vorname_s";
 
 enum class GradeListKind {
   Plain,            // CREATEZEUGDBF_LISTE / FILLZEUGNISDBF_LISTE

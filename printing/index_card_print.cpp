@@ -23,9 +23,11 @@ std::string indexCardFilterText(std::string_view barcode, int64_t trackId) {
   return "Barcode='" + std::string(barcode) + "'.and. ID_Bild=" + std::to_string(trackId);
 }
 
-void NOTENKKDRUCK(const IndexCardPrint& card) {
+void NOTENKKDRUCK(const IndexCardPrint& card) { NOTENKKDRUCK(std::vector<IndexCardPrint>{card}); }
+
+void NOTENKKDRUCK(const std::vector<IndexCardPrint>& cards) {
   if (const IndexCardPrinter& p = printer()) {
-    p(card);
+    if (!cards.empty()) p(cards);
   } else if (WINSHELL* shell = currentShell()) {
     shell->showNotBuiltNotice();
   } else {

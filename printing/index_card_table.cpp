@@ -9,7 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "core/startup/conventions.h"
 #include "data/lookups_canon.h"
+#include "data/lookups_grades.h"
 #include "data/school_files.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
@@ -70,6 +72,47 @@ std::optional<std::string> PREPAREDBF(const IndexCardWorkFolder& folder, int64_t
   work.COMMIT();
   work.CLOSE();
   return path;
+}
+
+std::vector<int64_t> cardBadMarks(const std::vector<std::string>& grades, const GradeValues& values, double threshold) {
+  std::vector<int64_t> marks;
+  marks.reserve(grades.size());
+  for (const std::string& grade : grades) {
+    const bool numeric = platform::VAL(grade).asFloat() != 0;
+    marks.push_back(numeric && GETNOTENWERT(grade, values) >= threshold ? 1 : 0);
+  }
+  return marks;
+}
+
+std::optional<double> cardRowAverage(const std::vector<std::string>& subjectGrades, const GradeValues& values) {
+  double sum = 0;
+  int counted = 0;
+  for (const std::string& text : subjectGrades) {
+    const std::string grade = platform::ALLTRIM(text);
+    if (textToNumber(grade) == 0) continue;
+    const double value = GETNOTENWERT(grade, values);
+    if (value <= 0) continue;  // a grade the value table does not hold
+    sum += value;
+    ++counted;
+  }
+  if (counted == 0) return std::nullopt;
+  return KORREKT2(sum / counted);
+}
+
+bool fillMissingAverages(const std::string& path, const GradeValues& values) {
+  DBSERVER work(path, /*shared=*/false);
+  if (!work.USED()) return false;
+  const int first = work.FIELDPOS("NOTE03");
+  platform::Status s = platform::Status::ok();
+  for (work.GOTOP(); s && first > 0 && !work.EOF(); work.SKIP(1)) {
+    if (work.FIELDGET("SCHNITT").asFloat() != 0) continue;
+    std::vector<std::string> grades;
+    for (int pos = first; pos <= work.FCOUNT() && pos < first + 48; ++pos) grades.push_back(platform::ASSTRING(work.FIELDGET(pos)));
+    if (const std::optional<double> average = cardRowAverage(grades, values)) s = work.FIELDPUT("SCHNITT", Usual(*average));
+  }
+  if (s) s = work.COMMIT();
+  work.CLOSE();
+  return s.isOk();
 }
 
 }  // namespace mv

@@ -17,6 +17,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "data/lookups_grades.h"
 
 namespace mv {
 
@@ -37,5 +40,17 @@ class IndexCardWorkFolder {
 // the table could not be made.
 std::optional<std::string> PREPAREDBF(const IndexCardWorkFolder& folder, int64_t trackId, std::string_view barcode,
                                       bool newCurriculum);
+
+// The bad-grade flag of each grade: 1 when its text reads as a number other than 0 and its grade value
+// (GETNOTENWERT over values) reaches the threshold, else 0.
+std::vector<int64_t> cardBadMarks(const std::vector<std::string>& grades, const GradeValues& values, double threshold);
+
+// The average a card row shows when the transfer brought none (SCHNITT 0, as the pupil table keeps no
+// average of its own): the mean of the values of the subject grades NOTE03 to NOTE50 that count (their
+// text reads as a number other than 0, decimal comma, and the value table holds them), cut to two
+// decimals (KORREKT2); nothing when no grade counts. Written into SCHNITT of each such row of the
+// working table at path (the grade table itself is never changed); false when it did not open.
+std::optional<double> cardRowAverage(const std::vector<std::string>& subjectGrades, const GradeValues& values);
+bool fillMissingAverages(const std::string& path, const GradeValues& values);
 
 }  // namespace mv

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "core/settings/settingsfiles.h"
 #include "core/startup/directories.h"
 #include "data/lookup_tables.h"
+#include "data/lookups_curriculum.h"
 #include "data/lookups_pupils.h"
 #include "data/school_files.h"
 #include "forms/class_forms.h"
@@ -257,7 +259,7 @@ Status furnishDemoCardsAndAssessments() {
                             {"VORNAME_S", pupils.FIELDGET("VORNAME_S")}, {"GESCHLECHT", pupils.FIELDGET("GESCHLECHT")},
                             {"GEB_DATUM", pupils.FIELDGET("GEB_DATUM")}, {"GEBURTSORT", pupils.FIELDGET("GEBURTSORT")}});
       Row grades = {{"KLASSE", Usual(classId == 1 ? "3a" : "4b")}, {"ID_BILD", Usual(kDemoTrack)}, {"BARCODE", barcode},
-                    {"ZEITABSCHN", Usual("2025_26 1. Halbjahr")}, {"DATUM", Usual(Date::fromYmd(2026, 1, 30))},
+                    {"ZEITABSCHN", Usual("2025_26-1. Halbjahr")}, {"DATUM", Usual(Date::fromYmd(2026, 1, 30))},
                     {"JAHRESZEUG", Usual(false)}};
       for (int n = 1; n <= 8; ++n)
         grades.push_back({"NOTE0" + std::to_string(n), Usual(std::to_string(1 + (n + static_cast<int>(classId)) % 3))});
@@ -269,13 +271,17 @@ Status furnishDemoCardsAndAssessments() {
                            {"RANG", Usual("0" + std::to_string(r))}, {"CHECK" + std::string(1, static_cast<char>('0' + 1 + (r % 4))), Usual(true)}});
     }
   }
+  // The card's subjects once per track and curriculum (the card heads its columns by track and
+  // curriculum, not by level), in the curriculum the demo's classes fall under.
+  std::set<std::pair<std::string, bool>> cardSubjectsTaken;
   for (const auto& [classId, level] : kDemoClasses) {
-    (void)classId;
+    const bool newCurriculum = ISTNEUERBILDUNGSPLAN(classId);
     for (const DemoSubject& subject : subjectsOfLevel(level))
-      if (!subject.verbal)
+      if (!subject.verbal && cardSubjectsTaken.insert({subject.kurz, newCurriculum}).second)
         cardSubjects.push_back({{"ID_BILD", Usual(kDemoTrack)}, {"ID_FACH", Usual(subject.id)}, {"KURZ", Usual(subject.kurz)},
                                 {"BEZEICH", Usual(subject.name)}, {"FACH_NR", Usual(subject.noteNr)}, {"STUFE", Usual(level)},
-                                {"NOTE_NR", Usual(subject.noteNr)}, {"SYSTEM", Usual(false)}});
+                                {"NOTE_NR", Usual(subject.noteNr)}, {"SYSTEM", Usual(false)},
+                                {"BILD_NEU", Usual(newCurriculum)}});
   }
   const char* const rubric[] = {"arbeitet konzentriert und ausdauernd", "hält Absprachen und Regeln ein",
                                 "hilft anderen und arbeitet gut im Team"};

@@ -1,6 +1,8 @@
 // The grade index card commands and print run (see index_card_run.h).
 #include "printing/runs/index_card_run.h"
 
+#include <memory>
+
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -42,7 +44,7 @@ bool projectThere() {
 // The last grade row of the pupil in order "NKK_Noten": the first 35 character fields from the eighth
 // field on (NOTE01 to NOTE35 in the stored layout) and a bad-grade flag per column, 1 for a grade with
 // a numeric value other than 0 whose grade value reaches the threshold. Without rows all empty and 0.
-IndexCardSample sampleOf(std::string_view barcode, const Usual& gradeValues, double threshold) {
+IndexCardSample sampleOf(std::string_view barcode, const GradeValues& gradeValues, double threshold) {
   IndexCardSample sample;
   sample.grades.assign(kCardColumns, std::string());
   sample.badMarks.assign(kCardColumns, 0);
@@ -55,12 +57,9 @@ IndexCardSample sampleOf(std::string_view barcode, const Usual& gradeValues, dou
   const std::string wanted = platform::ALLTRIM(barcode);
   forEachRecord(*table, [&](platform::DBSERVER& row) {
     if (platform::ALLTRIM(fieldText(row, "BARCODE")) != wanted) return true;
-    for (size_t j = 0; j < kCardColumns; ++j) {
-      const std::string grade = j < columns.size() ? row.FIELDGET(columns[j]).asString() : std::string();
-      sample.grades[j] = grade;
-      const bool numeric = platform::VAL(grade).asFloat() != 0;
-      sample.badMarks[j] = numeric && GETNOTENWERT(grade, gradeValues) >= threshold ? 1 : 0;
-    }
+    for (size_t j = 0; j < kCardColumns; ++j)
+      sample.grades[j] = j < columns.size() ? row.FIELDGET(columns[j]).asString() : std::string();
+    sample.badMarks = cardBadMarks(sample.grades, gradeValues, threshold);
     return true;
   });
   table->CLOSE();
@@ -73,48 +72,121 @@ std::vector<T> first35(std::vector<T> values, T fill) {
   return values;
 }
 
+// The grade values the card's marks and averages take: those of the class's grade type above 0, else
+// (a class without grade type) the table in the store.
+GradeValues cardGradeValues(int64_t classId) {
+  GradeValues values;
+  for (const GradeValue& v : GET_ANOTENWERT(classId))
+    if (v.value > 0) values.push_back(v);
+  return values.empty() ? gradeValuesFromUsual(GETGLOBAL(key::ANOTENWERT)) : values;
+}
+
+// One pupil's card, prepared for the run: its working table open, its fixed declarations made.
+struct PreparedCard {
+  IndexCardWorkFolder folder;
+  std::unique_ptr<platform::DBSERVER> table;
+  TableStructure structure;
+  IndexCardData data;
+  GradeValues values;
+  std::vector<int> noteColumns;  // field positions of NOTE01..NOTE35 in the working table
+};
+
+std::unique_ptr<PreparedCard> prepareCard(const IndexCardPrint& card) {
+  auto prepared = std::make_unique<PreparedCard>();
+  const std::optional<std::string> path =
+      prepared->folder.ok() ? PREPAREDBF(prepared->folder, card.trackId, card.barcode, card.newCurriculum) : std::nullopt;
+  prepared->values = cardGradeValues(card.classId);
+  if (!path || !fillMissingAverages(*path, prepared->values)) return nullptr;
+  prepared->table = std::make_unique<platform::DBSERVER>(*path, /*shared=*/true, /*readOnly=*/true);
+  if (!prepared->table->USED()) return nullptr;
+  prepared->table->SETORDER("Datum");
+  prepared->structure = structureOf(*prepared->table);
+  for (size_t j = 1; j <= kCardColumns; ++j) {
+    prepared->noteColumns.push_back(prepared->table->FIELDPOS("NOTE" + columnSuffix(static_cast<int>(j))));
+  }
+  IndexCardData& data = prepared->data;
+  data.headings = first35(GETKOPF(card.trackId, card.newCurriculum), std::string());
+  data.pupilName = card.nameLine;
+  data.badMarks = std::vector<int64_t>(kCardColumns, 0);
+  data.threshold = GETNOTEDEZIMAL();
+  std::vector<int64_t> core;
+  for (int flag : GETKERNFAECHER(card.trackId, card.newCurriculum)) core.push_back(flag);
+  data.coreMarks = first35(core, int64_t(0));
+  return prepared;
+}
+
+// The bad-grade flags of the working table's current row (its NOTE01..NOTE35).
+std::vector<int64_t> rowBadMarks(const PreparedCard& card) {
+  std::vector<std::string> grades;
+  const bool onRow = !card.table->EOF();
+  for (int pos : card.noteColumns)
+    grades.push_back(onRow && pos > 0 ? platform::ASSTRING(card.table->FIELDGET(pos)) : std::string());
+  return cardBadMarks(grades, card.values, card.data.threshold);
+}
+
 }  // namespace
 
 PrintOutcome printIndexCard(WINSHELL& shell, const IndexCardPrint& card) {
+  return printIndexCards(shell, std::vector<IndexCardPrint>{card});
+}
+
+PrintOutcome printIndexCards(WINSHELL& shell, const std::vector<IndexCardPrint>& cards) {
+  if (cards.empty()) return PrintOutcome::notRun(platform::report::kBadCall);
   if (!projectThere()) return PrintOutcome::notRun(platform::report::kBadCall);
   platform::report::ReportJob* job = jobOrNotice(shell);
   if (!job) return PrintOutcome::notRun(platform::report::kBadCall);
-  IndexCardWorkFolder folder;
-  const std::optional<std::string> path =
-      folder.ok() ? PREPAREDBF(folder, card.trackId, card.barcode, card.newCurriculum) : std::nullopt;
-  if (!path) {
-    SHOWATTENTION("Die Notenkarteikarte konnte nicht vorbereitet werden: die Notentabelle der Notenkarteikarte "
-                  "oder der temporäre Ordner ist nicht zugänglich.",
-                  "Hinweis");
-    return PrintOutcome::notRun(platform::report::kBadCall);
+  std::vector<std::unique_ptr<PreparedCard>> prepared;
+  for (const IndexCardPrint& card : cards) {
+    prepared.push_back(prepareCard(card));
+    if (!prepared.back()) {
+      SHOWATTENTION("Die Notenkarteikarte konnte nicht vorbereitet werden: die Notentabelle der Notenkarteikarte "
+                    "oder der temporäre Ordner ist nicht zugänglich.",
+                    "Hinweis");
+      return PrintOutcome::notRun(platform::report::kBadCall);
+    }
   }
-  PrintOutcome outcome;
-  {
-    platform::DBSERVER table(*path, /*shared=*/true, /*readOnly=*/true);
-    if (!table.USED()) return PrintOutcome::notRun(platform::report::kBadCall);
-    table.SETORDER("Datum");
-    const TableStructure structure = structureOf(table);
-    IndexCardData data;
-    std::vector<std::string> headings = GETKOPF(card.trackId, card.newCurriculum);
-    data.headings = first35(headings, std::string());
-    data.pupilName = card.nameLine;
-    data.badMarks = std::vector<int64_t>(kCardColumns, 0);
-    data.threshold = GETNOTEDEZIMAL();
-    std::vector<int64_t> core;
-    for (int flag : GETKERNFAECHER(card.trackId, card.newCurriculum)) core.push_back(flag);
-    data.coreMarks = first35(core, int64_t(0));
-    PrintRun run;
-    run.projectType = platform::report::kProjectList;
-    run.project = QString::fromStdString(projectPath());
-    run.destination = card.preview ? platform::report::kToPreview : platform::report::kToPrinter;
-    run.title = card.preview ? QStringLiteral("Vorschau") : QStringLiteral("Ausdruck erfolgt...");
-    run.progressText = QStringLiteral("Printing");
-    outcome = runListPrint(*job, run, tableRecords(table, [&](platform::report::ReportJob& j) {
-                             LLDEFINEDATA_NKK(j, true, structure, table, "", data);
-                           }));
-    table.CLOSE();
+  // The rows of all cards in print order: {card, record number}; a card without rows has one row on
+  // its end position, so it still prints its empty card with the pupil's name.
+  std::vector<std::pair<size_t, int64_t>> rows;
+  for (size_t c = 0; c < prepared.size(); ++c) {
+    platform::DBSERVER& t = *prepared[c]->table;
+    const size_t before = rows.size();
+    for (t.GOTOP(); !t.EOF(); t.SKIP(1)) rows.emplace_back(c, t.RECNO());
+    if (rows.size() == before && prepared.size() > 1) rows.emplace_back(c, 0);
   }
-  tellRunFailure(outcome, card.nameLine, "Notenkarteikarte");
+  auto declareCard = [&](platform::report::ReportJob& j, PreparedCard& card) {
+    card.data.badMarks = rowBadMarks(card);
+    LLDEFINEDATA_NKK(j, true, card.structure, *card.table, "", card.data);
+  };
+  RunRecords records;
+  records.count = static_cast<int64_t>(rows.size());
+  records.declare = [&](platform::report::ReportJob& j, int64_t i) {
+    const auto& [c, recno] = rows[static_cast<size_t>(i)];
+    PreparedCard& card = *prepared[c];
+    if (recno > 0) {
+      card.table->GOTO(recno);
+    } else {
+      card.table->GOBOTTOM();
+      card.table->SKIP(1);
+    }
+    declareCard(j, card);
+  };
+  records.declareNone = [&](platform::report::ReportJob& j) {
+    PreparedCard& card = *prepared.front();
+    card.table->GOTOP();
+    declareCard(j, card);
+  };
+  records.opensPage = [&](int64_t i) { return rows[static_cast<size_t>(i)].first != rows[static_cast<size_t>(i - 1)].first; };
+  const bool preview = cards.front().preview;
+  PrintRun run;
+  run.projectType = platform::report::kProjectList;
+  run.project = QString::fromStdString(projectPath());
+  run.destination = preview ? platform::report::kToPreview : platform::report::kToPrinter;
+  run.title = preview ? QStringLiteral("Vorschau") : QStringLiteral("Ausdruck erfolgt...");
+  run.progressText = QStringLiteral("Printing");
+  const PrintOutcome outcome = runListPrint(*job, run, records);
+  for (auto& card : prepared) card->table->CLOSE();
+  tellRunFailure(outcome, cards.front().nameLine, "Notenkarteikarte");
   return outcome;
 }
 
@@ -156,7 +228,7 @@ std::optional<DesignResult> designIndexCard(WINSHELL& shell) {
     return std::nullopt;
   }
   const bool newCurriculum = ISTNEUERBILDUNGSPLAN(classId);
-  const IndexCardSample sample = sampleOf(pupil.barcode, gradeValues, threshold);
+  const IndexCardSample sample = sampleOf(pupil.barcode, gradeValuesFromUsual(gradeValues), threshold);
   IndexCardData data;
   data.headings = GETKOPF(klasse->ID_BILD, newCurriculum);
   Usual grades = Usual::makeArray();
@@ -179,8 +251,8 @@ void registerIndexCardPrintCommands() {
     NOTENKK(shell, mode.isNumber() ? static_cast<int>(mode.asInteger()) : 1);
     return Usual();
   });
-  setIndexCardPrinter([](const IndexCardPrint& card) {
-    if (WINSHELL* shell = currentShell()) printIndexCard(*shell, card);
+  setIndexCardPrinter([](const std::vector<IndexCardPrint>& cards) {
+    if (WINSHELL* shell = currentShell()) printIndexCards(*shell, cards);
   });
 }
 

@@ -87,8 +87,7 @@ PrintOutcome classRun(WINSHELL& shell, std::string_view className, std::string_v
   platform::DBSERVER& t = *table;
   const PrintOutcome outcome =
       runCardPrint(*job, run,
-                   tableRecords(t, [&](ReportJob& j) { declareRecord(j, structure, t); }, -1,
-                                /*blankToEven=*/type == report::kProjectLabel));
+                   tableRecords(t, [&](ReportJob& j) { declareRecord(j, structure, t); }));
   tellRunFailure(outcome, className, description);
   return outcome;
 }
@@ -162,12 +161,11 @@ PrintOutcome ZEUGNISDRUCKVORSCHAU(WINSHELL& shell, std::string_view formFile, st
   if (type == report::kProjectList) {
     const ListPreviewDeclaration& declare = listPreviewDeclaration();
     outcome = runListPrint(*job, run, tableRecords(t, [&](ReportJob& j) { declare(j, true, structure, t, name); }, 1,
-                                                   false, /*atLeastOne=*/true));
+                                                   /*atLeastOne=*/true));
   } else {
     outcome = runCardPrint(*job, run,
                            tableRecords(t, [&](ReportJob& j) { LLDEFINEDATA(j, false, structure, t, name, parameters); },
-                                        type == report::kProjectLabel ? 2 : 1, type == report::kProjectLabel,
-                                        /*atLeastOne=*/true));
+                                        type == report::kProjectLabel ? 2 : 1, /*atLeastOne=*/true));
   }
   tellRunFailure(outcome, tableName, description);
   return outcome;

@@ -14,8 +14,9 @@
 //  - Every code but 0 and the cancel (-99) that a run ends with, a failed start included, is told
 //    through LLFEHLERMELDUNG with the class name (the table name for a preview) and the form's
 //    description (FORMULARBESCHREIB; "unbekannt" for the imprint run).
-//  - Label forms (ISLABEL: not ".crd") print one pupil per label, repeat a label on -998 like a card,
-//    and a class with an odd number of pupils ends with a blank second label; the progress ("Ausgabe
+//  - Label forms (ISLABEL: not ".crd") print one pupil per label and repeat a label on -998 like a
+//    card; a class with an odd number of pupils leaves the second half of its last sheet empty (no
+//    print call is made for it, so no form without data appears there); the progress ("Ausgabe
 //    erfolgt") counts the labels and cards printed and stays within 0..100.
 //  - Every started print is ended and the print table closed on every way out; a cancel shows no
 //    preview and no message.

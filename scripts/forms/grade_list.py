@@ -7,6 +7,9 @@ the grade list's subject slots as columns, poor grades marked, the average at th
 import json
 
 COLUMNS = 18
+# The threshold as a German decimal ("4,1"): the declaration hands it over as decimal text ("4.1").
+THRESHOLD = ("{{Cond(Round(Val(Sonstiges.NoteDezimale), 1) = Val(Sonstiges.NoteDezimale), "
+             "Num$(Val(Sonstiges.NoteDezimale), 1), Num$(Val(Sonstiges.NoteDezimale), 2))}}")
 
 
 def cell(text, **extra):
@@ -47,12 +50,12 @@ def main():
             {"id": "Folgetitel", "type": "text", "rect": [10, 14, 180, 8], "layer": "Folgeseiten",
              "text": "Notenliste der Klasse {{Sonstiges.Klasse}} (Fortsetzung)"},
             {"id": "Sortierung", "type": "text", "rect": [190, 15, 97, 6], "align": "right", "font": {"size": 8},
-             "text": "{{Sortierung.Sortierung}}"},
+             "text": "{{Cond(Sortierung.Sortierung = '2', 'Sortierung nach Noten-Durchschnitt', 'Klassensortierung')}}"},
             {"id": "Tabelle", "type": "table", "rect": [10, 26, 277, 164], "repeatHeader": True,
              "banding": ["#ffffff", "#eeeeee"], "padding": 1, "grid": {"width": 0.1, "color": "#606060"},
              "columns": columns},
             {"id": "Legende", "type": "text", "rect": [10, 191, 200, 5], "font": {"size": 7},
-             "text": "Kernfächer fett; rot markiert: Noten ab {{Sonstiges.NoteDezimale}}"},
+             "text": "Kernfächer fett; rot markiert: Noten ab " + THRESHOLD},
             {"id": "Seite", "type": "text", "rect": [237, 191, 50, 5], "align": "right", "font": {"size": 8},
              "text": "Seite {{Page()}}"},
         ],

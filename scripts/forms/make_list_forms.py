@@ -19,6 +19,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 OUT = os.path.join(ROOT, "forms", "delivered", "Formulare")
 
 CARD_COLUMNS = 35
+# The threshold as a German decimal ("4,1"): the declaration hands it over as decimal text ("4.1").
+THRESHOLD = ("{{Cond(Round(Val(Sonstiges.NoteDezimale), 1) = Val(Sonstiges.NoteDezimale), "
+             "Num$(Val(Sonstiges.NoteDezimale), 1), Num$(Val(Sonstiges.NoteDezimale), 2))}}")
 BAD = {"bold": True, "color": "#c00000"}
 
 
@@ -29,8 +32,8 @@ def bad_format(column):
     return [dict(when="=Schlecht.Schlecht%02d = 1" % column, **BAD)]
 
 
-def grade_cell(column, width, heading, heading_formats=None):
-    header = {"text": heading, "align": "center", "font": {"bold": True, "size": 6}}
+def grade_cell(column, width, heading, heading_formats=None, heading_size=6):
+    header = {"text": heading, "align": "center", "font": {"bold": True, "size": heading_size}}
     if heading_formats:
         header["formats"] = heading_formats
     return {"width": width, "header": header,
@@ -49,13 +52,14 @@ def index_card():
     # Heading k names the subject whose grade the prepared card holds in NOTE<k + 2>.
     for k in range(1, CARD_COLUMNS + 1):
         core = [{"when": "=Kernfach.Kernfach%02d = 1" % k, "fill": "#d9d9d9"}]
-        columns.append(grade_cell(k + 2, 4.6, "{{Kopfzeile.Kopf%02d}}" % k, core))
+        # Narrow columns: a three-letter abbreviation ("REL") still fits in one line.
+        columns.append(grade_cell(k + 2, 4.8, "{{Kopfzeile.Kopf%02d}}" % k, core, heading_size=5))
     columns += [
         {"width": 11, "header": {"text": "Schnitt", "font": {"bold": True}, "align": "right"},
          "body": {"text": "{{Cond(SCHNITT = 0, '', Num$(SCHNITT, 2))}}", "align": "right"}},
         {"width": 6, "header": {"text": "JZ", "font": {"bold": True}, "align": "center"},
          "body": {"text": "{{Cond(JAHRESZEUG, 'ja', '')}}", "align": "center"}},
-        {"width": 31, "header": {"text": "Bemerkung", "font": {"bold": True}}, "body": {"text": "{{Trim$(BEMERKUNG)}}"}},
+        {"width": 24, "header": {"text": "Bemerkung", "font": {"bold": True}}, "body": {"text": "{{Trim$(BEMERKUNG)}}"}},
     ]
     return {
         "format": "mrv-report",
@@ -73,7 +77,7 @@ def index_card():
              "columns": columns},
             {"id": "Legende", "type": "text", "rect": [10, 191, 220, 4], "font": {"size": 7, "italic": True},
              "text": "Verh = Verhalten, Mit = Mitarbeit, JZ = Jahreszeugnis; Kernfächer grau hinterlegt; "
-                     "rot: Notenwert {{Sonstiges.NoteDezimale}} und schlechter"},
+                     "rot: Notenwert " + THRESHOLD + " und schlechter"},
             {"id": "Seite", "type": "text", "rect": [237, 191, 50, 4], "align": "right", "font": {"size": 7},
              "text": "Seite {{Page()}}"},
         ],

@@ -4,19 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <regex>
 #include <set>
 
 #include "assessment/promotion_tables.h"
 #include "core/startup/demo_installation.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
+#include "data/lookups_canon.h"
+#include "data/lookups_curriculum.h"
 #include "data/lookups_periods.h"
 #include "datacheck/delivered_files.h"
 #include "datacheck/reorganisation.h"
+#include "indexcard/registration.h"
+#include "printing/runs/index_card_run.h"
+#include "schoolyear/class_cache.h"
 #include "printing/print_forms.h"
 #include "printing/runs/report_card_command.h"
 #include "internet/dlgmail.h"
@@ -210,6 +221,18 @@ TEST_F(DemoSchool, TheTemplateGetsTheDeliveredFilesAndTheDemoClassesTheirRows) {
   EXPECT_EQ(count(school + "NKK/NKK_Schueler.dbf", all), 6);
   EXPECT_EQ(count(school + "NKK/NKK_Noten.dbf", all), 6);
   EXPECT_GT(count(school + "NKK/NKK_Faecher.dbf", all), 0);
+  // The grade index card of each demo class heads its subjects (the card's subjects are those of the
+  // class's curriculum), and its rows name the period as the period list keys it (its folder).
+  for (int64_t classId : {1, 2}) {
+    const std::vector<std::string> heads = GETKOPF(590, ISTNEUERBILDUNGSPLAN(classId));
+    EXPECT_NE(std::find(heads.begin(), heads.end(), "D"), heads.end()) << classId;
+    EXPECT_NE(std::find(heads.begin(), heads.end(), "M"), heads.end()) << classId;
+    EXPECT_EQ(std::set<std::string>(heads.begin(), heads.end()).size(), heads.size()) << "each subject once";
+  }
+  EXPECT_EQ(count(school + "NKK/NKK_Noten.dbf", [](platform::DBSERVER& t) {
+              return platform::ALLTRIM(t.FIELDGET("ZEITABSCHN").asString()) == "2025_26-1. Halbjahr";
+            }),
+            6);
   EXPECT_EQ(count(data + "Beurteilung.dbf", all), 3);
   EXPECT_EQ(count(data + "Beurteilung_S.dbf", all), 9);
 }
@@ -269,6 +292,62 @@ TEST_F(DemoSchool, ClassThreeAPrintsItsThreeReportCards) {
   std::filesystem::create_directories(folder);
   testing::commandOutput("pdftoppm -r 60 -singlefile -png '" + pdf + "' '" + folder + "demo_zeugnis_3a' 2>/dev/null");
   EXPECT_TRUE(std::filesystem::exists(folder + "demo_zeugnis_3a.png"));
+}
+
+// The grade index card of the demo's class 3a from the administrator menu: the window heads the
+// subjects' columns (screenshot demo_notenkarteikarte.png), and "Drucken aktuelle Klasse" prints the
+// class's three cards as one print, each with the subject abbreviations and its period's average.
+TEST_F(DemoSchool, TheIndexCardOfClassThreeAHeadsItsSubjectsAndPrintsTheClassAsOnePrint) {
+  MV_REQUIRE_TOOL(!testing::programOnPath("pdftotext").empty(), "pdftotext");
+  ASSERT_TRUE(layOut());
+  const std::string school = root() + "001/";
+  const std::string data = iniString(school + "Merovista.INI", "Setup", "Datenverzeichnis");
+  SETGLOBAL(key::CINIPFAD, Usual(school));
+  SETGLOBAL(key::CDATPFAD, Usual(data));
+  SETGLOBAL(key::CFORMPFAD, Usual(school + "Formulare/"));
+  SETGLOBAL(key::ADMIN, Usual(true));
+  ASSERT_TRUE(HOLEKLASSEN());
+  CommandRegistry::instance().clear();
+  registerCoreCommands(CommandRegistry::instance());
+  registerPrintEngineCommands();
+  registerIndexCardCommands();
+  registerIndexCardPrintCommands();
+  const std::string folder = root();
+  const ReportJobFactory previous =
+      setReportJobFactory([folder] { return std::make_unique<testing::NumberedPdfJob>(folder, "karten"); });
+  {
+    WINSHELL shell(ShellMode::Admin);
+    ASSERT_TRUE(openShellJob(shell));
+    shell.SHOW();
+    platform::gui::testing::BoxScript script;
+    const int id = shell.menu().idOf(platform::Symbol("NOTENKARTEIKARTE"));
+    ASSERT_GT(id, 0);
+    shell.menu().action(id)->trigger();
+    QPushButton* printClass = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* b = qobject_cast<QPushButton*>(w); b && b->text() == QStringLiteral("Drucken aktuelle Klasse")) printClass = b;
+    ASSERT_NE(printClass, nullptr);
+    QWidget* window = printClass->parentWidget();
+    while (window->parentWidget() && window->windowTitle() != QStringLiteral("Notenkarteikarte")) window = window->parentWidget();
+    QApplication::processEvents();
+    EXPECT_TRUE(testing::saveScreenshot(window, "demo_notenkarteikarte"));
+    printClass->click();
+    for (const auto& box : script.shown())
+      if (box.kind == platform::gui::ShownKind::MessageBox) ADD_FAILURE() << box.text.toStdString();
+    closeShellJob(shell);
+  }
+  setReportJobFactory(previous);
+  CommandRegistry::instance().clear();
+  ASSERT_TRUE(std::filesystem::exists(folder + "karten1.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "karten2.pdf")) << "one print for the class";
+  const std::string text = testing::pdfText(folder + "karten1.pdf");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << text;
+  for (const char* name : {"Mustermann, Erika", "Özdemir, Emre", "Schäfer, Lena"})
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+  for (const std::string& heading : GETKOPF(590, ISTNEUERBILDUNGSPLAN(1)))
+    EXPECT_NE(text.find(" " + heading + " "), std::string::npos) << heading << "\n" << text;
+  EXPECT_NE(text.find("2025_26-1. Halbjahr"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("[1-6],[0-9][0-9]"))) << "an average with the decimal comma\n" << text;
 }
 
 // The demo's teachers are mail recipients as an import leaves them, and a relay without log-in

@@ -1,7 +1,7 @@
 // The grade index card window "Notenkarteikarte" over real tables in a temporary school, opened from
 // the administrator menu: its headings by grade slot and curriculum, the rows of a pupil in the
-// class's track, stepping through the class, the print of a pupil and of the class through the print
-// road (recorded), the print lock and the close guard, the menu lock.
+// class's track, stepping through the class, the print of a pupil and of the class (one print for the
+// class) through the print road (recorded), the print lock and the close guard, the menu lock.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -47,8 +47,9 @@ class CardWindowTest : public IndexCardTest {
     addCardRecord("0000001", 592, "2017_2018_2", ymd(2018, 7, 20), "5a", {{3, "4"}});  // before a change of track
     addCardRecord("0000001", 594, "ohne Datum", Date(), "6a");
     addCardRecord("0000003", 594, "2019_2020_1", ymd(2020, 2, 1), "7a", {{7, "2"}});
-    setIndexCardPrinter([this](const IndexCardPrint& card) {
-      printed_.push_back(card);
+    setIndexCardPrinter([this](const std::vector<IndexCardPrint>& cards) {
+      printed_.insert(printed_.end(), cards.begin(), cards.end());
+      ++prints_;
       EXPECT_TRUE(ownPrintRunning());
       EXPECT_EQ(iniString(schoolIniFile(), "Ausdruck", "ImDruck"), "1");
     });
@@ -89,6 +90,7 @@ class CardWindowTest : public IndexCardTest {
 
   DTANKK* window_ = nullptr;
   std::vector<IndexCardPrint> printed_;
+  int prints_ = 0;  // calls of the printer: one per print job
 };
 
 TEST_F(CardWindowTest, HeadingsBySlotAndCurriculum) {
@@ -194,29 +196,34 @@ TEST_F(CardWindowTest, PrintsThePupilAndTheClassThroughThePrintRoad) {
   w.oDCPSHPRINT().CLICK();
   ASSERT_EQ(printed_.size(), 1u);
   EXPECT_EQ(printed_[0], (IndexCardPrint{"0000001 ", 594, "Adler, Max  (04.03.2009)", true, true,
-                                         "Barcode='0000001 '.and. ID_Bild=594"}));
+                                         "Barcode='0000001 '.and. ID_Bild=594", 10}));
   EXPECT_FALSE(ownPrintRunning());
   EXPECT_EQ(iniString(schoolIniFile(), "Ausdruck", "ImDruck"), "0");
 
-  // The class: the second pupil has no rows and gets no card; the run goes on to the third.
+  // The class: the second pupil has no rows and gets no card; the run goes on to the third. The
+  // cards are one print.
   printed_.clear();
+  prints_ = 0;
   w.CHKVORSCHAU().CHECKED(true);
   script.reply(BOXREPLYOKAY);
   w.oDCPSHPRINTKLASSE().CLICK();
+  EXPECT_EQ(prints_, 1);
   ASSERT_EQ(printed_.size(), 2u);
   EXPECT_EQ(printed_[0].nameLine, "Adler, Max  (04.03.2009)");
   EXPECT_EQ(printed_[1], (IndexCardPrint{"0000003 ", 594, "Czerny, Ida  (08.07.2010)", false, true,
-                                         "Barcode='0000003 '.and. ID_Bild=594"}));
+                                         "Barcode='0000003 '.and. ID_Bild=594", 10}));
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_EQ(script.shown()[0].text, "Ausdruck beendet.");
   EXPECT_EQ(script.shown()[0].caption, "Information");
   EXPECT_EQ(w.TXTNAME().CAPTION(), "Adler, Max");  // back on the first pupil
 
-  // With the preview no closing box.
+  // With the preview no closing box; one preview for the class.
   printed_.clear();
+  prints_ = 0;
   w.CHKVORSCHAU().CHECKED(false);
   w.oDCPSHPRINTKLASSE().CLICK();
   EXPECT_EQ(printed_.size(), 2u);
+  EXPECT_EQ(prints_, 1);
   EXPECT_EQ(script.shown().size(), 1u);
 
   // A class without pupils prints nothing, leaves the lock cleared and the window can be closed.

@@ -61,6 +61,8 @@ class Reprint : public EngineTest {
       // The sample build writes its own options, as the real one does.
       iniWriteString(schoolIniFile(), "TEMP", "Zentriert", "1");
       iniWriteString(schoolIniFile(), "TEMP", "Wappen", "1");
+      // The table it leaves: a pupil to reprint when the test asks for one, else none.
+      declared("DBSCHUELER", data("Temp.dbf"), samplePupils_);
       return PrintParameters{"Lehrer Lämpel", level, track, true, true};
     };
     reprintServices().preview = [this](platform::gui::WINDOW& owner, const std::string& form, const std::string& table,
@@ -93,6 +95,7 @@ class Reprint : public EngineTest {
     return out;
   }
   std::vector<std::string> calls_;
+  std::vector<Row> samplePupils_;
   ReportParameters previewed_;
   DLGNACHDRUCK* dialog_ = nullptr;
 };
@@ -155,6 +158,7 @@ TEST_F(Reprint, TheOptionsAndTheTrackAreKeptOnCloseAndRestoredOnOpening) {
 }
 
 TEST_F(Reprint, PrintingPreviewsTheSampleTableWithTheBoxesOptions) {
+  samplePupils_ = {{{"BARCODE", Usual("0000001")}, {"ZUNAME_S", Usual("Muster")}}};
   DLGNACHDRUCK& d = open();
   choose(d.CMBBILDGANG(), 3);
   d.BFORMULARE().GOBOTTOM();
@@ -179,6 +183,20 @@ TEST_F(Reprint, PrintingPreviewsTheSampleTableWithTheBoxesOptions) {
   EXPECT_EQ(section(schoolIniFile(), "TEMP"), (std::vector<std::string>{"Ausdruck=1", "Zentriert=1", "Wappen=0"}));
   EXPECT_EQ(iniString(schoolIniFile(), "Nachdruck", "Zentriert"), "") << "kept only on closing";
   EXPECT_TRUE(boxes().shown().empty());
+}
+
+// A table without a pupil: "Drucken" says there is nothing to reprint and previews nothing.
+TEST_F(Reprint, NothingToReprintIsToldAndNothingPrinted) {
+  DLGNACHDRUCK& d = open();
+  choose(d.CMBBILDGANG(), 2);
+  ASSERT_EQ(platform::ALLTRIM(d.forms()->DATEINAME().asString()), "AbgangHS.crd");
+  boxes().reply(BOXREPLYOKAY);
+  d.oDCPSHVORSCHAU().CLICK();
+  EXPECT_EQ(calls_, (std::vector<std::string>{"CREATEZEUGDBF_DUMMY 592 9"}));
+  ASSERT_EQ(boxes().shown().size(), 1u);
+  EXPECT_EQ(boxes().shown()[0].text.toStdString(),
+            "Es liegen keine Abschluss- oder Abgangszeugnisse zum Nachdrucken vor.\r\nEs wird nichts gedruckt.");
+  EXPECT_EQ(boxes().shown()[0].caption, QStringLiteral("Hinweis"));
 }
 
 TEST_F(Reprint, AMissingFormFileOrAnEmptyListWarnsAndBuildsNothing) {

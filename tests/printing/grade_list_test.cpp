@@ -109,7 +109,8 @@ TEST_F(GradeListTest, ThreeGradedSubjectsAndAVerbalOneGiveSeventeenFieldsInCanon
     platform::DBSERVER t(data("7_1.dbf"), true, true);
     EXPECT_EQ(t.RECCOUNT(), 0);
     const std::pair<const char*, const char*> orders[] = {
-        {"Bestand1", "geschlecht+zuname_s+vorname_s"}, {"Bestand2", "zuname_s+vorname_s"}, {"Schnitt", "schnitt"}};
+        {"Bestand1", "geschlecht+zuname_s+vorname_s"}, {"Bestand2", "zuname_s+vorname_s"},
+        {"Schnitt", "str(iif(schnitt>0,schnitt,99.99),6,2)+zuname_s+vorname_s"}};
     for (const auto& [name, key] : orders) {
       auto info = t.ORDINFO(name);
       ASSERT_TRUE(info) << name;

@@ -149,14 +149,14 @@ class DeliveredPdf : public DeliveredForms, public ::testing::WithParamInterface
   // Two pupils of the class with grades of the canon's subjects: Sommer has "befriedigend" in German
   // and "gut" elsewhere, Winter "gut" in German and "sehr gut" elsewhere; conduct and participation
   // "vorbildlich" and "lobenswert"; a text for every verbal subject and the remarks.
-  void furnish(const Case& c) {
+  void furnish(const Case& c, int count = 2) {
     testClasses({{500, "K" + std::to_string(c.level), c.level, c.track, true, c.crest}});
     const int64_t form = formIdOf(c.file);
     const std::vector<TsvRow> canon = canonOf(c.track, c.level);
     ASSERT_FALSE(canon.empty());
     std::vector<Row> rows, texts;
-    const char* names[][2] = {{"Sommer", "Paula"}, {"Winter", "Ben"}};
-    for (int p = 0; p < 2; ++p) {
+    const char* names[][2] = {{"Sommer", "Paula"}, {"Winter", "Ben"}, {"Herbst", "Lea"}};
+    for (int p = 0; p < count && p < 3; ++p) {
       const std::string barcode = "000000" + std::to_string(p + 1);
       Row row = {{"BARCODE", Usual(barcode)},       {"ZUNAME_S", Usual(names[p][0])},
                  {"VORNAME_S", Usual(names[p][1])},  {"GESCHLECHT", Usual(p == 0 ? "w" : "m")},
@@ -297,6 +297,36 @@ TEST_P(DeliveredPdf, PrintsTheClassAsGermanReportCards) {
         darkest = std::min(darkest, first.pixelColor(x, y).lightness());
     EXPECT_EQ(darkest < 200, c.crest) << "darkest lightness at the crest's place " << darkest;
   }
+}
+
+// The two-up form for a class of three: the second sheet holds the last pupil's report on its left
+// half and nothing on its right, no empty report with the subjects, "geboren am in" and the signature
+// lines.
+TEST_F(DeliveredFontPdf, TheTwoUpFormLeavesTheEmptyHalfOfTheLastSheetBlank) {
+  const Case c = *std::find_if(std::begin(kCases), std::end(kCases),
+                               [](const Case& k) { return std::string(k.file) == "GS_3_4_HJ.lbl"; });
+  furnish(c, 3);
+  ReportCardChoice choice;
+  choice.art = 1;
+  choice.klasse = "K" + std::to_string(c.level);
+  choice.klassenId = 500;
+  printReportCards(shell(), choice);
+  const std::vector<std::string> pages = pagesOf(pdfText(pdf_));
+  ASSERT_EQ(pages.size(), 2u);
+  const std::string& last = pages[1];
+  auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = last.find(text); at != std::string::npos; at = last.find(text, at + text.size())) ++n;
+    return n;
+  };
+  // In the order "Bestand1" (sex, surname): Herbst and Winter on the first sheet, Sommer alone on the last.
+  EXPECT_NE(last.find("Paula Sommer"), std::string::npos) << last;
+  for (const char* other : {"Ben Winter", "Lea Herbst"}) EXPECT_EQ(last.find(other), std::string::npos) << other;
+  for (const char* once : {"Halbjahresinformation", "geboren am", "Deutsch", "Mathematik", "Verhalten:",
+                           "Klassenlehrer/in", "Schulleiter/in", "Erziehungsberechtigte/r"})
+    EXPECT_EQ(count(once), 1u) << once << "\n" << last;
+  EXPECT_EQ(last.find("geboren am  in"), std::string::npos) << last;
+  EXPECT_EQ(last.find("geboren am in"), std::string::npos) << last;
 }
 
 // A form added to the catalogue without a case above fails here, so every delivered form prints.

@@ -5,19 +5,24 @@
 // testwork/artefacts/delivered_<form>.png.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <filesystem>
 #include <tuple>
 
 #include "datacheck/delivered_files.h"
+#include "datacheck/structure_check.h"
 #include "forms/dlgdruckdeckblatt.h"
 #include "forms/registration.h"
 #include "printing/runs/grade_list_runs.h"
 #include "printing/runs/registration.h"
 #include "schoolyear/class_cache.h"
 #include "schoolyear/dlgklassenotenliste.h"
+#include "tests/core/shell_fixture.h"
 #include "tests/printengine/engine_fixture.h"
 #include "tests/support/outside_tool.h"
 
@@ -161,6 +166,66 @@ TEST_F(DeliveredSheetsPdf, TheSupplementSheetsShowConductAndSignatureCaptions) {
   artefact(pdf_, "beiblatt_2_spalten");
 }
 
+// How often text stands in page.
+size_t occurrences(const std::string& page, const std::string& text) {
+  size_t n = 0;
+  for (size_t at = page.find(text); at != std::string::npos; at = page.find(text, at + text.size())) ++n;
+  return n;
+}
+
+TEST_F(DeliveredSheetsPdf, TwoOnAPageLeaveTheEmptyHalfOfAnOddClassBlank) {
+  pupils({pupil("1001", "Mustermann", "Erika", ymd(2016, 3, 7), "Musterstadt", "1", "2", "1"),
+          pupil("1002", "Özdemir", "Emre", ymd(2016, 5, 21), "Ankara", "2", "3", "2"),
+          pupil("1003", "Schäfer", "Lena", ymd(2016, 11, 2), "Musterstadt", "1", "1", "1")});
+  printSheets("BEIBLATTDRUCK", "Beiblatt zum Zeugnis, zwei auf einer Seite");
+  const std::vector<std::string> sheets = pages(pdfText(pdf_));
+  ASSERT_EQ(sheets.size(), 2u) << errorLog();
+  // In the order "Bestand1" (sex, surname): Mustermann and Schäfer on the first page, Özdemir last.
+  expectAll(sheets[1], {"für Emre Özdemir, Klasse 3a", "Verhalten: lobenswert"});
+  // The right half of the last page holds no sheet without data ("für , Klasse", "Verhalten:" alone).
+  for (const char* once : {"Beiblatt zum Zeugnis", "für ", "Schuljahr", "Verhalten:", "Mitarbeit:", "Datum:",
+                           "Klassenlehrerin/Klassenlehrer"})
+    EXPECT_EQ(occurrences(sheets[1], once), 1u) << once << "\n" << sheets[1];
+  EXPECT_EQ(sheets[1].find("für ,"), std::string::npos) << sheets[1];
+  artefact(pdf_, "beiblatt_2_spalten_ungerade");
+}
+
+// The reprint of the administrator menu, as the program registers it, over the delivered catalogue:
+// the table it would print holds no pupil, so "Drucken" says that there is nothing to reprint and
+// prints nothing (no certificate of class "Temp" with the sample teacher).
+TEST_F(DeliveredSheetsPdf, AReprintWithNothingToReprintSaysSoAndPrintsNothing) {
+  // The delivered catalogue as a school's own, with the orders the structure check builds.
+  fs::rename(dir("001/Formulare") + "Neu_Formulare.dbf", formsTablePath());
+  ASSERT_FALSE(DBCHECK(formsTablePath(), platform::Symbol("DBFORMULARE")).failed);
+  const int id = shell().menu().idOf(platform::Symbol("NACHDRUCK"));
+  ASSERT_GT(id, 0);
+  shell().menu().action(id)->trigger();
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->windowTitle() == QString::fromUtf8("Nachdruck Abschluss-/Abgangszeugnis")) window = w;
+  ASSERT_NE(window, nullptr);
+  // Hauptschule: its leaving and final certificates are listed; the first is current.
+  auto* tracks = window->findChild<QComboBox*>();
+  ASSERT_NE(tracks, nullptr);
+  const int hauptschule = tracks->findText(QStringLiteral("Hauptschule"));
+  ASSERT_GE(hauptschule, 0);
+  tracks->setCurrentIndex(hauptschule);
+  emit tracks->activated(hauptschule);
+  QPushButton* print = nullptr;
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("Drucken")) print = b;
+  ASSERT_NE(print, nullptr);
+  const size_t before = boxes().shown().size();
+  boxes().reply(platform::gui::BOXREPLYOKAY);
+  print->click();
+  ASSERT_EQ(boxes().shown().size(), before + 1);
+  EXPECT_EQ(boxes().shown().back().text.toStdString(),
+            "Es liegen keine Abschluss- oder Abgangszeugnisse zum Nachdrucken vor.\r\nEs wird nichts gedruckt.");
+  EXPECT_EQ(boxes().shown().back().caption, QStringLiteral("Hinweis"));
+  EXPECT_FALSE(fs::exists(pdf_)) << "nothing printed";
+  EXPECT_TRUE(saveScreenshot(window, "printing_nachdruck_nichts"));
+}
+
 TEST_F(DeliveredSheetsPdf, TheGradeListShowsSubjectsGradesAndAverages) {
   boxes().dialog([](platform::gui::DIALOGWINDOW& d) {
     auto& k = static_cast<DLGKLASSENOTENLISTE&>(d);
@@ -172,7 +237,8 @@ TEST_F(DeliveredSheetsPdf, TheGradeListShowsSubjectsGradesAndAverages) {
   const std::string text = pdfText(pdf_);
   ASSERT_FALSE(text.empty()) << errorLog();
   expectAll(text, {"Notenliste der Klasse 3a", "Name", "D", "M", "SU", "Schnitt", "Mustermann, Erika", "Özdemir, Emre",
-                   "Ende der Liste", "Seite 1"});
+                   "Ende der Liste", "Seite 1", "rot markiert: Noten ab 4,1"});
+  EXPECT_EQ(text.find("4.1"), std::string::npos) << "the threshold with the decimal comma";
   // Each pupil's grades in the subjects' columns and the average (cut to two decimals, as the list
   // computes it): Erika D 2, M 1, SU 2; Emre 3, 2, 2.
   for (const auto& [name, grades, average] : {std::tuple{"Mustermann, Erika", "2 1 2", "1,66"},

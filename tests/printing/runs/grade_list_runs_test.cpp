@@ -181,6 +181,21 @@ TEST_F(GradeListRuns, OrderByAverageToThePrinterAndALineRepeatedOnceAfterAFullPa
   EXPECT_EQ(variable("Sortierung.Sortierung"), "2");
 }
 
+// By average the pupils without an average (no grade that counts) come last, not first; pupils of
+// equal average stand by name.
+TEST_F(GradeListRuns, ByAverageThePupilsWithoutGradesComeLast) {
+  std::vector<Row> klasse;
+  classPupils(101, {{"Zorn", "2", "3", "4-"}, {"Bode", "1", "1", "1"}, {"Adam", "", "", ""}, {"Meier", "5", "5", "2"},
+                    {"Abel", "1", "1", "1"}},
+              klasse);
+  pupils(klasse);
+  const GradeListSlots gradeSlots = listed();
+  job().clearLog();
+  EXPECT_EQ(NOTENLISTEDRUCK(shell(), "10/1", "Notenliste.lst", gradeSlots, "2", 4.1, true).code, kOk);
+  EXPECT_EQ(rows("ZUNAME_S"), (std::vector<std::string>{"Abel", "Bode", "Zorn", "Meier", "Adam"}));
+  EXPECT_EQ(rows("SCHNITT"), (std::vector<std::string>{"1.00", "1.00", "2.82", "4.25", "0.00"}));
+}
+
 TEST_F(GradeListRuns, AnEmptyClassPrintsTheHeadAndTheEndOnly) {
   pupils({});
   const GradeListSlots gradeSlots = listed();

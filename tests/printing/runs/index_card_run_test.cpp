@@ -8,12 +8,19 @@
 // every grade under its heading (artefacts printing_nkk-<page>.png).
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
+#include "indexcard/registration.h"
 #include "data/lookups_grades.h"
 #include "platform/report/designer.h"
 #include "printing/runs/index_card_run.h"
@@ -298,7 +305,7 @@ TEST_F(IndexCardRun, TheDeliveredCardShowsTwoPeriodsWithEveryGradeUnderItsHeadin
     const PdfWord* heading = findWord(header, c.heading);
     ASSERT_NE(heading, nullptr) << c.heading << "\n" << text;
     for (size_t r = 0; r < 2; ++r) {
-      // The words of the row that stand where the heading stands (the grade columns are 4.6 mm wide).
+      // The words of the row that stand where the heading stands (the grade columns are 4.8 mm wide).
       std::string under;
       for (const PdfWord& w : lineOf(words, *rows[r])) {
         const double distance = c.align == 'l'   ? w.left - heading->left
@@ -311,6 +318,129 @@ TEST_F(IndexCardRun, TheDeliveredCardShowsTwoPeriodsWithEveryGradeUnderItsHeadin
   }
   EXPECT_EQ(keepPagesAsPng(pdf, "printing_nkk"), 1);
   EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
+}
+
+// The delivered card for a period whose transfer brought no average and one that did: every subject
+// abbreviation heads its column, the average shows in both rows with the decimal comma (the mean of
+// the subject grades' values where none was stored), the footer names the threshold as "4,1", and the
+// engine draws the grades of 5 and 6 (values at or above 4.1) in red, all others in black.
+TEST_F(IndexCardRun, TheDeliveredCardShowsAveragesAndDrawsPoorGradesRed) {
+  MV_REQUIRE_TOOL(!programOnPath("pdftotext").empty(), "pdftotext");
+  std::filesystem::copy_file(std::string(MEROVISTA_SOURCE_DIR) + "/forms/delivered/Formulare/NKK.lst",
+                             dir("001/Formulare") + "NKK.lst");
+  school();
+  auto period = [](const char* name, platform::Date date, const char* d, const char* m, double average) {
+    return Row{{"KLASSE", Usual("10/1")}, {"BARCODE", Usual("0000001 ")}, {"ID_BILD", Usual(int64_t(590))},
+               {"DATUM", Usual(date)},    {"ZEITABSCHN", Usual(name)},     {"NOTE01", Usual("2")},
+               {"NOTE02", Usual("3")},    {"NOTE03", Usual(d)},            {"NOTE05", Usual(m)},
+               {"SCHNITT", Usual(average)}};
+  };
+  // Without a stored average: D 5, M 2 give 3,50. With one: 2.25 stays.
+  declared("DBNKK_NOTEN", dir("001/NKK") + "NKK_Noten.dbf",
+           {period("2023_24-1. Halbjahr", ymd(2024, 2, 1), "5", "2", 0),
+            period("2023_24-2. Halbjahr", ymd(2024, 7, 24), "1", "6", 2.25)});
+  const std::string pdf = dir("001") + "karte.pdf";
+  printToPdf(pdf);
+  DRUCKSPERREN();
+  NOTENKKDRUCK(card());
+  EXPECT_TRUE(ISDRUCKFREI());
+  const std::string text = pdfText(pdf);
+  const std::vector<PdfWord> words = pdfWords(pdf);
+  const PdfWord* klasse = findWord(words, "Klasse");
+  ASSERT_NE(klasse, nullptr) << text;
+  const std::vector<PdfWord> header = lineOf(words, *klasse);
+  for (const char* heading : {"Verh", "Mit", "D", "M", "Schnitt"})
+    EXPECT_NE(findWord(header, heading), nullptr) << heading << " in the head line\n" << text;
+  for (const char* value : {"3,50", "2,25", "rot: Notenwert 4,1 und schlechter"})
+    EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+  EXPECT_EQ(text.find("4.1"), std::string::npos) << text;
+
+  auto* engine = dynamic_cast<platform::report::ReportEngineJob*>(shellJob(shell()));
+  ASSERT_NE(engine, nullptr);
+  const platform::report::PageRecording& pages = engine->recording();
+  ASSERT_EQ(pages.pageCount(), 1);
+  std::map<std::string, std::set<std::string>> colours;  // grade text → colours it was drawn in
+  for (const platform::report::RecordedItem& item : pages.page(0).items)
+    if (item.kind == platform::report::RecordedItem::Kind::Text && item.text.size() == 1 && item.text[0].isDigit())
+      colours[item.text.toStdString()].insert(item.color.name().toStdString());
+  EXPECT_EQ(colours["5"], (std::set<std::string>{"#c00000"}));
+  EXPECT_EQ(colours["6"], (std::set<std::string>{"#c00000"}));
+  for (const char* fine : {"1", "2", "3"}) EXPECT_EQ(colours[fine], (std::set<std::string>{"#000000"})) << fine;
+  EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
+}
+
+// The cards of a class go out as one print: one run, one file, each pupil's card beginning on a page
+// of its own with the pupil's name and only that pupil's rows.
+TEST_F(IndexCardRun, TheCardsOfAClassAreOnePrintWithAPageForEachPupil) {
+  MV_REQUIRE_TOOL(!programOnPath("pdftotext").empty(), "pdftotext");
+  std::filesystem::copy_file(std::string(MEROVISTA_SOURCE_DIR) + "/forms/delivered/Formulare/NKK.lst",
+                             dir("001/Formulare") + "NKK.lst");
+  school();
+  closeShellJob(shell());
+  const std::string folder = dir("001");
+  setReportJobFactory([folder] { return std::make_unique<NumberedPdfJob>(folder, "karten"); });
+  ASSERT_TRUE(openShellJob(shell()));
+  IndexCardPrint second = card();
+  second.barcode = "0000002 ";
+  second.nameLine = "Zorn, Ida  (03.04.2014)";
+  DRUCKSPERREN();
+  NOTENKKDRUCK(std::vector<IndexCardPrint>{card(), second});
+  EXPECT_TRUE(ISDRUCKFREI());
+  EXPECT_TRUE(std::filesystem::exists(folder + "karten1.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "karten2.pdf")) << "a second print";
+  const std::string text = pdfText(folder + "karten1.pdf");
+  std::vector<std::string> pages(1);
+  for (char ch : text) {
+    if (ch == '\f') pages.emplace_back();
+    else pages.back() += ch;
+  }
+  if (pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+  ASSERT_EQ(pages.size(), 2u) << text;
+  EXPECT_NE(pages[0].find("Muster, Kim"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("Halbjahr 1"), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[0].find("Zorn"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("Zorn, Ida"), std::string::npos) << pages[1];
+  EXPECT_EQ(pages[1].find("Muster"), std::string::npos) << pages[1];
+  EXPECT_EQ(pages[1].find("Halbjahr 2"), std::string::npos) << pages[1];
+  EXPECT_EQ(platform::DBSERVER::openCount(), 0u);
+}
+
+// The card window as the program registers it, opened from the administrator menu: its grid heads
+// the subjects' columns with their abbreviations (screenshot printing_nkk_fenster.png), and "Drucken
+// aktuelle Klasse" prints the class's cards as one print into one file.
+TEST_F(IndexCardRun, TheCardWindowPrintsTheClassAsOnePrint) {
+  MV_REQUIRE_TOOL(!programOnPath("pdftotext").empty(), "pdftotext");
+  std::filesystem::copy_file(std::string(MEROVISTA_SOURCE_DIR) + "/forms/delivered/Formulare/NKK.lst",
+                             dir("001/Formulare") + "NKK.lst");
+  school();
+  declared("DBNKK_NOTEN", dir("001/NKK") + "NKK_Noten.dbf",
+           {grades("0000001 ", 590, 2, "2", "3"), grades("0000003 ", 590, 2, "5", "1")});
+  registerIndexCardCommands();
+  closeShellJob(shell());
+  const std::string folder = dir("001");
+  setReportJobFactory([folder] { return std::make_unique<NumberedPdfJob>(folder, "klasse"); });
+  ASSERT_TRUE(openShellJob(shell()));
+  shell().SHOW();
+  const int id = shell().menu().idOf(platform::Symbol("NOTENKARTEIKARTE"));
+  ASSERT_GT(id, 0);
+  shell().menu().action(id)->trigger();
+  QPushButton* printClass = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* b = qobject_cast<QPushButton*>(w); b && b->text() == QStringLiteral("Drucken aktuelle Klasse")) printClass = b;
+  ASSERT_NE(printClass, nullptr);
+  QWidget* window = printClass->parentWidget();
+  while (window->parentWidget() && window->windowTitle() != QStringLiteral("Notenkarteikarte")) window = window->parentWidget();
+  QApplication::processEvents();
+  EXPECT_TRUE(saveScreenshot(window, "printing_nkk_fenster"));
+  printClass->click();
+  for (const auto& b : boxes().shown())
+    EXPECT_NE(b.kind, platform::gui::ShownKind::MessageBox) << b.text.toStdString();
+  EXPECT_TRUE(ISDRUCKFREI());
+  ASSERT_TRUE(std::filesystem::exists(folder + "klasse1.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "klasse2.pdf")) << "one print for the class";
+  const std::string text = pdfText(folder + "klasse1.pdf");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2) << text;
+  for (const char* name : {"Muster, Kim", "Zorn, Ida"}) EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 
 }  // namespace

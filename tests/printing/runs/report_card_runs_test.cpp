@@ -1,6 +1,6 @@
 // The report-card runs on the recording job over a real print table: the order of the sort setting,
-// a record filter and its progress, the card's repeats on a new page, two pupils per label sheet with
-// a blank second label, the preview of a form's first record, and every way a run ends: a failed
+// a record filter and its progress, the card's repeats on a new page, two pupils per label sheet and
+// no call for the empty half of the last, the preview of a form's first record, and every way a run ends: a failed
 // start or an engine error told through LLFEHLERMELDUNG, a cancel quietly, the print ended and the
 // table closed each time.
 #include <gtest/gtest.h>
@@ -85,17 +85,19 @@ TEST_F(CardRuns, ACardRunPrintsEveryPupilInTheSortOrderAndRepeatsOnANewPage) {
   EXPECT_EQ(percents(), (std::vector<int>{50, 100}));
 }
 
-TEST_F(CardRuns, ALabelFormPutsTwoPupilsOnASheetAndEndsWithABlankSecondLabel) {
+TEST_F(CardRuns, ALabelFormPutsTwoPupilsOnASheetAndAsksNothingForTheLastEmptyHalf) {
   pupilsInTable({{"A", "m"}, {"B", "m"}, {"C", "m"}, {"D", "m"}, {"E", "m"}});
   job().clearLog();
   job().queueResults("print", {kOk, kNewPage, kOk});
   const PrintOutcome r = ZEUGNISDRUCK(shell(), "10/1", "Etikett.lbl", parameters());
   EXPECT_EQ(r.code, kOk);
+  EXPECT_EQ(r.printed, 5);
   EXPECT_NE(call("startPrint").find("startPrint(1, "), std::string::npos);
-  // B met a new page and is printed again; the sixth label is blank.
-  EXPECT_EQ(printedNames(), (std::vector<std::string>{"A", "B", "B", "C", "D", "E", ""}));
-  EXPECT_EQ(variable("Sonstiges.Klassenlehrer"), "") << "nothing of the school on the blank label";
-  EXPECT_EQ(percents(), (std::vector<int>{16, 33, 50, 66, 83, 100}));
+  // B met a new page and is printed again; no print call is made for a sixth label, so the second
+  // half of the last sheet stays empty instead of showing the form without data.
+  EXPECT_EQ(printedNames(), (std::vector<std::string>{"A", "B", "B", "C", "D", "E"}));
+  EXPECT_EQ(variable("Schuelerdaten.ZUNAME_S"), "E") << "the last label is the last pupil's";
+  EXPECT_EQ(percents(), (std::vector<int>{20, 40, 60, 80, 100}));
 }
 
 TEST_F(CardRuns, EveryFailureButTheCancelIsToldAndEveryRunEnds) {
