@@ -23,7 +23,7 @@ if $under_ci; then
   say "Zeit für die Tests: $((took / 60)) min $((took % 60)) s; insgesamt $((all / 60)) min $((all % 60)) s"
 fi
 # The tree compiles with clang too (scripts/clang_check.py: every file with -fsyntax-only). It costs about
-# 50 minutes of processor time, which on a small machine would more than double the suite's time: it runs
+# an hour of processor time (1,046 files), which on two cores would add half an hour to the suite: it runs
 # here with 8 cores or more, or when MEROVISTA_CLANG_CHECK=1; MEROVISTA_CLANG_CHECK=0 leaves it out.
 clang_check="${MEROVISTA_CLANG_CHECK:-auto}"
 if [ "$clang_check" = auto ]; then

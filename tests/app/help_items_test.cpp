@@ -21,6 +21,7 @@
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "entry/window/dtazeugnis.h"
+#include "platform/gui/app.h"
 #include "platform/gui/help_display.h"
 #include "startwindows/dlgshowpatches.h"
 #include "startwindows/dtwfreebrowser.h"
