@@ -91,6 +91,7 @@ Status DLGEDITLSTBERICHT::ZUORDNEN(int64_t classId, int64_t formId, const std::s
 void DLGEDITLSTBERICHT::PSHOK() {
   if (kind_ == 1 && !startNew()) return;
   if (kind_ == 2 && !startCopy()) return;
+  if (kind_ == 3 && trimmedText(SLEDATEI()).empty()) return;  // no layout of list 3 was taken
   ENDDIALOG(1);
 }
 

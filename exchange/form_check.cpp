@@ -87,6 +87,7 @@ bool FORMULAREZUGEORDNET() {
     progress.ENDDIALOG();
   }
   line(" ");
+  // The check shows no message: an unwritten report leaves the result (and the last report) as it is.
   (void)platform::writeFileAtomic(platform::nativePath(formCheckReportPath()), platform::utf8ToCp1252(report));
   return missing == 0;
 }

@@ -37,23 +37,54 @@ std::string periodTerm(FormPeriod period) {
 int64_t numberAt(const ExprRecord& r, int pos) { return pos > 0 ? r.fieldGet(pos).asInteger() : 0; }
 bool logicAt(const ExprRecord& r, int pos) { return pos > 0 && r.fieldGet(pos).asLogic(); }
 
-// Writes value into field of every pupil of the class; the count of pupils written.
-Result<int64_t> writePupils(int64_t classId, const std::function<Usual(const DBSCHUELER_VO&)>& value) {
+std::string lockedPupilText(const DBSCHUELER_VO& pupil) {
+  return "Der Schüler " + platform::ALLTRIM(pupil.ZUNAME_S()) + ", " + platform::ALLTRIM(pupil.VORNAME_S()) +
+         " wird an einem anderen Arbeitsplatz bearbeitet.\r\nDas Formular wurde deshalb keinem Schüler der Klasse "
+         "zugeordnet. Bitte versuchen Sie es später noch einmal.";
+}
+
+// Writes ID_FORM of every pupil of the class, or of none: every pupil of the class is locked first (a
+// pupil that another workstation holds is named and nothing is written), then beforeWrite runs (the
+// class record's own write), then the pupils are written and committed. A write that fails midway
+// puts back the pupils written before it. The count of pupils written.
+Result<int64_t> writePupils(int64_t classId, const std::function<Usual(const DBSCHUELER_VO&)>& value,
+                            const std::function<Status()>& beforeWrite = {}) {
   auto pupils = openDeclared<DBSCHUELER_VO>(pupilTablePath());
   if (!pupils) return Status::error("Die Schülerdatei konnte nicht geöffnet werden.");
-  int64_t written = 0;
-  Status failed;
-  forEachRecord(*pupils, [&](DBSERVER&) {
-    if (pupils->ID_KLASSE() != classId) return true;
-    failed = pupils->FIELDPUT("ID_FORM", value(*pupils));
-    if (!failed) return false;
-    ++written;
-    return true;
-  });
+  std::vector<int64_t> records;
+  Status s;  // ok until a step fails
+  for (bool more = pupils->GOTOP(); more && !pupils->EOF(); more = pupils->SKIP(1)) {
+    if (pupils->ID_KLASSE() != classId) continue;
+    if (!pupils->RLOCK(pupils->RECNO())) {
+      s = Status::error(lockedPupilText(*pupils));
+      break;
+    }
+    records.push_back(pupils->RECNO());
+  }
+  if (s && !pupils->EOF()) s = pupils->STATUS();  // the walk itself stopped
+  if (s && beforeWrite) s = beforeWrite();
+  std::vector<std::pair<int64_t, Usual>> before;
+  for (int64_t r : records) {
+    if (!s) break;
+    if (!pupils->GOTO(r)) {
+      s = pupils->STATUS();
+      break;
+    }
+    const Usual old = Usual(static_cast<int64_t>(pupils->ID_FORM()));
+    s = pupils->FIELDPUT("ID_FORM", value(*pupils));
+    if (s) s = pupils->COMMIT();
+    if (s) before.emplace_back(r, old);
+  }
+  if (!s) {
+    // Best effort: the pupils already written get their former form again.
+    for (const auto& [r, old] : before)
+      if (pupils->GOTO(r) && pupils->FIELDPUT("ID_FORM", old)) (void)pupils->COMMIT();
+  }
+  pupils->UNLOCK();
   const Status closed = pupils->CLOSE();
-  if (!failed) return failed;
+  if (!s) return s;
   if (!closed) return closed;
-  return written;
+  return static_cast<int64_t>(records.size());
 }
 
 }  // namespace
@@ -92,8 +123,9 @@ void setTrackFilter(DBSERVER& forms, int64_t track) {
   forms.GOTOP();
 }
 
-Status SCHUELERFORMULAREINTRAGEN(int64_t classId, int64_t formId, int64_t* written) {
-  Result<int64_t> n = writePupils(classId, [formId](const DBSCHUELER_VO&) { return Usual(formId); });
+Status SCHUELERFORMULAREINTRAGEN(int64_t classId, int64_t formId, int64_t* written,
+                                 const std::function<Status()>& beforeWrite) {
+  Result<int64_t> n = writePupils(classId, [formId](const DBSCHUELER_VO&) { return Usual(formId); }, beforeWrite);
   if (!n) return n.status();
   if (written) *written = *n;
   return Status::ok();
@@ -153,7 +185,8 @@ std::optional<SpecialLevelForms> specialLevelForms(int64_t level, int64_t halfYe
   return std::nullopt;
 }
 
-Result<SpecialLevelCounts> writeSpecialLevelForms(int64_t classId, int64_t level, const SpecialLevelForms& forms) {
+Result<SpecialLevelCounts> writeSpecialLevelForms(int64_t classId, int64_t level, const SpecialLevelForms& forms,
+                                                  const std::function<Status()>& beforeWrite) {
   SpecialLevelCounts counts;
   Result<int64_t> n = writePupils(classId, [&](const DBSCHUELER_VO& pupil) {
     const int32_t choice = pupil.GMS_ELT_N();
@@ -171,7 +204,7 @@ Result<SpecialLevelCounts> writeSpecialLevelForms(int64_t classId, int64_t level
     }
     ++counts.others;
     return Usual(forms.other);
-  });
+  }, beforeWrite);
   if (!n) return n.status();
   return counts;
 }

@@ -6,11 +6,15 @@
 //    form before single pupils get one (CHECKKLASSENEINTRAG);
 //  - the fixed forms of community-school classes of levels 9 and 10 by half-year and the final
 //    qualification each pupil has chosen.
-// A pupil write touches only records whose ID_KLASSE is the class id; a failed write stops the walk and
-// is returned (the table engine has reported it). All calls belong to the GUI thread.
+// A pupil write touches only records whose ID_KLASSE is the class id and reaches every pupil of the class
+// or none: all of them are locked before the first is written, and a pupil that another workstation
+// holds fails the write with "Der Schüler <Zuname>, <Vorname> wird an einem anderen Arbeitsplatz
+// bearbeitet. ..." (nothing written). The class record's own write goes in between (beforeWrite), so
+// that it is not written either when a pupil is held. All calls belong to the GUI thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,8 +45,10 @@ void setFormsFilter(platform::DBSERVER& forms, int64_t track, int64_t level, For
 // Only the track: ID_BILD equal to track.
 void setTrackFilter(platform::DBSERVER& forms, int64_t track);
 
-// ID_FORM := formId in every pupil of "Schueler.dbf" whose ID_KLASSE is classId; *written gets the count.
-platform::Status SCHUELERFORMULAREINTRAGEN(int64_t classId, int64_t formId, int64_t* written = nullptr);
+// ID_FORM := formId in every pupil of "Schueler.dbf" whose ID_KLASSE is classId, or in none; *written
+// gets the count. beforeWrite (when given) runs once every pupil is locked; its failure writes nothing.
+platform::Status SCHUELERFORMULAREINTRAGEN(int64_t classId, int64_t formId, int64_t* written = nullptr,
+                                           const std::function<platform::Status()>& beforeWrite = {});
 platform::Status SCHUELERFORMULARLOESCHEN(int64_t classId);
 // ZENTRIERT and WAPPEN of every class of "Klassen.dbf".
 platform::Status storeClassOptions(bool zentriert, bool wappen);
@@ -75,6 +81,7 @@ struct SpecialLevelCounts {
 };
 // Gives every pupil of the class the form of forms for its GMS_ELT_N at that level.
 platform::Result<SpecialLevelCounts> writeSpecialLevelForms(int64_t classId, int64_t level,
-                                                            const SpecialLevelForms& forms);
+                                                            const SpecialLevelForms& forms,
+                                                            const std::function<platform::Status()>& beforeWrite = {});
 
 }  // namespace mv

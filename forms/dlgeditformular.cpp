@@ -90,6 +90,7 @@ void DLGEDITFORMULAR::classChosen(int list) {
   listClassIds_[list] = classId;
   classId_ = classId;
   const ClassFormChoice choice = chooseEditClass(*this, c, list, way_, classId);
+  if (choice.refused) directFile_.clear();  // nothing of an earlier class may be started on this one
   if (!choice.taken) return;
   formId_ = choice.form.id;
   if (list == 2) template_ = choice.templ;
@@ -113,6 +114,7 @@ Status DLGEDITFORMULAR::ZUORDNEN(int64_t classId, int64_t formId, const std::str
 void DLGEDITFORMULAR::PSHOK() {
   if (way_ == 1 && !startNewForm()) return;
   if (way_ == 2 && !startCopy()) return;
+  if (way_ == 3 && directFile_.empty()) return;  // no form of list 3 was taken
   if (way_ == 3) project_ = directFile_;
   ENDDIALOG(1);
 }
@@ -173,7 +175,11 @@ bool DLGEDITFORMULAR::startCopy() {
   }
   formId_ = *id;
   project_ = name;
-  if (CHKZUORD2().CHECKED()) ZUORDNEN(classId_, *id, row.BESCHREIB);
+  // The new form is made either way; a class that cannot take it whole keeps its former form, and the
+  // user is told why (the designer then opens on the new form).
+  if (CHKZUORD2().CHECKED()) {
+    if (const Status s = ZUORDNEN(classId_, *id, row.BESCHREIB); !s) SHOWATTENTION(s.message(), "Info");
+  }
   return true;
 }
 

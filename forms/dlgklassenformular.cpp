@@ -295,11 +295,16 @@ void DLGKLASSENFORMULAR::assignToClass() {
                                         "\r\nund der gleichen Schulart eingetragen werden?",
                                     "Abfrage", 3);
   if (answer == kAskCancel) return;
+  // A class takes the form with all its pupils or not at all (a pupil held elsewhere keeps the class as
+  // it was); each class that could not take it is named.
+  std::string refused;
   auto write = [&](int64_t id) {
-    c.FORMULAR(description);
-    c.ID_FORM(static_cast<int32_t>(formId));
-    c.COMMIT();
-    SCHUELERFORMULAREINTRAGEN(id, formId);
+    const platform::Status s = SCHUELERFORMULAREINTRAGEN(id, formId, nullptr, [&]() {
+      c.FORMULAR(description);
+      c.ID_FORM(static_cast<int32_t>(formId));
+      return c.COMMIT();
+    });
+    if (!s) refused += "\r\n\r\n" + platform::ALLTRIM(c.KLASSE()) + ": " + s.message();
   };
   if (answer == kAskYes) {
     c.SUSPENDNOTIFICATION();  // the list stays on the class while the table is walked
@@ -313,14 +318,16 @@ void DLGKLASSENFORMULAR::assignToClass() {
   }
   BKLASSEN().GOTO(recno);
   BKLASSEN().REFRESH();
+  if (!refused.empty()) SHOWATTENTION("Das Formular konnte nicht zugeordnet werden:" + refused, "Hinweis");
 }
 
 void DLGKLASSENFORMULAR::assignToPupil() {
   if (!hasPupilRow()) return;
   const int64_t recno = pupils_->RECNO(), classId = pupils_->ID_KLASSE();
   pupils_->ID_FORM(static_cast<int32_t>(fieldInt(*forms_, "ID_FORM")));
-  pupils_->COMMIT();
+  const platform::Status s = pupils_->COMMIT();
   SCHUELERBROWSER(classId, recno);
+  if (!s) SHOWATTENTION("Das Formular konnte dem Schüler nicht zugeordnet werden.\r\n" + s.message(), "Hinweis");
 }
 
 void DLGKLASSENFORMULAR::PSHKILL() {
@@ -331,8 +338,9 @@ void DLGKLASSENFORMULAR::PSHKILL() {
                    "Abfrage", 2))
       return;
     pupils_->ID_FORM(0);
-    pupils_->COMMIT();
+    const platform::Status s = pupils_->COMMIT();
     BKLASSEN().REFRESH();
+    if (!s) SHOWATTENTION("Die Formularzuordnung konnte nicht gelöscht werden.\r\n" + s.message(), "Hinweis");
     return;
   }
   if (!hasClassRow() || platform::ALLTRIM(classes_->FORMULAR()).empty()) return;
@@ -340,16 +348,22 @@ void DLGKLASSENFORMULAR::PSHKILL() {
                      " gelöscht werden?",
                  "Abfrage", 2))
     return;
-  classes_->ID_FORM(0);
-  classes_->FORMULAR("");
-  classes_->COMMIT();
+  DBKLASSEN_VO& c = *classes_;
+  const platform::Status s = SCHUELERFORMULAREINTRAGEN(c.ID_KLASSE(), 0, nullptr, [&]() {
+    c.ID_FORM(0);
+    c.FORMULAR("");
+    return c.COMMIT();
+  });
   BKLASSEN().REFRESH();
-  SCHUELERFORMULARLOESCHEN(classes_->ID_KLASSE());
+  if (!s) SHOWATTENTION("Die Formularzuordnung konnte nicht gelöscht werden.\r\n" + s.message(), "Hinweis");
 }
 
 // ---- OK, help ----
 
-void DLGKLASSENFORMULAR::ZENTRIEREN() { storeClassOptions(CHKZENTRIERT().CHECKED(), CHKWAPPEN().CHECKED()); }
+void DLGKLASSENFORMULAR::ZENTRIEREN() {
+  const platform::Status s = storeClassOptions(CHKZENTRIERT().CHECKED(), CHKWAPPEN().CHECKED());
+  if (!s) SHOWATTENTION("Die Druckeinstellungen der Klassen konnten nicht gespeichert werden.\r\n" + s.message(), "Hinweis");
+}
 
 void DLGKLASSENFORMULAR::PSHOK() {
   ZENTRIEREN();
@@ -439,12 +453,18 @@ void DLGKLASSENFORMULAR::specialLevel(int64_t level, const std::string& descript
                   "Hinweis");
     return;
   }
-  classes_->FORMULAR(description);
-  classes_->ID_FORM(static_cast<int32_t>(formId));
-  classes_->COMMIT();
+  DBKLASSEN_VO& c = *classes_;
+  const platform::Result<SpecialLevelCounts> counts = writeSpecialLevelForms(classId, level, *forms, [&]() {
+    c.FORMULAR(description);
+    c.ID_FORM(static_cast<int32_t>(formId));
+    return c.COMMIT();
+  });
   BKLASSEN().REFRESH();
-  const platform::Result<SpecialLevelCounts> counts = writeSpecialLevelForms(classId, level, *forms);
-  if (!counts) return;
+  if (!counts) {
+    SHOWATTENTION("Die Zeugnisformulare der Gemeinschaftsschule wurden nicht eingetragen.\r\n" + counts.status().message(),
+                  "Hinweis");
+    return;
+  }
   const std::string hs = std::to_string(counts->hs), rs = std::to_string(counts->rs);
   if (level == 9) {
     SHOWINFO("Den Schülern, die den HS-Abschluss als Abschluss gewählt haben (Anzahl: " + hs + "), " +

@@ -85,6 +85,12 @@ ClassFormChoice chooseEditClass(gui::WINDOW& owner, const EditDialogControls& c,
     SHOWATTENTION("Es können nur selbst erstellte Formulare DIREKT bearbeitet werden.\r\n"
                   "Verwenden Sie bitte die Option 2, mit einem vorhanden Formular als Vorlage zu beginnen.",
                   "Hinweis");
+    // Nothing of an earlier class stays: the start would open its form on this class's data.
+    c.description->TEXTVALUE(QString());
+    c.file->TEXTVALUE(QString());
+    c.lists[2]->SELECTITEM(0);
+    enableIf(*c.ok, false);
+    choice.refused = true;
     return choice;
   }
   choice.taken = true;

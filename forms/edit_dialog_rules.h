@@ -13,7 +13,9 @@
 //    ausgewählten Klasse ist noch kein Zeugnisformular zugeordnet. ..." ("Info") and clears the list's
 //    entry. List 2 proposes "<base>_Kopie_1" and "Kopie von <description>" and reads the template's
 //    settings; list 3 refuses a protected delivered form ("Es können nur selbst erstellte Formulare
-//    DIREKT bearbeitet werden. ...", "Hinweis") and otherwise proposes the base name and description.
+//    DIREKT bearbeitet werden. ...", "Hinweis"), empties both edits and the list's entry and disables
+//    "Bearbeitung starten" (what an earlier class left there would open that class's form on this
+//    class's data), and otherwise proposes the base name and description.
 // All calls belong to the GUI thread.
 #pragma once
 
@@ -57,6 +59,7 @@ void editsChanged(const EditDialogControls& c, int kind);
 // form, protected); else the form and, for list 2, the template's settings.
 struct ClassFormChoice {
   bool taken = false;
+  bool refused = false;  // list 3's form is protected: the edits were emptied and the start disabled
   FormPair form;
   FormInfos templ;
 };

@@ -195,13 +195,27 @@ FormUse formUse(int64_t formId) {
 Status assignFormToClass(int64_t classId, int64_t formId, const std::string& description) {
   auto classes = openDeclaredWithOrder<DBKLASSEN_VO>(classTablePath(), "ID_Klasse");
   if (!classes) return Status::error("Die Klassendatei konnte nicht geöffnet werden.");
-  if (classes->SEEK(Usual(classId)) && classes->FOUND() && !classes->EOF()) {
+  const bool found = classes->SEEK(Usual(classId)) && classes->FOUND() && !classes->EOF();
+  const int32_t oldId = found ? classes->ID_FORM() : 0;
+  const std::string oldName = found ? classes->FORMULAR() : std::string();
+  bool classWritten = false;
+  // The class is written once every pupil is locked, so that a held pupil leaves the class as it was.
+  Status s = SCHUELERFORMULAREINTRAGEN(classId, formId, nullptr, [&]() -> Status {
+    if (!found) return Status::ok();
     classes->ID_FORM(static_cast<int32_t>(formId));
     classes->FORMULAR(description);
-    if (Status s = classes->COMMIT(); !s) return s;
+    const Status written = classes->COMMIT();
+    classWritten = written.isOk();
+    return written;
+  });
+  if (!s && classWritten) {
+    // A pupil write failed after the class was written: the class gets its former form again.
+    classes->ID_FORM(oldId);
+    classes->FORMULAR(oldName);
+    (void)classes->COMMIT();  // best effort; the failure told is the pupils'
   }
-  classes->CLOSE();
-  return SCHUELERFORMULAREINTRAGEN(classId, formId);
+  const Status closed = classes->CLOSE();
+  return s ? closed : s;
 }
 
 }  // namespace mv

@@ -101,7 +101,8 @@ struct FormUse {
 FormUse formUse(int64_t formId);
 
 // ZUORDNEN: the class of that id gets ID_FORM formId and FORMULAR description, and every pupil of the
-// class the form id.
+// class the form id; all of it or nothing: a pupil that another workstation holds fails the assignment
+// with his name (SCHUELERFORMULAREINTRAGEN) and leaves the class and its pupils as they were.
 platform::Status assignFormToClass(int64_t classId, int64_t formId, const std::string& description);
 
 }  // namespace mv

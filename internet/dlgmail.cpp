@@ -42,7 +42,7 @@ void DLGMAIL::CHECKANZAHL() {
   if (auto t = openTeacherMail()) {
     for (t->GOTOP(); !t->EOF(); t->SKIP())
       if (t->AUSWAHL()) ++count;
-    (void)t->CLOSE();
+    (void)t->CLOSE();  // only read: nothing to write
   }
   selected_ = count;
   FTCHOSEN().CAPTION(QString::fromStdString("Ausgewählt: " + std::to_string(count)));
@@ -74,6 +74,11 @@ void DLGMAIL::PSHSEND() {
     return;
   }
   const MailAccount account = readMailAccount();
+  // Without a server every mail would fail and the addresses would be blamed.
+  if (ALLTRIM(account.host).empty()) {
+    SHOWATTENTION(std::string(kNoMailServerText), "Hinweis");
+    return;
+  }
   const SmtpSettings settings = smtpSettings(account);
   const std::string sender = mailSenderName(account);
   int sent = 0;
@@ -89,7 +94,7 @@ void DLGMAIL::PSHSEND() {
         ++failed;
       }
     }
-    (void)t->CLOSE();
+    (void)t->CLOSE();  // only read: nothing to write
     SANDUHR(1);
   }
   std::string report = "Nachricht wurde an " + std::to_string(sent) + " Empfänger versandt.";

@@ -3,14 +3,20 @@
 // read at every send). CHECKANZAHL counts the ticked rows (0 when the table is missing); "Empfänger"
 // opens the recipient grid (DLGMAILLEHRER) and counts again; "Einrichten" opens DLGMAILSETUP;
 // "Versenden" sends and reports how many went out and how many did not; "Schließen" ends with 1.
-// A row whose address is no plain addr-spec gets no attempt and counts as not sent.
+// A row whose address is no plain addr-spec gets no attempt and counts as not sent. Without a server
+// in [Mail] "Host", "Versenden" sends nothing and says that the server is missing (kNoMailServerText).
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "internet/dlgmail_vo.h"
 
 namespace mv {
+
+inline constexpr std::string_view kNoMailServerText =
+    "Es ist noch kein Mailserver (SMTP) eingerichtet.\r\n"
+    "Bitte tragen Sie den Postausgangsserver zuerst unter \"Einrichten\" ein.";
 
 class DLGMAIL : public DLGMAIL_VO {
  public:

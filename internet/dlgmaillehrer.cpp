@@ -22,6 +22,7 @@ DLGMAILLEHRER::DLGMAILLEHRER(gui::WINDOW* owner) : DLGMAILLEHRER_VO(owner) {
 
 DLGMAILLEHRER::~DLGMAILLEHRER() {
   BBROWSER1().USE(nullptr);
+  // Every tick was stored (or its failure told) when its cell was left; the close has nothing to write.
   if (table_) (void)table_->CLOSE();
 }
 
@@ -61,7 +62,9 @@ std::optional<bool> DLGMAILLEHRER::CELLEDIT(gui::CellEditEvent& event) {
       return true;
     case gui::EDITSTAGE_WRITTEN:
     case gui::EDITSTAGE_ABANDONED:
-      if (locked_ > 0) (void)table_->UNLOCK(locked_);
+      // The tick reaches the file as its lock is given back.
+      if (locked_ > 0 && !table_->UNLOCK(locked_))
+        SHOWATTENTION("Die Auswahl konnte nicht gespeichert werden.\r\n" + table_->STATUS().message(), "Hinweis");
       locked_ = 0;
       return true;
     default:

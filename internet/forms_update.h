@@ -4,7 +4,8 @@
 // opens the update wizard "Formular-Update" on "/updates/zformulare9/" for CFORMULARVERSION and, however
 // the wizard ended, renames its "version.inf" to "Formularversion.inf", the mark the next start looks
 // for. A download that was cancelled or failed is not installed: the next start checks the whole set
-// (core/startup/update_install.h) and empties a broken one.
+// (core/startup/update_install.h) and empties a broken one. When the installed version cannot be read
+// (formsVersionReadable, schoolyear/class_cache.h) the update is refused with a box and nothing runs.
 #pragma once
 
 #include "platform/runtime/usual.h"

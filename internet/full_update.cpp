@@ -463,9 +463,11 @@ class FullUpdate {
         return true;
       case 21:
         if (fullUpdateVersionNumber(version_) < 80) {
-          if (globalLogic(key::MEROVISTASTARTDA)) CHECKTS_UPDATE2A(dataRoot_);
-          else CHECKTS_UPDATE1A(root_);
-          log().line("Alte Verzeichnisse in Unterverzeichnis kopiert.");
+          const std::vector<std::string> failed =
+              globalLogic(key::MEROVISTASTARTDA) ? CHECKTS_UPDATE2A(dataRoot_) : CHECKTS_UPDATE1A(root_);
+          for (const std::string& line : failed) log().line(line);
+          log().line(failed.empty() ? "Alte Verzeichnisse in Unterverzeichnis kopiert."
+                                    : "Alte Verzeichnisse NICHT vollständig in Unterverzeichnis kopiert.");
           log().empty();
         }
         return true;
@@ -519,32 +521,36 @@ const std::vector<std::string>& oldLayoutFiles() {
 constexpr const char* kOldLayoutFolders[] = {"Formulare", "Report", "NKK", "Formulierungen"};
 
 // Copies the old layout's entries from old into folder where folder lacks them: a checked copy, never
-// over an entry that is there and never removing the old one, so no data can be lost by it.
-void copyOldLayout(const std::string& old, const std::string& folder) {
-  if (old.empty() || sameFolder(old, folder) || !platform::folderExists(old)) return;
+// over an entry that is there and never removing the old one, so no data can be lost by it. The
+// protocol lines of the entries that could not be copied.
+std::vector<std::string> copyOldLayout(const std::string& old, const std::string& folder) {
+  std::vector<std::string> failed;
+  if (old.empty() || sameFolder(old, folder) || !platform::folderExists(old)) return failed;
   std::error_code ec;
   for (const std::string& name : oldLayoutFiles()) {
     if (!existsIn(old, name) || existsIn(folder, name)) continue;
-    (void)copyFileChecked(platform::nativePath(fileIn(old, name)), platform::nativePath(fileIn(folder, name)));
+    if (!copyFileChecked(platform::nativePath(fileIn(old, name)), platform::nativePath(fileIn(folder, name))))
+      failed.push_back(fileIn(old, name) + " nach " + fileIn(folder, name) + " NICHT kopiert");
   }
   for (const char* name : kOldLayoutFolders) {
     const fs::path from = platform::nativePath(folderIn(old, name));
     const fs::path to = platform::nativePath(folderIn(folder, name));
     if (!fs::is_directory(fs::symlink_status(from, ec)) || fs::exists(fs::symlink_status(to, ec))) continue;
-    (void)copyTreeChecked(from, to);
+    if (!copyTreeChecked(from, to)) failed.push_back(folderIn(old, name) + " nach " + folderIn(folder, name) + " NICHT kopiert");
   }
+  return failed;
 }
 
 }  // namespace
 
-void CHECKTS_UPDATE1A(std::string_view schoolRootFolder) {
+std::vector<std::string> CHECKTS_UPDATE1A(std::string_view schoolRootFolder) {
   // The default school root lies below the common folder; the old layout kept one school directly there.
-  copyOldLayout(CHECKPATH(GETSPECIALFOLDERPATH(35)) + "Halvoris/Merovista/", CHECKPATH(schoolRootFolder));
+  return copyOldLayout(CHECKPATH(GETSPECIALFOLDERPATH(35)) + "Halvoris/Merovista/", CHECKPATH(schoolRootFolder));
 }
 
-void CHECKTS_UPDATE2A(std::string_view dataRootFolder) {
+std::vector<std::string> CHECKTS_UPDATE2A(std::string_view dataRootFolder) {
   const std::string folder = CHECKPATH(dataRootFolder);
-  copyOldLayout(CHECKPATH(GETROOT(folder)), folder);
+  return copyOldLayout(CHECKPATH(GETROOT(folder)), folder);
 }
 
 std::string fullUpdateVersionText(std::string_view version) {

@@ -22,7 +22,8 @@
 //  - Step 21 (a "Vorversion" below 80): the clean-up of the old directory layout (CHECKTS_UPDATE1A with
 //    the school root, or CHECKTS_UPDATE2A with the data root when MEROVISTASTARTDA is set) copies the
 //    old layout's tables, proxy file and folders into the school's own folder where it lacks them; it
-//    overwrites and removes nothing.
+//    overwrites and removes nothing. An entry that cannot be copied gets its " NICHT kopiert" line and
+//    the step ends with "Alte Verzeichnisse NICHT vollständig in Unterverzeichnis kopiert.".
 //  - A copy writes a whole file or leaves its target; a copy of a file onto itself touches nothing and
 //    is logged " NICHT kopiert". A live table that the copies of the subject canon, the grade index
 //    card or the catalogues would overwrite without a "MRV_Bkp_" backup beside it is first kept as
@@ -38,6 +39,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/usual.h"
 
@@ -68,9 +70,10 @@ int fullUpdateVersionNumber(std::string_view version);
 std::string fullUpdateVersionText(std::string_view version);
 
 // The clean-ups of the old directory layout (step 21): from the common folder's "Halvoris/Merovista/"
-// into the school root, or from the folder above the data root into it.
-void CHECKTS_UPDATE1A(std::string_view schoolRootFolder);
-void CHECKTS_UPDATE2A(std::string_view dataRootFolder);
+// into the school root, or from the folder above the data root into it. The protocol lines of the
+// entries that could not be copied ("<from> nach <to> NICHT kopiert"); none when all arrived.
+std::vector<std::string> CHECKTS_UPDATE1A(std::string_view schoolRootFolder);
+std::vector<std::string> CHECKTS_UPDATE2A(std::string_view dataRootFolder);
 
 // Runs the procedure from the step after the marker's "Schritt".
 FullUpdateResult runFullUpdate();

@@ -17,6 +17,7 @@
 #include "internet/myhttp.h"
 #include "internet/program_update.h"
 #include "platform/os/nocase.h"
+#include "schoolyear/class_cache.h"
 
 namespace mv {
 
@@ -70,6 +71,11 @@ platform::Usual CHECKUPDATESTART(WINSHELL& shell) {
 platform::Usual CHECKUPDATE(WINSHELL&) { return platform::Usual(true); }
 
 platform::Usual CHECKUPDATEFORMULARESTART(WINSHELL& shell) {
+  // Without the installed version every set would count as newer: nothing is offered.
+  if (const platform::Status readable = formsVersionReadable(); !readable) {
+    SHOWATTENTION(readable.message(), "Formular-Update");
+    return platform::Usual(false);
+  }
   const std::string folder = CHECKPATH(globalString(key::CUPDATEPFAD));
   const std::string installed = globalString(key::CFORMULARVERSION);
   const std::string local = folder + "FormularCheckUpdate.inf";

@@ -56,6 +56,23 @@ std::string GETFORMULARVERSION() {
   return version;
 }
 
+platform::Status formsVersionReadable() {
+  const std::string root = schoolRoot();
+  if (!existsIn(root, formVersionTable())) return platform::Status::ok();
+  DBSERVER table(fileIn(root, formVersionTable()), /*shared=*/true, /*readOnly=*/true);
+  std::string cause;
+  if (!table.USED()) {
+    cause = table.STATUS().message();
+  } else if (table.FIELDPOS("FVERSION") == 0) {
+    cause = "Die Tabelle hat kein Feld FVERSION.";
+  } else if (table.RECCOUNT() > 0 && (!table.GOTOP() || table.EOF() || !table.FIELDGET("FVERSION").isString())) {
+    cause = table.STATUS().message();
+  } else {
+    return platform::Status::ok();
+  }
+  return platform::Status::error(std::string(kFormsVersionUnreadableText) + (cause.empty() ? "" : "\r\n" + cause));
+}
+
 bool firstClassIsCommunitySchool() {
   const std::string file = classTablePath();
   if (!platform::fileExists(file)) return false;

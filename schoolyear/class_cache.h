@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "platform/runtime/status.h"
 
 namespace mv::platform::gui {
 class ItemList;
@@ -30,6 +33,15 @@ bool HOLEKLASSEN();
 // table's file lock so that two workstations do not both append it. When the table cannot be created
 // or opened, the key keeps its value and "" is returned.
 std::string GETFORMULARVERSION();
+
+// Before a forms update: the installed form version must be known, or every forms set would count as
+// newer. Fails with kFormsVersionUnreadableText and the cause when "FormularVersion.dbf" of the school
+// root exists but cannot be read (held exclusively elsewhere, damaged, without FVERSION); a missing
+// table is no failure (GETFORMULARVERSION makes it with the first version).
+platform::Status formsVersionReadable();
+inline constexpr std::string_view kFormsVersionUnreadableText =
+    "Die installierte Formularversion kann nicht gelesen werden (FormularVersion.dbf).\r\n"
+    "Das Formular-Update wird deshalb nicht ausgeführt.";
 
 // True when the first class of "Klassen.dbf" of the data folder, in record order, has the track 9291
 // (the teacher edition then works on community-school data, LGMS); false without classes or without

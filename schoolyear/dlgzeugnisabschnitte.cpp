@@ -147,6 +147,7 @@ void DLGZEUGNISABSCHNITTE::PSHOK() {
   closeTable();
   const gui::Point origin = ORIGIN();
   const gui::Dimension size = SIZE();
+  // A place that cannot be saved only opens the window at its former place next time.
   (void)SAVEFENSTER(kWindowKey, {origin.x, origin.y, size.width, size.height});
   ENDDIALOG(1);
 }

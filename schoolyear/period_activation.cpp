@@ -101,14 +101,16 @@ Status markActive(DBZEITABSCHNITT_VO& t, int64_t recno, ActiveFlags& before) {
   return s;
 }
 
-void restoreActive(DBZEITABSCHNITT_VO& t, int64_t recno, const ActiveFlags& before) {
+Status restoreActive(DBZEITABSCHNITT_VO& t, int64_t recno, const ActiveFlags& before) {
   t.SUSPENDNOTIFICATION();
+  Status s;
   for (const auto& [record, on] : before) {
-    if (t.GOTO(record) && t.AKTIV() != on) (void)t.FIELDPUT("AKTIV", Usual(on));
+    if (s && t.GOTO(record) && t.AKTIV() != on) s = t.FIELDPUT("AKTIV", Usual(on));
   }
-  (void)t.COMMIT();
+  if (s) s = t.COMMIT();
   t.GOTO(recno);
   t.RESETNOTIFICATION();
+  return s;
 }
 
 Status writeSetup(const std::string& ini, const std::vector<SetupKey>& keys) {
@@ -223,7 +225,8 @@ bool DLGZEUGNISABSCHNITTE::activate() {
       undo += "\r\nDie Einstellungen in " + ini + " konnten nicht zurückgeschrieben werden.";
     if (switched && !switchRegistration(newData, oldData))
       undo += "\r\nDie Anmeldung konnte nicht auf das bisherige Datenverzeichnis zurückgesetzt werden.";
-    restoreActive(t, recno, flags);
+    if (!restoreActive(t, recno, flags))
+      undo += "\r\nDie Markierung des aktiven Zeugnisabschnitts konnte nicht zurückgesetzt werden.";
     BZEUGNISABSCHNITTE().REFRESH();
     SHOWATTENTION("Der Zeugnisabschnitt " + folder + " wurde nicht aktiviert; es bleibt beim Datenverzeichnis " +
                       oldData + "." + (toldAlready || s.message().empty() ? std::string() : "\r\n" + s.message()) + undo,

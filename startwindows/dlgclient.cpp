@@ -22,7 +22,8 @@ void DLGCLIENT::PSHLINK() {
            "Maustaste an und wählen die Option 'Als Administrator ausführen'.\r\n\r\nDas Programm wird dann die "
            "gewünschten Verknüpfungen anlegen.",
            "Bitte beachten");
-  (void)platform::launcher().showSelected(shortcutCreatorPath());
+  const platform::Status shown = platform::launcher().showSelected(shortcutCreatorPath());
+  if (!shown) SHOWATTENTION(shown.message(), "Hinweis");
 }
 
 void DLGCLIENT::PSHLIB() {
@@ -31,7 +32,8 @@ void DLGCLIENT::PSHLIB() {
     SHOWINFO("Die Datei XQLibZeugClient.msi wurde nicht gefunden.", "Hinweis");
     return;
   }
-  (void)platform::launcher().openWithDefault(package);
+  const platform::Status opened = platform::launcher().openWithDefault(package);
+  if (!opened) SHOWATTENTION(opened.message(), "Hinweis");
 }
 
 void DLGCLIENT::PSHCLOSE() { ENDDIALOG(1); }

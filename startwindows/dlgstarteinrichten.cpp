@@ -33,7 +33,8 @@ DLGSTARTEINRICHTEN::DLGSTARTEINRICHTEN(WINSHELL* owner) : DLGSTARTEINRICHTEN_VO(
 }
 
 void DLGSTARTEINRICHTEN::PSHCLOSE() {
-  (void)iniWriteInt(schoolIniFile(), "Setup", kOptionKey, CHKNOTEN().CHECKED() ? 1 : 0);
+  const platform::Status s = iniWriteInt(schoolIniFile(), "Setup", kOptionKey, CHKNOTEN().CHECKED() ? 1 : 0);
+  if (!s) SHOWATTENTION("Die Einstellung konnte nicht gespeichert werden.\r\n" + s.message(), "Hinweis");
   ENDDIALOG(1);
 }
 

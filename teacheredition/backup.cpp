@@ -476,7 +476,7 @@ bool RESTORE_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
   if (s) s = replaceFromStaging(*staging, data);
   staging.reset();
   if (!s) return fail(s.message());
-  (void)reached("eingelesen");
+  (void)reached("eingelesen");  // the test seam after the last step: nothing is left to stop
   SHOWINFO("Restore erfolgreich beendet!");
   REORGANISATION_TSR(&shell);
   return true;

@@ -343,7 +343,9 @@ Status createVerbal2(const std::string& folder) {
   return t.CLOSE();
 }
 
-void CREATE_VERBAL2() { (void)createVerbal2(dataFolder()); }
+void CREATE_VERBAL2() {
+  if (const Status s = createVerbal2(dataFolder()); !s) SHOWATTENTION(s.message(), "Hinweis");
+}
 
 // ---- the package ----
 

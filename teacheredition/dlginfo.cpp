@@ -34,7 +34,12 @@ void DLGINFO::PSHNEIN() {
 
 void DLGINFO::WRITEINI() {
   if (!CHKANZEIGE().CHECKED()) return;
-  (void)iniWriteInt(programFolder() + std::string(kTessaronIni), "System", "InfoAnzeige", 1);
+  if (const platform::Status s = iniWriteInt(programFolder() + std::string(kTessaronIni), "System", "InfoAnzeige", 1); !s) {
+    SHOWATTENTION("Die Einstellung konnte nicht gespeichert werden; die Info wird beim nächsten Start wieder angezeigt.\r\n" +
+                      s.message(),
+                  "Hinweis");
+    return;
+  }
   SHOWINFO("Sie haben die Anzeige dieser Info ausgeschaltet.\r\n\r\nSie können diese Infos jederzeit im Internet unter " +
                teacherInfoPage() +
                " abrufen, und in Tessaron über den Menüpunkt 'HILFE - Infos im Internet - Aktuelle Infos'.",

@@ -52,7 +52,7 @@ bool anyEnciphered(const std::string& folder) {
 }  // namespace
 
 bool ANMELDUNG_TSR() {
-  (void)iniWriteInt(editionIniFile(), "Benutzer", "UserZahl", 1);
+  (void)iniWriteInt(editionIniFile(), "Benutzer", "UserZahl", 1);  // informative only, as at the school
   const std::string folder = dataFolder();
   platform::Status s = finishInterruptedRun(folder);
   if (s && anyEnciphered(folder)) s = ZU(kDecipher);
@@ -64,7 +64,7 @@ bool ANMELDUNG_TSR() {
 
 void ABMELDUNG_TSR(WINSHELL* shell) {
   const std::string ini = editionIniFile();
-  (void)iniWriteInt(ini, "Benutzer", "UserZahl", 0);
+  (void)iniWriteInt(ini, "Benutzer", "UserZahl", 0);  // informative only, as at the school
   if (iniInt(ini, "Setup", "Sicherung") == 0 &&
       ASKCHOICE("Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!", "Abfrage") && shell)
     BACKUP_TSR(*shell);
@@ -100,7 +100,7 @@ void openTeacherWebPage(const std::string& address) {
   if (openerSeam())
     openerSeam()(address);
   else
-    (void)openWebAddress(address);
+    (void)openWebAddress(address);  // tells its own failure
 }
 
 void USBHINWEIS() {

@@ -110,6 +110,7 @@ std::string transferPasswordAtLogin(const std::string& entry) {
   const std::string sealed = iniString(ini, "Setup", "Transferpasswort");
   if (sealed.empty()) return entry;
   if (std::optional<std::string> transfer = openTransferPassword(sealed, entry)) return *transfer;
+  // A value that no longer opens is useless; one that cannot be removed is tried and removed again next time.
   (void)INIFILE(ini).DELETEENTRY("Setup", "Transferpasswort");
   return entry;
 }

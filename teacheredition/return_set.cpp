@@ -238,7 +238,9 @@ Status killEmptyTexts(const std::string& folder) {
   if (const Status c = t.CLOSE(); !c) return c;
   return failures.failed() ? Status::error(failures.text()) : Status();
 }
-void KILLLEERETEXTE() { (void)killEmptyTexts(dataFolder()); }
+void KILLLEERETEXTE() {
+  if (const Status s = killEmptyTexts(dataFolder()); !s) SHOWATTENTION(s.message(), "Hinweis");
+}
 
 Status killExportTexts(const std::string& folder, int64_t textKind, int64_t classId) {
   TableFailures failures;
@@ -254,7 +256,9 @@ Status killExportTexts(const std::string& folder, int64_t textKind, int64_t clas
   if (const Status c = t.CLOSE(); !c) return c;
   return failures.failed() ? Status::error(failures.text()) : Status();
 }
-void KILLEXPORTTEXTE(int64_t textKind, int64_t classId) { (void)killExportTexts(dataFolder(), textKind, classId); }
+void KILLEXPORTTEXTE(int64_t textKind, int64_t classId) {
+  if (const Status s = killExportTexts(dataFolder(), textKind, classId); !s) SHOWATTENTION(s.message(), "Hinweis");
+}
 
 Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
   // Closing before any class was read: there is nothing to return, and no set is written.

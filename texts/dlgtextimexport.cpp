@@ -26,7 +26,8 @@ void DLGTEXTIMEXPORT::PSHHINWEISTEXT() {
     SHOWINFO("Die Datei mit den Hinweisen ist nicht vorhanden!", "Info");
     return;
   }
-  (void)platform::launcher().openWithDefault(notes);
+  const platform::Status opened = platform::launcher().openWithDefault(notes);
+  if (!opened) SHOWATTENTION(opened.message(), "Hinweis");
 }
 
 }  // namespace mv

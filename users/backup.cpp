@@ -214,10 +214,17 @@ void BACKUP_ZIP(std::string_view driveText) {
     return;
   }
   const std::string ini = schoolIniFile();
-  (void)iniWriteString(ini, kBackupSection, "Datum", date);
-  (void)iniWriteString(ini, kBackupSection, "Uhrzeit", started.time);
-  (void)iniWriteString(ini, kBackupSection, "Laufwerk", drive);
-  (void)iniWriteString(ini, kBackupSection, "Schuljahr", "");
+  Status noted = iniWriteString(ini, kBackupSection, "Datum", date);
+  if (noted) noted = iniWriteString(ini, kBackupSection, "Uhrzeit", started.time);
+  if (noted) noted = iniWriteString(ini, kBackupSection, "Laufwerk", drive);
+  if (noted) noted = iniWriteString(ini, kBackupSection, "Schuljahr", "");
+  if (!noted) {
+    // The copy is whole; only the note of when and where it was made is missing.
+    SHOWATTENTION("Die Sicherheitskopie wurde angelegt (Laufwerk " + root + "), aber Datum und Laufwerk konnten nicht "
+                  "in den Einstellungen vermerkt werden.\r\n" + noted.message(),
+                  "Hinweis");
+    return;
+  }
   SHOWINFO("Sicherheitskopie wurde angelegt!\r\nLaufwerk " + root);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/os/paths.h"
 #include "platform/os/process.h"
 #include "platform/runtime/strings.h"
+#include "schoolyear/class_cache.h"
 #include "users/network.h"
 #include "users/school_list_dialog.h"
 #include "users/tree_copy.h"
@@ -85,6 +86,7 @@ DLGSCHULEN::DLGSCHULEN(gui::WINDOW* owner) : SchoolListDialog(owner, programFold
 }
 
 void DLGSCHULEN::openSchools(int verzWidth, int nameWidth) {
+  // Held elsewhere, the dialog shows no list; its commands then do nothing and PSHNETZ says so.
   (void)openList(schoolListPath(installation()), installation(), verzWidth, nameWidth);
 }
 
@@ -196,17 +198,32 @@ void DLGSCHULEN::PSHNETZ() {
     SHOWATTENTION("Die Schule konnte nicht vollständig kopiert werden; es wurde nichts geändert.\r\n" + s.message(), "Hinweis");
     return;
   }
-  if (list_ && !list_->EOF()) {
-    (void)list_->FIELDPUT("PFAD", Usual(target));
-    (void)list_->COMMIT();
+  // The copy is in place; the school list and both settings files must follow it, or the user is told
+  // what still points at the old folder.
+  Status entered = list_ ? Status::ok()
+                         : Status::error("Die Schulliste MerovistaSchulen.dbf wird an einem anderen Arbeitsplatz benutzt.");
+  if (entered && list_->EOF()) entered = Status::error("Die Schule steht nicht mehr in der Schulliste.");
+  if (entered) entered = list_->FIELDPUT("PFAD", Usual(target));
+  if (entered) entered = list_->COMMIT();
+  if (!entered) {
+    SHOWATTENTION("Die Daten wurden nach " + target + " kopiert, aber der neue Pfad konnte nicht in die Schulliste "
+                  "eingetragen werden.\r\n" + entered.message(),
+                  "Hinweis");
+    return;
   }
   // The next start of the school works on the copy's active report period. The copy's settings file
   // is written after the replacement: its folder is noted first, so the next start's recovery removes
   // what a kill inside that write leaves.
-  (void)noteReplacementPlace(targetFolder.string());
-  const std::string data = NETZ::ZEUGNISABSCHNITT(target);
+  Status set = noteReplacementPlace(targetFolder.string());
+  const std::string data = set ? NETZ::ZEUGNISABSCHNITT(target) : std::string();
   for (const std::string& root : {CHECKPATH(source), target}) {
-    if (!data.empty()) (void)iniWriteString(root + std::string(kMerovistaIni), "Setup", "Datenverzeichnis", data);
+    if (set && !data.empty()) set = iniWriteString(root + std::string(kMerovistaIni), "Setup", "Datenverzeichnis", data);
+  }
+  if (!set) {
+    SHOWATTENTION("Die Daten wurden nach " + target + " kopiert, aber das Datenverzeichnis konnte nicht in die "
+                  "Einstellungen (Merovista.ini) eingetragen werden.\r\n" + set.message(),
+                  "Hinweis");
+    return;
   }
   SHOWINFO("Die Daten wurden in das neue Verzeichnis kopiert!", "Hinweis");
 }
@@ -223,6 +240,13 @@ void DLGSCHULEN::update(bool forms) {
   }
   const std::string found = iniString(info, "VersionInfo", "ThisVersion");
   const std::string installed = ALLTRIM(globalString(forms ? key::CFORMULARVERSION : key::XQVERSION));
+  if (forms) {
+    // Without the installed version every set would count as newer.
+    if (const Status readable = formsVersionReadable(); !readable) {
+      SHOWATTENTION(readable.message(), "Hinweis zu den Formularen");
+      return;
+    }
+  }
   if (!(forms ? CHECKEXE2() : CHECKEXE())) return;
   // The set of the running school's update folder is checked whole, as at start-up; a broken one or
   // one that is not newer is emptied and said once, and only a genuine one goes to the program's own

@@ -213,9 +213,11 @@ Status runOn(std::string_view folderText, Run run) {
   if (s) s = iniWriteString(ini, kSection, kStateKey, runName(run));
   if (!s) return s;
   WaitWindow wait(mode);
+  // A stopped run opens access again; when that write fails too, both causes are returned.
   const auto stop = [&](Status failure) {
-    (void)iniWriteString(ini, kSection, "Zugang", "Ja");
-    return failure;
+    const Status reopened = iniWriteString(ini, kSection, "Zugang", "Ja");
+    if (reopened) return failure;
+    return Status::error(failure.message() + "\r\nDer Zugang konnte nicht wieder freigegeben werden: " + reopened.message());
   };
   if (!reached(CipherStep::RunStarted, "")) return stop(Status::error("Der Lauf wurde angehalten."));
   removeLeftOverCopies(folder);

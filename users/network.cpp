@@ -86,6 +86,7 @@ bool moveRegistration(const std::string& from, const std::string& to) {
   setPaths(to);
   if (ANMELDUNG()) return true;
   setPaths(from);
+  // Back on the old folder; a failure of that log-in has been told by ANMELDUNG itself.
   (void)ANMELDUNG();
   return false;
 }
@@ -278,11 +279,17 @@ bool NETZ::apply(const std::string& dText) {
   const std::string root = CHECKPATH(GETROOT(d));
   // The school's root may lie outside the installation's folders (a copy to another place): it is
   // noted first, so the next start's recovery removes what a kill inside the settings write leaves.
-  (void)noteReplacementPlace(root);
-  Status s = iniWriteString(root + std::string(kMerovistaIni), "Setup", "Datenverzeichnis", d);
+  Status s = noteReplacementPlace(root);
+  if (s) s = iniWriteString(root + std::string(kMerovistaIni), "Setup", "Datenverzeichnis", d);
   if (s) s = MAKELOKALINI(GETROOT(root));
-  if (!s) SHOWATTENTION("Die Einstellungen konnten nicht gespeichert werden:\r\n" + s.message(), "Hinweis");
-  achtung(d);
+  if (s) {
+    achtung(d);
+  } else {
+    // This session works on the new folder; the next start does not know it.
+    SHOWATTENTION("Die Einstellungen konnten nicht gespeichert werden:\r\n" + s.message() +
+                      "\r\n\r\nDas Datenverzeichnis " + d + " gilt nur bis zum Ende dieser Sitzung.",
+                  "Hinweis");
+  }
   REFRESHPFAD();
   return true;
 }

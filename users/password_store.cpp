@@ -85,6 +85,7 @@ platform::Status retireFirstPasswords() {
 }
 
 bool retireFailureToldBefore() { return iniInt(passwordStorePath(), kSection, kToldKey) == 1; }
+// Unrecorded, the box comes again at the next start: the worst a failed write can do.
 void markRetireFailureTold() { (void)iniWriteInt(passwordStorePath(), kSection, kToldKey, 1); }
 
 std::string hashPassword(std::string_view password) {

@@ -43,6 +43,7 @@ void fillMissingSchoolNames(platform::DBSERVER& list, std::string_view installat
     if (name.empty()) continue;
     changed = list.FIELDPUT("SCHULE", platform::Usual(name)).isOk() || changed;
   }
+  // The names are only filled in for the view; one that cannot be stored is looked up again next time.
   if (changed) (void)list.COMMIT();
   list.GOTOP();
 }
@@ -97,8 +98,13 @@ void deleteSchoolEntry(platform::DBSERVER& list, gui::BBROWSER& grid) {
                  "manuell löschen.\r\n\r\nSoll der Eintrag gelöscht werden?",
                  "Abfrage", 2))
     return;
-  (void)list.DELETE();
-  (void)list.COMMIT();
+  platform::Status s = list.DELETE();
+  if (s) s = list.COMMIT();
+  if (!s) {
+    // The mark may stand in the buffer only: it is taken back so that the list shows what is stored.
+    (void)list.RECALL();
+    SHOWATTENTION("Der Eintrag konnte nicht gelöscht werden.\r\n" + s.message(), "Hinweis");
+  }
   list.GOTOP();
   grid.REFRESH();
 }

@@ -46,7 +46,8 @@ std::string titleForSettings(std::string_view name);
 void writeSchoolTitle(platform::DBSERVER& list, std::string_view installationRoot, std::string_view question);
 
 // "Löschen": after the question the current record is marked deleted (its folder stays), the list goes
-// to its first record and the grid is redrawn.
+// to its first record and the grid is redrawn. A deletion that cannot be stored is said ("Hinweis") and
+// the entry stays.
 void deleteSchoolEntry(platform::DBSERVER& list, platform::gui::BBROWSER& grid);
 
 // "Pfadinfo": where the current record's school lies, or that its path is not known.
@@ -91,14 +92,20 @@ class SchoolListDialog : public VO {
       list_.reset();
       return false;
     }
+    // Packing only tidies the list; entries marked deleted stay hidden when it cannot be done.
     (void)list_->PACK();
     fillMissingSchoolNames(*list_, installationRoot);
+    // A grid that cannot take the list stays empty; the list itself is open and its commands work.
     (void)showSchoolList(this->SCHULBROWSER(), *list_, verzWidth, nameWidth);
     return true;
   }
+  // Lets the list go; a name typed into the grid that cannot be stored with it is said ("Hinweis").
   void closeList() {
     this->SCHULBROWSER().USE(nullptr);
-    if (list_) (void)list_->CLOSE();
+    if (list_) {
+      const platform::Status closed = list_->CLOSE();
+      if (!closed) SHOWATTENTION("Die Schulliste konnte nicht gespeichert werden.\r\n" + closed.message(), "Hinweis");
+    }
     list_.reset();
   }
   // VERZ of the selected entry when it is three digits; "" (after telling) otherwise.

@@ -204,6 +204,7 @@ void LOGAUS() {
     t.EDATUM(Date::today());
     t.EZEIT(now());
     if (restarted) t.BENUTZER("--> Protokoll");
+    // As above: the end of the work period is not worth a box at shut-down; the record keeps its start.
     (void)t.COMMIT();
   }
   t.UNLOCK();

@@ -118,7 +118,8 @@ Status registerUser(const std::string& user, const std::string& folder) {
   return s;
 }
 
-// Signs off the records registered on folder that no running program holds.
+// Signs off the records registered on folder that no running program holds. The live registration
+// locks decide who is at work; a record that cannot be written now is signed off at the next log-in.
 void signOffStale(const std::string& folder) {
   auto t = openUsers();
   if (!t) return;
@@ -130,7 +131,8 @@ void signOffStale(const std::string& folder) {
 }
 
 // Signs off this user's records (PFAD kept) unless another program of the same user still holds the
-// registration on the record's folder.
+// registration on the record's folder. As in signOffStale, a record that cannot be written now counts
+// for nothing once the live lock is given back, and the next log-in signs it off.
 void signOffUser(const std::string& user) {
   auto t = openUsers();
   if (!t) return;
@@ -141,6 +143,8 @@ void signOffUser(const std::string& user) {
   });
 }
 
+// UserZahl is informative only (every decision counts the live registrations); a failed write of it
+// changes nothing that matters.
 void writeCount(const std::string& folder, int64_t count) {
   (void)iniWriteInt(userIniOf(folder), "Benutzer", "UserZahl", count);
 }
@@ -186,6 +190,8 @@ void upgradeUsers(const std::string& path) {
   }
   if (!differs) return;
   DBMEROVISTAUSER_VO server(Usual(path), Usual(true), Usual(false));
+  // The upgrade replaces the table whole or not at all and tells its own failure; the old structure
+  // still reads for the log-in.
   if (server.USED()) (void)CHANGEDBSTRUCTURE(server, declared, nullptr);
 }
 
@@ -289,6 +295,8 @@ void ANABMELDEN_SWITCH(int mode, std::string_view path) {
   if (mode == 2) writeCount(std::string(path), count + 1);
 }
 
+// The records follow the live registration, which has moved already; one that cannot be written now is
+// put right by the next log-in, as in signOffStale.
 void ABMELDEN() {
   const std::string user = thisUser();
   auto t = openUsers();
@@ -302,6 +310,7 @@ void ABMELDEN() {
   });
 }
 
+// As ABMELDEN: the live registration on path is held already.
 void ANMELDEN(std::string_view path) {
   const std::string user = thisUser();
   auto t = openUsers();

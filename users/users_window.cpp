@@ -63,6 +63,7 @@ BENUTZERZAHL::BENUTZERZAHL(gui::WINDOW* owner) : BENUTZERZAHL_VO(owner) {
   MLBENUTZER().TEXTVALUE(QString::fromStdString(lines));
   MLBENUTZER().READONLY(true);
   oDCPSHCLOSE().SETFOCUS();
+  // UserZahl is informative only; the live registrations decide who is at work.
   (void)iniWriteInt(userIni(), kBenutzer, "UserZahl", loggedIn);
 }
 
@@ -130,6 +131,7 @@ void BENUTZERINFO::POSTINIT() {
 
 void BENUTZERINFO::COLUMNWIDTHAUTO(Symbol field) { BBROWSER1().COLUMNWIDTHAUTO(field); }
 
+// UserZahl is informative only (see BENUTZERZAHL); a failed write changes no decision.
 void BENUTZERINFO::INIEINTRAG(int64_t count) { (void)iniWriteInt(userIni(), kBenutzer, "UserZahl", count); }
 
 void BENUTZERINFO::recount() {
@@ -154,8 +156,9 @@ void BENUTZERINFO::setCheckedIn(bool on) {
     return;
   }
   users_->CHECKED_IN(on);
-  (void)users_->COMMIT();
+  const platform::Status s = users_->COMMIT();
   users_->UNLOCK(recno);
+  if (!s) SHOWATTENTION("Der Eintrag konnte nicht gespeichert werden.\r\n" + s.message(), "Hinweis");
   BBROWSER1().REFRESH();
   recount();
 }
@@ -183,9 +186,11 @@ void BENUTZERINFO::PSHKILL() {
     SHOWINFO("Der Eintrag ist an einem anderen Arbeitsplatz gesperrt. Bitte später noch einmal versuchen.", "Info");
     return;
   }
-  (void)users_->DELETE();
-  (void)users_->COMMIT();
+  platform::Status s = users_->DELETE();
+  if (s) s = users_->COMMIT();
+  if (!s) (void)users_->RECALL();  // the list shows what is stored
   users_->UNLOCK(recno);
+  if (!s) SHOWATTENTION("Der Benutzer konnte nicht gelöscht werden.\r\n" + s.message(), "Hinweis");
   users_->SKIP(0);
   if (users_->EOF()) users_->GOTOP();
   BBROWSER1().REFRESH();
@@ -204,9 +209,14 @@ void BENUTZERINFO::PSHHELP() {
 
 void BENUTZERINFO::PSHCLOSE() {
   INIEINTRAG(platform::VAL(TXTANZAHL().CAPTION().toStdString()).asInteger());
-  if (RBD1().PRESSED()) (void)iniWriteString(userIni(), kBenutzer, "Zugang", "Ja");
-  if (RBD2().PRESSED()) (void)iniWriteString(userIni(), kBenutzer, "Zugang", "Nein");
-  SHOWINFO("Eventuelle Änderungen wurden gespeichert!", "Hinweis");
+  platform::Status s;
+  if (RBD1().PRESSED()) s = iniWriteString(userIni(), kBenutzer, "Zugang", "Ja");
+  if (RBD2().PRESSED()) s = iniWriteString(userIni(), kBenutzer, "Zugang", "Nein");
+  if (!s) {
+    SHOWATTENTION("Der Datenzugang konnte nicht gespeichert werden.\r\n" + s.message(), "Hinweis");
+  } else {
+    SHOWINFO("Eventuelle Änderungen wurden gespeichert!", "Hinweis");
+  }
   ENDDIALOG(1);
 }
 

@@ -63,7 +63,7 @@ int64_t QORINIFILE::GETINT(std::string_view section, std::string_view entry, int
                                          defaultValue);
     return static_cast<int32_t>(u);
   }
-  (void)WRITEINT(section, entry, defaultValue);
+  (void)WRITEINT(section, entry, defaultValue);  // as GETSTRING: the default returned is still right
   return static_cast<int32_t>(static_cast<uint32_t>(defaultValue));
 }
 

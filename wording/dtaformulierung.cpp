@@ -3,6 +3,7 @@
 
 #include <QBoxLayout>
 #include <QMdiSubWindow>
+#include <QSizePolicy>
 #include <QString>
 #include <algorithm>
 
@@ -182,6 +183,10 @@ DTAFORMULIERUNG& DTAFORMULIERUNG::BUTTONS() {
   const bool admin = globalLogic(key::ADMIN);
   for (gui::PUSHBUTTON* b : {&oDCPSHEDIT(), &oDCPSHKOPIE(), &oDCPSHNOTE(), &oDCPSHHOCH(), &oDCPSHRUNTER(), &oDCPSHKILL(),
                              &oDCPSHIMEXPORT(), &oDCPSHINSERT()}) {
+    // A hidden button keeps its room in the row, so that every button keeps its place in both modes.
+    QSizePolicy policy = b->widget()->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    b->widget()->setSizePolicy(policy);
     if (admin) {
       b->SHOW();
     } else {

@@ -102,6 +102,7 @@ WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
   // F1 opens the help's contents, as "Hilfe - Inhalt" does.
   if (QWidget* w = widget()) {
     auto* help = new QShortcut(QKeySequence::HelpContents, w);
+    // HELPINDEX tells its own failures; the dispatch's result only says that it ran.
     QObject::connect(help, &QShortcut::activated, w, [this] { (void)dispatch("HELPINDEX"); });
   }
   g_shell = this;

@@ -194,7 +194,7 @@ Status writeFileAtomic(const fs::path& file, std::string_view bytes) {
   if (gFailCount.load() > 0 && gFailCount.fetch_sub(1) > 0) injected = gFailErrno.load();
   bool ok;
   if (injected) {
-    (void)writeAll(fd, bytes.data(), bytes.size() / 2);
+    (void)writeAll(fd, bytes.data(), bytes.size() / 2);  // the part a full disk takes; the write fails anyway
     errno = injected;
     ok = false;
   } else {
@@ -213,7 +213,7 @@ Status writeFileAtomic(const fs::path& file, std::string_view bytes) {
   // Make the rename itself durable.
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
-    (void)::fsync(dfd);
+    (void)::fsync(dfd);  // the rename is done; a folder that cannot be synced only risks it at a power cut
     ::close(dfd);
   }
   return Status::ok();

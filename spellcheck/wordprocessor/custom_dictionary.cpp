@@ -202,7 +202,7 @@ bool savewordwordbook(const std::u16string& FileName, const std::u16string& temp
   const std::string temp = utf8Path(tempfilename);
   const std::string target = utf8Path(FileName);
   const std::string bytes = CustomDictionaryBytes(state, list);
-  (void)::unlink(temp.c_str());
+  (void)::unlink(temp.c_str());  // a temporary file of an earlier attempt; none there is no failure
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = platform::writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
@@ -210,7 +210,7 @@ bool savewordwordbook(const std::u16string& FileName, const std::u16string& temp
   if (ok && t_failNextSave) ok = false;
   t_failNextSave = false;
   if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-    (void)::unlink(temp.c_str());
+    (void)::unlink(temp.c_str());  // the save has failed and says so; the rest is tidying
     return false;
   }
   return true;

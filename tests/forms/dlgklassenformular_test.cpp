@@ -91,6 +91,31 @@ TEST_F(AssignmentDialog, AssigningWritesTheClassAndItsPupilsAsAnswered) {
   });
 }
 
+// A pupil held by another workstation: the class and all its pupils keep their form, the box names him;
+// with Ja the other classes of the level take the form all the same.
+TEST_F(AssignmentDialog, APupilHeldElsewhereKeepsHisWholeClassAsItWas) {
+  platform::DBSERVER other(data("Schueler.dbf"), true);  // the other workstation
+  ASSERT_TRUE(other.RLOCK(2));                            // Albers, Anna of 5a
+  runAssignment([&](DLGKLASSENFORMULAR& d) {
+    boxes().reply(BOXREPLYNO).reply(BOXREPLYOKAY);
+    clickRow(d.BFORMULARE(), "A Jahreszeugnis", true);
+    EXPECT_EQ(boxes().shown().back().text,
+              QString::fromUtf8("Das Formular konnte nicht zugeordnet werden:\r\n\r\n5a: Der Schüler Albers, Anna wird an "
+                                "einem anderen Arbeitsplatz bearbeitet.\r\nDas Formular wurde deshalb keinem Schüler der "
+                                "Klasse zugeordnet. Bitte versuchen Sie es später noch einmal."));
+    EXPECT_EQ(boxes().shown().back().caption, "Hinweis");
+    EXPECT_EQ(classField("ID_FORM")["5a"], "0");
+    EXPECT_EQ(pupilForms(), (std::map<std::string, int64_t>{{"0000001", 0}, {"0000002", 0}, {"0000003", 0},
+                                                            {"0000004", 0}, {"0000005", 0}}));
+    boxes().reply(BOXREPLYYES).reply(BOXREPLYOKAY);
+    clickRow(d.BFORMULARE(), "A Jahreszeugnis", true);
+    EXPECT_EQ(classField("ID_FORM"), (std::map<std::string, std::string>{{"5a", "0"}, {"5b", "101"}, {"5c", "0"},
+                                       {"10/r", "0"}, {"11a", "0"}, {"9g", "0"}, {"10g", "0"}}));
+    EXPECT_EQ(pupilForms(), (std::map<std::string, int64_t>{{"0000001", 0}, {"0000002", 0}, {"0000003", 0},
+                                                            {"0000004", 101}, {"0000005", 0}}));
+  });
+}
+
 TEST_F(AssignmentDialog, PupilModeNeedsAClassFormAndWritesSinglePupils) {
   runAssignment([&](DLGKLASSENFORMULAR& d) {
     // 5a has no form yet: refused, the box unticked, still class mode.

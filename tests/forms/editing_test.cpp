@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "forms/form_catalogue.h"
 #include "forms_fixture.h"
 #include "platform/os/nocase.h"
+#include "tests/core/shell_fixture.h"
 
 namespace mv::testing {
 namespace {
@@ -285,6 +287,66 @@ TEST_F(FormEditing, WayThreeEditsOwnFormsDirectlyAndWritesNothing) {
   EXPECT_EQ(rowCount(), before);
   EXPECT_EQ(calls, (std::vector<std::string>{"formOf 401", "formOf 401", "formOf 400", "formOf 400", "create 12", "fill 5b 12 5b",
                                              "design 5b T 12 Zwei.lbl T 3 Trebuchet MS 9"}));
+}
+
+// Way 2 with "das bearbeitete Formular der Klasse zuordnen" while another workstation holds the second
+// pupil of the class: the user is told who is held, the class and all its pupils keep their former form,
+// the new form is in the catalogue and the designer opens on it. Released, the class takes it whole.
+TEST_F(FormEditing, AnAssignmentWithAPupilHeldElsewhereWritesNoneAndNamesHim) {
+  writeProject("A.crd", "Vorlage A");
+  designerWrites = "";
+  carry({{"0000001", 101}, {"0000002", 101}, {"0000003", 101}});  // 5a on "A Jahreszeugnis"
+  platform::DBSERVER other(data("Schueler.dbf"), true);  // the other workstation
+  ASSERT_TRUE(other.RLOCK(2));                            // Albers, Anna
+  run([&](DLGEDITFORMULAR& d) {
+    d.RBD2().CLICK();
+    choose(d.CMBKLASSE2(), 1);
+    EXPECT_EQ(d.SLEDATEI().TEXTVALUE(), "A_Kopie_1");
+    d.CHKZUORD2().CLICK();
+    boxes().reply(BOXREPLYOKAY);
+    d.PSHOK();
+    EXPECT_EQ(lastText(), QString::fromUtf8("Der Schüler Albers, Anna wird an einem anderen Arbeitsplatz bearbeitet.\r\n"
+                                            "Das Formular wurde deshalb keinem Schüler der Klasse zugeordnet. Bitte "
+                                            "versuchen Sie es später noch einmal."));
+    EXPECT_EQ(d.RESULT(), 1);
+  });
+  EXPECT_EQ(classField("ID_FORM")["5a"], "0");
+  EXPECT_EQ(pupilForms(), (std::map<std::string, int64_t>{{"0000001", 101}, {"0000002", 101}, {"0000003", 101},
+                                                          {"0000004", 0}, {"0000005", 0}}));
+  EXPECT_EQ(rowOf("A_KOPIE_1.CRD"), "80006 Kopie von A Jahreszeugnis A_KOPIE_1.CRD 2 592 5-10 Arial 10.5");
+  EXPECT_EQ(calls.back(), "design 5a T 11 A_KOPIE_1.CRD F 2 Arial 10.5");
+  other.UNLOCK();
+  ASSERT_TRUE(assignFormToClass(11, 80006, "Kopie von A Jahreszeugnis"));
+  EXPECT_EQ(classField("ID_FORM")["5a"], "80006");
+  EXPECT_EQ(pupilForms(), (std::map<std::string, int64_t>{{"0000001", 80006}, {"0000002", 80006}, {"0000003", 80006},
+                                                          {"0000004", 0}, {"0000005", 0}}));
+}
+
+// Way 3: after a class with its own form, a class whose form is protected empties the edits and the
+// start, so that the first class's form cannot be opened on the other class's data.
+TEST_F(FormEditing, WayThreeEmptiesTheEditsAndTheStartForAProtectedForm) {
+  writeForms({{{{"ID_FORM", Usual(int64_t{400})}, {"BESCHREIB", Usual("Eigenes Zeugnis")}, {"DATEINAME", Usual("Eigen.crd")}}},
+              {{{"ID_FORM", Usual(int64_t{401})}, {"BESCHREIB", Usual("Ausgeliefert")}, {"DATEINAME", Usual("S.crd")},
+                {"SYSTEM", Usual(true)}}}});
+  carry({{"0000004", 400}, {"0000005", 401}});
+  run([&](DLGEDITFORMULAR& d) {
+    d.RBD3().CLICK();
+    choose(d.CMBKLASSE3(), 2);  // 5b: its own form
+    EXPECT_EQ(d.SLEDATEI().TEXTVALUE(), "Eigen");
+    EXPECT_EQ(d.SLEBESCHREIBUNG().TEXTVALUE(), "Eigenes Zeugnis");
+    EXPECT_TRUE(d.oDCPSHOK().ISENABLED());
+    boxes().reply(BOXREPLYOKAY);
+    choose(d.CMBKLASSE3(), 3);  // 5c: a delivered form
+    EXPECT_EQ(boxes().shown().back().caption, "Hinweis");
+    EXPECT_EQ(d.SLEDATEI().TEXTVALUE(), "");
+    EXPECT_EQ(d.SLEBESCHREIBUNG().TEXTVALUE(), "");
+    EXPECT_EQ(d.CMBKLASSE3().CURRENTITEMNO(), 0);
+    EXPECT_FALSE(d.oDCPSHOK().ISENABLED());
+    EXPECT_TRUE(saveScreenshot(d.widget(), "zeugnisformular_bearbeiten_geschuetzt"));
+    d.PSHOK();  // even when reached: nothing starts
+    EXPECT_EQ(d.RESULT(), 0);
+  });
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("design", 0) == 0; }), 0);
 }
 
 TEST_F(FormEditing, TheCommandRefusesClassIdZeroAndAsksForCommunitySchoolClasses) {

@@ -21,6 +21,7 @@
 #include "data/user_count.h"
 #include "internet/full_update.h"
 #include "internet/registration.h"
+#include "users/tree_copy.h"
 #include "platform/os/folders.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
@@ -605,6 +606,31 @@ TEST_F(FullUpdateTest, StepThroughTheRealRegistration) {
   WINSHELL shell(ShellMode::Admin);
   shell.dispatch("VOLLUPDATE");
   EXPECT_FALSE(fs::exists(root_ + "MRV_6_7_8_Update.ini"));
+}
+
+// The old layout's clean-up through the start-up step: an entry whose copy fails is named, the step says
+// the copy is incomplete and claims no success; what could be copied arrived.
+TEST_F(FullUpdateTest, AFailedCopyOfTheOldLayoutIsNamedAndNotCalledCopied) {
+  registerInternetCommands();
+  marker("7.1.4");
+  reportYear(2017);
+  const std::string old = common_ + "Halvoris/Merovista/";
+  put(old + "Report/alt.rpt", "alt");
+  put(old + "LUMO_PC.ini", "[Proxy]\r\n");
+  setTreeCopyHookForTesting([](const std::string& relative) { return relative != "alt.rpt"; });
+  const StepFunction* step = StepRegistry::instance().provided("VOLLUPDATE");
+  ASSERT_NE(step, nullptr);
+  StepContext context;
+  platform::gui::testing::BoxScript none;
+  EXPECT_EQ((*step)(context), StepOutcome::Continue);
+  setTreeCopyHookForTesting({});
+  const auto lines = protocol();
+  EXPECT_TRUE(has(lines, old + "Report/ nach " + root_ + "Report/ NICHT kopiert"));
+  EXPECT_TRUE(has(lines, "Alte Verzeichnisse NICHT vollständig in Unterverzeichnis kopiert."));
+  EXPECT_FALSE(has(lines, "Alte Verzeichnisse in Unterverzeichnis kopiert."));
+  EXPECT_FALSE(fs::exists(root_ + "Report"));
+  EXPECT_EQ(bytesOf(root_ + "LUMO_PC.ini"), "[Proxy]\r\n");
+  EXPECT_TRUE(none.shown().empty());
 }
 
 // Another user registered on the data: the step says it waits for the next start, and the marker stays.

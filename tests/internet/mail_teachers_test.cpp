@@ -326,6 +326,30 @@ TEST_F(MailTest, TheCommandThroughTheRegistration) {
   }
 }
 
+// "Versenden" before the SMTP set-up, through the command as main() registers it: the box says that the
+// server is missing, nothing is tried and no count of sent mails is reported.
+TEST_F(MailTest, SendingWithoutAServerSaysTheServerIsMissing) {
+  teachers(kThree);
+  SETGLOBAL(key::ADMIN, true);
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& w) {
+    auto& d = dynamic_cast<DLGMAIL&>(w);
+    d.SLEBETREFF().TEXTVALUE(QString::fromUtf8("Merovista: Konferenz"));
+    d.MLENACHRICHT().TEXTVALUE(QString::fromUtf8("Die Konferenz beginnt um 14 Uhr."));
+    d.PSHSEND();
+    mv::testing::saveScreenshot(d.widget(), "internet_dlgmail_ohne_server");
+    d.PSHCLOSE();
+  });
+  script.reply(BOXREPLYOKAY);
+  EXPECT_EQ(shell.dispatch("MAILVERSAND"), DispatchResult::Command);
+  ASSERT_EQ(script.shown().size(), 2u);  // the dialog, then its one box
+  EXPECT_EQ(script.shown()[1].text,
+            QString::fromUtf8("Es ist noch kein Mailserver (SMTP) eingerichtet.\r\n"
+                              "Bitte tragen Sie den Postausgangsserver zuerst unter \"Einrichten\" ein."));
+  EXPECT_EQ(script.shown()[1].caption, "Hinweis");
+}
+
 TEST_F(MailTest, GeneralMailLogsItsFailures) {
   installation({{"NoReplyServer", "127.0.0.1:1"}, {"NoReplyAdresse", "noreply@hersteller.test"},
                 {"NoReplyPasswort", "Hersteller#Pw20Zeich"}});
@@ -379,6 +403,7 @@ TEST_F(MailTest, NoSmtpLayerWarnsForEveryTeacher) {
   t.available = false;
   setMailTransportForTesting(t);
   teachers({{"Muster", "Max", "max@schule.test", true}, {"Beispiel", "Eva", "eva@schule.test", true}});
+  writeMail("Host", "127.0.0.1");  // a server is set up; the layer is what is missing
   WINSHELL shell(ShellMode::Admin);
   DLGMAIL d(&shell);
   d.MLENACHRICHT().TEXTVALUE("Text");

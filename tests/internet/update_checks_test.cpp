@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/common/utilities.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/installation.h"
 #include "core/settings/settingsfiles.h"
@@ -344,6 +345,27 @@ TEST_F(UpdateChecksTest, ScreenshotsOfBothQuestions) {
 }
 
 // ---- the forms update of the menu and the install at the next start ----
+
+// A form-version table that is there but does not read: neither the menu's forms update nor the start's
+// look-up goes on (every set would count as newer), each says why; nothing is asked of the server.
+TEST_F(UpdateChecksTest, AnUnreadableFormsVersionTableRefusesTheFormsUpdate) {
+  writeFile(CHECKPATH(globalString(key::CINIPFAD)) + "FormularVersion.dbf", "kaputt");
+  writeFile(served("zformulare9") / "Formularversion.inf", mv::testing::versionInf("3.0.010"));
+  const std::string refused =
+      "Formular-Update: Die installierte Formularversion kann nicht gelesen werden (FormularVersion.dbf).\r\n"
+      "Das Formular-Update wird deshalb nicht ausgeführt.";
+  for (const char* command : {"INETUPDATEFORMULARE", "CHECKUPDATEFORMULARESTART"}) {
+    server_.clearLog();
+    BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    EXPECT_EQ(shell_.dispatch(command), DispatchResult::Command) << command;
+    const std::vector<std::string> shown = boxes(script);
+    ASSERT_EQ(shown.size(), 1u) << command << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0].rfind(refused, 0), 0u) << shown[0];
+    EXPECT_TRUE(server_.requests().empty()) << command;
+  }
+  EXPECT_TRUE(starts_.empty());
+}
 
 TEST_F(UpdateChecksTest, FormsUpdateDownloadsASetTheNextStartHandsToTheUpdater) {
   mv::testing::writeSignedUpdate(served("zformulare9"), key_, mv::testing::versionInf("3.0.010", "3.0.000"),

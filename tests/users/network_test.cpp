@@ -5,9 +5,13 @@
 // deletion and path information.
 #include <sodium.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "core/common/utilities.h"
@@ -315,6 +319,143 @@ TEST_F(Schools, ANewSchoolIsRefusedWhenItsNumberOrTheTemplateIsMissing) {
                                                              ? "INFO: Das Schulverzeichnis 003 ist bereits vorhanden!\r\nAnlegen einer neuen Schule nicht möglich!"
                                                              : "INFO: Das Quellverzeichnis 000 ist nicht vorhanden!\r\nAnlegen einer neuen Schule nicht möglich!"});
   }
+}
+
+// The school list with school 001 at the running school's root, as "Schulen verwalten" finds it.
+void schoolList(const std::string& inst, const std::string& root) {
+  ASSERT_TRUE(DBSERVER::DBCREATE(inst + "MerovistaSchulen.dbf", {{"VERZ", 'C', 3, 0}, {"SCHULE", 'C', 50, 0}, {"PFAD", 'C', 100, 0}}));
+  DBSERVER list(inst + "MerovistaSchulen.dbf", false);
+  ASSERT_TRUE(list.APPEND());
+  ASSERT_TRUE(list.FIELDPUT("VERZ", Usual(std::string("001"))));
+  ASSERT_TRUE(list.FIELDPUT("PFAD", Usual(root)));
+  ASSERT_TRUE(list.CLOSE());
+}
+
+// "Kopieren" of school 001 into a folder: the copy arrives; when the list's new path or the settings'
+// data folder cannot be written, the box says what still points at the old folder and "Die Daten
+// wurden in das neue Verzeichnis kopiert!" does not follow.
+TEST_F(Schools, ACopyWhoseEntriesCannotBeWrittenIsNotCalledDone) {
+  period(root_, "2025_26-2");
+  struct Case {
+    const char* what;
+    bool listHeldElsewhere;  // another workstation opens the list while the school is copied
+    bool settingsAFolder;    // "Merovista.ini" of the school cannot be written
+    std::string told;        // the box after the copy
+  };
+  const fs::path stick = folder_.path() / "stick";
+  const std::string target = (stick / "001").string() + "/";
+  const Case cases[] = {
+      {"list", true, false,
+       "Hinweis: Die Daten wurden nach " + target + " kopiert, aber der neue Pfad konnte nicht in die Schulliste "
+       "eingetragen werden.\r\nDie Schulliste MerovistaSchulen.dbf wird an einem anderen Arbeitsplatz benutzt."},
+      {"settings", false, true,
+       "Hinweis: Die Daten wurden nach " + target + " kopiert, aber das Datenverzeichnis konnte nicht in die "
+       "Einstellungen (Merovista.ini) eingetragen werden.\r\n"},
+      {"whole", false, false, "Hinweis: Die Daten wurden in das neue Verzeichnis kopiert!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(stick);
+    fs::create_directories(stick);
+    fs::remove(inst_ + "MerovistaSchulen.dbf");
+    schoolList(inst_, root_);
+    fs::remove_all(root_ + "Merovista.ini");
+    if (c.settingsAFolder) {
+      fs::create_directories(root_ + "Merovista.ini");
+    } else {
+      ASSERT_TRUE(iniWriteString(root_ + "Merovista.ini", "Setup", "Datenverzeichnis", data_));
+    }
+    std::optional<DBSERVER> other;
+    if (c.listHeldElsewhere)
+      setTreeCopyHookForTesting([&](const std::string&) {
+        if (!other) other.emplace(inst_ + "MerovistaSchulen.dbf", true);
+        return true;
+      });
+    WINSHELL shell(ShellMode::Admin);
+    BoxScript script;
+    script.dialog([&](gui::DIALOGWINDOW& d) {
+      auto& dlg = dynamic_cast<DLGSCHULEN&>(d);
+      gui::DialogBroker& broker = gui::DialogBroker::instance();
+      broker.queueReply(gui::BOXREPLYYES);  // copy the school?
+      broker.queueFiles({QString::fromStdString(stick.string())});
+      broker.queueReply(gui::BOXREPLYOKAY);  // copied, or why not
+      ASSERT_NE(dlg.list(), nullptr);
+      dlg.list()->GOTOP();
+      dlg.oDCPSHNETZ().CLICK();
+      if (c.listHeldElsewhere) saveScreenshot(d.widget(), "schools_copy_not_entered");
+      dlg.oDCPSHOK().CLICK();
+    });
+    shell.dispatch("SCHULEN");
+    setTreeCopyHookForTesting({});
+    if (c.listHeldElsewhere) ASSERT_TRUE(other && other->USED());
+    other.reset();
+    const auto texts = boxLines(script);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].rfind(c.told, 0), 0u) << texts[1];
+    EXPECT_TRUE(fs::exists(target + "Zeitabschnitt.dbf"));  // the copy itself arrived
+    EXPECT_EQ(list(), (std::vector<std::pair<std::string, std::string>>{{"001", c.listHeldElsewhere ? root_ : target}}));
+    if (!c.settingsAFolder)
+      EXPECT_EQ(iniString(root_ + "Merovista.ini", "Setup", "Datenverzeichnis"),
+                c.listHeldElsewhere ? data_ : target + "2025_26-2/");
+  }
+}
+
+// "Löschen" of an entry whose deletion cannot be stored (the file may not grow past its first byte, as
+// on a full disk): the box says so and the entry stays.
+TEST_F(Schools, ADeletionThatCannotBeStoredIsSaidAndTheEntryStays) {
+  schoolList(inst_, root_);
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.dialog([&](gui::DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGSCHULEN&>(d);
+    ASSERT_NE(dlg.list(), nullptr);
+    dlg.list()->GOTOP();
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    dlg.oDCPSHKILL().CLICK();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, ignored);
+    dlg.oDCPSHOK().CLICK();
+  });
+  script.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY);
+  shell.dispatch("SCHULEN");
+  const auto texts = boxLines(script);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1].rfind("Hinweis: Der Eintrag konnte nicht gelöscht werden.\r\n", 0), 0u) << texts[1];
+  EXPECT_EQ(list(), (std::vector<std::pair<std::string, std::string>>{{"001", root_}}));
+}
+
+// "Formular-Update" while the installed form version does not read: refused with a box, nothing starts.
+TEST_F(Schools, AFormsUpdateWithAnUnreadableVersionTableIsRefused) {
+  schoolList(inst_, root_);
+  ASSERT_TRUE(iniWriteString(root_ + "Formularversion.inf", "VersionInfo", "ThisVersion", "3.0.010"));
+  writeFile(root_ + "FormularVersion.dbf", "kaputt");
+  bool started = false;
+  setUpdaterStarterForTesting([&](const std::string&, const std::vector<std::string>&) {
+    started = true;
+    return platform::Status::ok();
+  });
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.dialog([](gui::DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGSCHULEN&>(d);
+    dlg.oDCPSHFORMULAR().CLICK();
+    dlg.oDCPSHOK().CLICK();
+  });
+  script.reply(gui::BOXREPLYOKAY);
+  shell.dispatch("SCHULEN");
+  setUpdaterStarterForTesting({});
+  const auto texts = boxLines(script);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind("Hinweis zu den Formularen: Die installierte Formularversion kann nicht gelesen werden "
+                           "(FormularVersion.dbf).\r\nDas Formular-Update wird deshalb nicht ausgeführt.", 0),
+            0u)
+      << texts[0];
+  EXPECT_FALSE(started);
 }
 
 TEST_F(Schools, AnUpdateHandsOnlyAGenuineSetToTheProgramsUpdater) {

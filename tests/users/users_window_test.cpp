@@ -2,11 +2,14 @@
 // and the count it writes, the users window's grid (only this folder's registrations, stale ones
 // marked), signing off and on, removing, the data lock written at "Schließen", and the refusal to
 // sign off or remove a registration whose program is running.
+#include <cerrno>
+
 #include "core/shell/winshell.h"
 #include "data/all_declarations.h"
 #include "data/user_count.h"
 #include "platform/gui/bbrowser.h"
 #include "platform/gui/dialog_broker.h"
+#include "platform/os/files.h"
 #include "tests/core/shell_fixture.h"
 #include "users/registration.h"
 #include "users/users_window.h"
@@ -163,4 +166,25 @@ TEST_F(UsersWindow, ZugangOfAnotherValueSelectsNeitherAndStaysAsItWas) {
 }
 
 }  // namespace
+// The data access that cannot be stored: the box says so, "Eventuelle Änderungen wurden gespeichert!"
+// does not follow, and the access stays as it was.
+TEST_F(UsersWindow, AnAccessThatCannotBeStoredIsNotCalledSaved) {
+  ASSERT_TRUE(iniWriteString(data_ + "MerovistaUser.INI", "Benutzer", "Zugang", "Ja"));
+  WINSHELL shell(ShellMode::Admin);
+  BoxScript script;
+  script.dialog([](gui::DIALOGWINDOW& d) {
+    auto& w = dynamic_cast<BENUTZERINFO&>(d);
+    w.RBD2().PRESSED(true);
+    platform::failNextWritesForTesting(ENOSPC, 2);  // the count, then the access
+    w.oDCPSHCLOSE().CLICK();
+    platform::failNextWritesForTesting(0, 0);
+  });
+  script.reply(gui::BOXREPLYOKAY);
+  shell.dispatch("XQUSERINFO");
+  const std::vector<std::string> texts = boxTexts(script);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind("Der Datenzugang konnte nicht gespeichert werden.\r\n", 0), 0u) << texts[0];
+  EXPECT_EQ(zugang(), "Ja");
+}
+
 }  // namespace mv::testing

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QImage>
 #include <filesystem>
+#include <map>
 
 #include "core/settings/inifiles.h"
 #include "core/shell/fenster.h"
@@ -161,6 +162,29 @@ TEST_F(LibraryTest, ButtonsByMode) {
     EXPECT_EQ(w->oDCPSHKOPIE().TOOLTIPTEXT(), "Sätze oder ganze Bereiche kopieren bzw. verchieben");
     EXPECT_EQ(w->oDCPSHHILFE().TOOLTIPTEXT(), "");
   }
+}
+
+// An ordinary user's buttons stand where an administrator's do: the hidden ones keep their room.
+TEST_F(LibraryTest, ButtonsKeepTheirPlacesInBothModes) {
+  std::map<std::string, QPoint> places[2];
+  for (bool admin : {true, false}) {
+    SETGLOBAL(key::ADMIN, admin);
+    SETGLOBAL(key::FORMULIERUNGSFENSTER, false);
+    DTAFORMULIERUNG* w = open();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    for (const char* name : {"PSHHILFE", "PSHDRUCKEN", "PSHCLOSE"}) {
+      CONTROL* c = w->controlByName(name);
+      ASSERT_NE(c, nullptr) << name;
+      EXPECT_FALSE(c->widget()->isHidden()) << name;
+      places[admin ? 0 : 1][name] = c->widget()->mapTo(w->widget(), QPoint(0, 0));
+    }
+    if (!admin) EXPECT_TRUE(saveScreenshot(w->widget(), "formulierungs_hilfen_anwender"));
+  }
+  EXPECT_EQ(places[1], places[0]);
+  // "&Drucken" stands right of "&Hilfe" and well left of "&Schließen", as in the administrator's row.
+  EXPECT_LT(places[1]["PSHHILFE"].x(), places[1]["PSHDRUCKEN"].x());
+  EXPECT_LT(places[1]["PSHDRUCKEN"].x() + 200, places[1]["PSHCLOSE"].x());
 }
 
 TEST_F(LibraryTest, ExactlyTheSelectedTabIsHighlighted) {

@@ -18,6 +18,7 @@
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
+#include "platform/table/failure.h"
 #include "tools/admin/admin_password.h"
 #include "tools/admin/admin_paths.h"
 #include "tools/admin/admin_schools.h"
@@ -56,7 +57,20 @@ STANDARDSHELLWINDOW::STANDARDSHELLWINDOW(gui::WINDOW* owner) : gui::STANDARDSHEL
   }
 }
 
-void STANDARDSHELLWINDOW::WEITERESCHULEN(const std::string& root) { (void)registerSchoolFolders(root); }
+namespace {
+
+// A list another program holds is told once, by the schools dialog as it opens.
+bool toldBySchoolsDialog(const platform::Status& s) {
+  return s.osCode() == platform::kOsSharingViolation || s.subCode() == platform::kSubLockFailed;
+}
+
+}  // namespace
+
+void STANDARDSHELLWINDOW::WEITERESCHULEN(const std::string& root) {
+  const platform::Status s = registerSchoolFolders(root);
+  if (!s && !toldBySchoolsDialog(s))
+    SHOWATTENTION("Die Schulverzeichnisse konnten nicht in die Schulliste eingetragen werden.\r\n" + s.message(), "Hinweis");
+}
 
 bool STANDARDSHELLWINDOW::NEUESCHULE() {
   DLGSCHULEN dialog(this);
@@ -89,7 +103,7 @@ int APP::START(const AdminEnvironment& environment) {
   std::error_code ec;
   std::filesystem::create_directories(platform::nativePath(root), ec);
   setDefaultFolder(root);
-  (void)readInstallationSettings(program);
+  (void)readInstallationSettings(program);  // kept for installationSettings(); only read
   RECOVERREPLACEMENTS();
   const auto leave = [](int code) {
     AXITGLOBAL();
@@ -114,13 +128,14 @@ int APP::START(const AdminEnvironment& environment) {
   SETGLOBAL(key::CWP, platform::PADR(entry, 10));
   // The first school's root and the school list.
   const std::string data = iniString(iniFolder + "MEROVISTA.INI", "Setup", "Datenverzeichnis");
-  (void)ensureSchoolList(data.empty() ? std::string() : GETROOT(data));
+  if (const platform::Status s = ensureSchoolList(data.empty() ? std::string() : GETROOT(data)); !s && !toldBySchoolsDialog(s))
+    SHOWATTENTION("Die Schulliste MerovistaSchulen.dbf konnte nicht angelegt werden.\r\n" + s.message(), "Hinweis");
   {
     STANDARDSHELLWINDOW shell(nullptr);
     shell.WEITERESCHULEN(root);
     shell.SHOW();
     shell.HIDE();
-    (void)shell.NEUESCHULE();
+    (void)shell.NEUESCHULE();  // whether an update was started: the tool ends either way
   }
   return leave(0);
 }

@@ -68,6 +68,7 @@ void retireStartPassword(const std::string& start) {
            "nicht geschrieben werden kann:\r\n" + s.message() +
                "\r\n\r\nBitte entfernen Sie dort den Schlüssel \"XQAdminPasswort\".",
            "Hinweis");
+  // Unrecorded, the note comes again at the next start: the worst a failed write can do.
   (void)iniWriteInt(note, "Hinweis", "InstallationNichtBeschreibbar", 1);
 }
 
