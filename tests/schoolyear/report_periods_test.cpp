@@ -375,6 +375,7 @@ TEST_F(PeriodWindowTest, ADeletedPeriodCanBeMadeAgain) {
   // Deleted again and made again: its folder holds nothing of value now and gives way.
   platform::gui::DialogBroker::instance().clearShown();
   openWindow([&](DLGZEUGNISABSCHNITTE& w) {
+    EXPECT_TRUE(saveScreenshot(w.widget(), "zeugnis_abschnitte_wieder_angelegt"));
     select(w, name);
     w.oDCPSHKILL().CLICK();
     w.oDCPSHOK().CLICK();
