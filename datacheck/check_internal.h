@@ -44,13 +44,15 @@ bool deleteOwnIndex(platform::DBSERVER& table);
 // Builds the compound index of the table at path anew with the orders of indexes. With the table
 // exclusively the index file is deleted first, so no other order survives; while another workstation
 // holds the table the orders are replaced in the existing file as it stands (the file is never deleted
-// under another workstation). Opening failures go to the error handler in force.
+// under another workstation), or, with whileHeld false, nothing is written at all. Opening failures go
+// to the error handler in force.
 enum class IndexBuild {
   Failed,          // the table did not open, or an order could not be made
+  Held,            // whileHeld false and the table held elsewhere: nothing written
   OrdersReplaced,  // the declared orders are in the file; orders of others may remain beside them
   Anew,            // the file holds exactly the declared orders
 };
-IndexBuild rebuildIndex(const std::string& tablePath, const IndexList& indexes);
+IndexBuild rebuildIndex(const std::string& tablePath, const IndexList& indexes, bool whileHeld = true);
 
 // The wait cursor for the lifetime of the object, the arrow again afterwards on every way out.
 class WaitCursor {

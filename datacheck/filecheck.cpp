@@ -53,8 +53,8 @@ bool packPeriods() {
 // Builds the subject canon's index file anew with its declared orders (see rebuildIndex). True only
 // when the file holds exactly those orders: with the canon held elsewhere the orders of others stay, and
 // the next run builds it again.
-bool rebuildCanonIndex() {
-  return rebuildIndex(inDataFolder(canonIndexBase()), DBFAECHERKANON_VO::declaration().indexList()) ==
+bool rebuildCanonIndex(bool whileHeld) {
+  return rebuildIndex(inDataFolder(canonIndexBase()), DBFAECHERKANON_VO::declaration().indexList(), whileHeld) ==
          IndexBuild::Anew;
 }
 
@@ -94,7 +94,7 @@ void checkTable(const CheckedTable& table, const std::string& path, bool unchang
 // The same for a table the run changes after its check: done again and remembered again only when it
 // changed since it was last remembered (or was not remembered), forgotten when the work did not run
 // through.
-void afterCheck(const std::string& path, bool unchanged, bool (*work)()) {
+void afterCheck(const std::string& path, bool unchanged, const std::function<bool()>& work) {
   if (unchanged) return;
   if (work()) {
     rememberAgain(StampKind::Check, path);
@@ -134,7 +134,7 @@ const std::vector<CheckedTable>& checkedTables() {
 
 std::string checkedPath(const CheckedTable& table) { return folderOf(table.folder) + table.file; }
 
-void FILECHECK(platform::gui::WINDOW* owner) {
+void FILECHECK(platform::gui::WINDOW* owner, bool whileHeld) {
   SETGLOBAL(key::FIXEDFILES, Usual::makeArray());
   DLGANZEIGE wait(owner);
   wait.CAPTION(QStringLiteral("Datenbanken prüfen"));
@@ -160,7 +160,7 @@ void FILECHECK(platform::gui::WINDOW* owner) {
   for (size_t i = 0; i + 1 < tables.size(); ++i) checkTable(tables[i], paths[i], unchanged[i]);
   const size_t periods = at("DBZEITABSCHNITT"), canon = at("DBFAECHERKANON");
   afterCheck(paths.at(periods), unchanged.at(periods), &packPeriods);
-  afterCheck(paths.at(canon), unchanged.at(canon), &rebuildCanonIndex);
+  afterCheck(paths.at(canon), unchanged.at(canon), [whileHeld] { return rebuildCanonIndex(whileHeld); });
   checkTable(tables.back(), paths.back(), unchanged.back());
   wait.ENDDIALOG();
 }

@@ -45,9 +45,14 @@ std::string checkedPath(const CheckedTable& table);
 // "Die Datenbanken werden überprüft!" (owned by owner, may be null) and the wait cursor while it works;
 // DBCHECK for each table but the last; the report-period table packed (when it can be had exclusively);
 // the subject canon's index rebuilt with its declared orders (into the existing file, without deleting
-// it, while other workstations hold the canon); DBCHECK for the school list. Failures of the single
-// steps go to the error handler in force and the run goes on.
-void FILECHECK(platform::gui::WINDOW* owner = nullptr);
+// it, while other workstations hold the canon; with whileHeld false not at all then, as the
+// reorganisation wants it, which changes no table another program has open); DBCHECK for the school
+// list. Failures of the single steps go to the error handler in force and the run goes on.
+void FILECHECK(platform::gui::WINDOW* owner = nullptr, bool whileHeld = true);
+
+// What the menu command "Datenbanken überprüfen" says when the check is done (caption "Info"); the
+// check run itself, as the other commands run it, says nothing.
+inline constexpr const char* kCheckedText = "Die Datenbanken wurden überprüft.";
 
 // Test seam: called with the path passed for each table the run checks in full. Returns the hook before.
 using FullCheckHook = std::function<void(const std::string& path)>;

@@ -22,8 +22,10 @@ void registerMaintenanceCommands() {
     REORGANISATIONSTART(&shell);
     return platform::Usual();
   });
+  // So does the menu's table check; the one the other commands run stays silent.
   registry.registerCommand("FILECHECK", [](WINSHELL& shell, const platform::Usual&) {
     FILECHECK(&shell);
+    SHOWINFO(kCheckedText, "Info");
     return platform::Usual();
   });
   registry.registerCommand("KILLTEMP", [](WINSHELL&, const platform::Usual&) {

@@ -17,6 +17,7 @@
 #include "datacheck/check_internal.h"
 #include "datacheck/check_stamps.h"
 #include "datacheck/filecheck.h"
+#include "datacheck/memo_fill.h"
 #include "datacheck/step_tables.h"
 #include "datacheck/structure_check.h"
 #include "platform/gui/boxes.h"
@@ -90,41 +91,24 @@ bool packTable(const std::string& path) {
   return ok;
 }
 
-// Rebuilds the index of a grade-index-card table from its declaration; a missing table is left to the
-// table check run, which creates it with its orders.
+// Rebuilds the index of a grade-index-card table from its declaration while this workstation holds the
+// table exclusively (one that another program has open is left for the next run); a missing table is
+// left to the table check run, which creates it with its orders.
 // True when the index is as declared (rebuilt now, or unchanged since the last reorganisation).
 bool rebuildGradeCardIndex(std::string_view file, const char* tableClass) {
   const std::string folder = indexCardFolder();
   if (!existsIn(folder, file)) return false;
   const std::string path = fileIn(folder, file);
   if (unchangedSince(StampKind::Reorganisation, path, "")) return true;
-  return rebuildIndex(path, findTableClass(Symbol(tableClass))->info->indexList()) == IndexBuild::Anew;
+  return rebuildIndex(path, findTableClass(Symbol(tableClass))->info->indexList(), /*whileHeld=*/false) ==
+         IndexBuild::Anew;
 }
 
-bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-// Every verbal text that is empty or only blanks becomes a single blank (one that is " " already is left
-// as it is, so a second run writes nothing). A record another workstation holds locked is left alone.
-// True when every text is filled (now, or the table is unchanged since the last reorganisation).
+// The verbal texts filled (memo_fill.h): passed over when the table is unchanged since the last
+// reorganisation filled them. True when every text is filled.
 bool fillEmptyTexts(DLGPROGRESS& progress) {
   if (unchangedSince(StampKind::Reorganisation, verbalTablePath(), "")) return true;  // filled when last reorganised
-  auto verbal = openDeclaredTable<DBGESAMTVERBAL_VO>(verbalTablePath());
-  if (!verbal) return false;
-  DBGESAMTVERBAL_VO& v = *verbal;
-  bool all = true;
-  if (v.FIELDPOS("INHALT") > 0) {
-    progress.COUNT(static_cast<uint32_t>(v.RECCOUNT()));
-    uint64_t n = 0;
-    const auto empty = [&v](DBSERVER&) {
-      const std::string text = v.INHALT();
-      return onlyBlanks(text) && text != " ";
-    };
-    for (v.GOTOP(); !v.EOF(); v.SKIP()) {
-      progress.UPDATE(++n, QStringLiteral("Memo-Felder"));
-      if (empty(v) && !rewriteRecord(v, empty, [&v](DBSERVER&) { v.INHALT(" "); })) all = false;
-    }
-  }
-  return v.CLOSE().isOk() && all;
+  return fillEmptyMemos(verbalTablePath(), progress) == MemoFill::Filled;
 }
 
 }  // namespace
@@ -197,7 +181,7 @@ ReorganisationOutcome reorganise(platform::gui::WINDOW* owner) {
       std::erase_if(done, [](const std::string& file) { return sameTablePath(file, verbalTablePath()); });
     progress.ENDDIALOG();
   }
-  FILECHECK(owner);
+  FILECHECK(owner, /*whileHeld=*/false);
   for (const std::string& file : done) rememberStamp(StampKind::Reorganisation, file, file, "");
   return ReorganisationOutcome::Done;
 }

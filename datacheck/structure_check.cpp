@@ -180,12 +180,13 @@ bool deleteOwnIndex(DBSERVER& table) {
   return DBSERVER::deleteIndexFile(existingCompanion(table.fullPath(), ".cdx"));
 }
 
-IndexBuild rebuildIndex(const std::string& tablePath, const IndexList& indexes) {
+IndexBuild rebuildIndex(const std::string& tablePath, const IndexList& indexes, bool whileHeld) {
   DBSERVER table(tablePath, false, false);
   bool anew = false;
   if (table.USED()) {
     anew = deleteOwnIndex(table);
   } else {
+    if (!whileHeld) return table.STATUS().osCode() == platform::kOsSharingViolation ? IndexBuild::Held : IndexBuild::Failed;
     table.open(tablePath, true, false);
     if (!table.USED()) return IndexBuild::Failed;
   }

@@ -194,6 +194,14 @@ void DLGZEUGNISABSCHNITTE::PSHNEU() {
       break;
   }
   BZEUGNISABSCHNITTE().GOTO(periods_->RECNO());
+  if (made.earlier == CreationOutcome::EarlierSetAside)
+    SHOWINFO("Der Ordner " + made.folder + " eines gelöschten Zeugnisabschnitts enthielt noch Daten.\r\n"
+             "Er bleibt unter dem Namen " + made.asideFolder + " erhalten.",
+             "Info");
+  if (made.earlier == CreationOutcome::EarlierReplaced)
+    SHOWINFO("Der Ordner " + made.folder + " eines gelöschten Zeugnisabschnitts enthielt keine Schüler-, Klassen-, "
+             "Text- oder Beurteilungsdaten.\r\nEr wird für den neuen Zeugnisabschnitt neu angelegt.",
+             "Info");
   SHOWINFO("Das Verzeichnis " + made.folder + " wurde angelegt und\r\nnotwendige Dateien kopiert.\r\n\r\n"
            "Das Verzeichnis muss nur noch aktiviert werden!\r\n"
            "Danach können die Schülerdaten aus VELMARKISTE eingelesen werden.",

@@ -20,6 +20,9 @@
 //    wholly on the new period; the remaining steps (grade type of the classes, table check, class
 //    cache, canon, template merge, subject selection, report dates) each tell a failure and the others
 //    still run. A fresh report periods window then shows the new state.
+//  - The period's grade type goes into every class of its folder only at the period's first activation
+//    (the note its creation left, report_periods.h); a later activation keeps each class's own grade
+//    type and gives it only to classes without one. The closing message says which it was.
 #pragma once
 
 #include <cstdint>

@@ -127,16 +127,41 @@ std::vector<SetupKey> readSetup(const std::string& ini, const std::vector<SetupK
   return old;
 }
 
-Status setClassGradeType(const std::string& classTablePath, const std::string& gradeType) {
+// Whether the period's first activation is still to come: its creation noted it in the folder's user
+// file (a folder made before that note existed has been activated already).
+bool firstActivation(const std::string& folder) {
+  return iniString(folder + std::string(kMerovistaUserIni), kPeriodSection, kFirstActivationKey) == "Ja";
+}
+
+// The period's grade type into the classes of the new folder: at the period's first activation into
+// every class, later only into the classes without one, so that each class keeps its own. The number
+// of classes written goes to written.
+Status enterClassGradeType(const std::string& folder, const std::string& gradeType, bool first, int64_t& written) {
+  const std::string classTablePath = folder + std::string(classTable());
   auto classes = std::make_unique<DBKLASSEN_VO>(Usual(classTablePath), Usual(true), Usual(false));
   if (!classes->USED()) return Status::error("Die Klassentabelle " + classTablePath + " kann nicht geöffnet werden.");
   Status s = Status::ok();
-  for (bool more = classes->GOTOP(); s && more && !classes->EOF(); more = classes->SKIP(1))
+  written = 0;
+  for (bool more = classes->GOTOP(); s && more && !classes->EOF(); more = classes->SKIP(1)) {
+    if (!first && (!platform::ALLTRIM(classes->NOTENTYP()).empty() || platform::ALLTRIM(gradeType).empty())) continue;
     s = classes->FIELDPUT("NOTENTYP", Usual(gradeType));
+    if (s) ++written;
+  }
   if (s) s = classes->COMMIT();
   Status closed = classes->CLOSE();
   if (!s) return Status::error("Die Notenart der Klassen in " + classTablePath + " kann nicht eingetragen werden.\r\n" + s.message());
+  if (closed && first) closed = iniWriteString(folder + std::string(kMerovistaUserIni), kPeriodSection, kFirstActivationKey, "Nein");
   return closed;
+}
+
+// What the closing message says of the classes' grade type.
+std::string gradeTypeNote(bool first, const std::string& gradeType, int64_t written) {
+  if (first) return "Bei allen Klassen wurde als Notenart\r\n" + platform::UPPER(gradeType) + " eingetragen.";
+  std::string text = "Die Klassen behalten ihre Notenart.";
+  if (written > 0)
+    text += "\r\nBei " + std::to_string(written) + (written == 1 ? " Klasse" : " Klassen") +
+            " ohne Notenart wurde\r\n" + platform::UPPER(gradeType) + " eingetragen.";
+  return text;
 }
 
 // A step after the switch: its failure is told, and the activation goes on.
@@ -246,14 +271,16 @@ bool DLGZEUGNISABSCHNITTE::activate() {
 
   afterSwitch(period_step::kCaption, [owner] { return done([owner] { if (owner) owner->SETZECAPTION(); }); });
   afterSwitch(period_step::kWordings, [] { return done(CHECKWRS); });
-  afterSwitch(period_step::kClassGradeType, [&] { return setClassGradeType(newData + std::string(classTable()), gradeType); });
+  const bool first = firstActivation(newData);
+  int64_t written = 0;
+  afterSwitch(period_step::kClassGradeType, [&] { return enterClassGradeType(newData, gradeType, first, written); });
   PSHOK();
   hold.windowEnded();
   afterSwitch(period_step::kFileCheck, [owner] { return done([owner] { FILECHECK(owner); }); });
   afterSwitch(period_step::kClassCache, [] { return done([] { HOLEKLASSEN(); }); });
   afterSwitch(period_step::kCanonUpdate, [] { return done(UPDATEFAECHERKANON); });
-  SHOWINFO("Als neues Datenverzeichnis wurde " + folder + " aktiviert.\r\nDieses wird nun standardmäßig benutzt.\r\n\r\n"
-           "Bei allen Klassen wurde als Notenart\r\n" + platform::UPPER(gradeType) + " eingetragen.",
+  SHOWINFO("Als neues Datenverzeichnis wurde " + folder + " aktiviert.\r\nDieses wird nun standardmäßig benutzt.\r\n\r\n" +
+               gradeTypeNote(first, gradeType, written),
            "Info");
   // The table check ran a moment ago; the merge of the templates needs no second one.
   afterSwitch(period_step::kTemplateMerge, [owner] { return done([owner] { CHECK_NEUDBFS(owner, false); }); });

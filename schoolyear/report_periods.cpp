@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -12,10 +13,13 @@
 #include "core/settings/inifiles.h"
 #include "core/startup/directories.h"
 #include "data/school_files.h"
+#include "data/user_count.h"
 #include "datacheck/deletion_list.h"
+#include "datacheck/step_tables.h"
 #include "platform/os/folders.h"
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
+#include "platform/os/replacement.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 
@@ -120,7 +124,74 @@ Status freshUserFile(const std::string& folder) {
   if (ec) return Status::error("Die Datei " + file + " kann nicht ersetzt werden.");
   Status s = iniWriteInt(file, "Benutzer", "UserZahl", 0);
   if (s) s = iniWriteString(file, "Benutzer", "Zugang", "Ja");
+  if (s) s = iniWriteString(file, kPeriodSection, kFirstActivationKey, "Ja");
   return s;
+}
+
+// The name a folder with data is set aside under: "<name>_DD_MM_YYYY__hh_mm_ss" (the day from the
+// period clock), with "_2", "_3" ... when that is taken.
+std::string asideName(const std::string& root, const std::string& name) {
+  const Date today = periodToday();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "_%02d_%02d_%04d__%02d_%02d_%02d", today.day(), today.month(), today.year(),
+                local.tm_hour, local.tm_min, local.tm_sec);
+  const std::string first = name + stamp;
+  std::string candidate = first;
+  for (int n = 2; platform::folderExists(root + candidate) || fileThere(root + candidate); ++n)
+    candidate = first + "_" + std::to_string(n);
+  return candidate;
+}
+
+// Why a folder of the new period's name cannot give way ("" when it can): a live period names it, a
+// workstation is registered on it, or it is the data folder in use.
+std::string folderInUse(DBZEITABSCHNITT_VO& periods, const std::string& name, const std::string& target) {
+  const int64_t recno = periods.RECNO();
+  periods.SUSPENDNOTIFICATION();
+  bool named = false;
+  for (bool more = periods.GOTOP(); more && !periods.EOF() && !named; more = periods.SKIP(1))
+    named = !periods.DELETED() && platform::sameFileName(platform::ALLTRIM(periods.PFAD()), name);
+  periods.GOTO(recno);
+  periods.RESETNOTIFICATION();
+  const std::string keep = "\r\nDer Zeugnisabschnitt wird nicht angelegt, damit die Daten darin erhalten bleiben.";
+  if (named) return "Der Ordner " + target + " gehört zu einem anderen Zeugnisabschnitt." + keep;
+  if (comparableFolder(target) == comparableFolder(dataFolder()))
+    return "Der Ordner " + target + " ist das Datenverzeichnis, mit dem gerade gearbeitet wird." + keep;
+  if (GETUSERANZAHLPFAD(target) > 0)
+    return "Im Ordner " + target + " sind noch Anwender angemeldet." + keep;
+  return std::string();
+}
+
+// The prepared folder takes the period's name in one journaled replacement; a folder there before
+// goes aside: under asideAs beside it (kept), or, with asideAs empty, into the replacement's staging
+// (removed with it).
+Status placeFolder(const std::string& root, const std::string& workName, const std::string& name,
+                   const std::string& asideAs) {
+  const fs::path school = platform::nativePath(root);
+  const fs::path prepared = school / workName;
+  const fs::path target = school / name;
+  auto staging = platform::StagingFolder::create(school);
+  if (!staging) return Status::error("Im Schulverzeichnis " + root + " kann kein Arbeitsordner angelegt werden.");
+  // What the copy and the table engine wrote is on the disk before the journal names it.
+  std::error_code ec;
+  for (fs::directory_iterator it(prepared, ec), end; !ec && it != end; it.increment(ec)) platform::flushPath(it->path());
+  platform::flushPath(prepared);
+  platform::Replacement replacement(school);
+  replacement.addStaging(*staging);
+  const fs::path aside = staging->path() / "alt" / name;
+  replacement.replace(prepared, target, aside);
+  if (!asideAs.empty()) replacement.moveAfter(aside, school / asideAs);
+  return replacement.carryOut();
+}
+
+// A folder set aside comes back to its name (the new folder in its place has been removed).
+Status bringBack(const std::string& root, const std::string& asideAs, const std::string& name) {
+  const fs::path school = platform::nativePath(root);
+  platform::Replacement replacement(school);
+  replacement.moveAfter(school / asideAs, school / name);
+  return replacement.carryOut();
 }
 
 bool samePeriod(const DBZEITABSCHNITT_VO& t, const NewPeriodInput& input) {
@@ -257,6 +328,30 @@ void setPeriodStepProbe(PeriodStepProbe p) { probe() = std::move(p); }
 
 Status periodStep(std::string_view step) { return probe() ? probe()(step) : Status::ok(); }
 
+bool periodFolderHoldsData(const std::string& folder) {
+  const fs::path path = platform::nativePath(folder);
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) return false;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    // a journal of a replacement that was interrupted in it belongs to the recovery
+    if (file.starts_with(platform::kJournalPrefix)) return true;
+    if (file.starts_with(".")) continue;  // lock files
+    if (!it->is_regular_file(ec)) return true;
+    const std::string ext = platform::LOWER(it->path().extension().string());
+    if (ext != ".dbf" && ext != ".cdx" && ext != ".fpt" && ext != ".ini") return true;  // enciphered tables too
+  }
+  if (ec) return true;
+  for (std::string_view table : {pupilTable(), classTable(), verbalTable(), assessmentTable(), assessmentSheetTable()}) {
+    const std::string found = findTable(CHECKPATH(folder) + std::string(table));
+    if (found.empty()) continue;
+    platform::ScopedErrorHandler quiet([](const platform::Failure&) { return platform::FailureAnswer::Fail; });
+    DBSERVER t(found, /*shared=*/true, /*readOnly=*/true);
+    if (!t.USED() || liveCount(t) > 0) return true;
+  }
+  return false;
+}
+
 CreationOutcome createPeriod(DBZEITABSCHNITT_VO& periods, const NewPeriodInput& input, platform::gui::WINDOW* owner) {
   CreationOutcome out;
   if (periodExists(periods, input)) {
@@ -266,11 +361,17 @@ CreationOutcome createPeriod(DBZEITABSCHNITT_VO& periods, const NewPeriodInput& 
   const std::string root = periodSchoolRoot();
   const std::string name = periodFolderName(input.schoolYear, input.halfYear);
   const std::string target = root + name + platform::kPathSeparator;
-  if (folderHoldsAnything(target)) {
-    out.kind = CreationOutcome::FolderTaken;
-    out.message = "Der Ordner " + target + " ist bereits vorhanden und nicht leer.\r\nDer Zeugnisabschnitt wird "
-                  "nicht angelegt, damit die Daten darin erhalten bleiben.";
-    return out;
+  std::string asideAs;
+  if (platform::folderExists(target)) {
+    // A folder a deleted period left: it gives way unless something still works in it.
+    if (const std::string why = folderInUse(periods, name, target); !why.empty()) {
+      out.kind = CreationOutcome::FolderTaken;
+      out.message = why;
+      return out;
+    }
+    const bool data = periodFolderHoldsData(target);
+    if (data) asideAs = asideName(root, name);
+    if (data || folderHoldsAnything(target)) out.earlier = data ? CreationOutcome::EarlierSetAside : CreationOutcome::EarlierReplaced;
   }
   const std::string workName = preparingName(name);
   const std::string work = root + workName + platform::kPathSeparator;
@@ -278,25 +379,32 @@ CreationOutcome createPeriod(DBZEITABSCHNITT_VO& periods, const NewPeriodInput& 
 
   Status s = prepareFolder(work, workName, owner);
   if (s) s = periodStep(period_step::kRename);
-  bool renamed = false;
+  bool placed = false;
   if (s) {
-    removeFolder(target);  // an empty folder of the name gives way
-    std::error_code ec;
-    fs::rename(platform::nativePath(work), platform::nativePath(target), ec);
-    renamed = !ec;
-    if (ec) s = Status::error("Der Ordner " + work + " kann nicht in " + target + " umbenannt werden.");
+    s = placeFolder(root, workName, name, asideAs);
+    placed = s.isOk();
   }
   if (s) s = periodStep(period_step::kRecord);
   if (s) s = appendRecord(periods, input, name);
   if (!s) {
-    if (renamed) removeFolder(target);
+    std::string back;
+    if (placed) {
+      removeFolder(target);
+      if (!asideAs.empty()) {
+        const Status returned = bringBack(root, asideAs, name);
+        if (!returned)
+          back = "\r\nDer frühere Ordner liegt noch unter " + root + asideAs + ":\r\n" + returned.message();
+      }
+    }
     removeFolder(work);
+    out = CreationOutcome{};
     out.kind = CreationOutcome::Failed;
-    out.message = "Der Zeugnisabschnitt " + name + " konnte nicht angelegt werden:\r\n" + s.message();
+    out.message = "Der Zeugnisabschnitt " + name + " konnte nicht angelegt werden:\r\n" + s.message() + back;
     return out;
   }
   out.kind = CreationOutcome::Created;
   out.folder = name;
+  out.asideFolder = asideAs;
   return out;
 }
 

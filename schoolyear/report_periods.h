@@ -11,15 +11,22 @@
 // selection (AUSWAHL1 or AUSWAHL2) a tick belongs to.
 //
 // Guarantees of the creation (createPeriod):
-//  - It destroys nothing: a period of the same school year and half-year, or an existing folder of the
-//    period's name that holds anything, refuses it before anything is written.
+//  - It destroys nothing: a period of the same school year and half-year refuses it before anything is
+//    written. A folder of the period's name that a deleted period left behind is set aside under a
+//    dated name ("<Ordner>_DD_MM_YYYY__hh_mm_ss" beside it, as the safety copies of the tables are
+//    named) when it holds data of value (pupils, classes, texts, assessments, enciphered or unreadable
+//    tables, files of other kinds), and replaced when it holds nothing of value. A folder that a live
+//    period names, that a workstation is registered on or that is the data folder in use is refused.
 //  - It leaves no half period: the folder is prepared under a temporary name and takes its own name
-//    only when it is complete; the record is appended last. A failure on the way removes the
-//    temporary folder again, so there is neither a record nor a folder.
-//  - The new folder starts with a user file of its own (UserZahl 0, Zugang "Ja"), emptied pupil, text
-//    and class tables, none of the class print tables of the copied folder (named as the print-table
-//    builder names them, REPLACESLASH of the class name, and never a table of the data folder), and
-//    the template tables of a new period.
+//    only when it is complete, in one journaled replacement (platform/os/replacement.h, journal in the
+//    school root) that also sets the earlier folder aside; the record is appended last. A failure on
+//    the way removes the temporary folder again and brings a folder set aside back, so there is
+//    neither a record nor a new folder.
+//  - The new folder starts with a user file of its own (UserZahl 0, Zugang "Ja", and the note that the
+//    period's first activation is still to come, kFirstActivationKey), emptied pupil, text and class
+//    tables, none of the class print tables of the copied folder (named as the print-table builder
+//    names them, REPLACESLASH of the class name, and never a table of the data folder), and the
+//    template tables of a new period.
 //  - [Setup] "Zeugnisdatum" of "Merovista.ini" is not written: it belongs to the active period, and
 //    the activation writes it.
 #pragma once
@@ -127,13 +134,31 @@ struct CreationOutcome {
   enum Kind {
     Created,      // folder and record are there; `folder` names the folder
     Duplicate,    // a period of that school year and half-year exists
-    FolderTaken,  // a folder of the period's name holds files; `message` names it
+    FolderTaken,  // a folder of the period's name is in use; `message` says why
     Failed,       // a step failed; `message` says which; nothing is left behind
+  };
+  // What became of a folder of the period's name that was there before (Created only).
+  enum Earlier {
+    NoEarlierFolder,
+    EarlierSetAside,  // it held data: it lies beside the new one as `asideFolder`
+    EarlierReplaced,  // it held nothing of value (or was empty) and gave way
   };
   Kind kind = Failed;
   std::string folder;
   std::string message;
+  Earlier earlier = NoEarlierFolder;
+  std::string asideFolder;  // the name the earlier folder has now (EarlierSetAside)
 };
+
+// The note in a new period's "MerovistaUser.INI" ([Zeitabschnitt]) that its first activation is still
+// to come: "Ja" from the creation until that activation has entered the period's grade type into every
+// class. Later activations keep each class's own grade type.
+inline constexpr std::string_view kPeriodSection = "Zeitabschnitt";
+inline constexpr std::string_view kFirstActivationKey = "ErsteAktivierung";
+
+// Whether a folder that a deleted period left holds data of value (see the file comment): then it is
+// set aside, otherwise it gives way to the new period's folder. A missing folder holds nothing.
+bool periodFolderHoldsData(const std::string& folder);
 
 // Creates the period as the file comment says. periods is the report periods window's server; the
 // record is appended to it, and it stands on that record afterwards (on the record it stood on when

@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/settings/settingsfiles.h"
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
+#include "platform/os/replacement.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
@@ -85,10 +87,17 @@ platform::Status storeProgramPassword(const std::string& iniFile, std::string_vi
     return platform::Status::error("Das Passwort kann nicht verschlüsselt werden.");
   namespace fs = std::filesystem;
   const fs::path target = platform::nativePath(iniFile);
-  // Both keys go into a copy beside the file, which then replaces it in one rename.
-  const fs::path copy = target.parent_path() / (".mvneu-" + target.filename().string());
+  // Both keys go into a copy in a staging folder of this change's own (two changes at once never meet
+  // there; it goes with the object, and a recovery removes one a kill left), which then replaces the
+  // file in one atomic write. The file's lock is held from the read to the write, so no other write of
+  // the file falls between them.
+  std::unique_ptr<platform::StagingFolder> staging = platform::StagingFolder::create(target.parent_path());
+  if (!staging)
+    return platform::Status::error("Im Ordner " + target.parent_path().string() + " kann keine Arbeitsdatei angelegt werden.");
+  platform::Result<platform::FileLock> lock = platform::FileLock::acquire(platform::lockFileFor(target), true);
+  if (!lock) return lock.status();
+  const fs::path copy = staging->path() / target.filename();
   std::error_code ec;
-  fs::remove(copy, ec);
   if (fs::exists(target, ec)) {
     platform::Result<std::string> bytes = platform::readFileBytes(target);
     if (!bytes) return bytes.status();
@@ -100,8 +109,6 @@ platform::Status storeProgramPassword(const std::string& iniFile, std::string_vi
   platform::Result<std::string> written = s ? platform::readFileBytes(copy) : platform::Result<std::string>(s);
   if (s && !written) s = written.status();
   if (s) s = platform::writeFileAtomic(target, *written);
-  fs::remove(copy, ec);
-  fs::remove(copy.parent_path() / ("." + copy.filename().string() + ".lock"), ec);
   return s;
 }
 

@@ -8,6 +8,7 @@
 #include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
 #include "data/school_files.h"
+#include "datacheck/filecheck.h"
 #include "datacheck/reorganisation.h"
 #include "platform/os/nocase.h"
 #include "teacheredition/at_rest_key.h"
@@ -75,8 +76,10 @@ void registerTeacherEditionCommands() {
     if (c.shell) EXPORT_MEROVISTA(*c.shell, c.argument.isNumber() ? static_cast<int>(c.argument.asInteger()) : 1);
     return StepOutcome::Continue;
   });
+  // The menu's table check ends with a word on screen; the start-up's stays silent.
   r.registerCommand("FILECHECK_TSR", [](WINSHELL& shell, const Usual&) {
     FILECHECK_TSR(&shell);
+    SHOWINFO(kCheckedText, "Info");
     return Usual();
   });
   // The menu's reorganisation ends with a word on screen; the start-up's stays silent.

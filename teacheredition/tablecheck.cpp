@@ -12,6 +12,7 @@
 #include "core/shell/winshell.h"
 #include "data/school_files.h"
 #include "data/tables.h"
+#include "datacheck/memo_fill.h"
 #include "datacheck/step_tables.h"
 #include "datacheck/structure_check.h"
 #include "platform/os/nocase.h"
@@ -65,32 +66,16 @@ bool packAndReindex(const std::string& path) {
   return ok;
 }
 
-bool onlyBlanks(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-// Every text whose memo is empty or only blanks receives one blank, record by record in physical
-// order under each record's lock.
+// The memo pass of datacheck/memo_fill.h under the edition's own progress box. True when every text is
+// filled or there is no text table.
 bool fillEmptyTexts(WINSHELL* shell) {
-  auto verbal = openDeclaredTable<DBGESAMTVERBAL_VO>(verbalTablePath());
-  if (!verbal) return !findTable(verbalTablePath()).empty() ? false : true;
-  DBGESAMTVERBAL_VO& v = *verbal;
   DLGPROGRESS progress(shell);
   progress.CAPTION(QStringLiteral("Datenreorganisation"));
   progress.CANCEL(false);
-  progress.COUNT(static_cast<uint32_t>(v.RECCOUNT()));
   progress.SHOW();
-  bool all = true;
-  uint64_t n = 0;
-  const auto empty = [&v](DBSERVER&) {
-    const std::string text = v.INHALT();
-    return onlyBlanks(text) && text != " ";
-  };
-  for (v.GOTOP(); !v.EOF(); v.SKIP()) {
-    progress.UPDATE(++n, QStringLiteral("Memo-Felder"));
-    if (empty(v) && !rewriteRecord(v, empty, [&v](DBSERVER&) { v.INHALT(" "); })) all = false;
-  }
-  all = v.CLOSE().isOk() && all;
+  const MemoFill filled = fillEmptyMemos(verbalTablePath(), progress);
   progress.ENDDIALOG();
-  return all;
+  return filled == MemoFill::Filled || filled == MemoFill::Missing;
 }
 
 }  // namespace

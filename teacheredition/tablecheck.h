@@ -6,7 +6,7 @@
 //  - REORGANISATION_TSR packs the pupil, class and text tables and the wording library, each held
 //    exclusively, by the engine's pack that writes the kept records to a new file and puts it in place
 //    in one rename, rebuilds all their orders, and then gives every text whose memo is empty or only
-//    blanks a single blank.
+//    blanks a single blank (the memo pass of datacheck/memo_fill.h, on the text table held exclusively).
 // A table another program holds cannot be had exclusively: it is named in a box ("Es ist ein Problem
 // beim Reorganisieren der folgenden Datei aufgetreten:") and left whole, and the run goes on with the
 // next one. A missing table is left to the table check. Everything runs on the GUI thread.

@@ -296,7 +296,97 @@ Status furnishDemoCardsAndAssessments() {
   return s;
 }
 
+// One table of the administration program's data folder, as our engine writes its layout: created,
+// filled and given its order.
+Status writeAdministrationTable(const std::string& path, const platform::DbStruct& fields, const std::vector<Row>& rows,
+                                const char* order) {
+  Status s = DBSERVER::DBCREATE(path, fields);
+  if (s) s = appendRows(path, rows);
+  if (!s) return s;
+  DBSERVER table(path, false);
+  if (!table.USED()) return notOpened(path);
+  if (!table.ORDCREATE("", order, order)) return Status::error("Der Index von " + path + " kann nicht angelegt werden.");
+  return table.CLOSE();
+}
+
+// The master data of the next school year, as the school-administration program leaves them for the
+// direct import: pupils ("BESTAND.dbf", records of kind "2"), classes, teachers and addresses, each
+// with its index. Class 4a holds the pupils of 3a, moved up; class 3a three new pupils. Nothing here
+// comes from that program.
+Status furnishDemoAdministration(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(platform::nativePath(folder), ec);
+  if (ec) return Status::error("Der Ordner " + folder + " kann nicht angelegt werden.", ec.value());
+  struct NextPupil {
+    const char* barcode;
+    int64_t classId;
+    const char* klasse;
+    const char* zuname;
+    const char* vorname;
+    const char* geschlecht;
+    Date geboren;
+    const char* relunter;
+  };
+  const NextPupil pupils[] = {
+      {"26000001", 3, "4a", "Mustermann", "Erika", "w", Date::fromYmd(2016, 3, 7), "ev"},
+      {"26000002", 3, "4a", "Özdemir", "Emre", "m", Date::fromYmd(2016, 5, 21), "eth"},
+      {"26000003", 3, "4a", "Schäfer", "Lena", "w", Date::fromYmd(2016, 11, 2), "rk"},
+      {"26000004", 4, "3a", "Hoffmann", "Paul", "m", Date::fromYmd(2017, 4, 12), "ev"},
+      {"26000005", 4, "3a", "Kaya", "Elif", "w", Date::fromYmd(2017, 9, 3), "eth"},
+      {"26000006", 4, "3a", "Wagner", "Greta", "w", Date::fromYmd(2017, 1, 25), "rk"},
+  };
+  std::vector<Row> rows;
+  for (const NextPupil& p : pupils)
+    rows.push_back({{"BARCODE", Usual(p.barcode)}, {"KLASSE", Usual(p.klasse)}, {"ID_KLASSE", Usual(p.classId)},
+                    {"ZUNAME_S", Usual(p.zuname)}, {"VORNAME_S", Usual(p.vorname)}, {"VORNAMEN_S", Usual(p.vorname)},
+                    {"GESCHLECHT", Usual(p.geschlecht)}, {"Sex", Usual(int64_t{std::string(p.geschlecht) == "w" ? 2 : 1})},
+                    {"GEB_DATUM", Usual(p.geboren)}, {"GEBURTSORT", Usual("Musterstadt")}, {"RELUNTER", Usual(p.relunter)},
+                    {"DATEI", Usual("2")}});
+  Status s = writeAdministrationTable(
+      folder + std::string(adminPupilTable()),
+      {{"BARCODE", 'C', 8, 0, ""},    {"KLASSE", 'C', 14, 0, ""},    {"KL_NR", 'N', 2, 0, ""},
+       {"ZUNAME_S", 'C', 30, 0, ""},  {"VORNAME_S", 'C', 30, 0, ""}, {"VORNAMEN_S", 'C', 240, 0, ""},
+       {"GESCHLECHT", 'C', 1, 0, ""}, {"Sex", 'N', 1, 0, ""},       {"GEB_DATUM", 'D', 8, 0, ""},
+       {"GEBURTSORT", 'C', 30, 0, ""}, {"ID_KLASSE", 'N', 16, 0, ""}, {"RELUNTER", 'C', 8, 0, ""},
+       {"DATEI", 'C', 1, 0, ""}},
+      rows, "BARCODE");
+  auto klasse = [](int64_t id, const char* name, int64_t stufe, int64_t teacher) {
+    return Row{{"ID_KLASSE", Usual(id)}, {"KLASSE", Usual(name)},       {"ES_KLASSE", Usual(name)},
+               {"STUFE", Usual(stufe)},  {"ART", Usual("1")},           {"ID_BILD", Usual(int64_t{590})},
+               {"BILDGANG", Usual("Grundschule")}, {"LEHRER1_ID", Usual(teacher)}};
+  };
+  if (s)
+    s = writeAdministrationTable(folder + std::string(classTable()),
+                                 {{"ID_KLASSE", 'N', 16, 0, ""}, {"KLASSE", 'C', 14, 0, ""}, {"ES_KLASSE", 'C', 14, 0, ""},
+                                  {"STUFE", 'N', 2, 0, ""}, {"ART", 'C', 1, 0, ""}, {"ID_BILD", 'N', 8, 0, ""},
+                                  {"BILDGANG", 'C', 80, 0, ""}, {"LEHRER1_ID", 'N', 16, 0, ""}},
+                                 {klasse(3, "4a", 4, 101), klasse(4, "3a", 3, 102)}, "ID_KLASSE");
+  auto teacher = [](int64_t id, const char* zuname, const char* vorname, const char* kuerzel) {
+    return Row{{"LEHRER_ID", Usual(id)}, {"ZUNAME", Usual(zuname)}, {"VORNAME", Usual(vorname)},
+               {"KUERZEL", Usual(kuerzel)}, {"ADRESSE_ID", Usual(id + 500)}};
+  };
+  if (s)
+    s = writeAdministrationTable(folder + std::string(teacherTable()),
+                                 {{"LEHRER_ID", 'N', 16, 0, ""}, {"ZUNAME", 'C', 30, 0, ""}, {"VORNAME", 'C', 30, 0, ""},
+                                  {"KUERZEL", 'C', 10, 0, ""}, {"ADRESSE_ID", 'N', 16, 0, ""}},
+                                 {teacher(101, "Lämpel", "Hedwig", "LAE"), teacher(102, "Bolte", "Karl", "BOL"),
+                                  teacher(103, "Sommer", "Anna", "SOM")},
+                                 "LEHRER_ID");
+  auto address = [](int64_t id, const char* email) { return Row{{"ADRESSE_ID", Usual(id)}, {"EMAIL", Usual(email)}}; };
+  if (s)
+    s = writeAdministrationTable(folder + std::string(addressTable()),
+                                 {{"ADRESSE_ID", 'N', 16, 0, ""}, {"EMAIL", 'C', 100, 0, ""}},
+                                 {address(601, "hedwig.laempel@example.org"), address(602, "karl.bolte@example.org"),
+                                  address(603, "anna.sommer@example.org")},
+                                 "ADRESSE_ID");
+  return s;
+}
+
 }  // namespace
+
+std::string demoAdministrationFolder(std::string_view installationRoot) {
+  return CHECKPATH(installationRoot) + "Velmarkiste" + kPathSeparator + "Daten" + kPathSeparator;
+}
 
 Status furnishDemoSchool() {
   const std::string root = schoolRoot();
@@ -382,6 +472,7 @@ Status furnishDemoSchool() {
   if (s) s = furnishDemoGrades();
   if (s) s = assignDemoForms();
   if (s) s = furnishDemoCardsAndAssessments();
+  if (s) s = furnishDemoAdministration(demoAdministrationFolder(GETROOT(root)));
   // The user log's report, for this school and for the schools made from the template later.
   if (s) s = writeUserLogReport(root + std::string(kReportFolderName));
   if (s) s = writeUserLogReport(GETROOT(root) + std::string(kTemplateSchool) + kPathSeparator + std::string(kReportFolderName));

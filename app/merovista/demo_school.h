@@ -15,7 +15,14 @@ namespace mv {
 // pupils and three teachers in the mail table (addresses of "example.org", all ticked), as a delivered
 // installation has them after the first import. The settings file's data folder follows the period. The path keys are changed to the
 // period's data folder; the demo lay-out puts them back.
+// Beside the installation it lays the next school year's master data, as the school-administration
+// program leaves them for the direct import ("Daten" > "Einlesen" > "Stammdaten" > "von VELMARKISTE
+// direkt", picking that folder): classes 4a (the pupils of 3a, moved up) and 3a (three new pupils),
+// their teachers and addresses, so a new report period can be filled.
 platform::Status furnishDemoSchool();
+
+// The folder of those master data: the installation root + "Velmarkiste/Daten/".
+std::string demoAdministrationFolder(std::string_view installationRoot);
 
 // The demo's installation settings in folder's "Installation.ini", each written only where the file
 // lacks it: the first program passwords of the school edition ("lehrer" for the teachers, "admin" for

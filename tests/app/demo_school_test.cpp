@@ -1,6 +1,7 @@
 // The demo school: a fresh installation that opens without a single message, with an active report
 // period, its tables and sample classes and pupils.
 #include "app/merovista/demo_school.h"
+#include "app/merovista/registration.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@
 #include "core/settings/inifiles.h"
 #include "data/lookups_canon.h"
 #include "data/lookups_curriculum.h"
+#include "core/shell/registry.h"
+#include "core/shell/winshell.h"
+#include "exchange/dlgimporttype.h"
+#include "platform/os/folders.h"
+#include "schoolyear/report_periods.h"
 #include "data/lookups_periods.h"
 #include "datacheck/delivered_files.h"
 #include "datacheck/reorganisation.h"
@@ -149,6 +155,79 @@ TEST_F(DemoSchool, FirstStartFindsEveryTableAndTheSampleData) {
   EXPECT_EQ(furnished, 1);
 }
 
+
+// A new school year on the demo: the period made anew has no classes, and the direct import takes the
+// next year's master data that the demo carries beside the installation (the folder picked as a new
+// user picks it), so its entry window has pupils to open.
+TEST_F(DemoSchool, ANewSchoolYearIsFilledFromTheDemosMasterData) {
+  ASSERT_TRUE(layOut());
+  const std::string school = root() + "001/";
+  const std::string delivery = demoAdministrationFolder(root());
+  EXPECT_EQ(delivery, root() + "Velmarkiste/Daten/");
+  for (const char* file : {"BESTAND.dbf", "BESTAND.cdx", "Klassen.dbf", "Klassen.cdx", "Lehrer.dbf", "Lehrer.cdx",
+                           "Adressen.dbf", "Adressen.cdx"})
+    EXPECT_TRUE(std::filesystem::exists(delivery + file)) << file;
+  SETGLOBAL(key::CINIPFAD, Usual(school));
+  SETGLOBAL(key::CDATPFAD, Usual(school + "2025_26-2. Halbjahr/"));
+  SETGLOBAL(key::CFORMPFAD, Usual(school + "Formulare/"));
+  // No settings of the administration program on this computer: the import asks for its folder.
+  platform::setSpecialFolder(platform::kCsidlCommonAppData, root_ / "appdata");
+
+  // The next period, made as "Neu" makes it, and active as its activation leaves it.
+  const std::string next = school + "2026_27-1. Halbjahr/";
+  {
+    DBZEITABSCHNITT_VO periods(Usual(school + "Zeitabschnitt.dbf"), Usual(true), Usual(false));
+    ASSERT_TRUE(periods.USED());
+    const CreationOutcome made =
+        createPeriod(periods, {"2026_27", 1, platform::Date::fromYmd(2027, 1, 29), 2}, nullptr);
+    ASSERT_EQ(made.kind, CreationOutcome::Created) << made.message;
+    for (periods.GOTOP(); !periods.EOF(); periods.SKIP(1))
+      ASSERT_TRUE(periods.FIELDPUT("AKTIV", Usual(platform::ALLTRIM(periods.PFAD()) == "2026_27-1. Halbjahr")));
+    periods.CLOSE();
+  }
+  SETGLOBAL(key::CDATPFAD, Usual(next));
+  EXPECT_EQ(platform::DBSERVER(next + "Klassen.dbf", true, true).RECCOUNT(), 0) << "a new period starts without classes";
+
+  CommandRegistry::instance().clear();
+  registerSubsystems();
+  WINSHELL shell(ShellMode::User);
+  platform::gui::testing::BoxScript script;
+  script.dialog([](platform::gui::DIALOGWINDOW& d) {
+    auto& dialog = dynamic_cast<DLGIMPORTTYPE&>(d);
+    dynamic_cast<platform::gui::RADIOBUTTON*>(dialog.controlByName("RBDLOESCHEN"))->CLICK();
+    EXPECT_TRUE(testing::saveScreenshot(d.widget(), "demo_stammdaten_import"));
+    dialog.oDCPSHOK().CLICK();
+  });
+  script.reply(platform::gui::BOXREPLYYES);   // the rebuild
+  script.reply(platform::gui::BOXREPLYOKAY);  // no data found: the folder is asked for
+  script.files({QString::fromStdString(delivery)});
+  script.reply(platform::gui::BOXREPLYYES);   // "Wollen Sie diese Daten einlesen?"
+  script.reply(platform::gui::BOXREPLYOKAY);  // the import is done
+  EXPECT_EQ(shell.dispatch("EINLESENDIREKT"), DispatchResult::Command);
+  ASSERT_FALSE(script.shown().empty());
+  EXPECT_EQ(script.shown().back().text, QString::fromUtf8("Die Übernahme der Daten aus VELMARKISTE ist beendet."));
+
+  std::vector<std::string> classes, teachers, pupils;
+  {
+    platform::DBSERVER k(next + "Klassen.dbf", true, true);
+    for (k.GOTOP(); !k.EOF(); k.SKIP(1)) {
+      if (k.DELETED()) continue;
+      classes.push_back(platform::ALLTRIM(k.FIELDGET("KLASSE").asString()));
+      teachers.push_back(platform::ALLTRIM(k.FIELDGET("KUERZEL1").asString()));
+    }
+    platform::DBSERVER p(next + "Schueler.dbf", true, true);
+    for (p.GOTOP(); !p.EOF(); p.SKIP(1))
+      if (!p.DELETED())
+        pupils.push_back(platform::ALLTRIM(p.FIELDGET("VORNAME_S").asString()) + " " +
+                         platform::ALLTRIM(p.FIELDGET("ZUNAME_S").asString()));
+  }
+  EXPECT_EQ(classes, (std::vector<std::string>{"4a", "3a"}));
+  EXPECT_EQ(teachers.size(), 2u);
+  EXPECT_EQ(pupils, (std::vector<std::string>{"Erika Mustermann", "Emre Özdemir", "Lena Schäfer", "Paul Hoffmann",
+                                              "Elif Kaya", "Greta Wagner"}));
+  platform::setSpecialFolder(platform::kCsidlCommonAppData, {});
+  CommandRegistry::instance().clear();
+}
 
 TEST_F(DemoSchool, TheTemplateGetsTheDeliveredFilesAndTheDemoClassesTheirRows) {
   const platform::Status laid = layOut();

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
+#include <memory>
 #include <regex>
 
 #include "check_fixture.h"
@@ -11,6 +13,7 @@
 #include "core/shell/registry.h"
 #include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
+#include "data/user_count.h"
 #include "datacheck/filecheck.h"
 #include "datacheck/maintenance_commands.h"
 #include "datacheck/reorganisation.h"
@@ -370,6 +373,64 @@ TEST_F(Reorganisation, TablesThatCannotBeHadExclusivelyAreReportedAndLeftWhole) 
   EXPECT_TRUE(platform::fileExists(forms("Deckblaetter.dbf"))) << "the table check run makes it anew";
 }
 
+// Two workstations under one user name count as one user, so the second one's start runs the
+// reorganisation while the first has a class open (its pupils, classes, texts and canon) and the grade
+// index card (its subjects). No file of a table the other program holds changes, whatever the count
+// says: the pack, the index rebuilds, the memo pass and the closing table check each need the table
+// exclusively.
+TEST_F(Reorganisation, TheStartUpRunBesideARunningWorkstationChangesNoTableItHoldsOpen) {
+  CommandRegistry::instance().clear();
+  StepRegistry::instance().clear();
+  registerMaintenanceCommands();
+  makeDataSet();
+  registerUsers(1);  // both workstations log on as "PC0": one record, one user
+  ASSERT_EQ(GETUSERANZAHL(), 1);
+  const std::vector<std::string> held = {data("Schueler.dbf"), data("Klassen.dbf"), data("Verbal.dbf"),
+                                         data("FaecherKanon.dbf"), root("NKK/NKK_Faecher.dbf")};
+  std::vector<std::unique_ptr<OtherWorkstation>> others;
+  std::map<std::string, std::string> bytes;
+  for (const std::string& table : held) {
+    for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
+      const std::string file = platform::resolvePath(platform::withExtension(table, ext));
+      if (fs::exists(platform::nativePath(file))) bytes[file] = readNativeFile(file);
+    }
+    others.push_back(std::make_unique<OtherWorkstation>(table));
+    ASSERT_TRUE(others.back()->opened()) << table;
+  }
+  ASSERT_GE(bytes.size(), 11u) << "five tables, five indexes, the texts' memo";
+  const std::string problem = "Es ist ein Problem beim Reorganisieren der folgenden Datei aufgetreten:\r\n";
+  for (int i = 0; i < 4; ++i) boxes().reply(platform::gui::BOXREPLYOKAY);
+  const StepFunction* step = StepRegistry::instance().provided("STARTWARTUNG");
+  ASSERT_NE(step, nullptr);
+  StepContext context;
+  EXPECT_EQ((*step)(context), StepOutcome::Continue);
+
+  std::vector<std::string> told;
+  for (const auto& b : boxes().shown()) told.push_back(b.text.toStdString());
+  EXPECT_EQ(told, (std::vector<std::string>{problem + data("Schueler.dbf"), problem + data("Klassen.dbf"),
+                                            problem + data("Verbal.dbf"), problem + data("Faecherkanon.dbf")}));
+  for (const auto& [file, before] : bytes) EXPECT_TRUE(readNativeFile(file) == before) << file << " changed";
+  // the tables nobody else holds are reorganised
+  expectPacked(forms("Formulare.dbf"));
+  expectPacked(data("Beurteilung.dbf"));
+  expectIndexRebuilt(root("NKK/NKK_Noten.dbf"), "DBNKK_NOTEN");
+  const std::string two = readNativeFile(protocolPath(2));
+  EXPECT_EQ(two, expectedProtocol(two, {{"Schueler", false}, {"Klassen", false}, {"Verbal", false},
+                                        {"Faecherkanon", false}, {"Beurteilung", true}, {"Beurteilung_S", true}}));
+
+  // Once the other program has closed its tables, the next start reorganises them.
+  others.clear();
+  platform::gui::DialogBroker::instance().clearShown();
+  EXPECT_EQ((*step)(context), StepOutcome::Continue);
+  EXPECT_TRUE(boxes().shown().empty());
+  expectPacked(data("Klassen.dbf"));
+  std::vector<std::string> texts;
+  for (const Values& v : readLive(data("Verbal.dbf"))) texts.push_back(v.at("INHALT").asString());
+  EXPECT_EQ(texts, (std::vector<std::string>{" ", " ", " ", "  Ein Text  "}));
+  CommandRegistry::instance().clear();
+  StepRegistry::instance().clear();
+}
+
 TEST_F(Reorganisation, APackThatCannotWriteItsNewFileLeavesTheTableWhole) {
   makeDataSet();
   const std::string table = forms("Beiblaetter.dbf");
@@ -420,8 +481,9 @@ TEST_F(Reorganisation, StartUpStepChoosesByTheNumberOfUsers) {
   StepRegistry::instance().clear();
 }
 
-// The menu's "Daten reorganisieren" ends with a word on screen (the start-up's stays silent above).
-TEST_F(Reorganisation, TheMenuCommandSaysWhenItIsDone) {
+// The menu's "Daten reorganisieren" and "Datenbanken überprüfen" end with a word on screen (the
+// start-up's stays silent above).
+TEST_F(Reorganisation, TheMenuCommandsSayWhenTheyAreDone) {
   CommandRegistry::instance().clear();
   registerMaintenanceCommands();
   makeDataSet();
@@ -432,6 +494,15 @@ TEST_F(Reorganisation, TheMenuCommandSaysWhenItIsDone) {
   EXPECT_EQ(boxes().shown()[0].text, QString::fromUtf8("Die Daten wurden reorganisiert."));
   EXPECT_EQ(boxes().shown()[0].caption, "Info");
   EXPECT_EQ(protocolsPresent().size(), 3u);
+
+  fs::remove(platform::nativePath(data("Lehrer_Mail.dbf")));
+  platform::gui::DialogBroker::instance().clearShown();
+  boxes().reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_EQ(shell.dispatch("FILECHECK"), DispatchResult::Command);
+  ASSERT_EQ(boxes().shown().size(), 1u);
+  EXPECT_EQ(boxes().shown()[0].text, QString::fromUtf8("Die Datenbanken wurden überprüft."));
+  EXPECT_EQ(boxes().shown()[0].caption, "Info");
+  EXPECT_TRUE(platform::fileExists(data("Lehrer_Mail.dbf"))) << "the check ran before it said so";
   CommandRegistry::instance().clear();
 }
 

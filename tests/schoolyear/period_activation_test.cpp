@@ -167,6 +167,62 @@ TEST_F(ActivationTest, SeveralActiveRecordsLeaveOneAndAMissingHalfYearIsAskedFor
   EXPECT_EQ(chosen, (std::vector<bool>{false, true})) << "the selection is untouched";
 }
 
+// The bug of a school: class 5a set to "Infonoten" lost it when its period was activated a second
+// time. Only a period's first activation enters its grade type into every class; every later one
+// keeps each class's own and fills only the classes without one.
+TEST_F(ActivationTest, APeriodActivatedAgainKeepsItsClassesGradeTypes) {
+  {
+    DBSERVER k(data("Klassen.dbf"), true, false);
+    for (k.GOTOP(); !k.EOF(); k.SKIP())
+      if (platform::ALLTRIM(k.FIELDGET("KLASSE").asString()) == "5a") {
+        ASSERT_TRUE(k.FIELDPUT("NOTENTYP", Usual("Infonoten")));
+      }
+  }
+  const std::string kept = "Als neues Datenverzeichnis wurde MRVDaten aktiviert.\r\nDieses wird nun standardmäßig "
+                           "benutzt.\r\n\r\nDie Klassen behalten ihre Notenart.\r\nBei 3 Klassen ohne Notenart wurde\r\n"
+                           "GANZE NOTEN eingetragen.";
+  // The new period's first activation: every class gets its grade type.
+  queueActivation();
+  boxes().reply(BOXREPLYOKAY);
+  // From the fresh window: back to the old period, activated a second time.
+  pfadOfNext_ = "MRVDaten";
+  queueActivation();
+  boxes().reply(BOXREPLYOKAY);
+  queueFreshWindow();
+  shell_->dispatch("ZEUGNISABSCHNITTE");
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[0].text.toStdString(), kDoneText);
+  EXPECT_EQ(messages()[1].text.toStdString(), kept);
+  EXPECT_EQ(dataFolder(), dir("001/MRVDaten"));
+  EXPECT_EQ(live(data("Klassen.dbf"), "NOTENTYP"),
+            (std::vector<std::string>{"Infonoten", "Ganze Noten", "Ganze Noten", "Ganze Noten"}))
+      << "5a keeps its own, the classes without one get the period's";
+  EXPECT_EQ(live(next_ + "Klassen.dbf", "NOTENTYP"), (std::vector<std::string>{"Infonoten", "Infonoten"}));
+  EXPECT_EQ(iniString(next_ + "MerovistaUser.INI", "Zeitabschnitt", "ErsteAktivierung"), "Nein");
+
+  // The class 7b of the new period goes to points, 7a loses its grade type; the new period is
+  // activated a second time.
+  {
+    DBSERVER k(next_ + "Klassen.dbf", true, false);
+    for (k.GOTOP(); !k.EOF(); k.SKIP()) {
+      ASSERT_TRUE(k.FIELDPUT("NOTENTYP", Usual(platform::ALLTRIM(k.FIELDGET("KLASSE").asString()) == "7b" ? "Punkte (G)" : "")));
+    }
+  }
+  platform::gui::DialogBroker::instance().clearShown();
+  pfadOfNext_ = kNextFolder;
+  queueActivation();
+  boxes().reply(BOXREPLYOKAY);
+  queueFreshWindow();
+  shell_->dispatch("ZEUGNISABSCHNITTE");
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text.toStdString(),
+            "Als neues Datenverzeichnis wurde 2026_27-1. Halbjahr aktiviert.\r\nDieses wird nun standardmäßig benutzt."
+            "\r\n\r\nDie Klassen behalten ihre Notenart.\r\nBei 1 Klasse ohne Notenart wurde\r\nINFONOTEN   eingetragen.");
+  EXPECT_EQ(live(next_ + "Klassen.dbf", "NOTENTYP"), (std::vector<std::string>{"Infonoten", "Punkte (G)"}));
+  EXPECT_EQ(live(data("Klassen.dbf"), "NOTENTYP"),
+            (std::vector<std::string>{"Infonoten", "Ganze Noten", "Ganze Noten", "Ganze Noten"}));
+}
+
 TEST_F(ActivationTest, RefusalsChangeNothing) {
   struct Case {
     const char* what;

@@ -1,6 +1,7 @@
 // Fixture of the report period tests: the school of school_fixture.h working on its first data folder
 // "MRVDaten" (the active period "2025_26-2. Halbjahr" points at it), a second period
-// "2026_27-1. Halbjahr" with a folder of its own (two classes, a pupil, a canon of two subjects), a
+// "2026_27-1. Halbjahr" with a folder of its own (two classes, a pupil, a canon of two subjects, the
+// note of a creation that its first activation is still to come), a
 // deleted period, [Setup] of "Merovista.ini" for the active period, the clock on 17.12.2026, a shell,
 // and recorders: every step of a creation or activation and every call of the registration switch go
 // into trace_, and the step named in failAt_ fails.
@@ -49,6 +50,8 @@ class PeriodsTest : public SchoolYearTest {
                    {period("2024_25", 1, "2024_25-1. Halbjahr", day(30, 1, 2025), "Punkte", false).values, true}});
     for (const auto& [k, v] : oldSetup()) ASSERT_TRUE(iniWriteString(ini_, "Setup", k, v));
     fs::create_directories(next_);
+    // as the period's creation leaves it: its first activation is still to come
+    ASSERT_TRUE(iniWriteString(next_ + "MerovistaUser.INI", "Zeitabschnitt", "ErsteAktivierung", "Ja"));
     writeDeclared("DBKLASSEN", next_ + "Klassen.dbf",
                   {{{{"ID_KLASSE", Usual(int64_t{71})}, {"KLASSE", Usual("7a")}, {"NOTENTYP", Usual("Punkte")}}},
                    {{{"ID_KLASSE", Usual(int64_t{72})}, {"KLASSE", Usual("7b")}, {"Z_DATUM", Usual(day(2, 2, 2027))}}}});

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <filesystem>
+#include <regex>
 
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -308,7 +309,7 @@ TEST_F(PeriodWindowTest, CreationBuildsTheFolderAndAppendsTheRecordLast) {
   EXPECT_EQ(setupNow(), oldSetup());
 }
 
-TEST_F(PeriodWindowTest, ASecondPeriodOfTheHalfYearAndAFullLeftoverFolderAreRefused) {
+TEST_F(PeriodWindowTest, ASecondPeriodOfTheHalfYearIsRefused) {
   // The same school year and half-year as a live period.
   queueCreation(input("2026_27", 1, "29.01.2027"));
   boxes().reply(BOXREPLYOKAY);
@@ -318,31 +319,112 @@ TEST_F(PeriodWindowTest, ASecondPeriodOfTheHalfYearAndAFullLeftoverFolderAreRefu
   EXPECT_EQ(messages()[0].caption.toStdString(), "Info");
   EXPECT_TRUE(trace_.empty());
 
-  // A deleted period does not count, but the folder it left with its tables stays untouched.
+  // A folder that a live period names (its school year was edited since) is not given up either.
+  {
+    DBSERVER t(root_ + "Zeitabschnitt.dbf", true, false);
+    ASSERT_TRUE(t.GOTO(recnoOf(kNextFolder)));
+    ASSERT_TRUE(t.FIELDPUT("SCHULJAHR", Usual("2027_28")));
+  }
+  const auto before = picture(next_);
+  platform::gui::DialogBroker::instance().clearShown();
+  queueCreation(input("2026_27", 1, "29.01.2027"));
+  boxes().reply(BOXREPLYOKAY);
+  shell_->dispatch("ZEUGNISABSCHNITTE");
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text.toStdString(),
+            "Der Ordner " + next_ + " gehört zu einem anderen Zeugnisabschnitt.\r\nDer Zeugnisabschnitt wird nicht "
+            "angelegt, damit die Daten darin erhalten bleiben.");
+  EXPECT_EQ(picture(next_), before);
+  EXPECT_EQ(readLive(root_ + "Zeitabschnitt.dbf").size(), 2u);
+}
+
+// A deleted period leaves its folder; making the period again sets a folder with data aside under a
+// dated name and takes the place of one without, each with a word; the new folder is a fresh one.
+TEST_F(PeriodWindowTest, ADeletedPeriodCanBeMadeAgain) {
+  const std::string name = "2024_25-1. Halbjahr";
+  const std::string left = dir("001/" + name);
+  fs::create_directories(left);
+  writeDeclared("DBSCHUELER", left + "Schueler.dbf", {{{{"BARCODE", Usual("0000099")}}}});
+  std::ofstream(left + "Notiz.txt") << "Notiz der Schulleitung";
+  const auto leftBefore = picture(left);
+  auto asideFolders = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(root_))
+      if (e.path().filename().string().rfind(name + "_", 0) == 0) out.push_back(e.path().filename().string());
+    return out;
+  };
+  const std::string setAside = "Der Ordner " + name + " eines gelöschten Zeugnisabschnitts enthielt noch Daten.\r\n"
+                               "Er bleibt unter dem Namen ";
+  queueCreation(input("2024_25", 1, "30.01.2025"));
+  boxes().reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
+  shell_->dispatch("ZEUGNISABSCHNITTE");
+  ASSERT_EQ(messages().size(), 2u);
+  const std::vector<std::string> aside = asideFolders();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(std::regex_match(aside[0], std::regex(name + R"(_17_12_2026__\d\d_\d\d_\d\d)"))) << aside[0];
+  EXPECT_EQ(messages()[0].text.toStdString(), setAside + aside[0] + " erhalten.");
+  EXPECT_EQ(messages()[0].caption.toStdString(), "Info");
+  EXPECT_EQ(messages()[1].text.toStdString(), createdText(name));
+  EXPECT_EQ(picture(dir("001/" + aside[0])), leftBefore) << "the earlier folder is kept whole";
+  EXPECT_TRUE(readLive(left + "Schueler.dbf").empty());
+  EXPECT_EQ(live(left + "Klassen.dbf", "KLASSE").size(), 0u);
+  EXPECT_FALSE(fs::exists(left + "Notiz.txt"));
+  EXPECT_EQ(iniString(left + "MerovistaUser.INI", "Zeitabschnitt", "ErsteAktivierung"), "Ja");
+  EXPECT_EQ(readLive(root_ + "Zeitabschnitt.dbf").size(), 3u);
+
+  // Deleted again and made again: its folder holds nothing of value now and gives way.
+  platform::gui::DialogBroker::instance().clearShown();
+  openWindow([&](DLGZEUGNISABSCHNITTE& w) {
+    EXPECT_TRUE(saveScreenshot(w.widget(), "zeugnis_abschnitte_wieder_angelegt"));
+    select(w, name);
+    w.oDCPSHKILL().CLICK();
+    w.oDCPSHOK().CLICK();
+  });
+  boxes().reply(BOXREPLYYES);
+  shell_->dispatch("ZEUGNISABSCHNITTE");
+  EXPECT_EQ(readLive(root_ + "Zeitabschnitt.dbf").size(), 2u);
+  platform::gui::DialogBroker::instance().clearShown();
+  queueCreation(input("2024_25", 1, "31.01.2025"));
+  boxes().reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
+  shell_->dispatch("ZEUGNISABSCHNITTE");
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[0].text.toStdString(),
+            "Der Ordner " + name + " eines gelöschten Zeugnisabschnitts enthielt keine Schüler-, Klassen-, Text- oder "
+            "Beurteilungsdaten.\r\nEr wird für den neuen Zeugnisabschnitt neu angelegt.");
+  EXPECT_EQ(messages()[1].text.toStdString(), createdText(name));
+  EXPECT_EQ(asideFolders(), aside) << "nothing more was set aside";
+  EXPECT_TRUE(fs::exists(left + "Klassen.dbf"));
+  const std::vector<Values> records = readLive(root_ + "Zeitabschnitt.dbf");
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[2].at("Z_DATUM").asDate(), day(31, 1, 2025));
+  // Nothing of the replacement is left in the school root.
+  for (const auto& e : fs::directory_iterator(root_)) {
+    const std::string f = e.path().filename().string();
+    EXPECT_FALSE(f.rfind(".mvstage-", 0) == 0 || f.rfind(".mvjournal-", 0) == 0 || f.ends_with(".Aufbau")) << f;
+  }
+}
+
+// A creation that fails after the earlier folder was set aside brings it back to its name.
+TEST_F(PeriodWindowTest, AFailedCreationBringsTheEarlierFolderBack) {
   const std::string left = dir("001/2024_25-1. Halbjahr");
   fs::create_directories(left);
   writeDeclared("DBSCHUELER", left + "Schueler.dbf", {{{{"BARCODE", Usual("0000099")}}}});
   const auto before = picture(left);
-  platform::gui::DialogBroker::instance().clearShown();
+  failAt_ = "EINTRAG";
   queueCreation(input("2024_25", 1, "30.01.2025"));
   boxes().reply(BOXREPLYOKAY);
   shell_->dispatch("ZEUGNISABSCHNITTE");
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text.toStdString(),
-            "Der Ordner " + left + " ist bereits vorhanden und nicht leer.\r\nDer Zeugnisabschnitt wird nicht angelegt, "
-            "damit die Daten darin erhalten bleiben.");
+            "Der Zeugnisabschnitt 2024_25-1. Halbjahr konnte nicht angelegt werden:\r\nPrüffehler bei EINTRAG");
   EXPECT_EQ(picture(left), before);
+  for (const auto& e : fs::directory_iterator(root_)) {
+    const std::string f = e.path().filename().string();
+    EXPECT_FALSE(f.rfind("2024_25-1. Halbjahr_", 0) == 0 || f.rfind(".mvstage-", 0) == 0 ||
+                 f.rfind(".mvjournal-", 0) == 0 || f.ends_with(".Aufbau"))
+        << f;
+  }
   EXPECT_EQ(readLive(root_ + "Zeitabschnitt.dbf").size(), 2u);
-
-  // An empty folder of the name is taken.
-  fs::remove_all(left);
-  fs::create_directories(left);
-  platform::gui::DialogBroker::instance().clearShown();
-  queueCreation(input("2024_25", 1, "30.01.2025"));
-  boxes().reply(BOXREPLYOKAY);
-  shell_->dispatch("ZEUGNISABSCHNITTE");
-  EXPECT_EQ(messages()[0].text.toStdString(), createdText("2024_25-1. Halbjahr"));
-  EXPECT_TRUE(fs::exists(left + "Klassen.dbf"));
 }
 
 class CreationFault : public PeriodWindowTest, public ::testing::WithParamInterface<std::string> {};

@@ -146,6 +146,10 @@ TEST_F(TeacherPassword, TheOldPasswordIsCheckedWhenItsFieldIsLeftAndOkFollowsThe
 }
 
 TEST_F(TeacherPassword, YesStoresAVerifierAndThePackagePasswordSealedNeverThePassword) {
+  // The working copy of another change running at the same moment, under the name a change once used
+  // for every run: this change works in a folder of its own and leaves it alone.
+  const fs::path other = fs::path(root_) / ".mvneu-Tessaron.ini";
+  writeFile(other.string(), "[Setup]\r\nPasswort=von einer anderen Änderung\r\n");
   EXPECT_EQ(change(kTeacherPassword, std::string("  ") + kNewPassword + " ", gui::BOXREPLYYES),
             (std::vector<std::string>{"Passwort-Änderung: Soll dieses Passwort in TESSARON eingetragen werden?",
                                       "Hinweis: Neues Passwort wurde eingetragen!"}));
@@ -156,7 +160,13 @@ TEST_F(TeacherPassword, YesStoresAVerifierAndThePackagePasswordSealedNeverThePas
   EXPECT_TRUE(iniString(teacherIni(), "Setup", "Transferpasswort").starts_with("1$"));
   EXPECT_EQ(ini.find("[Setup]"), ini.rfind("[Setup]")) << "one section";
   EXPECT_EQ(globalString(key::CWP), platform::PADR(kTeacherPassword, 10)) << "the package password stays";
-  for (const auto& e : fs::directory_iterator(root_)) EXPECT_FALSE(e.path().filename().string().find("mvneu") != std::string::npos);
+  EXPECT_EQ(readFile(other.string()), "[Setup]\r\nPasswort=von einer anderen Änderung\r\n");
+  fs::remove(other);
+  for (const auto& e : fs::directory_iterator(root_)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_FALSE(name.find("mvneu") != std::string::npos || name.starts_with(".mvstage-") || name.starts_with(".mvtmp-"))
+        << name;
+  }
 
   // A second change in the same run checks against the new password.
   EXPECT_EQ(change(kNewPassword, "Dritt#3", gui::BOXREPLYYES).back(), "Hinweis: Neues Passwort wurde eingetragen!");

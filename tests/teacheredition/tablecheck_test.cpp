@@ -43,7 +43,12 @@ TEST_F(TeacherTables, TheCheckCreatesEveryMissingTable) {
     fs::remove(t.substr(0, t.size() - 4) + ".fpt");
   }
   BoxScript script;
+  script.reply(gui::BOXREPLYOKAY);
   EXPECT_EQ(shell_.dispatch("FILECHECK_TSR"), DispatchResult::Command);  // menu item 17920
+  // The menu's check ends with a word on screen.
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text, QString::fromUtf8("Die Datenbanken wurden überprüft."));
+  EXPECT_EQ(script.shown()[0].caption, "Info");
   const std::vector<std::string> expected = {data_ + "Schueler.dbf",     data_ + "FaecherKanon.dbf", data_ + "Klassen.dbf",
                                              data_ + "Noten.dbf",        data_ + "NotenWorte.dbf",   data_ + "Verbal.dbf",
                                              root_ + "ZeitAbschnitt.dbf", root_ + "Formulierungen/MRVTexte.dbf"};
