@@ -37,7 +37,10 @@ void addAreaRules(gui::BDATACOLUMN& column, int numberPos) {
   auto odd = [numberPos](const platform::ExprRecord& r) {
     return platform::VAL(fieldText(r, numberPos)).asInteger() % 2 != 0;
   };
-  column.ADDCOLORCONDITION(gui::BCOLORCONDITION(odd, gui::COLOR(gui::COLORBLACK), gui::BRUSH(gui::COLOR(gui::COLORBLUE))));
+  // A middle blue: black numbers on it read as well as on the yellow (on the dark standard blue they
+  // could hardly be read).
+  const gui::COLOR areaBlue(102, 153, 255);
+  column.ADDCOLORCONDITION(gui::BCOLORCONDITION(odd, gui::COLOR(gui::COLORBLACK), gui::BRUSH(areaBlue)));
   column.ADDCOLORCONDITION(gui::BCOLORCONDITION([odd](const platform::ExprRecord& r) { return !odd(r); },
                                                 gui::COLOR(gui::COLORBLACK), gui::BRUSH(gui::COLOR(gui::COLORYELLOW))));
 }

@@ -1,6 +1,6 @@
 // The look of a grid of wordings, shared by the pages of the wording library window and the
-// suggestions of both text-entry dialogs: the area number on blue (odd) or yellow (even; empty
-// or not a number counts as 0), and on graded kinds a wording with grade 1 to 6 on that grade's brush
+// suggestions of both text-entry dialogs: the area number in black on a middle blue (odd) or yellow
+// (even; empty or not a number counts as 0), and on graded kinds a wording with grade 1 to 6 on that grade's brush
 // (NOTENFARBE1 ... NOTENFARBE6 of the settings store, the start-up's colours when it holds none). The
 // rules are C++ conditions on the row's record, by field position.
 #pragma once

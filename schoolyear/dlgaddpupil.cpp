@@ -2,6 +2,7 @@
 #include "schoolyear/dlgaddpupil.h"
 
 #include "core/messages/messages.h"
+#include "platform/runtime/strings.h"
 #include "data/lookups_classes.h"
 #include "schoolyear/class_grid.h"
 #include "schoolyear/pupil_values.h"
@@ -17,8 +18,17 @@ DLGADDPUPIL::DLGADDPUPIL(platform::gui::WINDOW* owner) : DLGADDPUPIL_VO(owner) {
   handle("PSHCANCEL", &DLGADDPUPIL::PSHCANCEL);
   fillReligionKinds(CMBRELU_ART());
   CAPTION("Schüler hinzufügen");
-  GESCHLECHT("weibl.");
+  // No sex preset: a preset one would be stored for every pupil whose sex was not chosen.
+  GESCHLECHT("");
   RELUNTER("---");
+}
+
+void DLGADDPUPIL::PSHOK() {
+  if (platform::ALLTRIM(GESCHLECHT()).empty()) {
+    SHOWINFO(kSexMissingText, "Hinweis");
+    return;
+  }
+  ENDDIALOG(1);
 }
 
 void DLGADDPUPIL::POSTINIT() {

@@ -4,7 +4,9 @@
 // "..." buttons step a value through its fixed list (pupil_values.h): the sex, the religion instruction
 // (a text read from the table is compared without its blanks), the level (Realschule classes only)
 // and the career feedback (community-school classes of level 9 and 10 only); the last two look the
-// class up by IDKLASSE and refuse with a box for other classes. Nothing is checked on OK.
+// class up by IDKLASSE and refuse with a box for other classes. A new pupil has no sex preset (the
+// first press of its "..." gives "weibl.", the next "männl."), and OK without one says so and keeps the
+// dialog open, so that no pupil is stored with a sex nobody chose; nothing else is checked on OK.
 // DLGSCHUELERDATENWAHL: the small modal chooser "Schülerdaten" ("Was wollen Sie tun?": add, edit,
 // delete; edit at first); ERGEBNIS is "1", "2" or "3".
 #pragma once
@@ -18,6 +20,10 @@
 #include "schoolyear/dlgschuelerdatenwahl_vo.h"
 
 namespace mv {
+
+// OK on a new pupil whose sex is not chosen yet.
+inline constexpr const char* kSexMissingText =
+    "Bitte geben Sie das Geschlecht an: Die Schaltfläche \"...\" neben \"Geschlecht:\" wählt \"weibl.\" oder \"männl.\".";
 
 class DLGADDPUPIL : public DLGADDPUPIL_VO {
  public:
@@ -76,7 +82,7 @@ class DLGADDPUPIL : public DLGADDPUPIL_VO {
   void PSHRELUNTER();
   void PSHNIVEAU();
   void PSHGMSRUECKMELDUNG();
-  void PSHOK() { ENDDIALOG(1); }
+  void PSHOK();
   void PSHCANCEL() { ENDDIALOG(2); }
 
  private:

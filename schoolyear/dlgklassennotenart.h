@@ -1,7 +1,7 @@
 // DLGKLASSENNOTENART: the modal dialog "Notenart für einzelne Klassen". The grid lists every class of
-// the class table in order "Art_Stufe" with its grade type; "Info-Noten", "Ganze Noten" and "Punkte"
-// write "Infonoten", "Ganze Noten" and "Punkte (G)" into NOTENTYP of the class under the cursor at
-// once (no save step). Without a class under the cursor (an empty class table) the buttons write
+// the class table in order "Art_Stufe" with its grade type ("Infonoten" shown as "Info-Noten", as its
+// button reads); "Info-Noten", "Ganze Noten" and "Punkte" write "Infonoten", "Ganze Noten" and
+// "Punkte (G)" into NOTENTYP of the class under the cursor at once (no save step). Without a class under the cursor (an empty class table) the buttons write
 // nothing. OK keeps the window geometry under "KlassenNotenartFenster" and ends the dialog with 1; the
 // close box keeps nothing. The class table stays open as the grid's server while the dialog lives.
 #pragma once
@@ -30,6 +30,7 @@ class DLGKLASSENNOTENART : public DLGKLASSENNOTENART_VO {
 
  private:
   void setGradeType(std::string_view value);
+  void showCaptionsOfTheButtons();
   ClassGrid grid_;
 };
 

@@ -175,7 +175,7 @@ void toFloppy(WINSHELL& shell, const std::string& staging) {
                                  "Soll sie (und die folgenden) überschrieben werden ?";
     const int reply = platform::gui::DialogBroker::instance().messageBox(
         nullptr, QStringLiteral("Warnung"), QString::fromStdString(question),
-        platform::gui::BUTTONYESNO + platform::gui::BOXICONHAND);
+        platform::gui::BUTTONYESNO + platform::gui::BOXICONQUESTIONMARK);
     if (reply != platform::gui::BOXREPLYYES) {
       info(shell, "Hinweis", kSaveError);
       return;

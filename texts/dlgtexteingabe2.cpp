@@ -126,6 +126,11 @@ void DLGTEXTEINGABE2::saveGeometry() {
 void DLGTEXTEINGABE2::PSHSAVE() {
   text_ = MYRE().RTFVALUE();
   mode_ = 1;
+  if (STORE && !STORE(TextEntryOutcome{1, 1, text_, NIVEAU(), NOTE(), LUSNOTE1(), LUSNOTE2()})) {
+    // Not stored: the dialog stays as it is, the typed text still in the field.
+    mode_ = 0;
+    return;
+  }
   saveGeometry();
   ENDDIALOG(1);
 }
@@ -347,6 +352,7 @@ TextEntryOutcome runTextEntry2(gui::WINDOW* owner, const TextEntryRequest& reque
   DLGTEXTEINGABE2 dialog(owner, request.text, request.firstName, request.sex, request.subject, request.level,
                          request.grade, request.schoolType);
   dialog.CHECKFORMULIERUNGEN = request.checkWordingHint;
+  dialog.STORE = request.store;
   dialog.SHOW();
   TextEntryOutcome out;
   out.result = dialog.RESULT();

@@ -7,8 +7,9 @@
 // Contract for the caller:
 //  - Construct it with the owner (the entry window's text page) and the eight values (text as stored
 //    rich text, first name, sex code "w"/"m", subject name, level and grade as shown, possibly "---",
-//    school type), set CHECKFORMULIERUNGEN to the owner's wording hint when there is one, SHOW it and
-//    act on RESULT 1 only (2 "Abbrechen", 0 the close box).
+//    school type), set CHECKFORMULIERUNGEN to the owner's wording hint when there is one and STORE
+//    to the owner's storing when it stores while the dialog is open, SHOW it and act on RESULT 1 only
+//    (2 "Abbrechen", 0 the close box).
 //  - After result 1: MODUS 1 ("Speichern"): NEUERTEXT is the rich text of the field for this pupil;
 //    MODUS 2 ("Text für alle"): NEUERTEXT is the chosen wording, trimmed and as stored (masculine, no
 //    name), to be added to every pupil's text of the class. NIVEAU, NOTE, LUSNOTE1 and LUSNOTE2 are
@@ -41,6 +42,14 @@ namespace mv {
 inline constexpr std::string_view kSocialBehaviourSubject = "Lern- und Sozialverhalten";
 inline constexpr int kCommunitySchool = 7;
 
+// What the dialog ends with (runTextEntry2 below, and its STORE).
+struct TextEntryOutcome {
+  int result = 0;  // 1 "Speichern" or a confirmed "Text für alle"; 2 "Abbrechen"; 0 the close box
+  int mode = 0;    // 1 or 2 with result 1
+  std::string text;
+  std::string level, grade, lusGrade1, lusGrade2;
+};
+
 class DLGTEXTEINGABE2 : public DLGTEXTEINGABE2_VO, public platform::gui::GridEventReceiver {
  public:
   DLGTEXTEINGABE2(platform::gui::WINDOW* owner, std::string text, std::string firstName, std::string sex,
@@ -49,6 +58,9 @@ class DLGTEXTEINGABE2 : public DLGTEXTEINGABE2_VO, public platform::gui::GridEve
 
   // The owner's wording hint, sent first by "Noten zuordnen"; may stay empty.
   std::function<void()> CHECKFORMULIERUNGEN;
+  // "Speichern" hands its outcome (result 1, mode 1) here before the dialog closes: false (the text
+  // was not stored) keeps the dialog open as it is. May stay empty.
+  std::function<bool(const TextEntryOutcome&)> STORE;
 
   // ---- results ----
   const std::string& NEUERTEXT() const { return text_; }
@@ -124,12 +136,7 @@ struct TextEntryRequest {
   std::string grade;
   int schoolType = 0;
   std::function<void()> checkWordingHint;  // CHECKFORMULIERUNGEN of the owner; may be empty
-};
-struct TextEntryOutcome {
-  int result = 0;  // 1 "Speichern" or a confirmed "Text für alle"; 2 "Abbrechen"; 0 the close box
-  int mode = 0;    // 1 or 2 with result 1
-  std::string text;
-  std::string level, grade, lusGrade1, lusGrade2;
+  std::function<bool(const TextEntryOutcome&)> store;  // STORE of the dialog; may be empty
 };
 // Opens DLGTEXTEINGABE2 modally over owner and gives its outcome.
 TextEntryOutcome runTextEntry2(platform::gui::WINDOW* owner, const TextEntryRequest& request);

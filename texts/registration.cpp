@@ -21,6 +21,18 @@ using platform::Usual;
 
 namespace {
 
+TextEntryAnswer answerOf(const TextEntryOutcome& outcome) {
+  TextEntryAnswer answer;
+  answer.result = outcome.result;
+  answer.modus = outcome.mode;
+  answer.neuerText = outcome.text;
+  answer.niveau = outcome.level;
+  answer.note = outcome.grade;
+  answer.lusNote1 = outcome.lusGrade1;
+  answer.lusNote2 = outcome.lusGrade2;
+  return answer;
+}
+
 // The entry window's "Text bearbeiten" opens the rich-edit dialog when the word-processing editor is
 // not chosen: the entry window's arguments go in, its answer comes back in the entry window's terms.
 TextEntryAnswer openTextEntry2(platform::gui::WINDOW& owner, const TextEntryArguments& arguments) {
@@ -33,16 +45,9 @@ TextEntryAnswer openTextEntry2(platform::gui::WINDOW& owner, const TextEntryArgu
   request.grade = arguments.note;
   request.schoolType = static_cast<int>(arguments.schulArt);
   request.checkWordingHint = arguments.checkWordingHint;
-  const TextEntryOutcome outcome = runTextEntry2(&owner, request);
-  TextEntryAnswer answer;
-  answer.result = outcome.result;
-  answer.modus = outcome.mode;
-  answer.neuerText = outcome.text;
-  answer.niveau = outcome.level;
-  answer.note = outcome.grade;
-  answer.lusNote1 = outcome.lusGrade1;
-  answer.lusNote2 = outcome.lusGrade2;
-  return answer;
+  if (arguments.store)
+    request.store = [&arguments](const TextEntryOutcome& outcome) { return arguments.store(answerOf(outcome)); };
+  return answerOf(runTextEntry2(&owner, request));
 }
 
 // The text areas are maintained in administrator mode only; elsewhere the command does nothing.

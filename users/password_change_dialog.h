@@ -12,6 +12,9 @@
 //  - "&OK" is enabled exactly while both new entries are identical and the first holds at least four
 //    characters after leading and trailing blanks are removed (an emptied entry greys it again). The
 //    fields take at most ten.
+//  - The labels of the new entries read "Neues Passwort?" and "2. Eingabe" from the start (their
+//    fields stay greyed until the current password is recognised), and once it is recognised the
+//    focus goes into the first new entry, so Tab from the current password passes no field.
 #pragma once
 
 #include <QDialog>
@@ -20,6 +23,7 @@
 #include <string>
 
 #include "core/messages/messages.h"
+#include "platform/gui/app.h"
 #include "platform/gui/help_display.h"
 #include "platform/runtime/strings.h"
 
@@ -43,6 +47,8 @@ class PasswordChangeDialog : public Base {
     this->oDCPSHOK().DISABLE();
     this->SLEPWNEU().DISABLE();
     this->SLEPWNEU2().DISABLE();
+    this->TXT2().CAPTION(QString::fromUtf8(kNewLabel));
+    this->TXT3().CAPTION(QString::fromUtf8(kSecondLabel));
     this->SLEPWALT().SETFOCUS();
   }
   // Replaces the check of the current password (an empty check is ignored).
@@ -59,9 +65,9 @@ class PasswordChangeDialog : public Base {
     Base::EDITCHANGE(event);
     if (event.CONTROL() == &this->SLEPWNEU()) {
       this->SLEPWALT().DISABLE();
-      evaluateOk(false);
+      evaluateOk();
     } else if (event.CONTROL() == &this->SLEPWNEU2()) {
-      evaluateOk(true);
+      evaluateOk();
     }
   }
   void EDITFOCUSCHANGE(platform::gui::FocusChangeEvent& event) override {
@@ -70,8 +76,7 @@ class PasswordChangeDialog : public Base {
     if (event.control == &this->SLEPWALT()) {
       checkCurrent();
     } else if (event.control == &this->SLEPWNEU()) {
-      this->TXT3().CAPTION(QString::fromUtf8("2. Eingabe"));
-      evaluateOk(false);
+      evaluateOk();
     }
   }
   bool QUERYCLOSE() override { return false; }
@@ -94,18 +99,19 @@ class PasswordChangeDialog : public Base {
     if (platform::ALLTRIM(entry).empty()) return;  // nothing typed yet: the field was only passed
     if (currentCheck_ && currentCheck_(entry)) {
       recognised_ = true;
-      this->TXT2().CAPTION(QString::fromUtf8("Neues Passwort?"));
       this->SLEPWNEU().ENABLE();
       this->SLEPWNEU2().ENABLE();
+      // The field was left while the new entry was still greyed, so Tab went past it: the focus
+      // goes there once the field is left.
+      platform::gui::APP::postAfter([this] { this->SLEPWNEU().SETFOCUS(); }, this);
       return;
     }
     // The field is emptied before the box takes the focus, so leaving it for the box checks nothing.
-    this->TXT2().CAPTION(QString::fromUtf8(".."));
     this->SLEPWALT().TEXTVALUE(QString());
     SHOWINFO("Falsches Passwort!", "Hinweis");
     this->SLEPWALT().SETFOCUS();
   }
-  void evaluateOk(bool fromSecond) {
+  void evaluateOk() {
     const std::string first = text(this->SLEPWNEU());
     const bool valid = recognised_ && first == text(this->SLEPWNEU2()) && platform::LEN(platform::ALLTRIM(first)) > 3;
     if (!valid) {
@@ -113,8 +119,10 @@ class PasswordChangeDialog : public Base {
       return;
     }
     this->oDCPSHOK().ENABLE();
-    if (fromSecond) this->TXT3().CAPTION(QString::fromUtf8("2. Eingabe"));
   }
+
+  static constexpr const char* kNewLabel = "Neues Passwort?";
+  static constexpr const char* kSecondLabel = "2. Eingabe";
 
   bool recognised_ = false;
   CurrentCheck currentCheck_;

@@ -45,7 +45,7 @@ bool ASKCHOICE(std::string_view question, std::string_view caption, int defaultB
 int ASKYESNOCANCEL(std::string_view text, std::string_view caption, int defaultButton) {
   using namespace platform::gui;
   const int defaults[] = {0, 0, BOXDEFAULTBUTTON2, BOXDEFAULTBUTTON3};
-  const int type = BUTTONYESNOCANCEL + BOXICONHAND + (defaultButton >= 1 && defaultButton <= 3 ? defaults[defaultButton] : 0);
+  const int type = BUTTONYESNOCANCEL + BOXICONQUESTIONMARK + (defaultButton >= 1 && defaultButton <= 3 ? defaults[defaultButton] : 0);
   switch (box(text, caption, type)) {
     case BOXREPLYYES: return kAskYes;
     case BOXREPLYNO: return kAskNo;

@@ -3,6 +3,7 @@
 #include "core/messages/messages.h"
 #include "core/shell/fenster.h"
 #include "core/shell/registry.h"
+#include "core/shell/teacher_module.h"
 #include "core/shell/winshell.h"
 
 namespace mv {
@@ -27,8 +28,10 @@ void registerCoreCommands(CommandRegistry& r) {
   r.registerCommand("FILEEXIT", [](WINSHELL& s, const Usual&) { s.FILEEXIT(); return Usual(); });
   r.registerCommand("SETZECAPTION", [](WINSHELL& s, const Usual&) { s.SETZECAPTION(); return Usual(); });
   r.registerCommand("ZEIGESTARTFENSTER", [](WINSHELL& s, const Usual&) { s.ZEIGESTARTFENSTER(); return Usual(); });
-  r.registerCommand("ZEIGESTARTFENSTERADMIN",
-                    [](WINSHELL& s, const Usual&) { s.ZEIGESTARTFENSTERADMIN(); return Usual(); });
+  r.registerCommand("ZEIGESTARTFENSTERADMIN", [](WINSHELL& s, const Usual&) {
+    enterTeacherModule(s);
+    return Usual();
+  });
   r.registerCommand("RESTOREORIGINALFENSTER", shellCommand(restoreOriginalFenster));
   // The start window's commands are known names too: a choice not built yet gives the notice.
   for (const char* name : {"ZEUGNIS", "NOTENLISTESTART", "ZEUGNISDRUCKSTART", "TESSARONKOMPLETT", "FILEEXIT",

@@ -15,6 +15,7 @@
 #include "core/startup/myapp.h"
 #include "core/startup/sequencer.h"
 #include "core/settings/settingsfiles.h"
+#include "core/shell/teacher_module.h"
 #include "platform/gui/app.h"
 #include "platform/gui/boxes.h"
 
@@ -29,6 +30,8 @@ namespace {
 WINSHELL* g_shell = nullptr;
 // Start windows being run by the hub loop of WINSHELL::showStartWindow (nested ones counted).
 int g_startLoops = 0;
+// The administrator works in the teacher module (core/shell/teacher_module.h).
+bool g_inTeacherModule = false;
 
 // The store's reference to the shell (OSHELL); it does not own the window.
 class ShellRef : public platform::UsualObject {
@@ -71,6 +74,7 @@ void MENUENABLEALL(gui::MENU& menu, bool enable, const std::vector<std::string>&
 }
 
 WINSHELL::WINSHELL(ShellMode mode) : mode_(mode) {
+  g_inTeacherModule = false;
   const gui::MenuResource& resource = shellMenuResource(mode);
   menu_ = std::make_unique<SEMENUXP>(resource);
   toolbar_ = std::make_unique<gui::TOOLBAR>();
@@ -297,13 +301,25 @@ void WINSHELL::ZEIGESTARTFENSTER() {
   showStartWindow(/*teacherModule=*/false);
 }
 
-void WINSHELL::ZEIGESTARTFENSTERADMIN() { showStartWindow(/*teacherModule=*/true); }
+void WINSHELL::ZEIGESTARTFENSTERADMIN() {
+  // Outside the teacher module the administrator's own window is where a closed window returns.
+  if (!g_inTeacherModule) return;
+  showStartWindow(/*teacherModule=*/true);
+}
+
+void enterTeacherModule(WINSHELL& shell) {
+  g_inTeacherModule = true;
+  shell.ZEIGESTARTFENSTERADMIN();
+}
+
+bool inTeacherModule() { return g_inTeacherModule; }
 
 void WINSHELL::showStartWindow(bool teacherModule) {
   while (true) {
     auto window = createWindowClass(Symbol("DLGSTART"));
     if (!window) {
       if (teacherModule) {
+        g_inTeacherModule = false;
         showNotBuiltNotice();
       } else {
         // The start window is the user's hub; until it is built the shell's menu serves.
@@ -326,7 +342,11 @@ void WINSHELL::showStartWindow(bool teacherModule) {
     // question answered "Nein" (a loop, not a recursion: pressing such a button again and again does
     // not deepen the stack). Escape (0) and the teacher module's end (99) leave it; so does a choice
     // whose window is open or that brought a start window back itself, and the program's end.
-    if (code == 0 || code == 99 || closed_ || startShowings_ != showing || ownedWindowCount() > 0) return;
+    if (code == 0 || code == 99 || closed_) {
+      if (teacherModule) g_inTeacherModule = false;  // the module is left
+      return;
+    }
+    if (startShowings_ != showing || ownedWindowCount() > 0) return;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "core/settings/globals.h"
 #include "data/lookup_tables.h"
 #include "data/lookups_classes.h"
+#include "data/grade_type_caption.h"
 #include "data/lookups_grades.h"
 #include "data/lookups_pupils.h"
 #include "entry/grades/pupil_rows.h"
@@ -109,7 +110,7 @@ void DTAZEUGNIS::setClassGradeType(int64_t classId, const std::string& type) {
   const std::optional<ClassRecord> klasse = seekClass(classId);
   if (klasse && platform::RTRIM(klasse->NOTENTYP) != type) SETNOTENTYP(classId, type);
   aEingaben_ = GETEINGABEN(type);
-  TXTNOTENTYP().CAPTION(QString::fromStdString(type));
+  TXTNOTENTYP().CAPTION(QString::fromStdString(gradeTypeCaption(type)));
 }
 
 void DTAZEUGNIS::NOTENBROWSERANLEGEN(int64_t classId) {
@@ -154,10 +155,7 @@ void DTAZEUGNIS::NOTENBROWSERANLEGEN(int64_t classId) {
     }
   }
 
-  // The new view replaces the old one in the grid first, then the old one goes.
-  std::unique_ptr<PupilView> view = PupilView::open({classId, group}, order);
-  page1_->USE(view.get());
-  oSchuelerDb_ = std::move(view);
+  replacePupilView(PupilView::open({classId, group}, order));
 
   gui::BBROWSER& grid = page1_->BROWSER();
   grid.CURRENTMODE(Symbol("CELL"));

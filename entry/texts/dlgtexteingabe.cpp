@@ -197,6 +197,11 @@ TextEntryAnswer DLGTEXTEINGABE::answer() const {
 void DLGTEXTEINGABE::PSHSAVE() {
   modus_ = 1;
   neuerText_ = shortenTrailingParagraphs(editor().SaveToMemory(RichTextEditor::kRtf, false));
+  if (args_.store && !args_.store(TextEntryAnswer{1, 1, neuerText_, NOTE(), NIVEAU(), LUSNOTE1(), LUSNOTE2(), true})) {
+    // Not stored: the dialog stays as it is, the text typed still in the editor.
+    modus_ = 0;
+    return;
+  }
   keepGeometry();
   ENDDIALOG(1);
 }

@@ -1,6 +1,7 @@
 // DLGTEXTEINGABE: the modal dialog "Texteingabe" with the word-processing editor (button bar, ruler and
 // text area), in which one pupil's text of one subject is written. It ends with "Speichern" (MODUS 1,
-// NEUERTEXT the editor's RTF), "Text für alle" (MODUS 2, NEUERTEXT the selected wording, after a Yes)
+// NEUERTEXT the editor's RTF; with a store in the arguments only once that has stored the text, else
+// it stays open as it is), "Text für alle" (MODUS 2, NEUERTEXT the selected wording, after a Yes)
 // or "Abbrechen" (result 2). Its size and position are kept under "TextEingabeFenster" by the two
 // storing buttons; it can be enlarged but never made smaller than designed.
 //

@@ -32,7 +32,8 @@ std::string shown(const std::string& stored) {
 }
 std::string orDashes(const std::string& value) { return ALLTRIM(value).empty() ? "---" : value; }
 
-void storeForPupil(const std::string& barcode, int64_t subject, const VerbalText& opened, const TextEntryAnswer& answer,
+// True when the text is written; otherwise the user has been told why not (or declined).
+bool storeForPupil(const std::string& barcode, int64_t subject, const VerbalText& opened, const TextEntryAnswer& answer,
                    const GradeFields& grades) {
   Status why;
   const TextWrite done = writeVerbalText(
@@ -45,6 +46,7 @@ void storeForPupil(const std::string& barcode, int64_t subject, const VerbalText
       true, grades.niveau, grades.note, &why);
   if (done == TextWrite::Locked) SHOWATTENTION(kTextHeldElsewhere, "Hinweis");
   if (done == TextWrite::Failed) SHOWATTENTION("Der Text konnte nicht gespeichert werden.\r\n" + why.message(), "Hinweis");
+  return done == TextWrite::Written;
 }
 
 // A stored grade or level that the chosen one would replace.
@@ -122,6 +124,13 @@ void editVerbalText(TABCONTROL1_PAGE2& page) {
   args.note = shown(opened.note);
   args.schulArt = page.SCHULART();
   args.checkWordingHint = [&page] { page.CHECKFORMULIERUNGEN(); };
+  // "Speichern" stores while the dialog is open, so that whatever keeps the text from being stored
+  // (the other workstation's text kept, the record held, a failed write) leaves the typed text in it.
+  bool stored = false;
+  args.store = [&](const TextEntryAnswer& a) {
+    stored = storeForPupil(barcode, subject, opened, a, gradeFieldsOf(a, args.fach));
+    return stored;
+  };
 
   TextEntryAnswer answer;
   if (wordProcessingChosen()) {
@@ -143,7 +152,7 @@ void editVerbalText(TABCONTROL1_PAGE2& page) {
     page.PUTVERBAL();
     SHOWINFO(kTextForAllDone, "Info");
   } else {
-    storeForPupil(barcode, subject, opened, answer, grades);
+    if (!stored) storeForPupil(barcode, subject, opened, answer, grades);  // a dialog that did not store
     page.PUTVERBAL();
   }
 }

@@ -8,9 +8,11 @@
 // grade-range dialog of "Noten zuordnen" (textEntryDialogs().DLGNOTEZUORDNEN).
 //
 // Rules it keeps:
-//  - Mode 1 ("Speichern") writes the pupil's record under its record lock, read again under the lock:
-//    when another workstation changed the text since the dialog opened, the user is asked before it is
-//    overwritten; a record held elsewhere is said and nothing is written.
+//  - Mode 1 ("Speichern") writes the pupil's record under its record lock, read again under the lock,
+//    while the dialog is still open: when another workstation changed the text since the dialog
+//    opened, the user is asked before it is overwritten; a record held elsewhere or a failed write is
+//    said. Whenever nothing was written (also after "Nein") the dialog stays open with everything
+//    typed, so no typed text is lost without the user's "Abbrechen".
 //  - Mode 2 ("Text für alle") appends the wording as a paragraph of its own to every pupil's text
 //    (appendRtfParagraph: the old text stays intact, the wording is escaped), in the pupil's form
 //    (TEXTPARSE by GESCHLECHT); a pupil without a record gets newTextRtf with the wording. When pupils
@@ -34,6 +36,15 @@ namespace mv {
 
 class TABCONTROL1_PAGE2;
 
+// What a text-entry dialog answers once it has closed.
+struct TextEntryAnswer {
+  int result = 0;  // 1: store; anything else: store nothing
+  int modus = 0;   // 1 "Speichern", 2 "Text für alle"
+  std::string neuerText;  // mode 1: the text as RTF; mode 2: the chosen wording as plain text
+  std::string note, niveau, lusNote1, lusNote2;
+  bool wordProcessing = false;  // answered by DLGTEXTEINGABE
+};
+
 // What both text-entry dialogs are given, in the order of their constructors.
 struct TextEntryArguments {
   std::string text;        // the current text as RTF ("" when the pupil has none)
@@ -44,15 +55,9 @@ struct TextEntryArguments {
   std::string note;        // the shown grade (or social-behaviour grade), "---" for none
   unsigned schulArt = 0;   // the class's school type
   std::function<void()> checkWordingHint;  // CHECKFORMULIERUNGEN of the text page; may be empty
-};
-
-// What a text-entry dialog answers once it has closed.
-struct TextEntryAnswer {
-  int result = 0;  // 1: store; anything else: store nothing
-  int modus = 0;   // 1 "Speichern", 2 "Text für alle"
-  std::string neuerText;  // mode 1: the text as RTF; mode 2: the chosen wording as plain text
-  std::string note, niveau, lusNote1, lusNote2;
-  bool wordProcessing = false;  // answered by DLGTEXTEINGABE
+  // "Speichern" hands the dialog's answer (result 1, mode 1) here before the dialog closes: true
+  // when the text is stored, and the dialog closes; false keeps it open as it is. May be empty.
+  std::function<bool(const TextEntryAnswer&)> store;
 };
 
 // What the grade-range dialog answers: result 1 (OK) with the first and last rank and the grade

@@ -19,6 +19,7 @@
 #include "core/shell/winshell.h"
 #include "data/lookup_tables.h"
 #include "data/lookups_classes.h"
+#include "data/grade_type_caption.h"
 #include "data/lookups_grades.h"
 #include "data/school_files.h"
 #include "entry/window/fenster_tsr.h"
@@ -132,9 +133,7 @@ DTAZEUGNIS::DTAZEUGNIS(gui::WINDOW* owner) : DTAZEUGNIS_VO(owner) {
 
 DTAZEUGNIS::~DTAZEUGNIS() {
   if (!closed_) {
-    page3_->SETSERVER(nullptr);
-    page1_->USE(nullptr);
-    if (oSchuelerDb_) oSchuelerDb_->CLOSE();
+    replacePupilView(nullptr);
     if (opened_) SETGLOBAL(key::FENSTEROFFEN, false);
   }
   // The tab control gives the pages back before they go.
@@ -201,7 +200,7 @@ void DTAZEUGNIS::loadFirstClass() {
   if (cNotenTyp_.empty()) {
     showGradeTypeMissing(kGradeTypeMissingAtStart);
   } else {
-    TXTNOTENTYP().CAPTION(QString::fromStdString(cNotenTyp_));
+    TXTNOTENTYP().CAPTION(QString::fromStdString(gradeTypeCaption(cNotenTyp_)));
   }
   aEingaben_ = GETEINGABEN(cNotenTyp_);
 
@@ -244,6 +243,12 @@ void DTAZEUGNIS::LISTBOXSELECT(gui::ControlEvent& event) {
   refreshSelectedPage();
 }
 
+void DTAZEUGNIS::replacePupilView(std::unique_ptr<PupilView> view) {
+  page3_->SETSERVER(nTabSeite_ == 3 ? view.get() : nullptr);
+  page1_->USE(view.get());
+  oSchuelerDb_ = std::move(view);
+}
+
 void DTAZEUGNIS::refreshSelectedPage() {
   switch (nTabSeite_) {
     case 1: page1_->SETFOCUS(); break;
@@ -252,7 +257,10 @@ void DTAZEUGNIS::refreshSelectedPage() {
       page2_->TABSFESTLEGEN();
       page2_->PUTVERBAL();
       break;
-    case 3: page3_->SETSERVER(SCHUELERSERVER()); break;
+    case 3:
+      // The view's replacement has bound the special-case grids already.
+      if (page3_->MYSERVER() != SCHUELERSERVER()) page3_->SETSERVER(SCHUELERSERVER());
+      break;
     default: break;
   }
 }
@@ -359,13 +367,11 @@ void DTAZEUGNIS::closeSteps() {
   const bool admin = globalLogic(key::ADMIN);
   const bool tessaron = globalLogic(key::LTESSARON);
   // The pupil view goes with everything written.
-  page3_->SETSERVER(nullptr);
-  page1_->USE(nullptr);
   if (oSchuelerDb_) {
-    oSchuelerDb_->COMMIT();
-    oSchuelerDb_->CLOSE();
-    oSchuelerDb_.reset();
+    if (const platform::Status committed = oSchuelerDb_->COMMIT(); !committed)
+      SHOWATTENTION("Die letzte Eingabe konnte nicht gespeichert werden.\r\n" + committed.message(), "Hinweis");
   }
+  replacePupilView(nullptr);
   if (QWidget* f = frame()) {
     const FensterGeometrie g{f->x(), f->y(), f->width(), f->height()};
     if (tessaron) {

@@ -155,6 +155,10 @@ class DTAZEUGNIS : public DTAZEUGNIS_VO {
   void loadFirstClass();
   void showGradeTypeMissing(std::string_view text);
   void refreshSelectedPage();
+  // The one place where the class's pupil view changes: every grid on the old view lets go of it
+  // before it closes (the special-case grids take the new view when their page is shown, else when
+  // it is chosen), then the grade grid takes the new one. nullptr leaves no view.
+  void replacePupilView(std::unique_ptr<PupilView> view);
   void setClassGradeType(int64_t classId, const std::string& type);
   void buildColumns(ColumnBuilder builder);
   void applyColumns(const GradeColumnPlan& plan);

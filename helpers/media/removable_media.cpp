@@ -127,7 +127,7 @@ DISKETTE& DISKETTE::SPEICHERN(const std::vector<std::string>& files) {
                                    kCrLf + "Soll sie (und die folgenden) überschrieben werden ?";
       const int reply = platform::gui::DialogBroker::instance().messageBox(
           nullptr, QStringLiteral("Warnung"), QString::fromStdString(question),
-          platform::gui::BUTTONYESNO + platform::gui::BOXICONHAND);
+          platform::gui::BUTTONYESNO + platform::gui::BOXICONQUESTIONMARK);
       if (reply != platform::gui::BOXREPLYYES) break;  // this file and all later ones stay uncopied
       overwriteAll = true;
     }

@@ -85,14 +85,17 @@ def index_card():
 
 
 def assessment_sheet():
-    steps = ["trifft zu", "trifft eher zu", "trifft eher nicht zu", "trifft nicht zu"]
+    # The steps as the assessment grid's legend names them, so the sheet and the window say the same.
+    steps = ["+++ trifft in vollem Umfang zu", "++ trifft meistens zu", "+ trifft gelegentlich zu",
+             "- trifft selten zu"]
     columns = [
         {"width": 36, "header": {"text": "Bereich", "font": {"bold": True}},
          "body": {"text": "{{Trim$(RUBRIK)}}", "font": {"bold": True}}},
-        {"width": 78, "header": {"text": "Aussage", "font": {"bold": True}}, "body": {"text": "{{Trim$(RTEXT)}}"}},
+        {"width": 66, "header": {"text": "Aussage", "font": {"bold": True}}, "body": {"text": "{{Trim$(RTEXT)}}"}},
     ]
+    # 17 mm a step: the longest word of the headings, "gelegentlich", fits in one line.
     for n, step in enumerate(steps, start=1):
-        columns.append({"width": 14, "header": {"text": step, "align": "center", "font": {"bold": True, "size": 7}},
+        columns.append({"width": 17, "header": {"text": step, "align": "center", "font": {"bold": True, "size": 7}},
                         "body": {"text": "{{Cond(CHECK%d, 'X', '')}}" % n, "align": "center",
                                  "font": {"bold": True}}})
     return {

@@ -252,7 +252,7 @@ TEST_F(GridWindowTest, AFirstClassWithTheIdZeroOrNoClassAtAllOpensEmpty) {
   }
 }
 
-TEST_F(GridWindowTest, ClosingSavesGivesTheShellBackAndShowsTheStartWindowOfTheMode) {
+TEST_F(GridWindowTest, ClosingSavesGivesTheShellBackAndShowsTheStartWindowWhereItCameFrom) {
   ASSERT_TRUE(iniWriteString(schoolIniFile(), "Setup", "Fenstersicherung", "1"));
   for (bool admin : {true, false}) {
     SCOPED_TRACE(admin);
@@ -269,8 +269,13 @@ TEST_F(GridWindowTest, ClosingSavesGivesTheShellBackAndShowsTheStartWindowOfTheM
     EXPECT_EQ(ticksOf("0000002").back(), admin ? "03/01:.x.." : "03/01:.xx.");
     EXPECT_GT(iniInt(schoolIniFile(), fensterSection("BeurteilungsFenster"), "Width"), 0);
     APP::pumpPendingEvents();
-    ASSERT_EQ(starts_.size(), 1u);
-    EXPECT_EQ(starts_[0]->CAPTION(), admin ? "Lehrkräftemodul : Startfenster" : "Platzhalter");
+    if (admin) {
+      // Opened from the administrator's menu: back to the administrator's window, no start window.
+      EXPECT_TRUE(starts_.empty());
+    } else {
+      ASSERT_EQ(starts_.size(), 1u);
+      EXPECT_EQ(starts_[0]->CAPTION(), "Platzhalter");
+    }
   }
 }
 

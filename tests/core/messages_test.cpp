@@ -48,7 +48,7 @@ TEST(MessagesTest, YesNoCancelGivesSixThreeTwoAndPreselectsTheDefault) {
     EXPECT_EQ(ASKYESNOCANCEL("Eintragen?", "Abfrage", c.defaultButton), c.expected) << c.defaultButton;
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].caption, "Abfrage");
-    EXPECT_EQ(script.shown()[0].icon, BoxIcon::Stop);
+    EXPECT_EQ(script.shown()[0].icon, BoxIcon::Question);  // a question, not an error
     EXPECT_EQ(script.shown()[0].buttons, (std::vector<int>{BOXREPLYYES, BOXREPLYNO, BOXREPLYCANCEL}));
     EXPECT_EQ(script.shown()[0].defaultButton, c.preselected) << c.defaultButton;
   }

@@ -1,5 +1,6 @@
 // The shell window: menus and toolbar by mode, every menu item's dispatch, window classes, the start
 // window's codes, the caption, greying, closing and the deletion list.
+#include "core/shell/teacher_module.h"
 #include "core/shell/winshell.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +220,7 @@ TEST_F(ShellWindowTest, StartWindowCodes) {
     const bool comesBack = c.code != 0 && c.code != 99;
     if (comesBack) script.dialog([&](DIALOGWINDOW& d) { ++shown; d.ENDDIALOG(0); });
     if (c.viaAdminModule) {
-      shell.ZEIGESTARTFENSTERADMIN();
+      enterTeacherModule(shell);  // the menu item "Lehrkräfte-Modul"
       EXPECT_EQ(caption, QString::fromUtf8("Lehrkräftemodul : Startfenster"));
       EXPECT_EQ(adminText, QString::fromUtf8("Lehrkräfte-Modul schließen"));
     } else {
@@ -234,6 +235,48 @@ TEST_F(ShellWindowTest, StartWindowCodes) {
   BoxScript none;
   admin.ZEIGESTARTFENSTER();
   EXPECT_TRUE(none.shown().empty());
+}
+
+// What a window or print run opened from the administrator's menu calls when it is done brings no
+// start window: the administrator's own window stays. Inside the teacher module (its menu item,
+// through the real registration) it brings the module's start window back, until the module is left.
+TEST_F(ShellWindowTest, TheTeacherModulesStartWindowComesBackOnlyInsideTheModule) {
+  registerCoreCommands(CommandRegistry::instance());
+  SETGLOBAL(key::ADMIN, true);
+  WINSHELL shell(ShellMode::Admin);
+  CommandRegistry::instance().registerWindowClass("DLGSTART", [&](WINSHELL& s, const Usual&) {
+    return std::make_unique<StartStandIn>(&s);
+  });
+  int done = 0;
+  CommandRegistry::instance().registerCommand("FORMULIERUNGEN", [&done](WINSHELL& s, const Usual&) {
+    ++done;
+    s.ZEIGESTARTFENSTERADMIN();  // as a window closing, or a print run ending, does
+    return Usual();
+  });
+  {
+    BoxScript script;
+    EXPECT_EQ(shell.dispatch("FORMULIERUNGEN"), DispatchResult::Command);  // from the administrator's menu
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_FALSE(inTeacherModule());
+  }
+  {
+    BoxScript script;
+    std::vector<QString> captions;
+    const auto answer = [&captions](int code) {
+      return [&captions, code](DIALOGWINDOW& d) {
+        captions.push_back(d.CAPTION());
+        d.ENDDIALOG(code);
+      };
+    };
+    script.dialog(answer(11)).dialog(answer(0));  // a choice, then Escape in the start window it brings back
+    EXPECT_EQ(shell.dispatch("ZEIGESTARTFENSTERADMIN"), DispatchResult::Command);  // "Lehrkräfte-Modul"
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(captions, (std::vector<QString>(2, QString::fromUtf8("Lehrkräftemodul : Startfenster"))));
+    EXPECT_FALSE(inTeacherModule()) << "Escape leaves the module";
+    shell.ZEIGESTARTFENSTERADMIN();
+    EXPECT_EQ(script.shown().size(), 2u);
+  }
 }
 
 TEST_F(ShellWindowTest, CaptionAndGreying) {

@@ -7,9 +7,11 @@
 #include "core/settings/globals.h"
 #include "core/startup/conventions.h"
 #include "data/all_declarations.h"
+#include "entry/texts/verbal_records.h"
 #include "entry/window/dtazeugnis.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dialog_broker.h"
+#include "platform/richtext/rtf_text.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/table_settings.h"
 #include "schoolyear/class_cache.h"
@@ -80,6 +82,12 @@ int runEntryWorkstation(int argc, char** argv) {
     DBSCHUELER_VO pupils(Usual(a[2] + "Schueler.dbf"), Usual(true), Usual(false));
     for (pupils.GOTOP(); !pupils.EOF() && platform::RTRIM(pupils.ZUNAME_S()) != a[4];) pupils.SKIP();
     report.line(!pupils.EOF() && pupils.RLOCK(pupils.RECNO()) ? "lock taken" : "lock refused");
+  } else if (mode == "text" && argc >= 7) {
+    const std::string text = platform::newTextRtf("Arial", 10, a[6]);
+    const TextWrite done = writeVerbalText(
+        a[4], std::stoll(a[5]), [&text](const VerbalText&, bool&) -> std::optional<std::string> { return text; }, false,
+        "", "");
+    report.line(done == TextWrite::Written ? "text stored" : "text not stored");
   } else {
     return 2;
   }

@@ -10,8 +10,10 @@
 //        switches grade entry on at the pupil of that row, writes the ready file and waits to be killed
 //   lock <surname>
 //        tries the pupil's record lock on a server of its own
-// Report lines: "editor yes|no", "stored", "refused", "lock taken|refused", "box <caption>|<text>"
-// (line breaks as "/"), "done".
+//   text <barcode> <subject id> <plain text>
+//        stores the pupil's text of the subject as "Speichern" of the text-entry dialog writes it
+// Report lines: "editor yes|no", "stored", "refused", "lock taken|refused", "text stored|not stored",
+// "box <caption>|<text>" (line breaks as "/"), "done".
 #pragma once
 
 #include <sys/types.h>

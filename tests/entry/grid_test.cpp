@@ -291,7 +291,8 @@ TEST_F(GradeGridTest, CommunitySchoolReportKinds) {
     grades.erase(grades.begin(), grades.begin() + 2);
     EXPECT_EQ(grades, c.columns);
     if (c.answer) {
-      EXPECT_EQ(w->TXTNOTENTYP().CAPTION().toStdString(), c.gradeType);
+      // Shown as the buttons name it.
+      EXPECT_EQ(w->TXTNOTENTYP().CAPTION().toStdString(), c.gradeType == std::string("Infonoten") ? "Info-Noten" : c.gradeType);
     }
     w->PSHCLOSE();
   }

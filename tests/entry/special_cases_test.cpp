@@ -1,15 +1,20 @@
-// The page "Sonderfälle" over real tables: the six grids on the class's pupil view, the decimal grades
+// The page "Sonderfälle" over real tables: the six grids on the class's pupil view (also after every
+// rebuild of the view, on every tab), the decimal grades
 // typed on pages 2, 3 and 5 (read back from the file), the record lock of such an edit, the best
 // subject buttons, check box and talk dates, and the transfer of decimal grades into a grade column
 // (every pupil of the class, those the community-school grid hides included; the overwrite question,
 // a pupil held elsewhere named).
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
+
 #include "controls/standard_edits.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
 #include "entry/window/dlggmszeugnis.h"
 #include "grade_entry_fixture.h"
+#include "schoolyear/dlgaddpupil.h"
+#include "schoolyear/pupil_master_data.h"
 
 namespace mv::testing {
 namespace {
@@ -100,6 +105,84 @@ TEST_F(SpecialCasesTest, SixGridsShowTheGradeGridsPupilsWithOneCurrentRow) {
   EXPECT_EQ(w->page1().BROWSER().currentRow(), 1);
   shown(*w, 2);
   screenshot(*w, "sonderfaelle.png");
+}
+
+// Every rebuild of the class's pupil view (another class chosen, a pupil added, a pupil deleted), made
+// on each of the three tabs, then a walk through every tab and every inner page: each grid shows the
+// class shown on the one view of the window, and nothing reads a view that went (the test build runs
+// under the address sanitizer, which ends the test at such a read).
+TEST_F(SpecialCasesTest, EveryTabAfterEveryRebuildShowsTheClassShown) {
+  addClass(2, "4b", 10, 4);
+  addPupil(2, "Dorn", "Udo", "m");
+  addPupil(2, "Ernst", "Ute", "w");
+  DTAZEUGNIS* w = openOnSpecialCases();  // on 4b, the first class
+  ASSERT_NE(w, nullptr);
+  QTabWidget* tabs = w->TABCONTROL1().tabWidget();
+  choose(w->CMBKLASSE(), 2);
+  const auto walk = [&](const std::vector<std::string>& pupils, const std::string& when) {
+    SCOPED_TRACE(when);
+    for (int tab : {0, 2, 1, 2, 0}) {
+      tabs->setCurrentIndex(tab);
+      platform::gui::APP::pumpPendingEvents();
+    }
+    EXPECT_EQ(surnames(grid(*w)), pupils);
+    tabs->setCurrentIndex(2);
+    for (int p = 1; p <= 6; ++p) {
+      BBROWSER& g = shown(*w, p);
+      EXPECT_EQ(g.SERVER(), w->SCHUELERSERVER()) << p;
+      EXPECT_EQ(surnames(g), pupils) << p;
+    }
+    w->SKIPNEXT();
+    for (int p = 1; p <= 6; ++p) EXPECT_EQ(w->page3().grid(p).currentRow(), grid(*w).currentRow()) << p;
+  };
+  const std::vector<std::string> seven = {"Adler", "Berg", "Czerny"};
+  const std::vector<std::string> four = {"Dorn", "Ernst"};
+  BoxScript script;
+  for (int tab : {2, 0, 1}) {
+    const std::string on = " on tab " + std::to_string(tab + 1);
+    tabs->setCurrentIndex(tab);
+    platform::gui::APP::pumpPendingEvents();
+    choose(w->CMBKLASSE(), 1);  // in the order "Art_Stufe" 4b comes first
+    walk(four, "4b chosen" + on);
+    tabs->setCurrentIndex(tab);
+    choose(w->CMBKLASSE(), 2);
+    walk(seven, "7a chosen" + on);
+
+    tabs->setCurrentIndex(tab);
+    script.dialog([](DIALOGWINDOW& d) {
+      auto& c = dynamic_cast<DLGSCHUELERDATENWAHL&>(d);
+      c.RBDADD().CLICK();
+      c.oDCPSHOK().CLICK();
+    });
+    script.dialog([](DIALOGWINDOW& d) {
+      auto& p = dynamic_cast<DLGADDPUPIL&>(d);
+      p.ZUNAME("Bauer");
+      p.VORNAME("Lea");
+      p.GESCHLECHT("weibl.");
+      p.oDCPSHOK().CLICK();
+    });
+    w->oDCPSHSCHUELERDATEN().CLICK();
+    EXPECT_EQ(platform::RTRIM(w->SCHUELERSERVER()->FIELDGET("ZUNAME_S").asString()), "Bauer");
+    if (tab == 2) {
+      // Added on the page "Sonderfälle": its grids show the new pupil at once.
+      for (int p = 1; p <= 6; ++p)
+        EXPECT_EQ(surnames(w->page3().grid(p)), (std::vector<std::string>{"Adler", "Bauer", "Berg", "Czerny"})) << p;
+    }
+    walk({"Adler", "Bauer", "Berg", "Czerny"}, "pupil added" + on);
+
+    tabs->setCurrentIndex(tab);
+    platform::gui::APP::pumpPendingEvents();
+    w->GOTOP();
+    w->SKIPNEXT();  // Bauer
+    script.dialog([](DIALOGWINDOW& d) {
+      auto& c = dynamic_cast<DLGSCHUELERDATENWAHL&>(d);
+      c.RBDKILL().CLICK();
+      c.oDCPSHOK().CLICK();
+    });
+    script.reply(BOXREPLYYES);
+    w->oDCPSHSCHUELERDATEN().CLICK();
+    walk(seven, "pupil deleted" + on);
+  }
 }
 
 TEST_F(SpecialCasesTest, ChoosingTheTabAgainRebuildsWidthsAndShowsTheCheckBoxes) {

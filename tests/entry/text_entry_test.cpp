@@ -1,6 +1,7 @@
 // "Text bearbeiten" over real tables: the choice of the dialog, the word-processing dialog's frame
 // (empty-text skeleton, grade fields, no spell checker), storing one text under its lock (also after
-// another workstation changed or holds it), "Text für alle" over every stored kind of text, and the
+// another workstation, a second process, changed or holds it, the dialog then staying open with the
+// typed text), "Text für alle" over every stored kind of text, and the
 // "Speichern" shortening and the grade fields taken from an answer.
 #include <gtest/gtest.h>
 
@@ -21,9 +22,11 @@
 #include "entry/texts/tabcontrol1_page2.h"
 #include "entry/texts/text_entry.h"
 #include "entry/texts/verbal_records.h"
+#include "entry_workstation.h"
 #include "grade_entry_fixture.h"
 #include "platform/richtext/rich_text_editor.h"
 #include "platform/richtext/rtf_text.h"
+#include "tests/support/child_process.h"
 #include "tests/support/outside_tool.h"
 
 namespace mv::testing {
@@ -52,18 +55,6 @@ class TextEntryTest : public GradeEntryTest {
   void editor(int value) { ASSERT_TRUE(iniWriteInt(editionIniFile(), "Setup", "Editor", value)); }
   // The stored record of the pupil for the subject.
   VerbalText textOf(const std::string& barcode) { return readVerbalText(barcode, subject_); }
-  void changeElsewhere(const std::string& barcode, const std::string& inhalt) {
-    DBGESAMTVERBAL_VO t(Usual(data_ + "Verbal.dbf"), Usual(true), Usual(false));
-    for (t.GOTOP(); !t.EOF(); t.SKIP())
-      if (platform::RTRIM(t.FIELDGET("BARCODE").asString()) == barcode && t.FIELDGET("ID_FACH").asInteger() == subject_) {
-        ASSERT_TRUE(t.RLOCK(t.RECNO()));
-        ASSERT_TRUE(t.FIELDPUT("INHALT", Usual(inhalt)));
-        ASSERT_TRUE(t.COMMIT());
-        t.UNLOCK();
-        return;
-      }
-    ADD_FAILURE() << "no text of " << barcode;
-  }
   static std::string newTextRtfFor(const std::string& body) { return platform::newTextRtf("Arial", 10, body); }
   int64_t subject_ = 0;
   DTAZEUGNIS* w_ = nullptr;
@@ -267,30 +258,48 @@ TEST_F(TextEntryTest, EmptyTextOpensAsTheSkeletonAndCancelStoresNothing) {
   EXPECT_TRUE(texts().empty());
 }
 
-TEST_F(TextEntryTest, SavingAsksBeforeOverwritingATextChangedElsewhere) {
+// The other workstation, a process of its own, saves the same pupil's text while the dialog is open
+// here: "Speichern" asks; "Nein" keeps the other text stored and leaves the dialog open with the text
+// typed here, a later "Speichern" asks again and "Ja" stores it.
+TEST_F(TextEntryTest, SavingAsksBeforeOverwritingATextChangedElsewhereAndNoKeepsTheTypedText) {
   editor(1);
   addText("0000001", subject_, newTextRtfFor("Alt."), "3", "");
   DTAZEUGNIS* w = openWindow();
   ASSERT_NE(w, nullptr);
   BoxScript script;
   TABCONTROL1_PAGE2& page = showTexts(*w);
-  for (int reply : {BOXREPLYNO, BOXREPLYYES}) {
-    script.reply(BOXREPLYOKAY);  // no dictionary
-    const std::string theirs = "Fremd " + std::to_string(reply) + ".";
-    script.dialog([this, &theirs](DIALOGWINDOW& d) {
-      auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
-      dlg.editor().LoadFromMemory("Meiner.", platform::RichTextEditor::kPlainText);
-      changeElsewhere("0000001", newTextRtfFor(theirs));
-      dlg.PSHSAVE();
-    });
-    script.reply(reply);
-    page.oDCPSHEINGABE().CLICK();
+  const std::string report = folder_.withSep() + "report";
+  script.reply(BOXREPLYOKAY);  // no dictionary
+  script.dialog([&](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
+    dlg.editor().LoadFromMemory("Meiner, mit Mühe getippt.", platform::RichTextEditor::kPlainText);
+    const pid_t other = startEntryWorkstation(
+        {"text", folder_.withSep(), data_, report, "0000001", std::to_string(subject_), "Fremd."});
+    ASSERT_EQ(waitChild(other), 0);
+    EXPECT_EQ(fileLines(report), (std::vector<std::string>{"text stored", "done"}));
+
+    script.reply(BOXREPLYNO);
+    dlg.PSHSAVE();
     EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextChangedElsewhere.data()));
-    EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), reply == BOXREPLYNO ? theirs : "Meiner.");
-  }
+    EXPECT_EQ(script.shown().back().icon, BoxIcon::Question);
+    EXPECT_TRUE(dlg.isRunning());
+    EXPECT_EQ(dlg.MODUS(), 0);
+    EXPECT_EQ(dlg.editor().SaveToMemory(platform::RichTextEditor::kPlainText), "Meiner, mit Mühe getippt.");
+    EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), "Fremd.");
+    EXPECT_TRUE(dlg.dialog()->grab().toImage().save(QDir::current().absoluteFilePath("texteingabe_nein.png")));
+
+    script.reply(BOXREPLYYES);
+    dlg.PSHSAVE();
+    EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextChangedElsewhere.data()));
+    EXPECT_FALSE(dlg.isRunning());
+  });
+  page.oDCPSHEINGABE().CLICK();
+  EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), "Meiner, mit Mühe getippt.");
 }
 
-TEST_F(TextEntryTest, ATextHeldElsewhereIsNotOverwritten) {
+// Held by another workstation: "Speichern" says so, stores nothing and keeps the dialog open; once
+// the record is free, "Speichern" stores the text typed before.
+TEST_F(TextEntryTest, ATextHeldElsewhereIsNotOverwrittenAndTheDialogKeepsTheTypedText) {
   editor(1);
   addText("0000001", subject_, newTextRtfFor("Alt."), "3", "");
   DTAZEUGNIS* w = openWindow();
@@ -301,16 +310,20 @@ TEST_F(TextEntryTest, ATextHeldElsewhereIsNotOverwritten) {
   other.GOTOP();
   ASSERT_TRUE(other.RLOCK(other.RECNO()));
   script.reply(BOXREPLYOKAY);
-  script.dialog([](DIALOGWINDOW& d) {
+  script.dialog([&](DIALOGWINDOW& d) {
     auto& dlg = dynamic_cast<DLGTEXTEINGABE&>(d);
     dlg.editor().LoadFromMemory("Meiner.", platform::RichTextEditor::kPlainText);
+    script.reply(BOXREPLYOKAY);
     dlg.PSHSAVE();
+    EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextHeldElsewhere.data()));
+    EXPECT_TRUE(dlg.isRunning());
+    EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), "Alt.");
+    other.UNLOCK();
+    dlg.PSHSAVE();
+    EXPECT_FALSE(dlg.isRunning());
   });
-  script.reply(BOXREPLYOKAY);
   page.oDCPSHEINGABE().CLICK();
-  EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextHeldElsewhere.data()));
-  other.UNLOCK();
-  EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), "Alt.");
+  EXPECT_EQ(platform::RTF2STRING(textOf("0000001").inhalt), "Meiner.");
 }
 
 TEST_F(TextEntryTest, SuggestionsOfAKindAreInsertedAtTheCaretInThePupilsForm) {
@@ -659,7 +672,7 @@ TEST_F(TextEntryTest, TheNoteColumnAndTheGradeColoursFollowTheKind) {
     // Kind 2: the area numbers on blue (odd) and yellow (even), the grades on their colours.
     chooseKind(dlg, 2);
     grid.REFRESH();
-    const QColor blue(0, 0, 255), yellow(255, 255, 0), grade1(0, 255, 0), grade2(102, 255, 0);
+    const QColor blue(102, 153, 255), yellow(255, 255, 0), grade1(0, 255, 0), grade2(102, 255, 0);
     EXPECT_EQ(grid.cellText(2, 1), "02");
     EXPECT_EQ(grid.cellBackground(1, 1), blue);
     EXPECT_EQ(grid.cellBackground(2, 1), yellow);

@@ -702,17 +702,24 @@ TEST_F(TeacherEntries, ImportChoiceByReleaseChoiceAndMode) {
         else if (std::string(release) != "1") expected = "Funktion vom Merovista-Admin nicht freigegeben.";
         else expected = choice == 2 ? kGradesQuestion : kTextsQuestion;
         script.reply(choice == 0 || (choice > 1 && std::string(release) != "1") ? gui::BOXREPLYOKAY : gui::BOXREPLYNO);
-        script.dialog([&](gui::DIALOGWINDOW& w) {
-          starts.push_back(w.CAPTION().toStdString());
-          w.ENDDIALOG(0);
-        });
+        if (!admin) {
+          script.dialog([&](gui::DIALOGWINDOW& w) {
+            starts.push_back(w.CAPTION().toStdString());
+            w.ENDDIALOG(0);
+          });
+        }
         WINSHELL shell(admin ? ShellMode::Admin : ShellMode::Teacher);
         EXPECT_EQ(shell.dispatch("EINLESENSTART"), DispatchResult::Command);
         const std::vector<std::string> shown = texts(script);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], expected);
+        if (admin) {
+          // Run from the administrator's menu: the administrator's window stays, no start window.
+          EXPECT_TRUE(starts.empty());
+          continue;
+        }
         ASSERT_EQ(starts.size(), 1u) << "the start window of the mode again";
-        EXPECT_EQ(starts[0] == "Lehrkräftemodul : Startfenster", admin) << starts[0];
+        EXPECT_NE(starts[0], "Lehrkräftemodul : Startfenster");
       }
     }
   }

@@ -70,6 +70,7 @@ TEST_F(AssignmentDialog, AssigningWritesTheClassAndItsPupilsAsAnswered) {
     EXPECT_EQ(asked.text, QString::fromUtf8(kQuestion5));
     EXPECT_EQ(asked.caption, "Abfrage");
     EXPECT_EQ(asked.defaultButton, BOXREPLYCANCEL);
+    EXPECT_EQ(asked.icon, BoxIcon::Question);  // a question, not an error
     EXPECT_EQ(classField("ID_FORM")["5a"], "0");
     // Nein: the class and its pupils.
     boxes().reply(BOXREPLYNO);

@@ -13,15 +13,14 @@ using namespace platform::gui;
 
 class SheetPrintChoice : public SheetsTest {
  protected:
-  // Runs the kind's print command; work runs inside the print choice. The start window that follows
-  // is not registered here: its notice is answered.
+  // Runs the kind's print command from the administrator's menu; work runs inside the print choice.
+  // Afterwards the administrator's window stays: no start window follows.
   void runCommand(const std::function<void(DLGDRUCKDECKBLATT&)>& work) {
     WINSHELL shell(ShellMode::Admin);
     boxes().dialog([&](DIALOGWINDOW& d) {
       auto& dlg = dynamic_cast<DLGDRUCKDECKBLATT&>(d);
       work(dlg);
       if (dlg.ISVISIBLE() && !dlg.RESULT()) dlg.PSHCANCEL();
-      boxes().reply(BOXREPLYOKAY);
     });
     shell.dispatch(kind().kind == SheetKind::Cover ? "DECKBLATTDRUCK" : "BEIBLATTDRUCK");
   }
@@ -112,7 +111,7 @@ TEST_P(SheetPrintChoice, CancelWritesNothingAndAClassWithIdZeroIsRefused) {
     choose(dlg.CMBKLASSE(), 1);
     choose(dlg.CMBDECKBLATT(), 1);
     dlg.PSHPRINT();
-    boxes().reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
+    boxes().reply(BOXREPLYOKAY);  // the refusal; no start window follows in the administrator's menu
   });
   shell.dispatch(cover() ? "DECKBLATTDRUCK" : "BEIBLATTDRUCK");
   const auto& shown = boxes().shown();

@@ -175,7 +175,7 @@ TEST_F(RemovableMedia, DisketteAsksOnceBeforeReplacing) {
     ASSERT_EQ(boxes.shown().size(), 1u) << "Yes holds for the later files";
     EXPECT_EQ(boxes.shown()[0].caption, "Warnung");
     EXPECT_EQ(boxes.shown()[0].text, question);
-    EXPECT_EQ(boxes.shown()[0].icon, platform::gui::BoxIcon::Stop);
+    EXPECT_EQ(boxes.shown()[0].icon, platform::gui::BoxIcon::Question);
     EXPECT_EQ(boxes.shown()[0].buttons, (std::vector<int>{platform::gui::BOXREPLYYES, platform::gui::BOXREPLYNO}));
     for (const std::string& name : files) EXPECT_EQ(readFile(floppy_ / name), "neu " + name);
     EXPECT_TRUE(d.VORHANDEN(files).MYDATEIENDA());

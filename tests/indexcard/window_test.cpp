@@ -237,7 +237,7 @@ TEST_F(CardWindowTest, PrintsThePupilAndTheClassThroughThePrintRoad) {
   EXPECT_EQ(iniString(schoolIniFile(), "Ausdruck", "ImDruck"), "0");
   w.oDCPSHPRINT().CLICK();  // nobody to print
   EXPECT_TRUE(printed_.empty());
-  script.reply(BOXREPLYOKAY);  // the teacher module's start window is not built here: its notice
+  // Opened from the administrator's menu: closing returns to the administrator's window.
   w.oDCPSHCLOSE().CLICK();
   EXPECT_TRUE(w.closed());
   APP::pumpPendingEvents();  // the shell releases the closed window: nothing left to ask
@@ -260,8 +260,7 @@ TEST_F(CardWindowTest, OnlyThisProgramsOwnPrintHoldsTheWindowOpen) {
   DRUCKFREI();
   // Another workstation's print (or a lock left behind) does not hold it.
   ASSERT_TRUE(iniWriteString(schoolIniFile(), "Ausdruck", "ImDruck", "1"));
-  script.reply(BOXREPLYOKAY);  // the notice of the teacher module's start window
-  w.oDCPSHCLOSE().CLICK();
+  w.oDCPSHCLOSE().CLICK();  // no start window follows: it was opened from the administrator's menu
   EXPECT_TRUE(w.closed());
   EXPECT_FALSE(w.ISVISIBLE());
   APP::pumpPendingEvents();  // the shell releases the closed window

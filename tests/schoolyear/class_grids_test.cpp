@@ -60,6 +60,7 @@ TEST_F(ClassGrids, GradeTypeButtonsWriteIntoTheClassUnderTheCursor) {
     dlg.oDCPSHINFO().CLICK();
     dlg.oDCPSHINFO().CLICK();
     EXPECT_EQ(classText(13, "NOTENTYP"), "Infonoten");
+    EXPECT_EQ(grid.cellText(1, 2).trimmed(), "Info-Noten") << "named as its button";
     dlg.oDCPSHGANZE().CLICK();
     EXPECT_EQ(classText(13, "NOTENTYP"), "Ganze Noten");
     EXPECT_EQ(classText(11, "NOTENTYP"), "Punkte (G)") << "the other classes keep theirs";

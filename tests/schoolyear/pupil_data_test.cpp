@@ -1,6 +1,8 @@
 // The pupil master data: the chooser "Schülerdaten", the dialog's value cycles and refusals, and the add
 // and edit paths over a real pupil table (what reaches the table, what the barcode is, the lock the
 // edit holds while its dialog is open).
+#include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 
 #include "data/lookup_tables.h"
@@ -74,7 +76,7 @@ TEST_F(PupilData, ChooserStartsOnEditing) {
 TEST_F(PupilData, ValueButtonsStepThroughTheirLists) {
   DLGADDPUPIL dlg(nullptr);
   EXPECT_EQ(dlg.CAPTION(), "Schüler hinzufügen");
-  EXPECT_EQ(dlg.GESCHLECHT(), "weibl.");
+  EXPECT_EQ(dlg.GESCHLECHT(), "") << "no sex preset";
   EXPECT_EQ(dlg.RELUNTER(), "---");
   EXPECT_EQ(dlg.CMBRELU_ART().CURRENTITEMNO(), 0);
   EXPECT_EQ(DLGADDPUPIL::GETRELU_ART(),
@@ -86,7 +88,8 @@ TEST_F(PupilData, ValueButtonsStepThroughTheirLists) {
   EXPECT_EQ(dlg.oDCPSHNIVEAU().TOOLTIPTEXT(), "Definitionen aufrufen");
   EXPECT_EQ(dlg.TXTGESCHLECHT().FONT().FONTNAME(), "Courier New");
 
-  EXPECT_EQ(presses(dlg.oDCPSHGESCHLECHT(), dlg.TXTGESCHLECHT(), 2), (std::vector<std::string>{"männl.", "weibl."}));
+  EXPECT_EQ(presses(dlg.oDCPSHGESCHLECHT(), dlg.TXTGESCHLECHT(), 3),
+            (std::vector<std::string>{"weibl.", "männl.", "weibl."}));
   EXPECT_EQ(presses(dlg.oDCPSHRELUNTER(), dlg.TXTRELUNTER(), 8),
             (std::vector<std::string>{"ev", "rk", "ale", "isl", "syr", "jüd", "ak", "---"}));
   dlg.RELUNTER("rk                  ");  // as the table gives it
@@ -148,11 +151,22 @@ TEST_F(PupilData, LevelAndCareerButtonsRefuseOtherClasses) {
 
 TEST_F(PupilData, AddingStoresEveryValueWithTheNextBarcodeAndTheClassForm) {
   auto server = pupilServer();
-  // OK at once: a girl with "---" and nothing else.
+  // OK at once asks for the sex and keeps the dialog open; then a girl with "---" and nothing else.
   boxes().dialog([&](DIALOGWINDOW& d) {
-    EXPECT_EQ(dynamic_cast<DLGADDPUPIL&>(d).TXTKLASSE().CAPTION(), "5a");
+    auto& dlg = dynamic_cast<DLGADDPUPIL&>(d);
+    EXPECT_EQ(dlg.TXTKLASSE().CAPTION(), "5a");
     screenshot(d, "schueler_hinzufuegen.png");
-    dynamic_cast<DLGADDPUPIL&>(d).oDCPSHOK().CLICK();
+    // The career label in one piece, wrapped by the label itself (no hyphen left in mid-line).
+    const QList<QLabel*> labels = d.widget()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+      return l->text() == QString::fromUtf8("Rückmeldung Schullaufbahn-Entscheidung") && l->wordWrap();
+    }));
+    boxes().reply(BOXREPLYOKAY);
+    dlg.oDCPSHOK().CLICK();
+    EXPECT_EQ(boxes().shown().back().text, QString::fromUtf8(kSexMissingText));
+    EXPECT_TRUE(dlg.isRunning());
+    dlg.oDCPSHGESCHLECHT().CLICK();  // "weibl."
+    dlg.oDCPSHOK().CLICK();
   });
   PupilDataResult added = ADDPUPIL(nullptr, 31, *server);
   ASSERT_EQ(added.outcome, PupilDataOutcome::Stored);
@@ -172,8 +186,9 @@ TEST_F(PupilData, AddingStoresEveryValueWithTheNextBarcodeAndTheClassForm) {
     dlg.ZUNAME("Öztürk");
     dlg.VORNAME("Jana");
     dlg.ALLEVORNAMEN("Jana Sophie");
-    dlg.oDCPSHGESCHLECHT().CLICK();
-    dlg.oDCPSHGESCHLECHT().CLICK();
+    dlg.oDCPSHGESCHLECHT().CLICK();  // "weibl."
+    dlg.oDCPSHGESCHLECHT().CLICK();  // "männl."
+    dlg.oDCPSHGESCHLECHT().CLICK();  // "weibl." again
     dlg.GEBURTSDATUM("14.03.2011");
     dlg.GEBURTSORT("Freiburg");
     dlg.oDCPSHRELUNTER().CLICK();  // "ev"

@@ -98,6 +98,7 @@ int runWorkstation(int argc, char** argv) {
       broker.queueDialog([i](gui::DIALOGWINDOW& d) {
         auto& dialog = dynamic_cast<DLGADDPUPIL&>(d);
         dialog.ZUNAME("Neu " + std::to_string(::getpid()) + "-" + std::to_string(i));
+        dialog.GESCHLECHT("männl.");
         dialog.oDCPSHOK().CLICK();
       });
       const PupilDataResult r = ADDPUPIL(nullptr, 11, *pupils);

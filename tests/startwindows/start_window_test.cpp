@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include "core/shell/teacher_module.h"
 #include "core/settings/inifiles.h"
 #include "core/shell/fenster.h"
 #include "platform/gui/app.h"
@@ -197,7 +198,7 @@ TEST_F(StartWindowTest, AChoiceNotBuiltGivesTheNoticeAndTheWindowComesBackInItsM
           captions.push_back(d.CAPTION());
           if (teacherModule) press(d, "PSHENDE"); else escape(d);
         });
-    if (teacherModule) shell.ZEIGESTARTFENSTERADMIN(); else shell.ZEIGESTARTFENSTER();
+    if (teacherModule) enterTeacherModule(shell); else shell.ZEIGESTARTFENSTER();
     const QString expected = teacherModule ? QString::fromUtf8("Lehrkräftemodul : Startfenster") : "Startfenster";
     EXPECT_EQ(captions, (std::vector<QString>{expected, expected, expected})) << teacherModule;
     ASSERT_EQ(script.shown().size(), 5u);

@@ -106,7 +106,7 @@ TEST_F(TeacherPassword, TheOldPasswordIsCheckedWhenItsFieldIsLeftAndOkFollowsThe
   leaveField(dialog.SLEPWALT());
   EXPECT_EQ(boxLines(script), std::vector<std::string>{"Hinweis: Falsches Passwort!"});
   EXPECT_EQ(dialog.SLEPWALT().TEXTVALUE(), "");
-  EXPECT_EQ(dialog.TXT2().CAPTION(), "..");
+  EXPECT_EQ(dialog.TXT2().CAPTION(), "Neues Passwort?");  // the label reads so from the start
   EXPECT_FALSE(dialog.SLEPWNEU().ISENABLED());
   typeKeys(dialog.SLEPWALT(), std::string(" ") + kTeacherPassword);  // blanks at the ends do not count
   leaveField(dialog.SLEPWALT());

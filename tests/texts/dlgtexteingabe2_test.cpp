@@ -345,7 +345,7 @@ TEST_F(TextEntryTest, KindsAndGradeFilter) {
     EXPECT_EQ(grid.cellBackground(2, 4), QColor(255, 0, 0));    // grade 6
     const QColor plainRow = grid.cellBackground(1, 4);  // no grade: a row background
     EXPECT_TRUE(plainRow == QColor(197, 240, 255) || plainRow == QColor(255, 255, 255)) << plainRow.name().toStdString();
-    EXPECT_EQ(grid.cellBackground(0, 1), QColor(0, 0, 255));    // area 01 on blue
+    EXPECT_EQ(grid.cellBackground(0, 1), QColor(102, 153, 255));  // area 01 on blue
     EXPECT_EQ(grid.cellBackground(3, 1), QColor(255, 255, 0));  // area 02 on yellow
 
     choose(dlg->CBNOTE(), 4);  // "3"

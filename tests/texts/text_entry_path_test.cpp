@@ -1,5 +1,5 @@
 // "Text bearbeiten" of the entry window with this library registered: the rich-edit dialog opens when
-// [Setup] "Editor" is not 1, and in the word-processing dialog "Noten zuordnen" asks the range in this
+// [Setup] "Editor" is not 1 (and stays open with the typed text when it is not stored), and in the word-processing dialog "Noten zuordnen" asks the range in this
 // library's "Note zuordnen" and writes the grade into the wordings.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include "entry/texts/dlgtexteingabe.h"
 #include "entry/texts/tabcontrol1_page2.h"
 #include "entry/texts/text_entry.h"
+#include "entry/texts/verbal_records.h"
+#include "platform/richtext/rtf_text.h"
 #include "tests/entry/grade_entry_fixture.h"
 #include "texts/dlgnotezuordnen.h"
 #include "texts/dlgtexteingabe2.h"
@@ -75,6 +77,37 @@ TEST_F(TextEntryPath, AnotherEditorValueOpensTheRichEditDialog) {
   texts(*w).oDCPSHEINGABE().CLICK();
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_EQ(script.shown()[0].dialogName, "dlgTextEingabe2_vo");
+}
+
+// Another workstation (a second handle on the table) saves the pupil's text while the rich-edit
+// dialog is open: "Nein" to the overwrite question keeps that text and leaves the dialog open with the
+// text typed here; "Abbrechen" then ends it without storing.
+TEST_F(TextEntryPath, NoToTheOverwriteQuestionKeepsTheRichEditDialogOpenWithTheTypedText) {
+  editor(0);
+  addText("0000001", subjectIds_, platform::newTextRtf("Arial", 10, "Alt."));
+  DTAZEUGNIS* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& d) {
+    auto& dlg = dynamic_cast<DLGTEXTEINGABE2&>(d);
+    dlg.MYRE().TEXTVALUE(QString::fromUtf8("Meiner, lange getippt."));
+    {
+      DBGESAMTVERBAL_VO other(Usual(data_ + "Verbal.dbf"), Usual(true), Usual(false));
+      other.GOTOP();
+      ASSERT_TRUE(other.RLOCK(other.RECNO()));
+      ASSERT_TRUE(other.FIELDPUT("INHALT", Usual(platform::newTextRtf("Arial", 10, "Fremd."))));
+      ASSERT_TRUE(other.COMMIT());
+      other.UNLOCK();
+    }
+    script.reply(BOXREPLYNO);
+    dlg.PSHSAVE();
+    EXPECT_EQ(script.shown().back().text, QString::fromUtf8(kTextChangedElsewhere.data()));
+    EXPECT_TRUE(dlg.isRunning());
+    EXPECT_EQ(dlg.MYRE().TEXTVALUE(), QString::fromUtf8("Meiner, lange getippt."));
+    dlg.PSHCANCEL();
+  });
+  texts(*w).oDCPSHEINGABE().CLICK();
+  EXPECT_EQ(platform::RTF2STRING(readVerbalText("0000001", subjectIds_).inhalt), "Fremd.");
 }
 
 TEST_F(TextEntryPath, GradesOfTheWordProcessingDialogAreAssignedThroughTheRangeDialog) {

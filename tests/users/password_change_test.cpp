@@ -51,6 +51,9 @@ TEST_F(PasswordChange, TheCurrentPasswordIsCheckedWhenItsFieldIsLeftNeverByItsLe
   EXPECT_FALSE(dialog.SLEPWNEU().ISENABLED());
   EXPECT_FALSE(dialog.SLEPWNEU2().ISENABLED());
   EXPECT_FALSE(dialog.oDCPSHOK().ISENABLED());
+  // The labels say what the greyed fields are for before anything is typed.
+  EXPECT_EQ(dialog.TXT2().CAPTION(), "Neues Passwort?");
+  EXPECT_EQ(dialog.TXT3().CAPTION(), "2. Eingabe");
   // A wrong entry of the stored password's length and beyond tells nothing while it is typed.
   typeKeys(dialog.SLEPWALT(), "Chef#2025xy");
   EXPECT_TRUE(script.shown().empty());
@@ -58,7 +61,7 @@ TEST_F(PasswordChange, TheCurrentPasswordIsCheckedWhenItsFieldIsLeftNeverByItsLe
   EXPECT_EQ(boxLines(script), std::vector<std::string>{"Hinweis: Falsches Passwort!"});
   EXPECT_EQ(dialog.SLEPWALT().TEXTVALUE(), "");
   EXPECT_FALSE(dialog.SLEPWNEU().ISENABLED());
-  EXPECT_EQ(dialog.TXT2().CAPTION(), "..");
+  EXPECT_EQ(dialog.TXT2().CAPTION(), "Neues Passwort?");
   // Passing the empty field says nothing; the right password opens the new entries.
   leaveField(dialog.SLEPWALT());
   typeKeys(dialog.SLEPWALT(), "Chef#2024");
@@ -68,6 +71,38 @@ TEST_F(PasswordChange, TheCurrentPasswordIsCheckedWhenItsFieldIsLeftNeverByItsLe
   EXPECT_TRUE(dialog.SLEPWNEU().ISENABLED());
   EXPECT_EQ(dialog.TXT2().CAPTION(), "Neues Passwort?");
   EXPECT_EQ(dialog.SLEPWALT().TEXTLIMIT(), 10);
+}
+
+// Tab goes from field to field as the user types: from the current password into the first new
+// entry (greyed while Tab chose where to go), then into the second.
+TEST_F(PasswordChange, TabLeadsFromTheCurrentPasswordIntoEachNewEntry) {
+  BoxScript script;
+  DLGPWNEU dialog(nullptr);
+  QWidget* window = dialog.dialog();
+  ASSERT_NE(window, nullptr);
+  window->show();
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  dialog.SLEPWALT().SETFOCUS();
+  platform::gui::APP::pumpPendingEvents();
+  const auto tab = [] {
+    QWidget* from = QApplication::focusWidget();
+    ASSERT_NE(from, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(from, &press);
+    platform::gui::APP::pumpPendingEvents();
+  };
+  typeKeys(dialog.SLEPWALT(), "Chef#2024");
+  tab();
+  EXPECT_TRUE(dialog.recognised());
+  EXPECT_TRUE(dialog.SLEPWNEU().lineEdit()->hasFocus());
+  typeKeys(dialog.SLEPWNEU(), "geheim");
+  tab();
+  EXPECT_TRUE(dialog.SLEPWNEU2().lineEdit()->hasFocus());
+  typeKeys(dialog.SLEPWNEU2(), "geheim");
+  EXPECT_TRUE(dialog.oDCPSHOK().ISENABLED());
+  saveScreenshot(dialog.widget(), "password_dlgpwneu_tab");
+  window->hide();
 }
 
 TEST_F(PasswordChange, OkOnlyForTwoIdenticalEntriesOfFourCharactersAfterTrimming) {

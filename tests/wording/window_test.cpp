@@ -3,6 +3,7 @@
 // button and by the window manager) with the saved geometry and the start window, help, and a
 // construction that meets a missing index.
 #include <QApplication>
+#include <QDir>
 #include <QTabBar>
 #include <QImage>
 #include <filesystem>
@@ -22,7 +23,7 @@ using namespace platform::gui;
 using platform::Symbol;
 using platform::gui::testing::BoxScript;
 
-const QColor kBlue(0, 0, 255), kYellow(255, 255, 0), kLightBlue(197, 240, 255), kWhite(255, 255, 255);
+const QColor kBlue(102, 153, 255), kYellow(255, 255, 0), kLightBlue(197, 240, 255), kWhite(255, 255, 255);
 
 TEST_F(LibraryTest, OpensOnceWithTwelvePagesOnTheirFirstWordings) {
   DTAFORMULIERUNG* w = open();
@@ -127,6 +128,7 @@ TEST_F(LibraryTest, AreaShadingAndGradeColours) {
   BBROWSER& g = w->page(2)->BROWSER();
   // Rows as shown: A1 (01, grade 1), A2 (01), B1 (02, grade 6), B2 (02), C1, C5, C12 (03).
   EXPECT_EQ(g.cellBackground(0, 1), kBlue);
+  EXPECT_EQ(g.cellForeground(0, 1), QColor(0, 0, 0));  // black on the middle blue reads well
   EXPECT_EQ(g.cellBackground(2, 1), kYellow);
   EXPECT_EQ(g.cellBackground(4, 1), kBlue);
   EXPECT_EQ(g.cellBackground(0, 3), QColor(0, 255, 0));
@@ -144,6 +146,7 @@ TEST_F(LibraryTest, AreaShadingAndGradeColours) {
   // The ungraded pages show no grade colour, whatever grade a wording carries.
   EXPECT_EQ(w->page(1)->BROWSER().cellBackground(0, 3), kLightBlue);
   EXPECT_EQ(w->page(4)->BROWSER().cellBackground(0, 3), kLightBlue);
+  EXPECT_TRUE(w->widget()->window()->grab().toImage().save(QDir::current().absoluteFilePath("formulierungshilfen.png")));
 }
 
 TEST_F(LibraryTest, ButtonsByMode) {

@@ -27,10 +27,10 @@ constexpr int kFixed = 3;
 constexpr int kRemote = 4;
 constexpr int64_t kPiece = 8192;
 
-// The Yes/No/Cancel question of the volume writer: stop icon, No the default button.
+// The Yes/No/Cancel question of the volume writer: question icon, No the default button.
 int askYesNoCancel(const std::string& text, const std::string& caption) {
   platform::gui::TEXTBOX box(nullptr, QString::fromStdString(caption), QString::fromStdString(text),
-                             platform::gui::BUTTONYESNOCANCEL | platform::gui::BOXICONHAND |
+                             platform::gui::BUTTONYESNOCANCEL | platform::gui::BOXICONQUESTIONMARK |
                                  platform::gui::BOXDEFAULTBUTTON2);
   return box.SHOW();
 }

@@ -120,8 +120,11 @@ TEST_F(AssessmentCommands, TheDeliveredSheetPrintsEveryStatementWithItsCrossUnde
   for (const char* head : {"Grundschule Musterstadt", "Am Markt 1", "Beurteilungsbogen", "Schuljahr 2023/24",
                            "Name: Lena Muster", "Klasse: 3a", "Musterstadt, den 20.07.2024"})
     EXPECT_NE(text.find(head), std::string::npos) << head << "\n" << text;
+  // The steps headed as the assessment grid's legend names them ("+++ trifft in vollem Umfang zu" ...).
+  for (const char* step : {"+++", "vollem", "Umfang", "++", "meistens", "gelegentlich", "selten"})
+    EXPECT_NE(text.find(step), std::string::npos) << step << "\n" << text;
   // Each statement on the line of its rubric, its cross in the column of its step: the tick columns
-  // of the sheet stand at 134 to 190 mm, 14 mm each.
+  // of the sheet stand at 122 to 190 mm, 17 mm each.
   const std::vector<PdfWord> words = pdfWords(pdf);
   struct Statement {
     const char* firstWord;
@@ -143,8 +146,8 @@ TEST_F(AssessmentCommands, TheDeliveredSheetPrintsEveryStatementWithItsCrossUnde
     }
     EXPECT_TRUE(rubric) << c.firstWord;
     ASSERT_EQ(crosses.size(), 1u) << c.firstWord;
-    EXPECT_GT(crosses[0], 134 + 14 * (c.step - 1)) << c.firstWord;
-    EXPECT_LT(crosses[0], 134 + 14 * c.step) << c.firstWord;
+    EXPECT_GT(crosses[0], 122 + 17 * (c.step - 1)) << c.firstWord;
+    EXPECT_LT(crosses[0], 122 + 17 * c.step) << c.firstWord;
   }
   EXPECT_EQ(keepPagesAsPng(pdf, "printing_raster"), 1);
   EXPECT_EQ(platform::DBSERVER::openCount(), 0u);

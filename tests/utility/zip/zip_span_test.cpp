@@ -471,7 +471,7 @@ TEST_F(ZipSpanParts, AnExistingPartFileIsOverwrittenOnlyOnYes) {
     EXPECT_EQ(boxes.shown()[0].text.toStdString(),
               "Die Datei T:\\backup002.zip existiert bereits\nSoll die bestehende Datei überschrieben werden");
     EXPECT_EQ(boxes.shown()[0].defaultButton, BOXREPLYNO);
-    EXPECT_EQ(boxes.shown()[0].icon, BoxIcon::Stop);
+    EXPECT_EQ(boxes.shown()[0].icon, BoxIcon::Question);
     if (c.result == 0) {
       EXPECT_EQ(partSizes(), (std::vector<uintmax_t>{1039, 1035, 124}));
     } else {
