@@ -95,7 +95,7 @@ void BENUTZERINFO::POSTINIT() {
   TXTANZAHL().CAPTION(QString::number(GETBENUTZERZAHL()));
   users_ = openUsers(CHECKPATH(GETROOT(dataFolder())), false);
   if (!users_) return;
-  users_->SETFILTER([this](const platform::ExprRecord& r) { return belongsHere(r.fieldGet(3).asString()); },
+  users_->SETFILTER([](const platform::ExprRecord& r) { return belongsHere(r.fieldGet(3).asString()); },
                     "upper(alltrim(PFAD)) == CDATPFAD");
   users_->GOTOP();
   gui::BBROWSER& grid = BBROWSER1();

@@ -28,6 +28,7 @@
 #include "platform/table/dbserver.h"
 #include "core/shell/winshell.h"
 #include "entry/window/dtazeugnis.h"
+#include "platform/gui/app.h"
 #include "platform/gui/help_display.h"
 #include "startwindows/dlgshowpatches.h"
 #include "startwindows/dlgsysinfo.h"
@@ -35,6 +36,7 @@
 #include "teacheredition/selection_dialogs.h"
 #include "tests/core/shell_fixture.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/fake_launcher.h"
 #include "tests/support/outside_tool.h"
 #include "wording/dtaformulierung.h"
@@ -216,33 +218,6 @@ TEST_F(HelpItems, AWebItemWithoutABrowserShowsItsAddress) {
   setenv("PATH", path.c_str(), 1);
 }
 
-// A variable of the environment set (or, for null, unset) for the object's lifetime.
-class EnvironmentValue {
- public:
-  EnvironmentValue(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvironmentValue() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  EnvironmentValue(const EnvironmentValue&) = delete;
-  EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
-
 // A computer without a PDF viewer: "Handbuch" - "Ja" says so, names the manual's file and shows the
 // same help in the program's window. The desktop's own "xdg-open" with empty desktop settings, a
 // stand-in that ends as it does ("no method", code 3), and no "xdg-open" at all.
@@ -265,13 +240,14 @@ TEST_F(HelpItems, TheManualWithoutAPdfViewerIsSaidWithItsFile) {
   } cases[] = {{"xdg-open ohne Programm für PDF", systemPath, realOpener},
                {"xdg-open endet mit 3", bin.string(), true},
                {"kein xdg-open", empty.string(), true}};
-  EnvironmentValue noDisplay("DISPLAY", nullptr), noWayland("WAYLAND_DISPLAY", nullptr), noBrowser("BROWSER", nullptr),
-      noDesktop("XDG_CURRENT_DESKTOP", nullptr), data("XDG_DATA_HOME", xdgData.c_str()), dataDirs("XDG_DATA_DIRS", xdgData.c_str()),
-      config("XDG_CONFIG_HOME", xdgConfig.c_str()), configDirs("XDG_CONFIG_DIRS", xdgConfig.c_str()), home("HOME", empty.c_str());
+  using mv::testing::EnvGuard;
+  EnvGuard noDisplay("DISPLAY", std::nullopt), noWayland("WAYLAND_DISPLAY", std::nullopt), noBrowser("BROWSER", std::nullopt),
+      noDesktop("XDG_CURRENT_DESKTOP", std::nullopt), data("XDG_DATA_HOME", xdgData), dataDirs("XDG_DATA_DIRS", xdgData),
+      config("XDG_CONFIG_HOME", xdgConfig), configDirs("XDG_CONFIG_DIRS", xdgConfig), home("HOME", empty.string());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.run) continue;
-    EnvironmentValue path("PATH", c.path.c_str());
+    EnvGuard path("PATH", c.path);
     for (const bool teacher : {false, true}) {
       SETGLOBAL(key::LTESSARON, teacher);
       SETGLOBAL(key::ADMIN, !teacher);

@@ -20,6 +20,7 @@
 #include "tests/core/shell_fixture.h"
 #include "platform/os/folders.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/shortcut/shortcut_creator.h"
 
@@ -214,25 +215,6 @@ TEST_F(ShortcutCreator, StartedElsewhereItWritesNothing) {
   EXPECT_TRUE(entries(desktop_).empty());
 }
 
-// A variable of the environment set for the object's lifetime (unset when value is null).
-class EnvironmentValue {
- public:
-  EnvironmentValue(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
-  }
-  ~EnvironmentValue() {
-    if (had_) ::setenv(name_, old_.c_str(), 1); else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
-
 // A fresh account: HOME without ".local/share/applications" and without a desktop folder, the folders
 // found as the desktop finds them (XDG_DATA_HOME, "user-dirs.dirs" of XDG_CONFIG_HOME, else below
 // HOME). The creator makes them and writes every entry.
@@ -258,9 +240,10 @@ TEST_F(ShortcutCreator, AFreshAccountGetsItsFoldersMadeAndEveryEntry) {
     fs::remove_all(config);
     fs::create_directories(home);
     if (c.configHome) writeFile(std::string(c.configHome) + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
-    EnvironmentValue homeVar("HOME", home.c_str());
-    EnvironmentValue dataVar("XDG_DATA_HOME", c.dataHome);
-    EnvironmentValue configVar("XDG_CONFIG_HOME", c.configHome);
+    const auto orUnset = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+    EnvGuard homeVar("HOME", home);
+    EnvGuard dataVar("XDG_DATA_HOME", orUnset(c.dataHome));
+    EnvGuard configVar("XDG_CONFIG_HOME", orUnset(c.configHome));
     EXPECT_EQ(run(), "Die Verknüpfungen wurden angelegt.");
     EXPECT_EQ(icon_, gui::BoxIcon::Information);
     for (const std::string& f : {c.applications, c.desktop})
