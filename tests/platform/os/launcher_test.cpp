@@ -112,9 +112,13 @@ TEST(Launcher, ADocumentThatNoProgramOpensIsReported) {
     if (code != 0) {
       EXPECT_EQ(reported.wait_for(std::chrono::seconds(kOpenerFailureWindowSeconds)), std::future_status::ready);
     } else {
-      // The opener's end is awaited through a second, failing document: its report comes after the first.
-      TempFolder::write(bin / "xdg-open", "#!/bin/sh\nexit 3\n");
-      ::setenv("PATH", bin.c_str(), 1);
+      // The opener's end is awaited through a second, failing opener started after it (of its own
+      // folder, so the first one's script stays as it is): once its report is in, the first has had
+      // its time to end.
+      const fs::path failing = folder.path() / "bin3";
+      TempFolder::write(failing / "xdg-open", "#!/bin/sh\nexit 3\n");
+      fs::permissions(failing / "xdg-open", fs::perms::owner_all);
+      ::setenv("PATH", failing.c_str(), 1);
       std::promise<void> second;
       std::future<void> secondReported = second.get_future();
       ASSERT_TRUE(desktop.openWithDefaultWatched(folder.file("handbuch.PDF"), [&second] { second.set_value(); }));
