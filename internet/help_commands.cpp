@@ -6,6 +6,7 @@
 
 #include "core/common/fileutils.h"
 #include "core/common/utilities.h"
+#include "core/common/web_page.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/shell/registry.h"
@@ -16,7 +17,6 @@
 #include "internet/web_links.h"
 #include "platform/gui/dialog_broker.h"
 #include "platform/gui/help_display.h"
-#include "platform/os/launcher.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "users/dlgpasswort.h"
@@ -60,14 +60,15 @@ Usual XQHANDBUCH(WINSHELL&) {
     SHOWATTENTION("Das Handbuch\r\n" + file + "\r\nwurde nicht gefunden.", "Hilfe");
     return Usual();
   }
-  if (!platform::launcher().openWithDefault(file)) {
-    // No program for PDF files: the same help in the program's own window.
+  // No program for PDF files (none at all, or the desktop's opener finds none for the file): said, and
+  // the same help in the program's own window.
+  const std::string help = CHECKPATH(programFolder()) + (globalLogic(key::LTESSARON) ? "tessaron.chm" : "merovista.chm");
+  openDocument(file, [file, help] {
     SHOWINFO("Zum Anzeigen der PDF-Datei ist auf diesem Rechner kein Programm eingerichtet.\r\nDas Handbuch liegt unter\r\n" +
                  file + "\r\n\r\nSein Inhalt wird jetzt im Hilfefenster gezeigt.",
              "Hilfe");
-    const std::string help = CHECKPATH(programFolder()) + (globalLogic(key::LTESSARON) ? "tessaron.chm" : "merovista.chm");
-    (void)platform::gui::HELPDISPLAY(help).SHOW();
-  }
+    (void)platform::gui::HELPDISPLAY(help).SHOW();  // a missing help file: the box has named the manual's place
+  });
   return Usual();
 }
 
@@ -102,7 +103,7 @@ Usual INTERNETHOTLINE(WINSHELL&) {
 Usual FERNWARTUNG(WINSHELL&) {
   const std::string program = CHECKPATH(programFolder()) + "nvstart.exe";
   if (platform::fileExists(program))
-    platform::launcher().openWithDefault(program);
+    openDocument(program, "Fernwartung");
   else
     SHOWINFO("Das Programm zum Aufrufen von Remotara fehlt!", "Info");
   return Usual();
@@ -121,7 +122,7 @@ Usual TEXTCONTROLS(WINSHELL&) {
     return Usual();
   const std::string package = CHECKPATH(programFolder()) + "XQLibZeugClient.msi";
   if (platform::fileExists(package))
-    platform::launcher().openWithDefault(package);
+    openDocument(package, "Bitte beachten!");
   else
     SHOWATTENTION("Die Installationsdatei zu XQTextControl ist nicht vorhanden!\r\nInstallation nicht möglich.",
                   "Bitte beachten!");

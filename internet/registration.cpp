@@ -1,7 +1,9 @@
 // Registration of the internet services' commands (see registration.h).
 #include "internet/registration.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <string>
 
 #include "core/messages/messages.h"
@@ -16,6 +18,7 @@
 #include "internet/program_update.h"
 #include "internet/startup_checks.h"
 #include "internet/teacher_update.h"
+#include "platform/gui/app.h"
 #include "platform/gui/help_display.h"
 #include "platform/os/nocase.h"
 
@@ -25,16 +28,31 @@ using platform::Usual;
 
 namespace {
 
-// The help's contents: "merovista.chm" of the program folder ("tessaron.chm" in the teacher edition),
-// that is its HTML document, in the program's help window; a missing help is said, not ignored. The
-// start window comes again afterwards, in the mode the command came from.
-Usual HELPINDEX(WINSHELL& shell) {
-  const std::string file = programFolder() + (globalLogic(key::LTESSARON) ? "tessaron.chm" : "merovista.chm");
-  const platform::Status shown = platform::gui::HELPDISPLAY(file).SHOW();
+// Shows the help file's contents in the program's help window, as a window of opener; a missing help
+// is said, not ignored.
+void showHelpContents(const std::string& file, QWidget* opener) {
+  platform::gui::HELPDISPLAY help(file);
+  help.OWNER(opener);
+  const platform::Status shown = help.SHOW();
   if (!shown) {
     const bool missing = platform::gui::helpDocumentFor(file).empty() && !platform::fileExists(file);
     SHOWATTENTION(missing ? "Die Hilfedatei\r\n" + file + "\r\nwurde nicht gefunden." : shown.message(), "Hilfe");
   }
+}
+
+// The help's contents: "merovista.chm" of the program folder ("tessaron.chm" in the teacher edition),
+// that is its HTML document. In the user mode the start window comes again at once: the help opens
+// over it, as its window, so that it stays above the start window and takes input; elsewhere (the
+// teacher module, the teacher edition) it is a window of the shell and no start window follows.
+Usual HELPINDEX(WINSHELL& shell) {
+  const std::string file = programFolder() + (globalLogic(key::LTESSARON) ? "tessaron.chm" : "merovista.chm");
+  if (globalLogic(key::LTESSARON) || globalLogic(key::ADMIN)) {
+    showHelpContents(file, shell.widget());
+    return Usual();
+  }
+  // Runs in the start window's own loop, when it is open.
+  platform::gui::APP::postAfter([file, widget = QPointer<QWidget>(shell.widget())] { showHelpContents(file, widget); },
+                                &shell);
   shell.ZEIGESTARTFENSTER();
   return Usual();
 }

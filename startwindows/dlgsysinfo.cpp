@@ -11,11 +11,11 @@
 #include <QString>
 
 #include "core/common/utilities.h"
+#include "core/common/web_page.h"
 #include "core/settings/globals.h"
 #include "core/shell/fenster.h"
 #include "platform/gui/anchoring.h"
 #include "platform/gui/drawing.h"
-#include "platform/os/launcher.h"
 #include "platform/runtime/strings.h"
 #include "startwindows/sysinfo.h"
 
@@ -116,7 +116,7 @@ void DLGSYSINFO::PSHEXPLORER() {
   if (chosen < 1 || chosen > static_cast<int>(list.size())) return;
   const std::string folder = platform::ALLTRIM(list[chosen - 1]);
   if (folder.empty()) return;
-  platform::launcher().openWithDefault(folder);
+  openDocument(folder, "Systeminfo");
 }
 
 }  // namespace mv

@@ -11,6 +11,7 @@
 
 #include "core/common/fileutils.h"
 #include "core/settings/globals.h"
+#include "data/lookups_periods.h"
 #include "platform/runtime/strings.h"
 
 namespace mv {
@@ -122,11 +123,19 @@ SystemInfoValues currentSystemInfoValues() {
   v.dataFolder = globalString(key::CDATPFAD);
   v.updateFolder = globalString(key::CUPDATEPFAD);
   v.schoolRoot = globalString(key::CINIPFAD);
+  // The version table names Windows only; elsewhere the system's own name ("Debian GNU/Linux 12
+  // (bookworm)") stands in its place.
   v.osText = globalString(key::MYOS);
+  if (platform::ALLTRIM(v.osText).empty()) v.osText = QSysInfo::prettyProductName().toStdString();
   v.osShortName = (QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion()).toStdString();
   v.formsVersion = globalString(key::CFORMULARVERSION);
-  v.halfYear = globalInteger(key::NHALBJAHR);
   v.teacherEdition = globalLogic(key::LTESSARON);
+  // The half-year is known once the entry window or the period commands have run; before that the
+  // active report period tells it.
+  v.halfYear = globalInteger(key::NHALBJAHR);
+  if (v.halfYear == 0 && !v.teacherEdition) {
+    if (const std::optional<ActivePeriod> period = activePeriod()) v.halfYear = period->F_KANON;
+  }
   return v;
 }
 

@@ -34,6 +34,7 @@
 #include "teacheredition/dlgtag_tsr.h"
 #include "teacheredition/tablecheck.h"
 #include "users/backup.h"
+#include "users/backup_messages.h"
 #include "users/backup_sets.h"
 #include "users/tree_copy.h"
 #include "platform/os/win_errors.h"
@@ -44,14 +45,10 @@ namespace fs = std::filesystem;
 using platform::ALLTRIM;
 using platform::Status;
 using platform::UPPER;
+namespace msg = backup_messages;
 
 namespace {
 
-const char* const kNoComponent =
-    "Ohne installierte XQTextControls ist dieser Menüpunkt nicht durchführbar!\r\nSiehe Menü Weiteres -> Extras";
-const char* const kFloppyQuestion =
-    "Eine Sicherung auf Diskette ist zwar je nach Datenmenge\r\nmöglich, jedoch nicht mehr empfehlenswert.\r\n\r\n"
-    "Eine Sicherung auf einen USB-Stick o.ä. ist besser!\r\n\r\nWollen Sie trotzdem auf Diskette sichern?";
 const char* const kTessaronFolder = "Tessaron";
 
 std::function<uint64_t(std::string_view)>& freeRoomSeam() {
@@ -214,11 +211,11 @@ std::string teacherBackupFolder(std::string_view driveRoot, std::string_view wee
 
 void BACKUP_TSR(WINSHELL& shell) {
   if (GETUSERANZAHL() > 1) {
-    showStop("Hinweis", "Es sind noch andere Anwender aktiv.\r\nBackUp im Moment nicht möglich!");
+    showStop("Hinweis", msg::kBackupWhileOthersActive);
     return;
   }
   if (!CHECKCSLIB()) {
-    SHOWATTENTION(kNoComponent, "Wichtiger Hinweis");
+    SHOWATTENTION(msg::kNeedsTextControlsTeacher, "Wichtiger Hinweis");
     return;
   }
   const std::string diskette = ALLTRIM(iniString(editionIniFile(), kBackupSection, "Diskette"));
@@ -228,7 +225,7 @@ void BACKUP_TSR(WINSHELL& shell) {
     drive = GETKOPIERZIEL("Laufwerk für die Sicherheitskopie von Tessaron");
     if (drive.empty()) return;
   }
-  if (UPPER(drive.substr(0, 1)) == "A" && !ASKCHOICE(kFloppyQuestion, "Abfrage", 2)) return;
+  if (UPPER(drive.substr(0, 1)) == "A" && !ASKCHOICE(msg::kAskFloppyAnyway, "Abfrage", 2)) return;
   BACKUP_ZIP_TSR(shell, drive);
 }
 
@@ -236,18 +233,16 @@ bool BACKUP_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
   const std::string drive = UPPER(ALLTRIM(driveText).substr(0, 1));
   const std::string root = drive + ":\\";
   if (!DRIVE_READY(drive)) {
-    SHOWATTENTION("Laufwerk " + root + " nicht gefunden!", "Fehler");
+    SHOWATTENTION(msg::driveNotFound(root), "Fehler");
     return false;
   }
   if (!DRIVEISWRITABLE(drive)) {
-    SHOWATTENTION("Auf Laufwerk " + root + " kann nicht geschrieben werden!", "Fehler");
+    SHOWATTENTION(msg::driveNotWritable(root), "Fehler");
     return false;
   }
   const std::string password = passwordOfRun();
   const auto fail = [](const std::string& why) {
-    SHOWATTENTION("Die Sicherheitskopie konnte nicht angelegt werden.\r\n" + why +
-                      "\r\nDie bisherige Sicherung dieses Wochentags bleibt erhalten.",
-                  "Fehler");
+    SHOWATTENTION(msg::backupFailed(why), "Fehler");
     return false;
   };
   if (password.empty()) return fail("Es ist kein Passwort angemeldet, unter dem die Schülerdaten verschlüsselt werden können.");
@@ -263,7 +258,7 @@ bool BACKUP_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
   // A folder the user cannot write (a file in the way, no right to write) is refused before anything
   // is written.
   if (const std::string target = teacherBackupFolder(root, weekday); !folderWritable(target)) {
-    SHOWATTENTION("In den Ordner " + target + " kann nicht geschrieben werden!\r\nEs wurde nichts gesichert.", "Fehler");
+    SHOWATTENTION(msg::setFolderNotWritable(target), "Fehler");
     return false;
   }
   const fs::path driveFolder = platform::nativePath(root);
@@ -273,12 +268,12 @@ bool BACKUP_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
   if (!makeAnnounced(backups, std::string(kBackupRootFolder)) ||
       !makeAnnounced(tessaron, std::string(kBackupRootFolder) + "\\" + kTessaronFolder) ||
       !makeAnnounced(set, setName)) {
-    SHOWATTENTION("Auf Laufwerk " + root + " kann nicht geschrieben werden!", "Fehler");
+    SHOWATTENTION(msg::driveNotWritable(root), "Fehler");
     return false;
   }
   const uint64_t free = freeRoomSeam() ? freeRoomSeam()(root) : platform::LAUFWERKFREI(root);
   if (free < room) {
-    SHOWATTENTION("Nicht genügend Platz auf Laufwerk " + root + " vorhanden!", "Hinweis");
+    SHOWATTENTION(msg::notEnoughRoom(root), "Hinweis");
     return false;
   }
 
@@ -354,7 +349,7 @@ bool BACKUP_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
 void RESTORE_TSR(WINSHELL& shell) {
   if (!EXISTSZEITABSCHNITT()) return;
   if (!CHECKCSLIB()) {
-    SHOWATTENTION(kNoComponent, "Wichtiger Hinweis");
+    SHOWATTENTION(msg::kNeedsTextControlsTeacher, "Wichtiger Hinweis");
     return;
   }
   SETGLOBAL(key::ISBACKUP, true);
@@ -375,7 +370,7 @@ bool RESTORE_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
   const std::string lastWeekday = weekdayOfText(lastDate);
   const std::string drive = UPPER(ALLTRIM(driveText).substr(0, 1));
   if (!DRIVE_READY(drive)) {
-    SHOWATTENTION("Laufwerk " + drive + " nicht gefunden!", "Fehler");
+    SHOWATTENTION(msg::driveNotFound(drive), "Fehler");
     return false;
   }
   // A backup that a kill stopped on this drive is finished or undone first, so the sets are whole.

@@ -23,6 +23,7 @@
 #include "platform/os/replacement.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
+#include "users/backup_messages.h"
 #include "users/backup_sets.h"
 #include "users/zip_commands.h"
 #include "platform/os/win_errors.h"
@@ -33,18 +34,9 @@ namespace fs = std::filesystem;
 using platform::ALLTRIM;
 using platform::Status;
 using platform::UPPER;
+namespace msg = backup_messages;
 
 namespace {
-
-const char* const kNoFramework = "Ohne installiertes .NET Framework 3.5 ist dieser Menüpunkt nicht durchführbar!";
-const char* const kNoComponent = "Ohne installierte XQTextControls ist dieser Menüpunkt nicht durchführbar!";
-const char* const kNoFloppy = "Sicherungen auf Diskette werden nicht mehr unterstützt!";
-const char* const kNoPassword =
-    "Für die Sicherheitskopie ist kein Passwort eingerichtet (Einstellung \"ZipPasswort\" in \"Installation.ini\").\r\n"
-    "Vorgang wird abgebrochen!";
-const char* const kFloppyQuestion =
-    "Eine Sicherung auf Diskette ist zwar je nach Datenmenge\r\nmöglich, jedoch nicht mehr empfehlenswert.\r\n\r\n"
-    "Eine Sicherung auf einen USB-Stick o.ä. ist besser!\r\n\r\nWollen Sie trotzdem auf Diskette sichern?";
 
 // The plain files directly in a folder (no folders, no hidden files) and their bytes in all.
 uint64_t plainFilesSize(const fs::path& folder, size_t& count) {
@@ -109,7 +101,7 @@ bool DRIVE_READY(std::string_view drive) {
 
 void BACKUP() {
   if (GETUSERANZAHL() > 1) {
-    showStop("Hinweis", "Es sind noch andere Anwender aktiv.\r\nBackUp im Moment nicht möglich!");
+    showStop("Hinweis", msg::kBackupWhileOthersActive);
     return;
   }
   const std::string diskette = ALLTRIM(iniString(schoolIniFile(), kBackupSection, "Diskette"));
@@ -119,35 +111,35 @@ void BACKUP() {
     drive = GETKOPIERZIEL("Laufwerk für die Datensicherung der Schule");
     if (drive.empty()) return;
   }
-  if (UPPER(drive) == "A" && !ASKCHOICE(kFloppyQuestion, "Abfrage", 2)) return;
+  if (UPPER(drive) == "A" && !ASKCHOICE(msg::kAskFloppyAnyway, "Abfrage", 2)) return;
   BACKUP_ZIP(drive);
 }
 
 void BACKUP_ZIP(std::string_view driveText) {
   if (!CHECKNETFRAMEWORK()) {
-    SHOWATTENTION(kNoFramework, "Wichtiger Hinweis");
+    SHOWATTENTION(msg::kNeedsDotNet, "Wichtiger Hinweis");
     return;
   }
   if (!CHECKCSLIB()) {
-    SHOWATTENTION(kNoComponent, "Wichtiger Hinweis");
+    SHOWATTENTION(msg::kNeedsTextControls, "Wichtiger Hinweis");
     return;
   }
   const std::string drive = UPPER(ALLTRIM(driveText).substr(0, 1));
   if (drive == "A") {
-    SHOWATTENTION(kNoFloppy, "Hinweis");
+    SHOWATTENTION(msg::kFloppyRefused, "Hinweis");
     return;
   }
   const std::string root = drive + ":\\";
   if (!DRIVE_READY(drive)) {
-    SHOWATTENTION("Laufwerk " + root + " nicht gefunden!", "Fehler");
+    SHOWATTENTION(msg::driveNotFound(root), "Fehler");
     return;
   }
   if (!DRIVEISWRITABLE(drive)) {
-    SHOWATTENTION("Auf Laufwerk " + root + " kann nicht geschrieben werden!", "Fehler");
+    SHOWATTENTION(msg::driveNotWritable(root), "Fehler");
     return;
   }
   if (ALLTRIM(globalString(key::ZIPPW)).empty()) {
-    SHOWATTENTION(kNoPassword, "Wichtiger Hinweis");
+    SHOWATTENTION(msg::kNoBackupPassword, "Wichtiger Hinweis");
     return;
   }
   const BackupMoment started = backupNow();
@@ -167,7 +159,7 @@ void BACKUP_ZIP(std::string_view driveText) {
   if (const std::string target = backupSetFolder(root, period, tag); !folderWritable(target)) {
     std::string shown = target;  // in program form throughout, as its drive root is written
     std::replace(shown.begin(), shown.end(), '/', '\\');
-    SHOWATTENTION("In den Ordner " + shown + " kann nicht geschrieben werden!\r\nEs wurde nichts gesichert.", "Fehler");
+    SHOWATTENTION(msg::setFolderNotWritable(shown), "Fehler");
     return;
   }
   // The folders down to the period's; the weekday's set is written beside its old one.
@@ -180,12 +172,12 @@ void BACKUP_ZIP(std::string_view driveText) {
   if (set.filename().empty()) set = set.parent_path();
   fs::create_directories(set.parent_path(), ec);
   if (ec) {
-    SHOWATTENTION("Auf Laufwerk " + root + " kann nicht geschrieben werden!", "Fehler");
+    SHOWATTENTION(msg::driveNotWritable(root), "Fehler");
     return;
   }
 
   if (platform::LAUFWERKFREI(root) < size) {
-    SHOWATTENTION("Nicht genügend Platz auf Laufwerk " + root + " vorhanden!", "Hinweis");
+    SHOWATTENTION(msg::notEnoughRoom(root), "Hinweis");
     return;
   }
   platform::DBSERVER::closeAll();
@@ -208,9 +200,7 @@ void BACKUP_ZIP(std::string_view driveText) {
   if (s) s = replaceSet(*work, set);
   work.reset();
   if (!s) {
-    SHOWATTENTION("Die Sicherheitskopie konnte nicht angelegt werden.\r\n" + s.message() +
-                      "\r\nDie bisherige Sicherung dieses Wochentags bleibt erhalten.",
-                  "Fehler");
+    SHOWATTENTION(msg::backupFailed(s.message()), "Fehler");
     return;
   }
   const std::string ini = schoolIniFile();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/common/drive_choice.h"
 #include "core/common/fileutils.h"
 #include "core/messages/messages.h"
 #include "core/settings/inifiles.h"
@@ -45,14 +46,19 @@ DLGRESTORE::DLGRESTORE(gui::WINDOW* owner) : DLGRESTORE_VO(owner) {
   handle("PSHOK", &DLGRESTORE::PSHOK);
   handle("PSHCANCEL", &DLGRESTORE::PSHCANCEL);
   if (dialog()) dialog()->setWindowFlag(Qt::WindowCloseButtonHint, false);
-  std::vector<std::string> drives = GETALLDISKS();
+  // The drives the backup can write to (never the file system's root), the drive of the last backup
+  // chosen when it is there, else the one the backup's chooser would preselect; its sets are shown.
+  std::vector<std::string> drives = allTargetDrives();
   std::sort(drives.begin(), drives.end());
   for (const std::string& d : drives) CMBDRIVES().ADDITEM(qt(d));
-  CMBDRIVES().SELECTITEM(0);  // no drive until one is chosen or typed
   const std::string ini = schoolIniFile();
+  const std::string lastDrive = iniString(ini, kBackupSection, "Laufwerk");
   TXTDATUM().CAPTION(qt(iniString(ini, kBackupSection, "Datum")));
   TXTUHRZEIT().CAPTION(qt(iniString(ini, kBackupSection, "Uhrzeit")));
-  TXTLAUFWERK().CAPTION(qt(iniString(ini, kBackupSection, "Laufwerk")));
+  TXTLAUFWERK().CAPTION(qt(lastDrive));
+  const std::string chosen = preselectedDrive(drives, lastDrive);
+  CMBDRIVES().SELECTITEM(chosen.empty() ? 0 : CMBDRIVES().FINDITEM(qt(chosen)));
+  if (!chosen.empty()) TAGEINFOS(chosen);
 }
 
 gui::RADIOBUTTON& DLGRESTORE::dayButton(int tag) const {

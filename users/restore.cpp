@@ -32,6 +32,7 @@
 #include "platform/table/failure.h"
 #include "platform/zip/folder_zip.h"
 #include "users/backup.h"
+#include "users/backup_messages.h"
 #include "users/backup_sets.h"
 #include "users/dlgrestore.h"
 #include "users/enciphering.h"
@@ -46,16 +47,9 @@ namespace fs = std::filesystem;
 using platform::ALLTRIM;
 using platform::Status;
 using platform::UPPER;
+namespace msg = backup_messages;
 
 namespace {
-
-const char* const kNoFramework = "Ohne installiertes .NET Framework 3.5 ist dieser Menüpunkt nicht durchführbar!";
-const char* const kNoComponent = "Ohne installierte XQTextControls ist dieser Menüpunkt nicht durchführbar!";
-const char* const kOthersActive = "Es sind noch andere Anwender aktiv.\r\nEinlesen der Sicherheitskopie im Moment nicht möglich!";
-const char* const kNothing = "Es wird nichts eingelesen.";
-const char* const kNoPassword =
-    "Für die Sicherheitskopie ist kein Passwort eingerichtet (Einstellung \"ZipPasswort\" in \"Installation.ini\").\r\n"
-    "Vorgang wird abgebrochen!";
 
 RestoreStepHook& stepHook() {
   static RestoreStepHook hook;
@@ -125,14 +119,11 @@ OwnChoice chooseOwnFolder(platform::gui::WINDOW* owner) {
   path = ALLTRIM(path);
   if (path.size() > 1 && platform::endsWithSeparator(path)) path.pop_back();
   if (!platform::fileExists(platform::withTrailingSeparator(path) + std::string(kDataArchive))) {
-    SHOWATTENTION("Im angegebenen Verzeichnis sind keine Daten für Merovista zu finden!", "Info");
+    SHOWATTENTION(msg::kNoBackupDataHere, "Info");
     return {};
   }
   return {platform::parentFolder(path), platform::withTrailingSeparator(path)};
 }
-
-const char* const kNotTheSchools =
-    "Diese Sicherheitskopie wurde nicht mit dem Passwort der Schule angelegt. Es wird nichts eingelesen.";
 
 // Whether the set in setFolder, with its archives in archives, is one the backup of this installation
 // can have written: "__BACKUP.MRV" present and readable, every archive there protected with the backup
@@ -149,14 +140,12 @@ bool isSchoolsOwnSet(const std::string& setFolder, const std::string& archives) 
     const platform::zip::FolderResult checked = platform::zip::FolderProtected(archive, password);
     // A damaged archive, a name stored twice or unknown flag bits: told as the unpack would tell them.
     if (checked.outcome == platform::zip::Outcome::Damaged || checked.outcome == platform::zip::Outcome::UnsafeEntry) {
-      SHOWATTENTION("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n" + checked.detail +
-                        "\r\nDie vorhandenen Daten sind unverändert.",
-                    "Fehler");
+      SHOWATTENTION(msg::restoreFailed(checked.detail), "Fehler");
       return false;
     }
     own = checked.ok() && password.size() > 0;
   }
-  if (!own) SHOWATTENTION(kNotTheSchools, "Fehler");
+  if (!own) SHOWATTENTION(msg::kNotTheSchoolsSet, "Fehler");
   return own;
 }
 
@@ -177,7 +166,7 @@ bool restoreBackupSet(const RestoreRequest& request, const std::string& archives
            liveUsersOn(request.dataFolder) > request.ownRegistrations;
   };
   if (globalString(key::ZIPPW).empty()) {
-    SHOWATTENTION(kNoPassword, "Hinweis");
+    SHOWATTENTION(msg::kNoBackupPassword, "Hinweis");
     return false;
   }
   if (!isSchoolsOwnSet(platform::parentFolder(archives), archives)) return false;
@@ -186,13 +175,13 @@ bool restoreBackupSet(const RestoreRequest& request, const std::string& archives
   auto taken = TransitionLock::take(request.dataFolder, 3000);
   if (!taken) {
     showStop("Hinweis", taken.status().osCode() == platform::kOsLockViolation
-                            ? std::string(kOthersActive)
+                            ? std::string(msg::kRestoreWhileOthersActive)
                             : "Einlesen der Sicherheitskopie nicht möglich:\r\n" + taken.status().message());
     return false;
   }
   std::unique_ptr<TransitionLock> lock = std::move(taken).value();
   if (othersActive()) {
-    showStop("Hinweis", kOthersActive);
+    showStop("Hinweis", msg::kRestoreWhileOthersActive);
     return false;
   }
   platform::DBSERVER::closeAll();
@@ -209,7 +198,7 @@ bool restoreBackupSet(const RestoreRequest& request, const std::string& archives
     std::error_code ec;
     if (!fs::is_regular_file(archive, ec)) {
       if (name == kDataArchive) {
-        SHOWATTENTION("Im angegebenen Verzeichnis sind keine Daten für Merovista zu finden!", "Info");
+        SHOWATTENTION(msg::kNoBackupDataHere, "Info");
         return false;
       }
       continue;
@@ -225,9 +214,7 @@ bool restoreBackupSet(const RestoreRequest& request, const std::string& archives
   targets.clear();
   if (!s) {
     lock.reset();
-    SHOWATTENTION("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n" + s.message() +
-                      "\r\nDie vorhandenen Daten sind unverändert.",
-                  "Fehler");
+    SHOWATTENTION(msg::restoreFailed(s.message()), "Fehler");
     return false;
   }
   // Between work periods the tables lie enciphered: the set's plain tables are enciphered as the last
@@ -254,7 +241,7 @@ bool restoreChosenSet(const RestoreRequest& request) {
     return false;
   }
   if (GETUSERANZAHLPFAD(request.dataFolder) > request.ownRegistrations) {
-    showStop("Hinweis", kOthersActive);
+    showStop("Hinweis", msg::kRestoreWhileOthersActive);
     return false;
   }
   std::string drive, tag;
@@ -262,7 +249,7 @@ bool restoreChosenSet(const RestoreRequest& request) {
     DLGRESTORE dialog(owner);
     dialog.SHOW();
     if (dialog.RESULT() != 1) {
-      SHOWINFO(kNothing, "Info");
+      SHOWINFO(msg::kNothingRestored, "Info");
       return false;
     }
     drive = ALLTRIM(dialog.LAUFWERK());
@@ -270,11 +257,11 @@ bool restoreChosenSet(const RestoreRequest& request) {
   }
   const std::string letter = UPPER(drive.substr(0, 1));
   if (letter == "A") {
-    SHOWATTENTION("Sicherungen auf Diskette werden nicht mehr unterstützt!", "Hinweis");
+    SHOWATTENTION(msg::kFloppyRefused, "Hinweis");
     return false;
   }
   if (!DRIVE_READY(letter)) {
-    SHOWATTENTION("Laufwerk " + letter + ":\\" + " nicht gefunden!", "Fehler");
+    SHOWATTENTION(msg::driveNotFound(letter + ":\\"), "Fehler");
     return false;
   }
   std::string archives;
@@ -282,7 +269,7 @@ bool restoreChosenSet(const RestoreRequest& request) {
     const OwnChoice own = chooseOwnFolder(owner);
     if (own.setFolder.empty()) return false;
     if (!confirmRestore(own.setFolder)) {
-      SHOWINFO(kNothing, "Info");
+      SHOWINFO(msg::kNothingRestored, "Info");
       return false;
     }
     archives = own.archives;
@@ -295,11 +282,11 @@ bool restoreChosenSet(const RestoreRequest& request) {
 
 void RESTORE_ZIP() {
   if (!CHECKNETFRAMEWORK()) {
-    SHOWATTENTION(kNoFramework, "Wichtiger Hinweis");
+    SHOWATTENTION(msg::kNeedsDotNet, "Wichtiger Hinweis");
     return;
   }
   if (!CHECKCSLIB()) {
-    SHOWATTENTION(kNoComponent, "Wichtiger Hinweis");
+    SHOWATTENTION(msg::kNeedsTextControls, "Wichtiger Hinweis");
     return;
   }
   if (!restoreChosenSet({currentShell(), dataFolder(), schoolRoot(), 1})) return;

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include "core/common/web_page.h"
 #include "core/messages/messages.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
@@ -11,7 +12,6 @@
 #include "data/school_files.h"
 #include "data/user_count.h"
 #include "platform/gui/bbrowser.h"
-#include "platform/os/launcher.h"
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 
@@ -198,8 +198,7 @@ void BENUTZERINFO::PSHKILL() {
 }
 
 void BENUTZERINFO::PSHEXPLORER() {
-  const platform::Status shown = platform::launcher().openWithDefault(dataFolder());
-  if (!shown) SHOWINFO(shown.message(), "Hinweis");
+  openDocument(dataFolder(), "Hinweis");
 }
 
 void BENUTZERINFO::PSHHELP() {

@@ -73,11 +73,12 @@ std::vector<std::string> allTargetDrives() {
 const std::vector<std::string>& kopierzielDrives() { return driveList(); }
 const std::string& kopierzielPurpose() { return purposeText(); }
 
-std::string preselectedDrive(const std::vector<std::string>& listed) {
+std::string preselectedDrive(const std::vector<std::string>& listed, std::string_view preferred) {
   if (listed.empty()) return std::string();
   const auto holds = [&listed](const std::string& root) {
     return !root.empty() && std::find(listed.begin(), listed.end(), root) != listed.end();
   };
+  if (const std::string wanted = rootOf(preferred); holds(wanted)) return wanted;
   if (const std::string recorded = recordedBackupRoot(); holds(recorded)) return recorded;
   if (globalLogic(key::LTESSARON)) {
     const std::optional<char> own = platform::driveOfPath(platform::nativePath(globalString(key::CPRGPFAD)));

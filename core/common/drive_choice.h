@@ -26,11 +26,12 @@ std::vector<std::string> allTargetDrives();
 const std::vector<std::string>& kopierzielDrives();
 // What the drive is chosen for, shown in the dialog ("" when the caller said nothing).
 const std::string& kopierzielPurpose();
-// The drive the dialog preselects ("E:\"), the first that the list holds of: while ISBACKUP is true
-// the recorded backup drive ([Sicherheitskopie] "Laufwerk" of "VELMARK.INI" in the program folder, in
+// The drive the dialog preselects ("E:\"), the first that the list holds of: the preferred drive
+// (a letter or a root, "" for none: the restore names the drive of the last backup); while ISBACKUP
+// is true the recorded backup drive ([Sicherheitskopie] "Laufwerk" of "VELMARK.INI" in the program folder, in
 // the teacher edition of its "Tessaron.ini" in the school root); in the teacher edition the drive it
 // runs from; the first removable drive; the first drive of the list. "" for an empty list.
-std::string preselectedDrive(const std::vector<std::string>& listed);
+std::string preselectedDrive(const std::vector<std::string>& listed, std::string_view preferred = {});
 // The recorded backup drive's root ("E:\\") while ISBACKUP is true, else "".
 std::string recordedBackupRoot();
 

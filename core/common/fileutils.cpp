@@ -11,6 +11,7 @@
 #include "core/common/utilities.h"
 #include "platform/os/drives.h"
 #include "platform/os/files.h"
+#include "platform/os/launcher.h"
 #include "platform/os/folders.h"
 #include "platform/os/nocase.h"
 #include "platform/os/process.h"
@@ -29,7 +30,8 @@ namespace {
 struct State {
   std::mutex mutex;
   ReplaceQuestion question;
-  std::string programPath;
+  std::string programPath;  // absolute, as resolved from the start
+  std::string programArgv0;  // as given
 };
 
 State& state() {
@@ -242,7 +244,15 @@ platform::Status createShortcut(std::string_view location, std::string_view link
   const std::string where = platform::UPPER(location);
   for (const auto& p : places) {
     if (where != p.name) continue;
-    const std::string folder = GETSPECIALFOLDERPATH(p.csidl, create);
+    const std::string folder = GETSPECIALFOLDERPATH(p.csidl, false);
+    if (create && !folder.empty() && !platform::folderExists(folder)) {
+      std::error_code ec;
+      std::filesystem::create_directories(platform::nativePath(folder), ec);
+      if (ec || !platform::folderExists(folder))
+        return platform::Status::error("Der Ordner " + folder + " kann nicht angelegt werden: " +
+                                           platform::systemErrorText(ec ? ec : std::make_error_code(std::errc::not_a_directory)),
+                                       ec.value());
+    }
     if (folder.empty() || !platform::folderExists(folder))
       return platform::Status::error("Der Ordner " + (folder.empty() ? std::string(location) : folder) + " fehlt.");
     link = folder + kPathSeparator + link;
@@ -292,9 +302,36 @@ bool QORWINEXECPAUSE3(std::string_view commandLine) {
 std::string SYSINFO_GETCOMPUTERNAME() { return platform::computerName(); }
 std::string SYSINFO_GETUSERNAME() { return platform::userName(); }
 
+namespace {
+
+// The program's path as the start names it, made absolute against the folder current now: a start
+// from its folder ("./Tessaron.EXE", as the stick's start script does) names its folder, and a name
+// without folder is looked for on PATH, else taken beside the executable; the name itself is kept, so
+// that a program started under another name is still seen under it.
+std::string resolvedProgramPath(const std::string& argv0) {
+  if (argv0.empty()) return argv0;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (argv0.find('/') != std::string::npos) {
+    const fs::path absolute = fs::absolute(fs::path(argv0), ec);
+    return ec ? argv0 : absolute.lexically_normal().string();
+  }
+  if (const std::string found = platform::findOnPath(argv0); !found.empty()) {
+    const fs::path absolute = fs::absolute(fs::path(found), ec);
+    return ec ? found : absolute.lexically_normal().string();
+  }
+  return (platform::executablePath().parent_path() / argv0).string();
+}
+
+}  // namespace
+
 void setProgramPath(std::string_view argv0) {
+  const std::string given(argv0);
   std::lock_guard lock(state().mutex);
-  state().programPath = std::string(argv0);
+  // The start records argv[0] again after the demo has changed the current folder: resolved once.
+  if (given == state().programArgv0 && !given.empty()) return;
+  state().programArgv0 = given;
+  state().programPath = resolvedProgramPath(given);
 }
 
 namespace {

@@ -111,7 +111,9 @@ std::string SYSINFO_GETUSERNAME();
 std::string SYSINFO_GETEXENAME();
 std::string SYSINFO_GETEXEPATH();
 // Start-up records argv[0] here, so that a program started under another name (the teacher edition's
-// link) is seen under that name.
+// link) is seen under that name. A relative path is made absolute against the folder current at the
+// first call, so SYSINFO_GETEXEPATH is always an absolute folder; "" forgets it (the executable's own
+// path then).
 void setProgramPath(std::string_view argv0);
 // True when the process runs with administrator rights.
 bool ISUSERANADMIN();

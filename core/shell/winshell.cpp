@@ -18,6 +18,7 @@
 #include "core/shell/teacher_module.h"
 #include "platform/gui/app.h"
 #include "platform/gui/boxes.h"
+#include "platform/gui/help_display.h"
 
 namespace mv {
 
@@ -334,6 +335,7 @@ void WINSHELL::showStartWindow(bool teacherModule) {
       }
     }
     const int showing = ++startShowings_;
+    const int helpBefore = gui::helpShowings();
     const int code = showOwned(std::move(window), /*centred=*/true);
     ++g_startLoops;
     runStartWindowResult(code);
@@ -341,12 +343,14 @@ void WINSHELL::showStartWindow(bool teacherModule) {
     // Back to the hub after a choice that left the user no window: a notice, a dialog cancelled, a
     // question answered "Nein" (a loop, not a recursion: pressing such a button again and again does
     // not deepen the stack). Escape (0) and the teacher module's end (99) leave it; so does a choice
-    // whose window is open or that brought a start window back itself, and the program's end.
+    // whose window is open or that brought a start window back itself, and the program's end. In the
+    // teacher module the help is such a window: the start window does not come back over it.
     if (code == 0 || code == 99 || closed_) {
       if (teacherModule) g_inTeacherModule = false;  // the module is left
       return;
     }
-    if (startShowings_ != showing || ownedWindowCount() > 0) return;
+    const bool helpOpened = teacherModule && gui::helpShowings() != helpBefore && gui::helpBrowser();
+    if (startShowings_ != showing || ownedWindowCount() > 0 || helpOpened) return;
   }
 }
 

@@ -1,8 +1,9 @@
 # Lays out the teacher edition's folder "Tessaron/" beside the program, the source the teacher package
 # copies its twelve edition files from: "Tessaron.EXE" is the program itself under the teacher
 # edition's name (a hard link, else a copy), "GSB.RPT" and "VERBAL*.RPT" the delivered report
-# definitions, and our own short files for the help file, the manual, the version, the wording note,
-# the read-me and the Linux start script; the help file and the manual are the built ones when given.
+# definitions, and our own short files for the help file, the manual, the version, the wording note
+# and the Linux start script; "BitteLesen.txt" is the program's change list (app/help), which the
+# edition's "Programmänderungen" shows; the help file and the manual are the built ones when given.
 # Arguments: PROGRAM (the built program), OUT (the folder to lay out), SOURCE (the checkout), HELP (the
 # folder of the built help, optional).
 file(MAKE_DIRECTORY ${OUT})
@@ -15,9 +16,10 @@ endif()
 foreach(report GSB.RPT VERBAL.RPT VERBAL_WRS.RPT VERBAL_RS.RPT VERBAL_FS.RPT VERBAL_GY.RPT)
   file(COPY_FILE ${SOURCE}/forms/delivered/Report/${report} ${OUT}/${report} ONLY_IF_DIFFERENT)
 endforeach()
-foreach(own Tessaron.chm Tessaron.pdf Tessaron-Version.txt Hinweis_Formulierungen.rtf BitteLesen.txt Tessaron.sh)
+foreach(own Tessaron.chm Tessaron.pdf Tessaron-Version.txt Hinweis_Formulierungen.rtf Tessaron.sh)
   file(COPY_FILE ${SOURCE}/exchange/edition/${own} ${OUT}/${own} ONLY_IF_DIFFERENT)
 endforeach()
+file(COPY_FILE ${SOURCE}/app/help/BitteLesen.txt ${OUT}/BitteLesen.txt ONLY_IF_DIFFERENT)
 # The help (HTML, which the program's help window shows under the help file's name) and the manual
 # made by the build, where the build made them (HELP: its folder).
 if(DEFINED HELP AND EXISTS ${HELP}/tessaron.html AND EXISTS ${HELP}/tessaron.pdf)

@@ -1,6 +1,7 @@
 #include "platform/gui/help_display.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QPointer>
 #include <QTextBlock>
@@ -53,6 +54,35 @@ QString anchorFor(const QTextDocument& document, std::string_view topic) {
   return loose;
 }
 
+int& showingsCount() {
+  static int count = 0;
+  return count;
+}
+
+// The window the help belongs to: a modal dialog that is open (it takes the input of every other
+// window), else the opener's window, else the window the user works in; never the help itself.
+QWidget* ownerFor(QWidget* opener, const QWidget* help) {
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner && opener) owner = opener->window();
+  if (!owner) owner = QApplication::activeWindow();
+  if (owner && owner == help) owner = help->parentWidget() ? help->parentWidget()->window() : nullptr;
+  return owner;
+}
+
+// When a dialog that owns the help ends, the help stays open and goes to the dialog's own owner.
+void followOwnerOnEnd(QWidget* window, QWidget* owner) {
+  auto* dialog = qobject_cast<QDialog*>(owner);
+  if (!dialog) return;
+  QObject::connect(dialog, &QDialog::finished, window, [window, dialog] {
+    QWidget* next = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    const QRect geometry = window->geometry();
+    const bool visible = window->isVisible();
+    window->setParent(next, Qt::Window);
+    window->setGeometry(geometry);
+    if (visible) window->show();
+  });
+}
+
 }  // namespace
 
 void setHelpViewer(HelpViewer viewer) { viewerSlot() = std::move(viewer); }
@@ -81,14 +111,16 @@ std::vector<std::string> helpAnchors(const std::string& document) {
   return anchorsOf(doc);
 }
 
-Status showHelpDocument(const std::string& document, std::string_view topic) {
+int helpShowings() { return showingsCount(); }
+
+Status showHelpDocument(const std::string& document, std::string_view topic, QWidget* opener) {
   const std::string native = nativePath(document).string();
   if (!QFile::exists(QString::fromStdString(native)))
     return Status::error("Die Hilfedatei \"" + document + "\" wurde nicht gefunden.");
-  // Over a modal dialog the window belongs to it: an application-modal dialog takes the input of every
-  // other window.
-  QWidget* owner = QApplication::activeModalWidget();
   QPointer<QWidget>& window = windowSlot();
+  // The help is a window of its owner (transient for it), so the window manager keeps it above that
+  // window, also when the owner is clicked.
+  QWidget* owner = ownerFor(opener, window);
   if (window && window->parentWidget() != owner) {
     window->close();
     delete window.data();
@@ -104,7 +136,9 @@ Status showHelpDocument(const std::string& document, std::string_view topic) {
     browser->setOpenLinks(true);
     layout->addWidget(browser);
     window->resize(820, 640);
+    followOwnerOnEnd(window, owner);
   }
+  ++showingsCount();
   QTextBrowser* browser = helpBrowser();
   const QUrl url = QUrl::fromLocalFile(QString::fromStdString(native));
   if (browser->source() != url) browser->setSource(url);
@@ -126,9 +160,9 @@ Status HELPDISPLAY::SHOW(std::string_view topic) const {
   const std::string document = helpDocumentFor(file_);
   if (file_.empty() || (document.empty() && !platform::fileExists(file_)))
     return Status::error("Die Hilfedatei \"" + file_ + "\" wurde nicht gefunden.");
-  const HelpRequest request{file_, std::string(topic), html_};
+  const HelpRequest request{file_, std::string(topic), html_, owner_};
   if (const HelpViewer& viewer = viewerSlot()) return viewer(request);
-  if (!document.empty()) return showHelpDocument(document, topic);
+  if (!document.empty()) return showHelpDocument(document, topic, owner_);
   return launcher().openWithDefault(platform::nativePath(file_).string());
 }
 

@@ -48,7 +48,13 @@ Status Launcher::openAddress(std::string_view address) {
 
 Status Launcher::openAddressWatched(std::string_view address, std::function<void()>) { return openAddress(address); }
 
-Status DesktopLauncher::openAddressWatched(std::string_view address, std::function<void()> failedLater) {
+Status Launcher::openWithDefaultWatched(std::string_view file, std::function<void()>) { return openWithDefault(file); }
+
+namespace {
+
+// "xdg-open" with the one argument, watched: an exit with a failure within kOpenerFailureWindowSeconds
+// of the start calls failedLater (it found no program for the address or the file).
+Status openWatched(const std::string& argument, std::function<void()> failedLater) {
   const std::string path = findOnPath("xdg-open");
   if (path.empty()) return Status::error("Das Programm \"xdg-open\" wurde nicht gefunden.");
   ProcessOptions options;
@@ -58,8 +64,18 @@ Status DesktopLauncher::openAddressWatched(std::string_view address, std::functi
         std::chrono::steady_clock::now() - started < std::chrono::seconds(kOpenerFailureWindowSeconds))
       failedLater();
   };
-  Result<int> run = startProcess(path, {std::string(address)}, options);
+  Result<int> run = startProcess(path, {argument}, options);
   return run ? Status::ok() : run.status();
+}
+
+}  // namespace
+
+Status DesktopLauncher::openAddressWatched(std::string_view address, std::function<void()> failedLater) {
+  return openWatched(std::string(address), std::move(failedLater));
+}
+
+Status DesktopLauncher::openWithDefaultWatched(std::string_view file, std::function<void()> failedLater) {
+  return openWatched(absoluteNative(file), std::move(failedLater));
 }
 
 Launcher& launcher() {

@@ -8,7 +8,8 @@
 //    file's "file://" address ("dbus-send"); when no file manager answers it, the file's folder is
 //    opened with "xdg-open" instead. The call runs beside the program, so a slow file manager keeps no
 //    window waiting.
-//  - open: "xdg-open" with the file.
+//  - open: "xdg-open" with the file; watched, its exit within kOpenerFailureWindow with an error
+//    counts as "no program for this kind of file" (no PDF viewer, say).
 //  - open an address: "xdg-open" with a web address ("https://host/path"), shown by the default browser;
 //    watched, its exit within kOpenerFailureWindow with an error counts as "no browser".
 // Tests put a fake launcher in place of the desktop one (setLauncher).
@@ -41,6 +42,9 @@ class Launcher {
   // with a failure soon after its start, as "xdg-open" does where no browser is set up. A launcher of
   // its own (a test's) opens through openAddress and never calls it.
   virtual Status openAddressWatched(std::string_view address, std::function<void()> failedLater);
+  // openWithDefault, and failedLater called in the same way when the opener soon ends with a failure,
+  // as "xdg-open" does where no program for the file's kind is set up.
+  virtual Status openWithDefaultWatched(std::string_view file, std::function<void()> failedLater);
 };
 
 // The launcher in force: the desktop's, or the one a test set.
@@ -62,6 +66,7 @@ class DesktopLauncher : public Launcher {
   Status showSelected(std::string_view file) override;
   Status openWithDefault(std::string_view file) override;
   Status openAddressWatched(std::string_view address, std::function<void()> failedLater) override;
+  Status openWithDefaultWatched(std::string_view file, std::function<void()> failedLater) override;
   // The ShowItems call and, when it fails, the folder opened; returns when both are over.
   static Status showSelectedAndWait(const std::string& nativeFile);
 };

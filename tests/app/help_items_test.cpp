@@ -11,6 +11,8 @@
 #include <QShortcut>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QSysInfo>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -18,16 +20,23 @@
 #include <vector>
 
 #include "app/merovista/registration.h"
+#include "core/common/fileutils.h"
 #include "core/shell/registry.h"
+#include "data/order_port.h"
+#include "data/school_files.h"
+#include "data/tables.h"
+#include "platform/table/dbserver.h"
 #include "core/shell/winshell.h"
 #include "entry/window/dtazeugnis.h"
 #include "platform/gui/app.h"
 #include "platform/gui/help_display.h"
 #include "startwindows/dlgshowpatches.h"
+#include "startwindows/dlgsysinfo.h"
 #include "startwindows/dtwfreebrowser.h"
 #include "teacheredition/selection_dialogs.h"
 #include "tests/core/shell_fixture.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/fake_launcher.h"
 #include "tests/support/outside_tool.h"
 #include "wording/dtaformulierung.h"
@@ -207,6 +216,227 @@ TEST_F(HelpItems, AWebItemWithoutABrowserShowsItsAddress) {
     EXPECT_TRUE(script.shown()[0].text.contains(QStringLiteral("https://"))) << script.shown()[0].text.toStdString();
   }
   setenv("PATH", path.c_str(), 1);
+}
+
+// A computer without a PDF viewer: "Handbuch" - "Ja" says so, names the manual's file and shows the
+// same help in the program's window. The desktop's own "xdg-open" with empty desktop settings, a
+// stand-in that ends as it does ("no method", code 3), and no "xdg-open" at all.
+TEST_F(HelpItems, TheManualWithoutAPdfViewerIsSaidWithItsFile) {
+  const fs::path bin = folder_.path() / "bin";
+  fs::create_directories(bin);
+  mv::testing::writeFile(bin / "xdg-open", "#!/bin/sh\nexit 3\n");
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const fs::path empty = folder_.path() / "leer";
+  fs::create_directories(empty);
+  const std::string xdgData = (empty / "daten").string(), xdgConfig = (empty / "konfig").string();
+  // The desktop's xdg-open, where no other generic opener could step in.
+  const bool realOpener = !mv::testing::programOnPath("xdg-open").empty() && mv::testing::programOnPath("mimeopen").empty() &&
+                          mv::testing::programOnPath("run-mailcap").empty();
+  const char* const systemPath = "/usr/bin:/bin";
+  struct Case {
+    const char* what;
+    std::string path;
+    bool run;
+  } cases[] = {{"xdg-open ohne Programm für PDF", systemPath, realOpener},
+               {"xdg-open endet mit 3", bin.string(), true},
+               {"kein xdg-open", empty.string(), true}};
+  using mv::testing::EnvGuard;
+  EnvGuard noDisplay("DISPLAY", std::nullopt), noWayland("WAYLAND_DISPLAY", std::nullopt), noBrowser("BROWSER", std::nullopt),
+      noDesktop("XDG_CURRENT_DESKTOP", std::nullopt), data("XDG_DATA_HOME", xdgData), dataDirs("XDG_DATA_DIRS", xdgData),
+      config("XDG_CONFIG_HOME", xdgConfig), configDirs("XDG_CONFIG_DIRS", xdgConfig), home("HOME", empty.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.run) continue;
+    EnvGuard path("PATH", c.path);
+    for (const bool teacher : {false, true}) {
+      SETGLOBAL(key::LTESSARON, teacher);
+      SETGLOBAL(key::ADMIN, !teacher);
+      WINSHELL shell(teacher ? ShellMode::Teacher : ShellMode::Admin);
+      shell.SHOW();
+      BoxScript script;
+      script.reply(BOXREPLYYES).reply(BOXREPLYOKAY);
+      shell.dispatch("XQHANDBUCH");
+      ASSERT_TRUE(boxesShown(script, 2));
+      const std::string manual = folder_.withSep() + (teacher ? "tessaron.pdf" : "merovista.pdf");
+      EXPECT_EQ(script.shown()[1].caption, "Hilfe");
+      EXPECT_EQ(script.shown()[1].text.toStdString(),
+                "Zum Anzeigen der PDF-Datei ist auf diesem Rechner kein Programm eingerichtet.\r\nDas Handbuch liegt unter\r\n" +
+                    manual + "\r\n\r\nSein Inhalt wird jetzt im Hilfefenster gezeigt.");
+      QTextBrowser* browser = platform::gui::helpBrowser();
+      ASSERT_NE(browser, nullptr);
+      EXPECT_TRUE(browser->window()->isVisible());
+      if (c.path == bin.string() && !teacher) shoot(browser->window(), "help_handbuch_ohne_pdf_programm");
+      delete browser->window();
+    }
+  }
+}
+
+// The help window is a window of the one that opened it (its transient parent), so a window manager
+// keeps it above that window. "Hilfe aufrufen" of the teacher module's start window: the help belongs
+// to the shell and the start window does not come back over it. The user's start window: it comes
+// back at once and the help opens above it; when the start window ends, the help stays, as a window of
+// the shell.
+TEST_F(HelpItems, TheHelpWindowBelongsToTheWindowThatOpenedIt) {
+  SETGLOBAL(key::LTESSARON, false);
+  const auto transientParentOf = [](QWidget* w) -> QWindow* {
+    return w && w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+  };
+  {
+    SCOPED_TRACE("Lehrkräftemodul");
+    SETGLOBAL(key::ADMIN, true);
+    WINSHELL shell(ShellMode::Admin);
+    shell.SHOW();
+    BoxScript script;
+    script.dialog([](DIALOGWINDOW& d) {
+      EXPECT_EQ(d.CAPTION(), QString::fromUtf8("Lehrkräftemodul : Startfenster"));
+      dynamic_cast<PUSHBUTTON*>(d.controlByName("PSHHELP"))->CLICK();
+    });
+    EXPECT_EQ(shell.dispatch("ZEIGESTARTFENSTERADMIN"), DispatchResult::Command);
+    APP::pumpPendingEvents();
+    QTextBrowser* browser = platform::gui::helpBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->window()->isVisible());
+    EXPECT_EQ(browser->window()->parentWidget(), shell.widget());
+    EXPECT_EQ(transientParentOf(browser->window()), shell.widget()->windowHandle());
+    size_t dialogs = 0;
+    for (const ShownRecord& r : script.shown()) dialogs += r.kind == ShownKind::Dialog ? 1 : 0;
+    EXPECT_EQ(dialogs, 1u) << "no start window over the help";
+    shoot(browser->window(), "help_lehrkraeftemodul");
+    delete browser->window();
+  }
+  {
+    SCOPED_TRACE("Startfenster");
+    SETGLOBAL(key::ADMIN, false);
+    WINSHELL shell(ShellMode::User);
+    shell.SHOW();
+    BoxScript script;
+    script.dialog([](DIALOGWINDOW& d) { dynamic_cast<PUSHBUTTON*>(d.controlByName("PSHHELP"))->CLICK(); });
+    bool seen = false;
+    script.dialog([&](DIALOGWINDOW& d) {
+      // The start window again, the help above it.
+      QTextBrowser* browser = platform::gui::helpBrowser();
+      seen = browser != nullptr;
+      if (browser) {
+        EXPECT_TRUE(browser->window()->isVisible());
+        EXPECT_EQ(browser->window()->parentWidget(), d.widget());
+        EXPECT_EQ(transientParentOf(browser->window()), d.widget()->windowHandle());
+      }
+      d.ENDDIALOG(0);
+    });
+    EXPECT_EQ(shell.dispatch("ZEIGESTARTFENSTER"), DispatchResult::Command);
+    APP::pumpPendingEvents();
+    EXPECT_TRUE(seen);
+    QTextBrowser* browser = platform::gui::helpBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->window()->isVisible()) << "the help stays when the start window ends";
+    EXPECT_EQ(browser->window()->parentWidget(), shell.widget());
+    EXPECT_EQ(transientParentOf(browser->window()), shell.widget()->windowHandle());
+    delete browser->window();
+  }
+}
+
+// The edition folder the build lays out for the stick: its "BitteLesen.txt" is the program's change
+// list, and that is what the teacher edition's "Programmänderungen" shows.
+TEST_F(HelpItems, TheTeacherEditionsChangeListOnTheStickIsAChangeList) {
+  const fs::path edition = fs::path(MEROVISTA_BINARY_DIR) / "app" / "Tessaron";
+  if (!fs::exists(edition / "BitteLesen.txt")) GTEST_SKIP() << "the edition folder is not laid out in this tree";
+  const fs::path stick = folder_.path() / "Stick" / "Tessaron";
+  fs::create_directories(stick);
+  fs::copy_file(edition / "BitteLesen.txt", stick / "BitteLesen.txt");
+  SETGLOBAL(key::CPRGPFAD, stick.string() + "/");
+  SETGLOBAL(key::LTESSARON, true);
+  SETGLOBAL(key::ADMIN, false);
+  WINSHELL shell(ShellMode::Teacher);
+  BoxScript script;
+  script.dialog([&](DIALOGWINDOW& d) {
+    auto& viewer = dynamic_cast<DLGSHOWPATCHES&>(d);
+    const QString text = viewer.MLTEXT().TEXTVALUE();
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("MEROVISTA 9 - Programmänderungen"))) << text.left(80).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Start unter Linux"))) << "not the stick's start notes";
+    shoot(d.widget(), "help_programmaenderungen_stick");
+    d.ENDDIALOG(1);
+  });
+  shell.dispatch("SHOWPATCHES");
+  EXPECT_EQ(script.shown().size(), 1u);
+}
+
+// The help says what the dialogs do: the teacher edition's password has four characters at the least
+// (the password dialog's rule), and the teacher's spell check comes with the word-processing text
+// entry, that is with the school's option "Lehrkräfte dürfen Schriftgröße und Schriftart selbst wählen".
+TEST_F(HelpItems, TheHelpSaysWhatTheDialogsDo) {
+  const auto chapter = [this](const char* document, const char* anchor) {
+    const std::string html = mv::testing::readFile(folder_.path() / document);
+    const size_t from = html.find("<a name=\"" + std::string(anchor) + "\">");
+    if (from == std::string::npos) return std::string();
+    return html.substr(from, html.find("<h2>", from) - from);
+  };
+  const std::string password = chapter("merovista.html", "Tessaron-Passwort");
+  EXPECT_NE(password.find("mindestens vier"), std::string::npos) << password;
+  EXPECT_EQ(password.find("acht"), std::string::npos) << password;
+  const struct {
+    const char* document;
+    const char* anchor;
+  } spellCheck[] = {{"tessaron.html", "Texteingaben"}, {"merovista.html", "Programm-Einstellungen"}};
+  for (const auto& c : spellCheck) {
+    const std::string text = chapter(c.document, c.anchor);
+    SCOPED_TRACE(c.document);
+    EXPECT_NE(text.find("Rechtschreibprüfung"), std::string::npos) << text;
+    EXPECT_NE(text.find("„Lehrkräfte dürfen Schriftgröße und Schriftart selbst wählen“"), std::string::npos) << text;
+  }
+  const std::string start = chapter("tessaron.html", "Start");
+  EXPECT_NE(start.find("sh /media/&lt;Benutzer&gt;/&lt;Stick&gt;/Tessaron/Tessaron.sh"), std::string::npos) << start;
+}
+
+// "Systeminfo" right after the start, before any entry window: the half-year of the active report
+// period, the system's own name where the Windows table has none, and the program's absolute folder
+// also for the teacher edition started from its folder as the stick's start script starts it.
+TEST_F(HelpItems, TheSystemInformationIsCompleteFromTheStart) {
+  const TableClassEntry* periods = findTableClass(platform::Symbol("DBZEITABSCHNITT"));
+  ASSERT_NE(periods, nullptr);
+  ASSERT_TRUE(createDeclaredTable(*periods->info, periodTablePath()));
+  {
+    platform::DBSERVER t(periodTablePath(), false);
+    ASSERT_TRUE(t.APPEND());
+    ASSERT_TRUE(t.FIELDPUT("AKTIV", platform::Usual(true)));
+    ASSERT_TRUE(t.FIELDPUT("F_KANON", platform::Usual(int64_t{2})));
+    ASSERT_TRUE(t.FIELDPUT("ABSCHNITT", platform::Usual(std::string("2. Halbjahr"))));
+    t.CLOSE();
+  }
+  const fs::path stick = folder_.path() / "Stick" / "Tessaron";
+  fs::create_directories(stick);
+  SETGLOBAL(key::MYOS, "");
+  const std::string system = QSysInfo::prettyProductName().toStdString();
+  for (const bool teacher : {false, true}) {
+    SCOPED_TRACE(teacher ? "Lehrkräfte-Ausgabe" : "Schulausgabe");
+    SETGLOBAL(key::NHALBJAHR, int64_t{0});
+    SETGLOBAL(key::LTESSARON, teacher);
+    SETGLOBAL(key::ADMIN, !teacher);
+    if (teacher) {
+      fs::current_path(stick);
+      setProgramPath("./Tessaron.EXE");
+    }
+    WINSHELL shell(teacher ? ShellMode::Teacher : ShellMode::Admin);
+    BoxScript script;
+    script.dialog([&](DIALOGWINDOW& d) {
+      auto& w = dynamic_cast<DLGSYSINFO&>(d);
+      const std::string text = w.infoText();
+      EXPECT_NE(text.find("Betriebssystem: \t\t" + system + "    ("), std::string::npos) << text;
+      EXPECT_FALSE(system.empty());
+      if (teacher) {
+        EXPECT_NE(text.find("Programm-Pfad: \t\t" + stick.string() + "/\r\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Aktuelles Halbjahr"), std::string::npos);
+      } else {
+        EXPECT_TRUE(text.ends_with("\r\nAktuelles Halbjahr: \t\t2")) << text;
+        const std::string folder = text.substr(text.find("Programm-Pfad: \t\t") + 17, 1);
+        EXPECT_EQ(folder, "/") << "an absolute folder";
+        shoot(d.widget(), "help_systeminfo_vom_start");
+      }
+      d.ENDDIALOG(1);
+    });
+    EXPECT_EQ(shell.dispatch("SYSTEMINFO"), DispatchResult::Command);
+    EXPECT_EQ(script.shown().size(), 1u);
+    if (teacher) setProgramPath("");
+  }
 }
 
 }  // namespace

@@ -540,13 +540,13 @@ TEST(TeacherEditionFolder, TheBuildLaysOutTheTwelveEditionFilesAndTheStartScript
   };
   EXPECT_NE(read(folder / "Tessaron.sh").find("exec ./Tessaron.EXE"), std::string::npos);
   EXPECT_EQ(read(folder / "GSB.RPT"), read(fs::path(MEROVISTA_SOURCE_DIR) / "forms/delivered/Report/GSB.RPT"));
-  const std::string readMe = read(folder / "BitteLesen.txt");
-  EXPECT_NE(readMe.find("sudo apt-get install libqt6widgets6 libqt6printsupport6 libzip4 libsodium23 libcurl4\r\n"),
+  // "BitteLesen.txt" is the program's change list, which the edition's "Programmänderungen" shows; how
+  // to start the edition on Linux is in its help and manual.
+  EXPECT_EQ(read(folder / "BitteLesen.txt"), read(fs::path(MEROVISTA_SOURCE_DIR) / "app/help/BitteLesen.txt"));
+  const std::string help = read(folder / "Tessaron.chm");
+  EXPECT_NE(help.find("sudo apt-get install libqt6widgets6 libqt6printsupport6 libzip4 libsodium23 libcurl4"),
             std::string::npos);
-  EXPECT_NE(readMe.find("sh /media/<Benutzer>/<Stick>/Tessaron/Tessaron.sh"), std::string::npos);
-  // UTF-8, so that a Linux editor shows the umlauts; CR LF, so that every Windows editor keeps the lines.
-  EXPECT_NE(readMe.find("TESSARON 9 - Lehrkräfte-Ausgabe von MEROVISTA\r\n"), std::string::npos) << "UTF-8";
-  EXPECT_EQ(readMe.find('\xE4'), std::string::npos) << "no Windows-1252 byte";
+  EXPECT_NE(help.find("sh /media/&lt;Benutzer&gt;/&lt;Stick&gt;/Tessaron/Tessaron.sh"), std::string::npos);
 }
 
 }  // namespace

@@ -677,6 +677,7 @@ TEST_F(BackupRestore, TheDialogsChecksAndTheCommandsRefusals) {
       EXPECT_EQ(dialog->TXTDATUM().CAPTION().toStdString(), "05.03.2026");
       EXPECT_EQ(dialog->TXTUHRZEIT().CAPTION().toStdString(), "08:15:00");
       EXPECT_EQ(dialog->TXTLAUFWERK().CAPTION().toStdString(), "E");
+      dialog->CMBDRIVES().TEXTVALUE(QString());  // the preselected drive emptied
       dialog->oDCPSHOK().CLICK();  // no drive
       QComboBox* combo = dialog->CMBDRIVES().comboBox();
       combo->setCurrentIndex(combo->findText("E:\\"));
@@ -718,6 +719,49 @@ TEST_F(BackupRestore, TheDialogsChecksAndTheCommandsRefusals) {
     EXPECT_EQ(script.shown()[2].text.toStdString(), text);
   }
   EXPECT_EQ(differing(school(), before), std::vector<std::string>{});
+}
+
+// The restore offers the drives the backup offers (never the file system's root "C:\\") and
+// preselects the drive the last backup was written to, with its sets shown; a recorded drive that is
+// not there leaves the backup's own choice (here the first drive, none being removable).
+TEST_F(BackupRestore, TheRestoreDialogPreselectsTheDriveOfTheLastBackupAndNeverTheRoot) {
+  const fs::path other = folder_.path() / "anderer";
+  fs::create_directories(other);
+  platform::setDriveRoot('D', other);
+  WINSHELL shell(ShellMode::Admin);
+  {
+    BoxScript script;
+    backup(shell, script, 2);
+  }
+  const struct {
+    const char* recorded;
+    const char* preselected;
+  } cases[] = {{"E", "E:\\"}, {"Q", "D:\\"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    ASSERT_TRUE(iniWriteString(schoolIniFile(), "Sicherheitskopie", "Laufwerk", c.recorded));
+    BoxScript script;
+    script.reply(gui::BOXREPLYOKAY);
+    script.dialog([&c](gui::DIALOGWINDOW& d) {
+      auto* dialog = dynamic_cast<DLGRESTORE*>(&d);
+      ASSERT_NE(dialog, nullptr);
+      QComboBox* combo = dialog->CMBDRIVES().comboBox();
+      QStringList offered;
+      for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+      EXPECT_EQ(offered, (QStringList{"D:\\", "E:\\"}));
+      EXPECT_EQ(dialog->LAUFWERK(), c.preselected);
+      const bool onE = std::string(c.preselected) == "E:\\";
+      EXPECT_EQ(dialog->TXTTAG4().CAPTION().toStdString(), onE ? "05.03.2026  /  08:15:00" : "--  /  --");
+      EXPECT_EQ(dialog->RBDDONNERSTAG().ISENABLED(), onE);
+      if (onE) saveScreenshot(d.widget(), "restore_dlgrestore_vorgewaehlt");
+      dialog->oDCPSHCANCEL().CLICK();
+    });
+    script.reply(gui::BOXREPLYOKAY);
+    shell.dispatch("RESTORE");
+    ASSERT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(script.shown()[2].text.toStdString(), "Es wird nichts eingelesen.");
+  }
+  platform::setDriveRoot('D', {});
 }
 
 TEST_F(BackupRestore, ARestoreWhileAnotherWorkstationIsRegisteredIsRefused) {

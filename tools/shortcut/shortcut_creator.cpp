@@ -8,6 +8,12 @@
 
 namespace mv {
 
+namespace {
+// The special folders of COMMONPROGRAMS and COMMONDESKTOP.
+constexpr int kApplicationsFolder = 23;
+constexpr int kDesktopFolder = 25;
+}  // namespace
+
 const std::vector<ShortcutEntry>& shortcutEntries() {
   static const std::vector<ShortcutEntry> entries = {
       {"Merovista.lnk", "merovista", "Merovista Zeugniserstellungsprogramm", "CTRL+SHIFT+Z"},
@@ -27,19 +33,26 @@ int MEROVISTALINK_START() {
 }
 
 bool VERKNUEPFUNGANLEGEN(const std::string& folder) {
-  // The applications menu first, then the desktop; the folders are the user's own.
+  // The applications menu first, then the desktop; the folders are the user's own and are made when
+  // missing (a fresh account has neither). Every entry that can be written is written.
+  std::string failures;
   for (const char* location : {"COMMONPROGRAMS", "COMMONDESKTOP"}) {
     for (const ShortcutEntry& e : shortcutEntries()) {
       const std::string program = folder + e.program;
       const platform::Status s = createShortcut(location, e.link, program, folder, e.description,
-                                                folder + std::string(kShortcutIcon), e.hotKey, false);
-      if (!s) {
-        std::string name(e.link);
-        name.replace(name.size() - 4, 4, ".desktop");
-        __INFO(platform::Usual("Die Verknüpfung " + name + " konnte nicht angelegt werden.\r\n" + s.message()));
-        return false;
-      }
+                                                folder + std::string(kShortcutIcon), e.hotKey, /*create=*/true);
+      if (s) continue;
+      std::string name(e.link);
+      name.replace(name.size() - 4, 4, ".desktop");
+      const int csidl = std::string_view(location) == "COMMONPROGRAMS" ? kApplicationsFolder : kDesktopFolder;
+      if (!failures.empty()) failures += "\r\n\r\n";
+      failures += "Die Verknüpfung " + name + " in " + GETSPECIALFOLDERPATH(csidl, false) +
+                  " konnte nicht angelegt werden.\r\n" + s.message();
     }
+  }
+  if (!failures.empty()) {
+    SHOWATTENTION(failures, "");
+    return false;
   }
   __INFO(platform::Usual("Die Verknüpfungen wurden angelegt."));
   return true;

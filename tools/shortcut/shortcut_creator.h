@@ -9,8 +9,9 @@
 //    same name; the desktop copy is executable, so the desktop starts it. Its values are escaped so that
 //    a desktop reads them back as given (core/common/fileutils.h CREATESHORTCUT), whatever
 //    blanks, quotes, "$" or "%" the folder's path holds.
-//  - A missing folder or an entry that cannot be written is told with the entry and the cause, in
-//    place of the success message; the entries written before stay.
+//  - A missing applications or desktop folder is made (a fresh account has neither). An entry that
+//    cannot be written does not stop the others: every failed one is told, with its folder and its
+//    cause, in a warning box in place of the success message; the entries written stay.
 // The folders are the user's own, so no administrator rights are asked for.
 #pragma once
 
@@ -38,8 +39,8 @@ inline constexpr std::string_view kShortcutIcon = "merovista.png";
 int MEROVISTALINK_START();
 
 // Writes the entries of the programs in folder (with trailing separator) into the applications folder
-// and the desktop folder, and tells "Die Verknüpfungen wurden angelegt." or what failed. True when all
-// four were written.
+// and the desktop folder, making the folders when missing, and tells "Die Verknüpfungen wurden
+// angelegt." or, with the warning icon, each entry that failed. True when all four were written.
 bool VERKNUEPFUNGANLEGEN(const std::string& folder);
 
 }  // namespace mv

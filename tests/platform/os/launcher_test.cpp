@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -88,6 +89,44 @@ TEST(Launcher, OpensAFileWithTheDefaultActionWithoutWaiting) {
   // The name is found without regard to case.
   EXPECT_TRUE(launcher().openWithDefault(folder.file("setup/xqlibzeugclient.MSI")));
   EXPECT_EQ(programs.callsOnceWritten(), "xdg-open\n" + folder.file("Setup/XQLibZeugClient.msi") + "\n--\n");
+}
+
+// A document whose opener ends with a failure at once (xdg-open's "no method" code 3, where no program
+// for the kind is set up) is reported through the callback; one that is opened is not.
+TEST(Launcher, ADocumentThatNoProgramOpensIsReported) {
+  for (const int code : {3, 0}) {
+    SCOPED_TRACE(code);
+    TempFolder folder;
+    const fs::path bin = folder.path() / "bin";
+    TempFolder::write(bin / "xdg-open", "#!/bin/sh\nexit " + std::to_string(code) + "\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* old = std::getenv("PATH");
+    const std::string oldPath = old ? old : "";
+    ::setenv("PATH", bin.c_str(), 1);
+    std::promise<void> failed;
+    std::future<void> reported = failed.get_future();
+    DesktopLauncher desktop;
+    TempFolder::write(folder.path() / "Handbuch.pdf", "%PDF-1.4");
+    ASSERT_TRUE(desktop.openWithDefaultWatched(folder.file("handbuch.PDF"), [&failed] { failed.set_value(); }));
+    ::setenv("PATH", oldPath.c_str(), 1);
+    if (code != 0) {
+      EXPECT_EQ(reported.wait_for(std::chrono::seconds(kOpenerFailureWindowSeconds)), std::future_status::ready);
+    } else {
+      // The opener's end is awaited through a second, failing opener started after it (of its own
+      // folder, so the first one's script stays as it is): once its report is in, the first has had
+      // its time to end.
+      const fs::path failing = folder.path() / "bin3";
+      TempFolder::write(failing / "xdg-open", "#!/bin/sh\nexit 3\n");
+      fs::permissions(failing / "xdg-open", fs::perms::owner_all);
+      ::setenv("PATH", failing.c_str(), 1);
+      std::promise<void> second;
+      std::future<void> secondReported = second.get_future();
+      ASSERT_TRUE(desktop.openWithDefaultWatched(folder.file("handbuch.PDF"), [&second] { second.set_value(); }));
+      ::setenv("PATH", oldPath.c_str(), 1);
+      EXPECT_EQ(secondReported.wait_for(std::chrono::seconds(kOpenerFailureWindowSeconds)), std::future_status::ready);
+      EXPECT_EQ(reported.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "an opened file is not reported";
+    }
+  }
 }
 
 TEST(Launcher, WithoutTheDesktopsProgramsNothingCanBeHandedOver) {

@@ -1,7 +1,8 @@
 // The shortcut creator beside "merovista" and "xqadmin" in a folder whose path holds a blank, "$",
 // "%" and a quote: the four entries pass desktop-file-validate, their Exec, unquoted as a desktop
 // unquotes it, gives the program's path, the desktop copies are executable, a second run
-// replaces them; started elsewhere it writes nothing; a missing or unwritable folder is told.
+// replaces them; started elsewhere it writes nothing; a fresh account gets its folders made; what
+// cannot be written is told with a warning and the other entries are made.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +10,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "core/common/fileutils.h"
 #include "platform/gui/dialog_broker.h"
@@ -17,6 +20,7 @@
 #include "tests/core/shell_fixture.h"
 #include "platform/os/folders.h"
 #include "tests/support/outside_tool.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/temp_folder.h"
 #include "tools/shortcut/shortcut_creator.h"
 
@@ -126,6 +130,7 @@ class ShortcutCreator : public ::testing::Test {
     EXPECT_EQ(script.shown().size(), 1u);
     if (script.shown().empty()) return "";
     EXPECT_EQ(script.shown()[0].caption, "") << "a plain box without caption";
+    icon_ = script.shown()[0].icon;
     return script.shown()[0].text.toStdString();
   }
   std::vector<std::string> entries(const std::string& folder) const {
@@ -137,6 +142,7 @@ class ShortcutCreator : public ::testing::Test {
 
   TempFolder folder_;
   std::string program_, applications_, desktop_;
+  gui::BoxIcon icon_ = gui::BoxIcon::None;  // of the last run's box
 };
 
 TEST_F(ShortcutCreator, FourEntriesThatValidateAndStartTheProgramsOfTheFolder) {
@@ -209,23 +215,68 @@ TEST_F(ShortcutCreator, StartedElsewhereItWritesNothing) {
   EXPECT_TRUE(entries(desktop_).empty());
 }
 
-TEST_F(ShortcutCreator, AFolderThatIsMissingOrAnEntryThatCannotBeWrittenIsTold) {
+// A fresh account: HOME without ".local/share/applications" and without a desktop folder, the folders
+// found as the desktop finds them (XDG_DATA_HOME, "user-dirs.dirs" of XDG_CONFIG_HOME, else below
+// HOME). The creator makes them and writes every entry.
+TEST_F(ShortcutCreator, AFreshAccountGetsItsFoldersMadeAndEveryEntry) {
+  platform::setSpecialFolder(23, {});
+  platform::setSpecialFolder(25, {});
+  const std::string home = folder_.withSep() + "konto";
+  const std::string data = folder_.withSep() + "daten-xdg";
+  const std::string config = folder_.withSep() + "konfig-xdg";
+  struct Case {
+    const char* what;
+    const char* dataHome;    // XDG_DATA_HOME, null: unset
+    const char* configHome;  // XDG_CONFIG_HOME with a user-dirs.dirs naming the desktop, null: unset
+    std::string applications, desktop;
+  } cases[] = {
+      {"only HOME", nullptr, nullptr, home + "/.local/share/applications", home + "/Desktop"},
+      {"the XDG folders", data.c_str(), config.c_str(), data + "/applications", home + "/Schreibtisch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home);
+    fs::remove_all(data);
+    fs::remove_all(config);
+    fs::create_directories(home);
+    if (c.configHome) writeFile(std::string(c.configHome) + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    const auto orUnset = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+    EnvGuard homeVar("HOME", home);
+    EnvGuard dataVar("XDG_DATA_HOME", orUnset(c.dataHome));
+    EnvGuard configVar("XDG_CONFIG_HOME", orUnset(c.configHome));
+    EXPECT_EQ(run(), "Die Verknüpfungen wurden angelegt.");
+    EXPECT_EQ(icon_, gui::BoxIcon::Information);
+    for (const std::string& f : {c.applications, c.desktop})
+      EXPECT_EQ(entries(f), (std::vector<std::string>{"Merovista.desktop", "MerovistaAdmin.desktop"})) << f;
+  }
+}
+
+TEST_F(ShortcutCreator, WhatCannotBeWrittenIsToldWithAWarningAndTheOtherEntriesAreMade) {
+  const std::vector<std::string> both = {"Merovista.desktop", "MerovistaAdmin.desktop"};
   struct Case {
     const char* what;
     std::function<void()> arrange;
     std::string told;
+    std::vector<std::string> inApplications, onDesktop;  // the entries there afterwards
+    size_t failures = 0;                                 // the entries told as failed
   } cases[] = {
-      {"no desktop folder", [&] { fs::remove_all(desktop_); },
-       "Die Verknüpfung Merovista.desktop konnte nicht angelegt werden.\r\nDer Ordner " + desktop_ + " fehlt."},
-      {"no applications folder", [&] { fs::remove_all(applications_); },
-       "Die Verknüpfung Merovista.desktop konnte nicht angelegt werden.\r\nDer Ordner " + applications_ + " fehlt."},
+      {"no desktop folder: it is made", [&] { fs::remove_all(desktop_); }, "Die Verknüpfungen wurden angelegt.", both, both},
+      {"no applications folder: it is made", [&] { fs::remove_all(applications_); }, "Die Verknüpfungen wurden angelegt.",
+       both, both},
+      {"a file where the desktop folder must be", [&] {
+         fs::remove_all(desktop_);
+         writeFile(desktop_, "kein Ordner");
+       },
+       "Die Verknüpfung Merovista.desktop in " + desktop_ + " konnte nicht angelegt werden.\r\nDer Ordner " + desktop_ +
+           " kann nicht angelegt werden: ",
+       both, {}, 2},
       {"the entry's name taken by a folder", [&] { fs::create_directories(desktop_ + "/MerovistaAdmin.desktop/x"); },
-       "Die Verknüpfung MerovistaAdmin.desktop konnte nicht angelegt werden.\r\n"},
+       "Die Verknüpfung MerovistaAdmin.desktop in " + desktop_ + " konnte nicht angelegt werden.\r\n", both, both, 1},
       {"a read-only entry", [&] {
          writeFile(desktop_ + "/Merovista.desktop", "alt");
          fs::permissions(desktop_ + "/Merovista.desktop", fs::perms::owner_read | fs::perms::group_read);
        },
-       "Die Verknüpfung Merovista.desktop konnte nicht angelegt werden.\r\n"},
+       "Die Verknüpfung Merovista.desktop in " + desktop_ + " konnte nicht angelegt werden.\r\n", both, both, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,7 +287,18 @@ TEST_F(ShortcutCreator, AFolderThatIsMissingOrAnEntryThatCannotBeWrittenIsTold) 
     c.arrange();
     const std::string told = run();
     EXPECT_TRUE(told.starts_with(c.told)) << told;
-    EXPECT_EQ(told.find("Die Verknüpfungen wurden angelegt."), std::string::npos);
+    EXPECT_EQ(icon_, c.failures > 0 ? gui::BoxIcon::Exclamation : gui::BoxIcon::Information);
+    size_t named = 0;
+    for (size_t at = told.find("Die Verknüpfung "); at != std::string::npos; at = told.find("Die Verknüpfung ", at + 1))
+      ++named;
+    EXPECT_EQ(named, c.failures) << told;
+    if (c.failures > 0) {
+      EXPECT_EQ(told.find("Die Verknüpfungen wurden angelegt."), std::string::npos);
+    }
+    EXPECT_EQ(entries(applications_), c.inApplications);
+    if (fs::is_directory(desktop_)) {
+      EXPECT_EQ(entries(desktop_), c.onDesktop);
+    }
   }
 }
 
