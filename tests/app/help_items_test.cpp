@@ -230,8 +230,9 @@ TEST_F(HelpItems, TheManualWithoutAPdfViewerIsSaidWithItsFile) {
   fs::create_directories(empty);
   const std::string xdgData = (empty / "daten").string(), xdgConfig = (empty / "konfig").string();
   // The desktop's xdg-open, where no other generic opener could step in.
-  const bool realOpener = !mv::testing::programOnPath("xdg-open").empty() && mv::testing::programOnPath("mimeopen").empty() &&
-                          mv::testing::programOnPath("run-mailcap").empty();
+  // The generic openers that xdg-open falls back to are only asked to be absent: none is used, none installed.
+  const auto absent = [](const std::string& program) { return mv::testing::programOnPath(program).empty(); };
+  const bool realOpener = !mv::testing::programOnPath("xdg-open").empty() && absent("mimeopen") && absent("run-mailcap");
   const char* const systemPath = "/usr/bin:/bin";
   struct Case {
     const char* what;
