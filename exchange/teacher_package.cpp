@@ -25,6 +25,8 @@
 #include "core/shell/winshell.h"
 #include "core/startup/directories.h"
 #include "core/startup/file_recovery.h"
+#include "core/startup/update_install.h"
+#include "core/settings/installation.h"
 #include "data/school_files.h"
 #include "data/tables.h"
 #include "data/user_count.h"
@@ -164,7 +166,11 @@ const char* const kEditionFiles[] = {"GSB.RPT",          "Tessaron.chm",   "Tess
                                      "VERBAL_FS.RPT",    "VERBAL_GY.RPT",  "BitteLesen.txt"};
 // The start script that runs "Tessaron.EXE" as the teacher edition in its folder (Linux form of the
 // double-click); copied when the edition folder has it.
-constexpr const char* kStartScript = "Tessaron.sh";
+constexpr std::string_view kStartScript = kTeacherStartFile;
+// What the teacher edition's updates need beside it: the keys of the school's "Installation.ini" that
+// the stick's "Installation.ini" carries (the update key and the update server; the other keys are
+// secrets of the school's installation and stay there).
+const char* const kStickInstallationKeys[] = {"UpdateSchluessel", "UpdateServer"};
 const char* const kProgramPatterns[] = {".dll", ".rdd", ".ocx", ".llx", ".inf", ".lng", ".cpl"};
 
 // The fourteen data files of the package, in the order they are saved; sources of the same name in
@@ -397,6 +403,29 @@ void copySpellCheckerFiles(const fs::path& target) {
   }
 }
 
+// The teacher edition's updates: the program's own updater beside "Tessaron.EXE" (from the program
+// folder, else from the running program's folder) and the stick's "Installation.ini" with the keys the
+// update check and the updater read, taken from the school's. An updater found in neither folder is
+// left out; the teacher edition then says once that a downloaded update cannot be started. False when
+// the stick's "Installation.ini" cannot be written.
+bool copyUpdaterFiles(const fs::path& target) {
+  const std::string updater(kUpdaterProgram);
+  const fs::path running = platform::executablePath().parent_path();
+  const fs::path placed = into(target, updater);
+  if (!copyChecked(platform::nativePath(programFolder() + updater), placed)) copyChecked(running / updater, placed);
+  std::error_code ec;
+  fs::permissions(placed, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add,
+                  ec);  // media without permissions ignore it
+  const std::string read = installationSettings().file;
+  const std::string installation = read.empty() ? programFolder() + std::string(kInstallationIni) : read;
+  const std::string stickIni = (target / std::string(kInstallationIni)).string();
+  for (const char* key : kStickInstallationKeys) {
+    const std::string value = iniString(installation, "Installation", key);
+    if (!value.empty() && !iniWriteString(stickIni, "Installation", key, value)) return false;
+  }
+  return true;
+}
+
 // Steps 14 to 20: the program part; the number of failures that count.
 int copyProgramPart(const Variant& v, const Drive& d, const std::string* password) {
   int errors = 0;
@@ -419,6 +448,7 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
     if (fs::exists(client, ec) && !copyChecked(client, into(target, "XQLibZeugClient.msi")) && v.countProgramPart) ++errors;
   }
   copySpellCheckerFiles(target);
+  if (!copyUpdaterFiles(target) && v.countProgramPart) ++errors;
   const std::string edition = program + "Tessaron" + sep;
   for (size_t i = 0; i < v.editionFiles; ++i) {
     if (!copyChecked(platform::nativePath(edition + kEditionFiles[i]), into(target, kEditionFiles[i])) && v.countProgramPart)
@@ -426,7 +456,7 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
     SANDUHR(0);
   }
   {
-    const fs::path script = platform::nativePath(edition + kStartScript);
+    const fs::path script = platform::nativePath(edition + std::string(kStartScript));
     std::error_code ec;
     if (v.edition != kAlt && fs::exists(script, ec)) {
       if (!copyChecked(script, into(target, kStartScript))) ++errors;

@@ -19,6 +19,7 @@
 #include "sequence_steps.h"
 #include "startup_fixture.h"
 #include "tests/support/env_guard.h"
+#include "tests/support/lock_holders.h"
 #include "tests/support/temp_folder.h"
 
 namespace mv::testing {
@@ -370,6 +371,39 @@ TEST_F(StartupSequenceTest, SecondStartIsRefused) {
   EXPECT_EQ(StepRegistry::instance().traceNames().back(), "EINZELSTART");
   first.reset();
   EXPECT_TRUE(SingleInstance::acquire("Merovista", folder_.withSep()));
+}
+
+// A holder killed between making its lock file and writing into it leaves an empty file: the next start
+// takes the lock over. A running holder blocks the start whatever its file says (here another
+// computer's name).
+TEST_F(StartupSequenceTest, AnEmptyLockFileOfAKilledHolderBlocksNoStartARunningHolderDoes) {
+  recordOtherSteps(Sequence::Merovista);
+  std::string file;
+  {
+    auto probe = SingleInstance::acquire("Merovista", folder_.withSep());
+    ASSERT_TRUE(probe);
+    file = probe->lockFile();
+  }
+  ASSERT_TRUE(killedHolderLeavesEmptyLockFile(file));
+  {
+    BoxScript script;
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    EXPECT_TRUE(script.shown().empty());
+    const auto names = StepRegistry::instance().traceNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "EXEC"), names.end());
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));  // the program that ended removed it
+  LiveLockHolder holder(file);
+  ASSERT_TRUE(holder.holds());
+  StepRegistry::instance().trace().clear();
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  EXPECT_EQ(start("merovista", {"/Admin"}), 1);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text.toStdString(),
+            "Merovista ist auf diesem Computer bereits gestartet.\r\n"
+            "Ein zweiter Start ist nicht möglich. Bitte benutzen Sie das schon geöffnete Programmfenster.");
+  EXPECT_EQ(StepRegistry::instance().traceNames().back(), "EINZELSTART");
 }
 
 }  // namespace

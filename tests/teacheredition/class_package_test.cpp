@@ -179,6 +179,51 @@ TEST_F(TeacherEditionPackage, RefusalsAndFaultsLeaveTheTeachersFolderAsItWas) {
   }
 }
 
+// A package whose pupils lie plain, beside the sealed texts or with everything plain, is no package the
+// school writes: it is refused before anything is copied, and the teacher's folder stays as it was.
+TEST_F(TeacherEditionPackage, APackageWithAPlainPupilsTableIsRefused) {
+  const fs::path pkg = stick_ / "XQ-Export" / "Tessaron";
+  const std::string folder = pkg.string() + "/";
+  // The sealed files of a stem opened in the package folder with the package's password, the sealed
+  // ones removed: the same data lying plain.
+  const auto openPlain = [&](const std::string& stem) {
+    std::vector<fs::path> sealed;
+    for (const auto& e : fs::directory_iterator(pkg)) {
+      const std::string ext = platform::UPPER(e.path().extension().string());
+      if (platform::UPPER(e.path().stem().string()) == stem && (ext == ".EX1" || ext == ".EX2" || ext == ".EX3"))
+        sealed.push_back(e.path());
+    }
+    ASSERT_FALSE(sealed.empty()) << stem;
+    for (const fs::path& f : sealed) {
+      const platform::Status opened = ZUMACH_BACKUP_TSR(f.filename().string(), 2, platform::UPPER(f.extension().string()),
+                                                        kPassword, folder);
+      ASSERT_TRUE(opened) << opened.message();
+      fs::remove(f);
+    }
+  };
+  for (const bool everythingPlain : {false, true}) {
+    SCOPED_TRACE(everythingPlain ? "everything plain" : "plain pupils beside sealed texts");
+    restorePackage();
+    const auto before = tree(teacher_);
+    openPlain("SCHUELER");
+    if (everythingPlain) openPlain("VERBAL");
+    ASSERT_TRUE(fs::exists(platform::resolveNoCase(pkg / "Schueler.dbf")));
+    const std::vector<std::string> shown = readPackage([](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); });
+    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[1],
+              "Die Klassendaten konnten nicht eingelesen werden:\r\nDie Schülerdaten auf dem Laufwerk sind nicht "
+              "verschlüsselt. Das Paket ist beschädigt oder stammt nicht aus MEROVISTA.\r\n\r\nEs wurde nichts geändert.");
+    EXPECT_EQ(tree(teacher_), before);
+    EXPECT_FALSE(anyStaging(teacher_));
+    EXPECT_EQ(editionDrive(), std::nullopt);
+  }
+  // The package as the school wrote it reads as before.
+  restorePackage();
+  const std::vector<std::string> read = readOneClass();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.back(), "Die Klasse(n) \r\n\r\n6b   (Kl. 6b)\r\n\r\nwurde(n) eingelesen!");
+}
+
 TEST_F(TeacherEditionPackage, AFailingMoveOfTheSwapPutsEverythingBack) {
   int moves = 0;
   for (int move = 1; move <= 40; ++move) {
