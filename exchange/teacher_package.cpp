@@ -346,9 +346,15 @@ std::string confirmation(const Variant& v) {
                   std::string("MEROVISTA ") + v.schoolVersion);
 }
 
+// The closing box; where the package brought the Linux start file, a line names it after the line of
+// the double-click.
 std::string closingText(const Variant& v, const Drive& d) {
+  std::error_code ec;
+  const bool startFile = v.edition != kAlt && fs::is_regular_file(into(d.native("Tessaron"), kStartScript), ec);
   return "Im Verzeichnis " + d.letter + ":\\Tessaron befindet sich nun das\r\nvon dort lauffähige Programm " +
-         v.closingProgram + "\r\n(Über Doppelklick auf die Datei Tessaron.exe wird das Programm gestartet.)\r\n\r\n" +
+         v.closingProgram + "\r\n(Über Doppelklick auf die Datei Tessaron.exe wird das Programm gestartet.)\r\n" +
+         (startFile ? "(Unter Linux wird es über die Datei " + std::string(kStartScript) + " gestartet.)\r\n" : std::string()) +
+         "\r\n" +
          "Die Daten befinden sich im Verzeichnis " + d.letter +
          ":\\XQ-Export\\Tessaron\r\nund können nach Aufruf von TESSARON von dort eingelesen werden.\r\n\r\n" +
          "Bitte geben Sie das hier festgelegte Passwort an die Benutzer von TESSARON weiter.";
@@ -426,6 +432,18 @@ bool copyUpdaterFiles(const fs::path& target) {
   return true;
 }
 
+// The last backup that "Backup-Info" of the edition on the drive names, when it lay on this drive: its
+// backups were just set aside, so the entry would name a backup that is no longer where it says. The
+// entry's other keys stay. A failure leaves the old entry, which the next backup overwrites.
+void forgetBackupSetAside(const Drive& d) {
+  const std::string ini = d.path("Tessaron\\" + std::string(kTessaronIni));
+  const std::string drive = platform::ALLTRIM(iniString(ini, kBackupSection, "Laufwerk"));
+  if (drive.empty() || platform::UPPER(drive.substr(0, 1)) != platform::UPPER(d.letter)) return;
+  const INIFILE file(ini);
+  for (const char* key : {"Datum", "Uhrzeit", "Laufwerk"})
+    if (!file.DELETEENTRY(kBackupSection, key)) return;
+}
+
 // Steps 14 to 20: the program part; the number of failures that count.
 int copyProgramPart(const Variant& v, const Drive& d, const std::string* password) {
   int errors = 0;
@@ -448,7 +466,7 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
     if (fs::exists(client, ec) && !copyChecked(client, into(target, "XQLibZeugClient.msi")) && v.countProgramPart) ++errors;
   }
   copySpellCheckerFiles(target);
-  if (!copyUpdaterFiles(target) && v.countProgramPart) ++errors;
+  if (v.edition != kAlt && !copyUpdaterFiles(target) && v.countProgramPart) ++errors;
   const std::string edition = program + "Tessaron" + sep;
   for (size_t i = 0; i < v.editionFiles; ++i) {
     if (!copyChecked(platform::nativePath(edition + kEditionFiles[i]), into(target, kEditionFiles[i])) && v.countProgramPart)
@@ -580,8 +598,9 @@ Usual buildPackage(WINSHELL& shell, const Variant& v, const Usual& mode) {
     }
     // Only the earlier edition's own backups are set aside: the school's sets in XQ-Backups\Merovista
     // stay where its restore looks for them.
-    if (DIREXISTS(d.path("XQ-Backups\\Tessaron")))
-      RENAME_DIRECTORY(d.path("XQ-Backups\\Tessaron"), d.path("XQ-Backups\\Tessaron_" + stamp()));
+    if (DIREXISTS(d.path("XQ-Backups\\Tessaron")) &&
+        RENAME_DIRECTORY(d.path("XQ-Backups\\Tessaron"), d.path("XQ-Backups\\Tessaron_" + stamp())))
+      forgetBackupSetAside(d);
   }
 
   const uint64_t free = freeSpaceHook() ? freeSpaceHook()(d.root()) : platform::LAUFWERKFREI(d.root());

@@ -3,6 +3,10 @@
 // (a folder of its own with its data folder) reads it with the log-in's password, keeps one of three
 // classes, and sends the return set to E. The tables through python3-dbfread; every refusal and
 // injected fault leaves the teacher's folder byte for byte and no staging folder.
+#include <QApplication>
+#include <QEvent>
+#include <functional>
+
 #include "tests/teacheredition/package_fixture.h"
 
 namespace mv::testing {
@@ -249,6 +253,24 @@ TEST_F(TeacherEditionPackage, AFailingMoveOfTheSwapPutsEverythingBack) {
 
 // ---- returning the entries ----
 
+// Calls hidden when a window of that title is hidden (closed).
+class HideWatch : public QObject {
+ public:
+  HideWatch(QString title, std::function<void()> hidden) : title_(std::move(title)), hidden_(std::move(hidden)) {
+    qApp->installEventFilter(this);
+  }
+  ~HideWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Hide)
+      if (auto* w = qobject_cast<QWidget*>(object); w && w->isWindow() && w->windowTitle() == title_) hidden_();
+    return false;
+  }
+
+ private:
+  QString title_;
+  std::function<void()> hidden_;
+};
+
 TEST_F(TeacherEditionPackage, TheClosingSendsExactlyThreeSealedFilesToThePackageDrive) {
   readOneClass();
   const auto before = tree(teacher_);
@@ -256,6 +278,9 @@ TEST_F(TeacherEditionPackage, TheClosingSendsExactlyThreeSealedFilesToThePackage
     WINSHELL shell(ShellMode::Teacher);
     BoxScript script;
     script.reply(gui::BOXREPLYOKAY);
+    // How many boxes had been shown when the wait window closed.
+    int waitClosedAfterBoxes = -1;
+    HideWatch watch("Bitte warten...", [&] { waitClosedAfterBoxes = int(script.shown().size()); });
     StepContext context;
     context.shell = &shell;
     context.argument = Usual(int64_t{1});
@@ -266,6 +291,8 @@ TEST_F(TeacherEditionPackage, TheClosingSendsExactlyThreeSealedFilesToThePackage
     EXPECT_EQ(script.shown()[0].caption.toStdString(), "Export für MEROVISTA");
     EXPECT_EQ(script.shown()[0].text.toStdString(),
               "Der Export für MEROVISTA wurde angelegt.\r\nSpeicherort: E:\\XQ-Export\\\r\nEs ist KEIN Fehler beim Speichern aufgetreten !");
+    // The wait window was closed before the closing box came.
+    EXPECT_EQ(waitClosedAfterBoxes, 0) << "boxes shown before the wait window closed";
   }
   const fs::path target = stick_ / "XQ-Export" / "TessaronTransfer";
   EXPECT_EQ(names(target), (std::set<std::string>{"Schueler_Trans.ex1", "Verbal_Trans.ex1", "Verbal_Trans.ex3"}));
