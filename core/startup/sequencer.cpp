@@ -261,6 +261,10 @@ StepOutcome stepVerzeichnisseTsr(StepContext& c) {
 
 StepOutcome stepPasswortTsr(StepContext&) {
   setTeacherPassword();
+  // The clear default password of "Installation.ini" gives way to its verifier; this run still knows
+  // it. Ignored where the file cannot be written (a write-protected drive): it stays until a start
+  // that can write it, and nothing the teacher could do now would change that.
+  (void)retireDefaultPassword();
   return StepOutcome::Continue;
 }
 

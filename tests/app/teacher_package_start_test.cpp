@@ -637,6 +637,8 @@ TEST(TeacherEditionFolder, TheBuildLaysOutTheTwelveEditionFilesAndTheStartScript
   // UTF-8, so that a Linux editor shows the umlauts; CR LF, so that every Windows editor keeps the lines.
   EXPECT_NE(readMe.find("TESSARON 9 - Lehrkräfte-Ausgabe von MEROVISTA\r\n"), std::string::npos) << "UTF-8";
   EXPECT_EQ(readMe.find('\xE4'), std::string::npos) << "no Windows-1252 byte";
+  // The version file names the program's version, in the read-me's encoding.
+  EXPECT_EQ(read(folder / "Tessaron-Version.txt"), "TESSARON 9 - Lehrkräfte-Ausgabe von MEROVISTA\r\nVersion 9.2.006\r\n");
 }
 
 }  // namespace

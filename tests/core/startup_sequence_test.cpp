@@ -12,6 +12,7 @@
 
 #include "core/startup/demo_installation.h"
 #include "core/settings/inifiles.h"
+#include "core/settings/installation.h"
 #include "core/settings/settingsfiles.h"
 #include "core/startup/single_instance.h"
 #include "core/shell/winshell.h"
@@ -133,6 +134,36 @@ TEST_F(StartupSequenceTest, TeacherEditionByProgramName) {
     // The teacher edition finds no "Schueler.dbf": the table check runs a second time.
     EXPECT_EQ(StepRegistry::instance().traceNames(), kTessaronSteps) << name;
   }
+}
+
+// The teacher edition's default password stands in clear in "Installation.ini" only until the first
+// start: then its verifier takes its place, the other keys stay, and the next start's log-in still
+// takes the password.
+TEST_F(StartupSequenceTest, TheDefaultPasswordLeavesInstallationIniAtTheFirstStart) {
+  const std::string installation = prog_ + "/Installation.ini";
+  ASSERT_TRUE(iniWriteString(installation, "Installation", "Standardpasswort", "Vorgabe#10"));
+  ASSERT_TRUE(iniWriteString(installation, "Installation", "UpdateServer", "https://updates.example"));
+  recordOtherSteps(Sequence::Tessaron);
+  {
+    BoxScript script;
+    EXPECT_EQ(start("tessaron", {}), 0);
+  }
+  EXPECT_FALSE(iniHasKey(installation, "Installation", "Standardpasswort"));
+  EXPECT_EQ(mv::testing::readFile(installation).find("Vorgabe#10"), std::string::npos) << "no clear password left";
+  const std::string verifier = iniString(installation, "Installation", "StandardpasswortHash");
+  EXPECT_TRUE(matchesPasswordVerifier(verifier, "Vorgabe#10")) << verifier;
+  EXPECT_EQ(iniString(installation, "Installation", "UpdateServer"), "https://updates.example");
+  // The next start: the verifier is what the log-in checks.
+  readInstallationSettings(prog_ + "/");
+  SETGLOBAL(key::CINIPFAD, prog_ + "/");
+  EXPECT_TRUE(matchesPasswordVerifier(GETPW(), "Vorgabe#10"));
+  EXPECT_FALSE(matchesPasswordVerifier(GETPW(), "Vorgabe#1"));
+  // A second start leaves the verifier as it is.
+  {
+    BoxScript script;
+    EXPECT_EQ(start("tessaron", {}), 0);
+  }
+  EXPECT_EQ(iniString(installation, "Installation", "StandardpasswortHash"), verifier);
 }
 
 TEST_F(StartupSequenceTest, WithoutOtherSubsystemsTheirStepsAreRecordedAsNotBuilt) {
