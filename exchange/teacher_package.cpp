@@ -502,8 +502,9 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
   // installation lacks it; the teacher edition then opens no preview).
   if (!copyChecked(platform::nativePath(reportFolder() + std::string(wordingListProject())), into(wording, wordingListProject())))
     ++errors;
-  if (platform::fileExists(reportFolder() + "MRVTexte.rpt") &&
-      !copyChecked(platform::nativePath(reportFolder() + "MRVTexte.rpt"), into(wording, "MRVTexte.rpt")))
+  const std::string wordingReport(wordingReportFile());
+  if (platform::fileExists(reportFolder() + wordingReport) &&
+      !copyChecked(platform::nativePath(reportFolder() + wordingReport), into(wording, wordingReport)))
     ++errors;
   return errors;
 }

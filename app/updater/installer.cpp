@@ -17,6 +17,7 @@
 #include "core/settings/installation.h"
 #include "core/startup/single_instance.h"
 #include "core/startup/update_install.h"
+#include "data/update_backups.h"
 #include "platform/net/update_set.h"
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
@@ -169,14 +170,15 @@ struct BackupFile {
 std::vector<BackupFile> backupFiles(const Arguments& a) {
   auto folder = [](const std::string& f) { return f.empty() ? std::string() : CHECKPATH(f); };
   const std::string school = CHECKPATH(a.school), data = folder(a.data), forms = folder(a.forms);
-  const std::string nkk = school + "NKK/", texts = school + "Formulierungen/", saved = school + "MRV_Bkp_Formulierungen/";
-  return {{forms, "Formulare.dbf", forms, "MRV_Bkp_Formulare.dbf"},
-          {forms, "Beiblaetter.dbf", forms, "MRV_Bkp_Beiblaetter.dbf"},
-          {forms, "Deckblaetter.dbf", forms, "MRV_Bkp_Deckblaetter.dbf"},
-          {data, "Faecherkanon.dbf", data, "MRV_Bkp_Faecherkanon.dbf"},
-          {data, "Faecherkanon.cdx", data, "MRV_Bkp_Faecherkanon.cdx"},
-          {nkk, "NKK_Noten.dbf", nkk, "MRV_Bkp_NKK_Noten.dbf"},
-          {nkk, "NKK_Faecher.dbf", nkk, "MRV_Bkp_NKK_Faecher.dbf"},
+  const std::string nkk = school + "NKK/", texts = school + "Formulierungen/",
+                    saved = school + std::string(kWordingBackupFolder) + "/";
+  return {{forms, "Formulare.dbf", forms, updateBackupName("Formulare.dbf")},
+          {forms, "Beiblaetter.dbf", forms, updateBackupName("Beiblaetter.dbf")},
+          {forms, "Deckblaetter.dbf", forms, updateBackupName("Deckblaetter.dbf")},
+          {data, "Faecherkanon.dbf", data, updateBackupName("Faecherkanon.dbf")},
+          {data, "Faecherkanon.cdx", data, updateBackupName("Faecherkanon.cdx")},
+          {nkk, "NKK_Noten.dbf", nkk, updateBackupName("NKK_Noten.dbf")},
+          {nkk, "NKK_Faecher.dbf", nkk, updateBackupName("NKK_Faecher.dbf")},
           {texts, "MRVTexte.dbf", saved, "MRVTexte.dbf"},
           {texts, "MRVTexte.cdx", saved, "MRVTexte.cdx"}};
 }

@@ -98,6 +98,26 @@ class Updater : public ::testing::Test {
     EXPECT_TRUE(parsed);
     return updater::installUpdate(*parsed, options_);
   }
+  // The updater's restarts from now on, noted in restarted_ (the program, then its arguments).
+  void noteRestarts() {
+    restarted_.clear();
+    updater::setRestartForTesting([this](const std::string& program, const std::vector<std::string>& a) {
+      restarted_.push_back(program);
+      restarted_.insert(restarted_.end(), a.begin(), a.end());
+      return platform::Status::ok();
+    });
+  }
+  // A whole install whose replacement's moves are counted; the number of its last move.
+  int installCountingMoves() {
+    int last = 0;
+    platform::setReplacementHookForTesting([&last](std::string_view step, int n) {
+      if (step == "Zug") last = n;
+      return true;
+    });
+    EXPECT_TRUE(install());
+    platform::setReplacementHookForTesting({});
+    return last;
+  }
   testing::TreeState everything() {
     return testing::treeState(base_, [](const std::string& name) { return name.rfind("lock", 0) == 0; });
   }
@@ -112,6 +132,7 @@ class Updater : public ::testing::Test {
   fs::path base_, prog_, school_, template_;
   testing::UpdateKey key_;
   updater::Options options_;
+  std::vector<std::string> restarted_;
 };
 
 TEST_F(Updater, ArgumentListIsTheOneForm) {
@@ -295,6 +316,14 @@ void restoreTree(const fs::path& base, const testing::TreeState& state) {
   }
 }
 
+// Kills this process at a step of the replacement ("Zug 3", "Erledigt 0").
+void killAtReplacementStep(const std::string& point) {
+  platform::setReplacementHookForTesting([point](std::string_view step, int n) {
+    if (std::string(step) + " " + std::to_string(n) == point) ::kill(::getpid(), SIGKILL);
+    return true;
+  });
+}
+
 // The install killed before its done mark (after its first and its last move) and after it; then its
 // recovery killed at each of its steps (every move put back, the undone mark, every removal of its
 // clean-up), and the next recovery at the same step again; the recovery after that leaves every
@@ -302,24 +331,13 @@ void restoreTree(const fs::path& base, const testing::TreeState& state) {
 TEST_F(Updater, ARecoveryKilledAtEachStepTwiceInARowKeepsEveryFile) {
   signedPackage(kProgramPackage);
   const auto before = everything();
-  int lastMove = 0;
-  platform::setReplacementHookForTesting([&lastMove](std::string_view step, int n) {
-    if (step == "Zug") lastMove = n;
-    return true;
-  });
-  ASSERT_TRUE(install());
-  platform::setReplacementHookForTesting({});
+  const int lastMove = installCountingMoves();
   const auto after = everything();
   restoreTree(base_, before);
   ASSERT_EQ(testing::stateDifference(before, everything()), "");
   auto parsed = updater::parseArguments(arguments());
   ASSERT_TRUE(parsed);
-  auto killAt = [](const std::string& point) {
-    platform::setReplacementHookForTesting([point](std::string_view step, int n) {
-      if (std::string(step) + " " + std::to_string(n) == point) ::kill(::getpid(), SIGKILL);
-      return true;
-    });
-  };
+  const auto killAt = killAtReplacementStep;
   // The recovery's k-th step (any kind) kills it.
   auto recoveryKilledAt = [&](int k) {
     return killedInChild([&, k] {
@@ -693,23 +711,14 @@ TEST_F(Updater, AnEmptyLockFileOfAKilledProgramBlocksNoInstallARunningProgramDoe
 TEST_F(Updater, AKilledUpdatersNextRunRecoversFirst) {
   signedPackage(kProgramPackage);
   const auto before = everything();
-  int lastMove = 0;
-  platform::setReplacementHookForTesting([&lastMove](std::string_view step, int n) {
-    if (step == "Zug") lastMove = n;
-    return true;
-  });
-  ASSERT_TRUE(install());
-  platform::setReplacementHookForTesting({});
+  const int lastMove = installCountingMoves();
   const auto after = everything();
   updater::setRestartForTesting([](const std::string&, const std::vector<std::string>&) { return platform::Status::ok(); });
   for (const std::string& point : {"Zug " + std::to_string(lastMove), std::string("Erledigt 0")}) {
     SCOPED_TRACE(point);
     restoreTree(base_, before);
     ASSERT_TRUE(killedInChild([&] {
-      platform::setReplacementHookForTesting([point](std::string_view step, int n) {
-        if (std::string(step) + " " + std::to_string(n) == point) ::kill(::getpid(), SIGKILL);
-        return true;
-      });
+      killAtReplacementStep(point);
       install();
     }));
     ASSERT_TRUE(fs::exists(school_ / "Update.laeuft"));
@@ -739,34 +748,24 @@ TEST_F(Updater, TheRestartTakesTheProgramsOwnArguments) {
     signedPackage(kProgramPackage);
     std::vector<std::string> list = arguments();
     list.insert(list.end(), c.extra.begin(), c.extra.end());
-    std::vector<std::string> restarted;
-    updater::setRestartForTesting([&](const std::string& program, const std::vector<std::string>& a) {
-      restarted.push_back(program);
-      restarted.insert(restarted.end(), a.begin(), a.end());
-      return platform::Status::ok();
-    });
+    noteRestarts();
     BoxScript script;
     script.reply(platform::gui::BOXREPLYOKAY);
     EXPECT_EQ(updater::runUpdater(list, options_), 0);
     std::vector<std::string> expected = {dir(prog_) + "merovista"};
     expected.insert(expected.end(), c.restarted.begin(), c.restarted.end());
-    EXPECT_EQ(restarted, expected);
+    EXPECT_EQ(restarted_, expected);
   }
   // A teacher-edition set restarts the stick's start file.
   signedPackage({{"Programm/Tessaron.EXE", "neu"}}, "tsrupdate.exe", "version.inf", "9.3.0");
   testing::writeFile(prog_ / "Tessaron.sh", "#!/bin/sh\n");
-  std::vector<std::string> restarted;
-  updater::setRestartForTesting([&](const std::string& program, const std::vector<std::string>& a) {
-    restarted.push_back(program);
-    restarted.insert(restarted.end(), a.begin(), a.end());
-    return platform::Status::ok();
-  });
+  noteRestarts();
   std::vector<std::string> list = arguments("tessaron", "tsrupdate.exe");
   list.insert(list.end(), {"--neustart", "/X"});
   BoxScript script;
   script.reply(platform::gui::BOXREPLYOKAY);
   EXPECT_EQ(updater::runUpdater(list, options_), 0);
-  EXPECT_EQ(restarted, (std::vector<std::string>{(prog_ / "Tessaron.sh").string(), "/X"}));
+  EXPECT_EQ(restarted_, (std::vector<std::string>{(prog_ / "Tessaron.sh").string(), "/X"}));
   EXPECT_EQ(testing::readFile(prog_ / "Tessaron.EXE"), "neu");
 }
 
