@@ -405,8 +405,8 @@ TEST_F(StartupSequenceTest, SecondStartIsRefused) {
 }
 
 // A holder killed between making its lock file and writing into it leaves an empty file: the next start
-// takes the lock over. A running holder blocks the start whatever its file says (here another
-// computer's name).
+// takes the lock over, as it does a file naming another computer that nobody holds. A running holder
+// blocks the start whatever its file says (here another computer's name).
 TEST_F(StartupSequenceTest, AnEmptyLockFileOfAKilledHolderBlocksNoStartARunningHolderDoes) {
   recordOtherSteps(Sequence::Merovista);
   std::string file;
@@ -424,6 +424,13 @@ TEST_F(StartupSequenceTest, AnEmptyLockFileOfAKilledHolderBlocksNoStartARunningH
     EXPECT_NE(std::find(names.begin(), names.end(), "EXEC"), names.end());
   }
   EXPECT_FALSE(std::filesystem::exists(file));  // the program that ended removed it
+  // A file left with another computer's name in this local folder: nobody holds it, the start goes on.
+  mv::testing::writeFile(file, "4711\nanderer-rechner\n");
+  {
+    BoxScript script;
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    EXPECT_TRUE(script.shown().empty());
+  }
   LiveLockHolder holder(file);
   ASSERT_TRUE(holder.holds());
   StepRegistry::instance().trace().clear();
