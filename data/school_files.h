@@ -155,6 +155,8 @@ constexpr std::string_view familySettingsFile() { return "VELMARK.ini"; }
 constexpr std::string_view assessmentSheetProject() { return "Raster.lst"; }
 constexpr std::string_view gradeListProject() { return "Notenliste.lst"; }
 constexpr std::string_view wordingListProject() { return "MRVTexte.lst"; }
+// The teacher edition's print of the wording library, in the report folder and on the stick.
+constexpr std::string_view wordingReportFile() { return "MRVTexte.rpt"; }
 
 // The folder below the school root into which delivered archives are unpacked.
 constexpr std::string_view importFolderName() { return "Import"; }

@@ -25,6 +25,8 @@
 #include "core/shell/winshell.h"
 #include "core/startup/directories.h"
 #include "core/startup/file_recovery.h"
+#include "core/startup/update_install.h"
+#include "core/settings/installation.h"
 #include "data/school_files.h"
 #include "data/tables.h"
 #include "data/user_count.h"
@@ -164,7 +166,11 @@ const char* const kEditionFiles[] = {"GSB.RPT",          "Tessaron.chm",   "Tess
                                      "VERBAL_FS.RPT",    "VERBAL_GY.RPT",  "BitteLesen.txt"};
 // The start script that runs "Tessaron.EXE" as the teacher edition in its folder (Linux form of the
 // double-click); copied when the edition folder has it.
-constexpr const char* kStartScript = "Tessaron.sh";
+constexpr std::string_view kStartScript = kTeacherStartFile;
+// What the teacher edition's updates need beside it: the keys of the school's "Installation.ini" that
+// the stick's "Installation.ini" carries (the update key and the update server; the other keys are
+// secrets of the school's installation and stay there).
+const char* const kStickInstallationKeys[] = {"UpdateSchluessel", "UpdateServer"};
 const char* const kProgramPatterns[] = {".dll", ".rdd", ".ocx", ".llx", ".inf", ".lng", ".cpl"};
 
 // The fourteen data files of the package, in the order they are saved; sources of the same name in
@@ -340,9 +346,15 @@ std::string confirmation(const Variant& v) {
                   std::string("MEROVISTA ") + v.schoolVersion);
 }
 
+// The closing box; where the package brought the Linux start file, a line names it after the line of
+// the double-click.
 std::string closingText(const Variant& v, const Drive& d) {
+  std::error_code ec;
+  const bool startFile = v.edition != kAlt && fs::is_regular_file(into(d.native("Tessaron"), kStartScript), ec);
   return "Im Verzeichnis " + d.letter + ":\\Tessaron befindet sich nun das\r\nvon dort lauffähige Programm " +
-         v.closingProgram + "\r\n(Über Doppelklick auf die Datei Tessaron.exe wird das Programm gestartet.)\r\n\r\n" +
+         v.closingProgram + "\r\n(Über Doppelklick auf die Datei Tessaron.exe wird das Programm gestartet.)\r\n" +
+         (startFile ? "(Unter Linux wird es über die Datei " + std::string(kStartScript) + " gestartet.)\r\n" : std::string()) +
+         "\r\n" +
          "Die Daten befinden sich im Verzeichnis " + d.letter +
          ":\\XQ-Export\\Tessaron\r\nund können nach Aufruf von TESSARON von dort eingelesen werden.\r\n\r\n" +
          "Bitte geben Sie das hier festgelegte Passwort an die Benutzer von TESSARON weiter.";
@@ -397,6 +409,41 @@ void copySpellCheckerFiles(const fs::path& target) {
   }
 }
 
+// The teacher edition's updates: the program's own updater beside "Tessaron.EXE" (from the program
+// folder, else from the running program's folder) and the stick's "Installation.ini" with the keys the
+// update check and the updater read, taken from the school's. An updater found in neither folder is
+// left out; the teacher edition then says once that a downloaded update cannot be started. False when
+// the stick's "Installation.ini" cannot be written.
+bool copyUpdaterFiles(const fs::path& target) {
+  const std::string updater(kUpdaterProgram);
+  const fs::path running = platform::executablePath().parent_path();
+  const fs::path placed = into(target, updater);
+  if (!copyChecked(platform::nativePath(programFolder() + updater), placed)) copyChecked(running / updater, placed);
+  std::error_code ec;
+  fs::permissions(placed, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add,
+                  ec);  // media without permissions ignore it
+  const std::string read = installationSettings().file;
+  const std::string installation = read.empty() ? programFolder() + std::string(kInstallationIni) : read;
+  const std::string stickIni = (target / std::string(kInstallationIni)).string();
+  for (const char* key : kStickInstallationKeys) {
+    const std::string value = iniString(installation, "Installation", key);
+    if (!value.empty() && !iniWriteString(stickIni, "Installation", key, value)) return false;
+  }
+  return true;
+}
+
+// The last backup that "Backup-Info" of the edition on the drive names, when it lay on this drive: its
+// backups were just set aside, so the entry would name a backup that is no longer where it says. The
+// entry's other keys stay. A failure leaves the old entry, which the next backup overwrites.
+void forgetBackupSetAside(const Drive& d) {
+  const std::string ini = d.path("Tessaron\\" + std::string(kTessaronIni));
+  const std::string drive = platform::ALLTRIM(iniString(ini, kBackupSection, "Laufwerk"));
+  if (drive.empty() || platform::UPPER(drive.substr(0, 1)) != platform::UPPER(d.letter)) return;
+  const INIFILE file(ini);
+  for (const char* key : {"Datum", "Uhrzeit", "Laufwerk"})
+    if (!file.DELETEENTRY(kBackupSection, key)) return;
+}
+
 // Steps 14 to 20: the program part; the number of failures that count.
 int copyProgramPart(const Variant& v, const Drive& d, const std::string* password) {
   int errors = 0;
@@ -419,6 +466,7 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
     if (fs::exists(client, ec) && !copyChecked(client, into(target, "XQLibZeugClient.msi")) && v.countProgramPart) ++errors;
   }
   copySpellCheckerFiles(target);
+  if (v.edition != kAlt && !copyUpdaterFiles(target) && v.countProgramPart) ++errors;
   const std::string edition = program + "Tessaron" + sep;
   for (size_t i = 0; i < v.editionFiles; ++i) {
     if (!copyChecked(platform::nativePath(edition + kEditionFiles[i]), into(target, kEditionFiles[i])) && v.countProgramPart)
@@ -426,7 +474,7 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
     SANDUHR(0);
   }
   {
-    const fs::path script = platform::nativePath(edition + kStartScript);
+    const fs::path script = platform::nativePath(edition + std::string(kStartScript));
     std::error_code ec;
     if (v.edition != kAlt && fs::exists(script, ec)) {
       if (!copyChecked(script, into(target, kStartScript))) ++errors;
@@ -454,8 +502,9 @@ int copyProgramPart(const Variant& v, const Drive& d, const std::string* passwor
   // installation lacks it; the teacher edition then opens no preview).
   if (!copyChecked(platform::nativePath(reportFolder() + std::string(wordingListProject())), into(wording, wordingListProject())))
     ++errors;
-  if (platform::fileExists(reportFolder() + "MRVTexte.rpt") &&
-      !copyChecked(platform::nativePath(reportFolder() + "MRVTexte.rpt"), into(wording, "MRVTexte.rpt")))
+  const std::string wordingReport(wordingReportFile());
+  if (platform::fileExists(reportFolder() + wordingReport) &&
+      !copyChecked(platform::nativePath(reportFolder() + wordingReport), into(wording, wordingReport)))
     ++errors;
   return errors;
 }
@@ -550,8 +599,9 @@ Usual buildPackage(WINSHELL& shell, const Variant& v, const Usual& mode) {
     }
     // Only the earlier edition's own backups are set aside: the school's sets in XQ-Backups\Merovista
     // stay where its restore looks for them.
-    if (DIREXISTS(d.path("XQ-Backups\\Tessaron")))
-      RENAME_DIRECTORY(d.path("XQ-Backups\\Tessaron"), d.path("XQ-Backups\\Tessaron_" + stamp()));
+    if (DIREXISTS(d.path("XQ-Backups\\Tessaron")) &&
+        RENAME_DIRECTORY(d.path("XQ-Backups\\Tessaron"), d.path("XQ-Backups\\Tessaron_" + stamp())))
+      forgetBackupSetAside(d);
   }
 
   const uint64_t free = freeSpaceHook() ? freeSpaceHook()(d.root()) : platform::LAUFWERKFREI(d.root());

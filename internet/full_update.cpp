@@ -17,6 +17,7 @@
 #include "core/startup/sequencer.h"
 #include "data/lookups_periods.h"
 #include "data/school_files.h"
+#include "data/update_backups.h"
 #include "data/user_count.h"
 #include "datacheck/step_tables.h"
 #include "datacheck/update_merge.h"
@@ -292,8 +293,8 @@ class FullUpdate {
       }
       case 4: {
         const std::string from = folderIn(delivery_, "MRVDaten");
-        keepUnbacked(from, data_, "Faecherkanon.dbf", data_, "MRV_Bkp_Faecherkanon.dbf");
-        keepUnbacked(from, data_, "Faecherkanon.cdx", data_, "MRV_Bkp_Faecherkanon.cdx");
+        keepUnbacked(from, data_, "Faecherkanon.dbf", data_, updateBackupName("Faecherkanon.dbf"));
+        keepUnbacked(from, data_, "Faecherkanon.cdx", data_, updateBackupName("Faecherkanon.cdx"));
         copy(from, data_, "Faecherkanon.dbf");
         copy(from, data_, "Faecherkanon.cdx");
         return true;
@@ -302,8 +303,8 @@ class FullUpdate {
         const std::string from = folderIn(delivery_, "NKK");
         const std::string to = folderIn(root_, "NKK");
         if (sameFolder(from, to)) return true;
-        keepUnbacked(from, to, "NKK_Faecher.dbf", to, "MRV_Bkp_NKK_Faecher.dbf");
-        keepUnbacked(from, to, "NKK_Noten.dbf", to, "MRV_Bkp_NKK_Noten.dbf");
+        keepUnbacked(from, to, "NKK_Faecher.dbf", to, updateBackupName("NKK_Faecher.dbf"));
+        keepUnbacked(from, to, "NKK_Noten.dbf", to, updateBackupName("NKK_Noten.dbf"));
         for (const char* name : {"NKK_Faecher.dbf", "NKK_Faecher.cdx", "NKK_Noten.dbf", "NKK_Noten.cdx"}) copy(from, to, name);
         return true;
       }
@@ -312,7 +313,7 @@ class FullUpdate {
         const std::string to = folderIn(dataRoot_, "FORMULARE");
         if (sameFolder(from, to)) return true;
         for (const char* table : {"Formulare", "Beiblaetter", "Deckblaetter"})
-          keepUnbacked(from, to, std::string(table) + ".dbf", forms_, "MRV_Bkp_" + std::string(table) + ".dbf");
+          keepUnbacked(from, to, std::string(table) + ".dbf", forms_, updateBackupName(std::string(table) + ".dbf"));
         for (const char* name : {"Formulare.dbf", "Formulare.cdx", "Beiblaetter.dbf", "Beiblaetter.cdx",
                                  "Deckblaetter.dbf", "Deckblaetter.cdx"})
           copy(from, to, name);
@@ -349,7 +350,7 @@ class FullUpdate {
       case 10:
         if (fullUpdateVersionNumber(version_) > 71) {
           log().line("Gesicherte Formulierungen zurückgeholt: ");
-          const std::string from = folderIn(root_, "MRV_Bkp_Formulierungen");
+          const std::string from = folderIn(root_, std::string(kWordingBackupFolder));
           const std::string to = folderIn(root_, "Formulierungen");
           copy(from, to, "MRVTexte.dbf");
           copy(from, to, "MRVTexte.cdx");
@@ -400,48 +401,50 @@ class FullUpdate {
       case 15:
         for (const char* table : {"Formulare", "Beiblaetter", "Deckblaetter"}) {
           const std::string t(table);
-          restoreCatalogue(forms_, t + ".dbf", "MRV_Bkp_" + t + ".dbf", "MRV_Bkp_" + t + "_" + date + ".dbf",
+          restoreCatalogue(forms_, t + ".dbf", updateBackupName(t + ".dbf"), datedUpdateBackupName(t, date, ".dbf"),
                            t == "Formulare");
         }
         return true;
       case 16: {
         log().empty();
-        if (!existsIn(data_, "MRV_Bkp_Faecherkanon.dbf")) return true;
-        log().line("MRV_Bkp_Faecherkanon.dbf zurückholen ");
-        log().line("Benutzer-Eingaben aus MRV_Bkp_Faecherkanon.dbf zurückholen ");
+        const std::string backup = updateBackupName("Faecherkanon.dbf"), backupIndex = updateBackupName("Faecherkanon.cdx");
+        if (!existsIn(data_, backup)) return true;
+        log().line(backup + " zurückholen ");
+        log().line("Benutzer-Eingaben aus " + backup + " zurückholen ");
         int64_t count = 0;
-        if (auto backup = openTable(fileIn(data_, "MRV_Bkp_Faecherkanon.dbf"))) count = liveCount(*backup);
+        if (auto table = openTable(fileIn(data_, backup))) count = liveCount(*table);
         if (count < 1) return true;
-        bool ok = replaceByCopy(fileIn(data_, "MRV_Bkp_Faecherkanon.dbf"), fileIn(data_, "Faecherkanon.dbf"));
-        if (ok && existsIn(data_, "MRV_Bkp_Faecherkanon.cdx"))
-          ok = replaceByCopy(fileIn(data_, "MRV_Bkp_Faecherkanon.cdx"), fileIn(data_, "Faecherkanon.cdx"));
+        bool ok = replaceByCopy(fileIn(data_, backup), fileIn(data_, "Faecherkanon.dbf"));
+        if (ok && existsIn(data_, backupIndex))
+          ok = replaceByCopy(fileIn(data_, backupIndex), fileIn(data_, "Faecherkanon.cdx"));
         if (!ok) {
-          log().line(data_ + "MRV_Bkp_Faecherkanon.dbf nach " + data_ + "Faecherkanon.dbf NICHT kopiert");
+          log().line(data_ + backup + " nach " + data_ + "Faecherkanon.dbf NICHT kopiert");
           return true;
         }
-        renameTo(data_, "MRV_Bkp_Faecherkanon.dbf", "MRV_Bkp_Faecherkanon_" + date + ".dbf");
-        if (existsIn(data_, "MRV_Bkp_Faecherkanon.cdx"))
-          renameTo(data_, "MRV_Bkp_Faecherkanon.cdx", "MRV_Bkp_Faecherkanon_" + date + ".cdx");
+        renameTo(data_, backup, datedUpdateBackupName("Faecherkanon", date, ".dbf"));
+        if (existsIn(data_, backupIndex))
+          renameTo(data_, backupIndex, datedUpdateBackupName("Faecherkanon", date, ".cdx"));
         log().line("Benutzer-Eingaben in Faecherkanon.dbf eingelesen ");
         return true;
       }
       case 17: {
         log().empty();
         const std::string nkk = folderIn(root_, "NKK");
-        if (!existsIn(nkk, "MRV_Bkp_NKK_Noten.dbf")) return true;
-        log().line("MRV_Bkp_NKK_Noten.dbf zurückholen ");
-        if (!append(fileIn(nkk, "NKK_Noten.dbf"), fileIn(nkk, "MRV_Bkp_NKK_Noten.dbf"))) {
-          log().line(nkk + "MRV_Bkp_NKK_Noten.dbf NICHT eingelesen");
+        const std::string backup = updateBackupName("NKK_Noten.dbf");
+        if (!existsIn(nkk, backup)) return true;
+        log().line(backup + " zurückholen ");
+        if (!append(fileIn(nkk, "NKK_Noten.dbf"), fileIn(nkk, backup))) {
+          log().line(nkk + backup + " NICHT eingelesen");
           return true;
         }
-        log().line("MRV_Bkp_NKK_Noten.dbf in NKK_Noten.dbf eingelesen ");
-        renameTo(nkk, "MRV_Bkp_NKK_Noten.dbf", "MRV_Bkp_NKK_Noten.dbf_" + date + ".dbf");
+        log().line(backup + " in NKK_Noten.dbf eingelesen ");
+        renameTo(nkk, backup, datedUpdateBackupName("NKK_Noten.dbf", date, ".dbf"));
         return true;
       }
       case 18: {
         const std::string nkk = folderIn(root_, "NKK");
-        restoreCatalogue(nkk, "NKK_Faecher.dbf", "MRV_Bkp_NKK_Faecher.dbf", "MRV_Bkp_NKK_Faecher.dbf_" + date + ".dbf",
-                         false);
+        restoreCatalogue(nkk, "NKK_Faecher.dbf", updateBackupName("NKK_Faecher.dbf"),
+                         datedUpdateBackupName("NKK_Faecher.dbf", date, ".dbf"), false);
         return true;
       }
       case 19: {

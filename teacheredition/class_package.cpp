@@ -366,10 +366,7 @@ std::vector<std::string> packageFiles(const std::string& folder) {
   else
     add(files, {editionTexts().table, editionTexts().index, editionTexts().memo});
   add(files, {editionGradeWords().table, editionGradeWords().index});
-  if (existsIn(folder, editionPupils().sealedTable))
-    for (const SealedFile& f : kSealedPupils) files.emplace_back(f.sealed);
-  else
-    add(files, {editionPupils().table, editionPupils().index});
+  for (const SealedFile& f : kSealedPupils) files.emplace_back(f.sealed);
   add(files, {packagePeriods().table, packagePeriods().index, kSettingsFile});
   return files;
 }
@@ -396,6 +393,11 @@ Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup) {
   const std::string folder = packageFolder(letter);
   if (!existsIn(folder, editionPupils().sealedTable) && !existsIn(folder, editionPupils().table)) {
     SHOWATTENTION("Auf dem angegebenen Laufwerk sind keine Daten aus MEROVISTA zu finden!", "Info");
+    return Usual();
+  }
+  // The pupils travel sealed in every package the school writes; plain ones are no such package.
+  if (!existsIn(folder, editionPupils().sealedTable)) {
+    failRun(kPlainPupilsText);
     return Usual();
   }
   // 5.-10. Every file into the staging folder; the sealed ones opened, every table checked.
@@ -444,8 +446,7 @@ Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup) {
     std::string cause;
     if (existsIn(stage->neuText, editionTexts().sealedTable))
       cause = openSealed(*stage, std::begin(kSealedTexts), std::end(kSealedTexts));
-    if (cause.empty() && existsIn(stage->neuText, editionPupils().sealedTable))
-      cause = openSealed(*stage, std::begin(kSealedPupils), std::end(kSealedPupils));
+    if (cause.empty()) cause = openSealed(*stage, std::begin(kSealedPupils), std::end(kSealedPupils));
     if (cause.empty()) cause = checkStaged(*stage);
     if (cause.empty() && !stepAllowed("Geprueft")) cause = "Die Prüfung der Daten wurde abgebrochen.";
     if (!cause.empty()) {

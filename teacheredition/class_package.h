@@ -61,9 +61,14 @@ std::string packageFolder(char letter);
 
 // The fourteen files of a package folder, in the order of copying: the subject canon, the classes,
 // the texts (sealed "VERBAL.EX1/.EX2/.EX3" when the folder holds "VERBAL.EX1", else the plain
-// table), the grade words, the pupils (sealed "Schueler.ex1/.ex2" when the folder holds
-// "Schueler.ex1", else plain), the report periods and "Tessaron.ini".
+// table), the grade words, the pupils (always sealed, "Schueler.ex1/.ex2"), the report periods and
+// "Tessaron.ini". A package is read only in the forms the school edition writes: the pupils sealed,
+// the texts sealed under the pupils' identity or plain beside them. A package whose pupils lie plain
+// is refused with kPlainPupilsText before anything is copied.
 std::vector<std::string> packageFiles(const std::string& folder);
+inline constexpr const char* kPlainPupilsText =
+    "Die Schülerdaten auf dem Laufwerk sind nicht verschlüsselt. Das Paket ist beschädigt oder stammt nicht aus "
+    "MEROVISTA.";
 
 // WINSHELL:IMPORT_MEROVISTA; fromStartup true when the start-up sends it (no pupils yet).
 platform::Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup);

@@ -161,10 +161,12 @@ std::vector<std::string> sealedNames() {
 }
 
 // The set onto drive A: the floppy checked, the room, the question before an earlier set is replaced.
-void toFloppy(WINSHELL& shell, const std::string& staging) {
+// Each box that ends the run closes the wait window first, so that no wait window stays behind it.
+void toFloppy(WINSHELL& shell, const std::string& staging, DLGANZEIGE& wait) {
   SealedFloppy floppy;
   if (!floppy.MYDISKETTE_OK()) return;  // DISK_OK has told the user
   if (!floppy.room(staging, sealedNames())) {
+    wait.ENDDIALOG();
     info(shell, "Hinweis", "Nicht genügend Platz auf der Diskette !");
     return;
   }
@@ -177,26 +179,30 @@ void toFloppy(WINSHELL& shell, const std::string& staging) {
         nullptr, QStringLiteral("Warnung"), QString::fromStdString(question),
         platform::gui::BUTTONYESNO + platform::gui::BOXICONQUESTIONMARK);
     if (reply != platform::gui::BOXREPLYYES) {
+      wait.ENDDIALOG();
       info(shell, "Hinweis", kSaveError);
       return;
     }
     break;  // one Yes holds for all files
   }
   const std::string failed = copySet(staging, target);
+  wait.ENDDIALOG();
   info(shell, "Hinweis",
        failed.empty() ? std::string("Es ist KEIN Fehler beim Speichern aufgetreten !\r\nBitte vergessen Sie nicht die Diskette zu beschriften !")
                       : std::string(kSaveError) + "\r\n\r\n" + failed);
 }
 
 // The set into X:\XQ-Export\TessaronTransfer\.
-void toStick(WINSHELL& shell, const std::string& staging, char letter) {
+void toStick(WINSHELL& shell, const std::string& staging, char letter, DLGANZEIGE& wait) {
   SealedStick stick(letter);
   const std::string shown(1, letter);
   if (!stick.MYDISKETTE_OK()) {
+    wait.ENDDIALOG();
     SHOWATTENTION("Speichermedium " + shown + " ist schreibgeschützt!\r\nSpeichern nicht möglich!", "Wichtiger Hinweis");
     return;
   }
   if (!stick.room(staging, sealedNames())) {
+    wait.ENDDIALOG();
     info(shell, "Hinweis", std::string(kDriveError) + "\r\n\r\nAuf dem Speichermedium " + shown +
                                " ist nicht genügend Platz für den Export.");
     return;
@@ -207,9 +213,11 @@ void toStick(WINSHELL& shell, const std::string& staging, char letter) {
   const std::string failed =
       ec ? returnSetFolder(letter) + ": " + platform::systemErrorText(ec) : copySet(staging, target);
   if (!failed.empty()) {
+    wait.ENDDIALOG();
     info(shell, "Hinweis", std::string(kDriveError) + "\r\n\r\n" + failed);
     return;
   }
+  wait.ENDDIALOG();
   info(shell, "Export für MEROVISTA",
        "Der Export für MEROVISTA wurde angelegt.\r\nSpeicherort: " + shown +
            ":\\XQ-Export\\\r\nEs ist KEIN Fehler beim Speichern aufgetreten !");
@@ -329,9 +337,9 @@ Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
   }
   // 8.-9. Onto the drive.
   if (letter == 'A')
-    toFloppy(shell, folder);
+    toFloppy(shell, folder, wait);
   else
-    toStick(shell, folder, letter);
+    toStick(shell, folder, letter, wait);
   // 10.-11. The staging folder goes with its object.
   wait.ENDDIALOG();
   return Usual();

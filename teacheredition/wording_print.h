@@ -12,6 +12,8 @@
 #include <array>
 #include <string_view>
 
+#include "data/school_files.h"
+
 namespace mv {
 
 class WINSHELL;
@@ -38,7 +40,7 @@ inline constexpr std::array<WordingPrintKind, 11> kWordingPrintKinds = {{
 }};
 
 // The teacher edition's wording report in the wording folder.
-inline constexpr std::string_view kWordingReportFile = "MRVTexte.rpt";
+inline constexpr std::string_view kWordingReportFile = wordingReportFile();
 
 // WINSHELL:REPORTDRUCKEN(text kind).
 void REPORTDRUCKEN(WINSHELL& shell, int kind);

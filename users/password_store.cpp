@@ -6,6 +6,7 @@
 #include "controls/inifile.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/installation.h"
+#include "core/settings/settingsfiles.h"
 #include "data/school_files.h"
 #include "platform/runtime/strings.h"
 
@@ -81,6 +82,8 @@ platform::Status retireFirstPasswords() {
       s = platform::Status::error("Der Schlüssel bleibt in der Datei.");
     if (!s && result) result = s;
   }
+  // The teacher edition's default password goes the same way.
+  if (platform::Status s = retireDefaultPassword(); !s && result) result = s;
   return result;
 }
 

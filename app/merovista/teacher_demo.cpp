@@ -12,6 +12,7 @@
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/settings/settingsfiles.h"
+#include "data/school_files.h"
 #include "core/startup/demo_installation.h"
 #include "datacheck/update_merge.h"
 #include "datacheck/wording_checks.h"
@@ -103,10 +104,10 @@ Status layOutTeacherDemo(std::string_view folderText) {
   }
   // The teacher edition prints its wordings on its own list report beside the wording table.
   if (const std::string delivered = deliveredFolderOfProgram(); s && !delivered.empty()) {
-    const fs::path report = fs::path(delivered) / "Report" / "MRVTexte.rpt";
+    const fs::path report = fs::path(delivered) / "Report" / wordingReportFile();
     if (fs::exists(report, ec)) {
       fs::create_directories(folder / "Formulierungen", ec);
-      fs::copy_file(report, folder / "Formulierungen" / "MRVTexte.rpt", fs::copy_options::overwrite_existing, ec);
+      fs::copy_file(report, folder / "Formulierungen" / wordingReportFile(), fs::copy_options::overwrite_existing, ec);
       if (ec) s = Status::error("Die Datei " + report.string() + " kann nicht kopiert werden.", ec.value());
     }
   }

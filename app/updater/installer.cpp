@@ -17,10 +17,13 @@
 #include "core/settings/installation.h"
 #include "core/startup/single_instance.h"
 #include "core/startup/update_install.h"
+#include "data/update_backups.h"
 #include "platform/net/update_set.h"
 #include "platform/os/files.h"
 #include "platform/os/nocase.h"
+#include "platform/os/profile.h"
 #include "platform/os/replacement.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "platform/zip/folder_zip.h"
@@ -167,14 +170,15 @@ struct BackupFile {
 std::vector<BackupFile> backupFiles(const Arguments& a) {
   auto folder = [](const std::string& f) { return f.empty() ? std::string() : CHECKPATH(f); };
   const std::string school = CHECKPATH(a.school), data = folder(a.data), forms = folder(a.forms);
-  const std::string nkk = school + "NKK/", texts = school + "Formulierungen/", saved = school + "MRV_Bkp_Formulierungen/";
-  return {{forms, "Formulare.dbf", forms, "MRV_Bkp_Formulare.dbf"},
-          {forms, "Beiblaetter.dbf", forms, "MRV_Bkp_Beiblaetter.dbf"},
-          {forms, "Deckblaetter.dbf", forms, "MRV_Bkp_Deckblaetter.dbf"},
-          {data, "Faecherkanon.dbf", data, "MRV_Bkp_Faecherkanon.dbf"},
-          {data, "Faecherkanon.cdx", data, "MRV_Bkp_Faecherkanon.cdx"},
-          {nkk, "NKK_Noten.dbf", nkk, "MRV_Bkp_NKK_Noten.dbf"},
-          {nkk, "NKK_Faecher.dbf", nkk, "MRV_Bkp_NKK_Faecher.dbf"},
+  const std::string nkk = school + "NKK/", texts = school + "Formulierungen/",
+                    saved = school + std::string(kWordingBackupFolder) + "/";
+  return {{forms, "Formulare.dbf", forms, updateBackupName("Formulare.dbf")},
+          {forms, "Beiblaetter.dbf", forms, updateBackupName("Beiblaetter.dbf")},
+          {forms, "Deckblaetter.dbf", forms, updateBackupName("Deckblaetter.dbf")},
+          {data, "Faecherkanon.dbf", data, updateBackupName("Faecherkanon.dbf")},
+          {data, "Faecherkanon.cdx", data, updateBackupName("Faecherkanon.cdx")},
+          {nkk, "NKK_Noten.dbf", nkk, updateBackupName("NKK_Noten.dbf")},
+          {nkk, "NKK_Faecher.dbf", nkk, updateBackupName("NKK_Faecher.dbf")},
           {texts, "MRVTexte.dbf", saved, "MRVTexte.dbf"},
           {texts, "MRVTexte.cdx", saved, "MRVTexte.cdx"}};
 }
@@ -268,29 +272,13 @@ platform::Result<std::unique_ptr<SingleInstance>> waitForProgram(const Arguments
   }
 }
 
-// Copies the set of the update folder into target: the manifest, its signature, the description
-// files and every file the manifest names that lies there as a plain file (versionFile stands for the
-// manifest's "version.inf"). What the copy lacks the check of the copy reports.
-Status copySet(const fs::path& update, const fs::path& target, const std::string& versionFile) {
-  std::error_code ec;
-  fs::create_directories(target, ec);
-  auto copy = [&](const std::string& name) -> Status {
-    const fs::path source = entryIn(update, name);
-    if (!fs::is_regular_file(fs::symlink_status(source, ec))) return Status::ok();
-    return copyFileChecked(source, target / name);
-  };
-  for (const std::string& name : {std::string(net::kManifestName), std::string(net::kSignatureName), versionFile,
-                                 std::string("filelist.inf")})
-    if (Status c = copy(name); !c) return c;
-  std::ifstream in(target / std::string(net::kManifestName), std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto names = net::parseManifest(text);
-  if (!names) return Status::ok();
-  for (const auto& [name, hash] : *names)
-    if (name != "version.inf" && name != "filelist.inf")
-      if (Status c = copy(name); !c) return c;
-  return Status::ok();
+// The school root as an install's recovery needs it: an absolute folder that exists.
+bool schoolFolderUsable(const Arguments& a) {
+  return !a.school.empty() && native(a.school).is_absolute() && platform::folderExists(a.school);
 }
+
+// The largest file of a set that is read: sets are held in memory from their one read to the unpacking.
+constexpr uint64_t kSetFileCap = uint64_t(2) << 30;
 
 Status checkArguments(const Arguments& a) {
   if (a.kind != "programm" && a.kind != "tessaron" && a.kind != "formulare")
@@ -322,6 +310,11 @@ platform::Result<Arguments> parseArguments(const std::vector<std::string>& list)
       {"--formulare", &a.forms},   {"--vorversion", &a.previous},  {"--schulnummer", &a.schoolNumber}};
   std::map<std::string, bool> seen;
   for (size_t i = 0; i < list.size(); i += 2) {
+    if (list[i] == "--neustart") {
+      if (i + 1 >= list.size()) return Status::error("Dem Argument \"" + list[i] + "\" fehlt sein Wert.");
+      a.restart.push_back(list[i + 1]);
+      continue;
+    }
     auto it = names.find(list[i]);
     if (it == names.end()) return Status::error("Das Argument \"" + list[i] + "\" ist unbekannt.");
     if (seen[list[i]]) return Status::error("Das Argument \"" + list[i] + "\" steht zweimal.");
@@ -360,11 +353,17 @@ void recoverInterruptedInstall(const Arguments& a, const Options& o) {
 }
 
 Status installUpdate(const Arguments& a, const Options& o) {
+  // An install cut short is finished or undone before anything else, the arguments' checks included:
+  // the killed run may have moved the set aside, and only its recovery puts it back.
+  std::unique_ptr<SingleInstance> held;
+  if (schoolFolderUsable(a)) {
+    progress(o, "Warten auf das Ende des Programms …", 0);
+    auto lock = waitForProgram(a, o);
+    if (!lock) return lock.status();
+    held = std::move(*lock);
+    recoverInterruptedInstall(a, o);
+  }
   if (Status s = checkArguments(a); !s) return s;
-  progress(o, "Warten auf das Ende des Programms …", 0);
-  auto lock = waitForProgram(a, o);
-  if (!lock) return lock.status();
-  recoverInterruptedInstall(a, o);
 
   const fs::path school = folderPath(a.school);
   platform::Replacement replacement(school);
@@ -375,17 +374,19 @@ Status installUpdate(const Arguments& a, const Options& o) {
   pool.adopt(std::move(unpacked));
   std::error_code ec;
 
-  // The set is copied once into the private staging folder; the check, the version and the unpacking
-  // all read that copy, so a file changed in the update folder afterwards is never used.
+  // Each file of the set is read once, into a sealed copy in memory; the check, the version and the
+  // unpacking all read those copies, so no file changed or swapped afterwards (in the update folder or
+  // anywhere else) is ever used.
   progress(o, "Prüfen des Updates …", 5);
   const std::string versionFile = a.kind == "formulare" ? "Formularversion.inf" : "version.inf";
   const std::string packageName = native(a.package).filename().string();
-  const fs::path set = unpackRoot / "satz";
-  if (Status c = copySet(native(a.update), set, versionFile); !c) return c;
+  auto set = net::SealedSet::read(native(a.update), versionFile, kSetFileCap);
+  if (!set) return Status::error("Das Update kann nicht gelesen werden: " + set.status().message());
   const net::UpdateSetCheck check =
-      net::verifyUpdateSet(set, readInstallationSettings(CHECKPATH(o.keyFolder)).updateKey, versionFile, packageName);
+      net::verifyUpdateSet(*set, readInstallationSettings(CHECKPATH(o.keyFolder)).updateKey, versionFile, packageName);
   if (!check.ok) return Status::error("Das Update ist unvollständig oder nicht echt. " + check.failure);
-  const std::string version = platform::ALLTRIM(iniString((set / versionFile).string(), "VersionInfo", "ThisVersion"));
+  const std::string version = platform::ALLTRIM(platform::cp1252ToUtf8(
+      platform::profileValueOfText(set->file(versionFile)->bytes(), "VersionInfo", "ThisVersion").value_or("")));
   const UpdateKind kind = a.kind == "formulare" ? UpdateKind::Forms
                           : a.kind == "tessaron" ? UpdateKind::TeacherProgram
                                                  : UpdateKind::Program;
@@ -397,12 +398,14 @@ Status installUpdate(const Arguments& a, const Options& o) {
 
   fs::create_directories(unpackRoot / "paket", ec);
   progress(o, "Entpacken des Updates …", 10);
-  const auto result = platform::zip::FolderUnZip((set / packageName).string(), (unpackRoot / "paket").string(), "",
-                                                 false, [&](const std::string&, uint64_t done, uint64_t total) {
+  const platform::SealedCopy* package = set->file(packageName);
+  const auto result = platform::zip::FolderUnZip(package->path(), (unpackRoot / "paket").string(), "", false,
+                                                 [&](const std::string&, uint64_t done, uint64_t total) {
                                                    if (total > 0) progress(o, "Entpacken des Updates …", 10 + int(60 * done / total));
                                                    return false;
                                                  });
-  if (!result.ok()) return Status::error(result.detail);
+  // The copy's own name means nothing to the user: the failure names the package.
+  if (!result.ok()) return Status::error(platform::STRTRAN(result.detail, package->path(), a.package));
 
   // Only the kind's top folders, as folders.
   const auto tops = topFolders(a, o);
@@ -462,10 +465,12 @@ Status installUpdate(const Arguments& a, const Options& o) {
 }
 
 std::string restartProgram(const Arguments& a) {
-  return CHECKPATH(a.program) + (a.kind == "tessaron" ? "tessaron" : "merovista");
+  if (a.kind != "tessaron") return CHECKPATH(a.program) + "merovista";
+  return entryIn(folderPath(a.program), std::string(kTeacherStartFile)).string();
 }
 
 std::vector<std::string> restartArguments(const Arguments& a) {
+  if (!a.restart.empty()) return a.restart;
   if (a.schoolNumber.empty()) return {};
   return {"/S:" + a.schoolNumber};
 }

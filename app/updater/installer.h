@@ -13,10 +13,13 @@
 // What an install keeps sound:
 //  - It waits for the program's single-instance lock and holds it, so the program neither runs nor
 //    starts meanwhile.
-//  - The set is copied once into the install's private staging folder (mode 0700); the whole copy is
-//    checked again (net::verifyUpdateSet under the program folder's "UpdateSchluessel", the package
-//    among its listed files), its version read and the package unpacked from that copy alone, so a
-//    file swapped in the update folder after the copy is never used.
+//  - Before anything else (its arguments' checks included) it finishes or undoes an install of its
+//    own that was cut short (recoverInterruptedInstall).
+//  - Each file of the set is read once from the update folder into a sealed copy in memory
+//    (net::SealedSet); the whole set is checked on those copies (net::verifyUpdateSet under the
+//    program folder's "UpdateSchluessel", the package among its listed files), the version read from
+//    the checked "version.inf" bytes and the package unpacked from its checked copy, so a file changed
+//    or swapped anywhere after that one read is never used.
 //  - Versions only go forward: a set whose version is not newer than the installed one (the
 //    program's own version; forms: FVERSION of the school root's "FormularVersion.DBF") is refused
 //    with "Das Update (Version …) ist nicht neuer als die installierte Version … und wird nicht
@@ -53,9 +56,12 @@ namespace mv::updater {
 
 // The argument list (docs/internet.md): --art programm|tessaron|formulare --paket <package>
 // --update <folder> --programm <folder> --schule <folder> --daten <folder> --formulare <folder>
-// --vorversion <version> [--schulnummer <number>]. Folders end in "/".
+// --vorversion <version> [--schulnummer <number>] [--neustart <argument>]... Folders end in "/".
+// Each --neustart gives one argument of the program's start after the install, in order (the
+// arguments the program was started with).
 struct Arguments {
   std::string kind, package, update, program, school, data, forms, previous, schoolNumber;
+  std::vector<std::string> restart;
 };
 
 // The arguments of the list; a failure names an unknown, repeated or missing argument.
@@ -85,8 +91,9 @@ std::vector<std::filesystem::path> installFolders(const Arguments& arguments, co
 // removes the note.
 void recoverInterruptedInstall(const Arguments& arguments, const Options& options);
 
-// The program to start after the install: the program folder's "merovista" ("tessaron" for the teacher
-// edition), with "/S:<number>" when a school number was given.
+// The program to start after the install: the program folder's "merovista"; for the teacher edition
+// the start file of the stick's program folder ("Tessaron.sh", found in any letter case). Its
+// arguments: the --neustart arguments; without them "/S:<number>" when a school number was given.
 std::string restartProgram(const Arguments& arguments);
 std::vector<std::string> restartArguments(const Arguments& arguments);
 

@@ -68,7 +68,14 @@ int runUpdater(const std::vector<std::string>& arguments, Options options,
   if (restart()) {
     restart()(program, again);
   } else {
-    auto started = platform::startProcess(program, again);
+    // A start file is run by the shell: a stick's file system may carry no execute permission.
+    std::vector<std::string> arguments = again;
+    std::string run = program;
+    if (program.ends_with(".sh")) {
+      arguments.insert(arguments.begin(), program);
+      run = "/bin/sh";
+    }
+    auto started = platform::startProcess(run, arguments);
     if (!started) SHOWATTENTION("Das Programm konnte nicht wieder gestartet werden:\r\n" + started.status().message(), kCaption);
   }
   return 0;

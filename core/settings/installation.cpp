@@ -27,6 +27,7 @@ InstallationSettings readInstallationSettings(std::string_view programFolder) {
   InstallationSettings s;
   s.file = file;
   s.defaultPassword = iniString(file, section, "Standardpasswort");
+  s.defaultPasswordHash = iniString(file, section, "StandardpasswortHash");
   s.teacherPassword = iniString(file, section, "Lehrkraftpasswort");
   s.adminPassword = iniString(file, section, "Adminpasswort");
   s.xqadminPassword = iniString(file, section, "XQAdminPasswort");

@@ -3,7 +3,9 @@
 // the data files at rest, the passwords of the backup and exchange archives, the news-feed address,
 // the support fax number printed on error reports, and the public key that downloaded updaters must be
 // signed with. They live in "Installation.ini" in the program folder, section [Installation]:
-//   Standardpasswort   the teacher edition's password while none is stored (10 characters)
+//   Standardpasswort   the teacher edition's password while none is stored (10 characters); at the
+//                      first start its verifier takes its place:
+//   StandardpasswortHash  that verifier (core/settings/settingsfiles.h, retireDefaultPassword)
 //   Lehrkraftpasswort  the teacher password of the school edition until the school has a password
 //                      store; hashed into the store at the first start (users/password_store.h)
 //   Adminpasswort      the administrator password, the same way
@@ -47,6 +49,7 @@ namespace mv {
 struct InstallationSettings {
   std::string file;  // the "Installation.ini" read (program form)
   std::string defaultPassword;
+  std::string defaultPasswordHash;
   std::string teacherPassword;
   std::string adminPassword;
   std::string xqadminPassword;

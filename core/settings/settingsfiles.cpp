@@ -3,6 +3,7 @@
 
 #include <sodium.h>
 
+#include "controls/inifile.h"
 #include "core/settings/globals.h"
 #include "core/settings/installation.h"
 #include "core/settings/inifiles.h"
@@ -61,8 +62,24 @@ std::string GETPW() {
   const std::string stored =
       platform::ALLTRIM(iniString(globalString(key::CINIPFAD) + std::string(kTessaronIni), "Setup", "Passwort"));
   if (!stored.empty()) return stored;
-  const std::string fallback = installationSettings().defaultPassword;
-  return platform::ALLTRIM(fallback).empty() ? std::string() : makePasswordVerifier(fallback);
+  const InstallationSettings installation = installationSettings();
+  if (!platform::ALLTRIM(installation.defaultPassword).empty()) return makePasswordVerifier(installation.defaultPassword);
+  return isPasswordVerifier(installation.defaultPasswordHash) ? installation.defaultPasswordHash : std::string();
+}
+
+platform::Status retireDefaultPassword() {
+  const std::string file = installationSettings().file;
+  if (file.empty()) return platform::Status::ok();
+  const char* section = "Installation";
+  const std::string clear = iniString(file, section, "Standardpasswort");
+  if (clear.empty()) return platform::Status::ok();
+  const std::string verifier = makePasswordVerifier(clear);
+  if (verifier.empty()) return platform::Status::error("Das Passwort kann nicht gespeichert werden (zu wenig Speicher).");
+  if (platform::Status s = iniWriteString(file, section, "StandardpasswortHash", verifier); !s) return s;
+  if (platform::Status s = INIFILE(file).DELETEENTRY(section, "Standardpasswort"); !s) return s;
+  if (!iniString(file, section, "Standardpasswort").empty())
+    return platform::Status::error("Der Schlüssel \"Standardpasswort\" bleibt in der Datei.");
+  return platform::Status::ok();
 }
 
 std::string makePasswordVerifier(std::string_view password) {

@@ -35,9 +35,15 @@ int GETBROWSERSCHRIFT();
 // The teacher edition's password verifier: [Setup] "Passwort" of "Tessaron.ini" in CINIPFAD holds a
 // crypto_pwhash_str verifier (Argon2id) of the package password with blanks at both ends removed,
 // written when the package is built; the stick carries no readable password. When the key is blank,
-// a verifier of the installation's default password (installation.h); "" when that is blank too.
-// The value is returned as stored: one that is not a verifier matches no password.
+// a verifier of the installation's default password (installation.h), or the verifier that took its
+// place ("StandardpasswortHash"); "" when there is neither. The value is returned as stored: one that
+// is not a verifier matches no password.
 std::string GETPW();
+// The installation's default password leaves its settings file as the other first passwords do: a
+// clear "Standardpasswort" in "Installation.ini" (installationSettings().file) is replaced by its
+// verifier under "StandardpasswortHash", which GETPW then takes. Ok when nothing clear is left; a file
+// that cannot be written keeps the clear key and the failure is returned.
+platform::Status retireDefaultPassword();
 // A verifier of password, blanks at both ends removed (crypto_pwhash_str, interactive limits, its own
 // random salt); "" when it cannot be made.
 std::string makePasswordVerifier(std::string_view password);

@@ -181,25 +181,32 @@ StepOutcome stepWinshell(StepContext& c) {
 }
 
 // A broken or refused set is emptied from the update folder and said once; a genuine one is
-// announced, handed to the program's own updater, and the program ends. The start-up goes on when
-// nothing waits, the set was broken or refused or the updater could not be started.
-StepOutcome runUpdate(const UpdateDecision& d) {
+// announced, handed to the program's own updater with the arguments this start was given (the
+// updater starts the program again with them), and the program ends. A set whose updater cannot be
+// started is said once and emptied as well, so that no later start says it again. The start-up goes
+// on when nothing waits, the set was broken or refused or the updater could not be started.
+StepOutcome runUpdate(UpdateDecision d, StepContext& c) {
   if (d.broken || d.refused) {
     discardBrokenUpdate(d.kind, d.refused ? std::string_view(d.message) : kUpdateNotGenuineText);
     return StepOutcome::Continue;
   }
   if (!d.start) return StepOutcome::Continue;
+  for (const std::string& argument : env(c).arguments) {
+    d.arguments.push_back("--neustart");
+    d.arguments.push_back(argument);
+  }
   SHOWINFO(d.message, d.caption);
   const platform::Status started = startUpdater(d.arguments);
   if (!started) {
-    SHOWATTENTION("Das Update konnte nicht gestartet werden:\r\n" + started.message(), d.caption);
+    discardBrokenUpdate(d.kind, std::string(kUpdateNotStartedText) + "\r\n" + started.message() + "\r\n" +
+                                    std::string(kUpdateSetAsideText));
     return StepOutcome::Continue;
   }
   return StepOutcome::End;
 }
 
-StepOutcome stepProgrammupdate(StepContext&) { return runUpdate(pendingProgramUpdate()); }
-StepOutcome stepFormularupdate(StepContext&) { return runUpdate(pendingFormsUpdate()); }
+StepOutcome stepProgrammupdate(StepContext& c) { return runUpdate(pendingProgramUpdate(), c); }
+StepOutcome stepFormularupdate(StepContext& c) { return runUpdate(pendingFormsUpdate(), c); }
 
 StepOutcome stepEinzelstart(StepContext& c) {
   const std::string name = globalString(key::XQPRGNAME);
@@ -254,6 +261,10 @@ StepOutcome stepVerzeichnisseTsr(StepContext& c) {
 
 StepOutcome stepPasswortTsr(StepContext&) {
   setTeacherPassword();
+  // The clear default password of "Installation.ini" gives way to its verifier; this run still knows
+  // it. Ignored where the file cannot be written (a write-protected drive): it stays until a start
+  // that can write it, and nothing the teacher could do now would change that.
+  (void)retireDefaultPassword();
   return StepOutcome::Continue;
 }
 

@@ -1,15 +1,14 @@
 // The single-instance check: one running copy of the program per user and computer. A second start
-// while the first runs is refused with a German message. The lock is a lock file that carries the
-// process id and computer name; a file left behind by a program that crashed is taken over (the
-// process no longer runs). Several users of one terminal server each run their own copy, so the lock
-// lies in the user's own temporary folder.
+// while the first runs is refused with a German message. The lock is the system's advisory lock on a
+// lock file, which ends with the process that holds it; the file carries the process id and computer
+// name for people. A file left behind by a program that was killed is taken over whatever it holds
+// (empty, cut, another computer's name). Several users of one terminal server each run their own
+// copy, so the lock lies in the user's own temporary folder.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
-
-class QLockFile;
 
 namespace mv {
 
@@ -19,11 +18,13 @@ class SingleInstance {
   // when empty). Null when another running copy holds it.
   static std::unique_ptr<SingleInstance> acquire(std::string_view edition, std::string_view folder = {});
   ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
   const std::string& lockFile() const { return file_; }
 
  private:
   SingleInstance() = default;
-  std::unique_ptr<QLockFile> lock_;
+  int fd_ = -1;
   std::string file_;
 };
 

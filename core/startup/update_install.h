@@ -41,6 +41,15 @@ inline constexpr std::string_view kUpdateRunningNote = "Update.laeuft";
 
 // The updater's file name in the program folder.
 inline constexpr std::string_view kUpdaterProgram = "merovista-update";
+// The teacher edition's start file in its program folder on the stick (the Linux form of the
+// double-click on "Tessaron.exe"); the updater starts the edition again through it.
+inline constexpr std::string_view kTeacherStartFile = "Tessaron.sh";
+
+// The box of a set whose updater could not be started: this line, the reason, then kUpdateSetAsideText.
+inline constexpr std::string_view kUpdateNotStartedText = "Das Update konnte nicht gestartet werden:";
+inline constexpr std::string_view kUpdateSetAsideText =
+    "Das heruntergeladene Update wurde aus dem Update-Ordner entfernt. Bitte laden Sie es erneut herunter, "
+    "sobald das Update-Programm vorhanden ist.";
 
 // The text of the box for a set that failed its check (caption: updateCaption of its kind).
 inline constexpr std::string_view kUpdateNotGenuineText =

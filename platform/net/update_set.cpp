@@ -4,11 +4,13 @@
 #include <sodium.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <set>
 
 #include "platform/net/http_client.h"
 #include "platform/os/files.h"
+#include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 
 namespace mv::net {
@@ -42,6 +44,31 @@ std::optional<std::string> readSmall(const std::filesystem::path& file) {
   return *bytes;
 }
 
+// The files of a folder, each read by its path when asked.
+class FolderFiles : public SetFiles {
+ public:
+  explicit FolderFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  bool has(const std::string& name) const override {
+    std::error_code ec;
+    return std::filesystem::exists(folder_ / name, ec);
+  }
+  std::optional<uint64_t> size(const std::string& name) const override {
+    std::error_code ec;
+    const uint64_t n = std::filesystem::file_size(folder_ / name, ec);
+    if (ec) return std::nullopt;
+    return n;
+  }
+  std::optional<std::string> sha256(const std::string& name) const override { return sha256OfFile(folder_ / name); }
+  std::optional<std::string> smallFile(const std::string& name, uint64_t cap) const override {
+    auto bytes = platform::readFileBytes(folder_ / name, cap);
+    if (!bytes) return std::nullopt;
+    return *bytes;
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
 }  // namespace
 
 bool verifyDetachedSignature(std::string_view message, std::string_view signature, std::string_view publicKeyHex) {
@@ -58,24 +85,90 @@ bool verifyDetachedSignature(std::string_view message, std::string_view signatur
                                      key) == 0;
 }
 
-std::optional<std::string> sha256OfFile(const std::filesystem::path& file) {
+namespace {
+
+// SHA-256 over the pieces that feed hands it, as 64 lower-case hex digits; nullopt when feed fails.
+std::optional<std::string> sha256Of(const std::function<bool(const std::function<void(std::string_view)>&)>& feed) {
   if (sodium_init() < 0) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
   crypto_hash_sha256_state state;
   crypto_hash_sha256_init(&state);
-  std::string buffer(1 << 16, '\0');
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const std::streamsize n = in.gcount();
-    if (n > 0) crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(buffer.data()), size_t(n));
-  }
-  if (in.bad()) return std::nullopt;
+  const bool read = feed([&state](std::string_view piece) {
+    crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+  });
+  if (!read) return std::nullopt;
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256_final(&state, digest);
   char hex[crypto_hash_sha256_BYTES * 2 + 1];
   sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
   return std::string(hex);
+}
+
+}  // namespace
+
+std::optional<std::string> sha256OfFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return sha256Of([&in](const std::function<void(std::string_view)>& piece) {
+    std::string buffer(1 << 16, '\0');
+    while (in) {
+      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      const std::streamsize n = in.gcount();
+      if (n > 0) piece(std::string_view(buffer.data(), size_t(n)));
+    }
+    return !in.bad();
+  });
+}
+
+platform::Result<SealedSet> SealedSet::read(const std::filesystem::path& folder, std::string_view versionFile,
+                                            uint64_t maxBytes) {
+  std::map<std::string, std::filesystem::path> present;  // upper-case name -> entry
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->symlink_status(ec).type() == std::filesystem::file_type::regular)
+      present.emplace(platform::UPPER(it->path().filename().string()), it->path());
+  SealedSet set;
+  auto take = [&](const std::string& name) -> platform::Status {
+    if (set.files_.count(name)) return platform::Status::ok();
+    const auto found = present.find(platform::UPPER(name));
+    if (found == present.end()) return platform::Status::ok();
+    auto copy = platform::SealedCopy::of(found->second, maxBytes);
+    if (!copy) return copy.status();
+    set.files_.emplace(name, std::move(*copy));
+    return platform::Status::ok();
+  };
+  for (const std::string& name : {std::string(kManifestName), std::string(kSignatureName), std::string(versionFile),
+                                 std::string("filelist.inf")})
+    if (platform::Status s = take(name); !s) return s;
+  const auto text = set.smallFile(std::string(kManifestName), kManifestCap);
+  const auto names = text ? parseManifest(*text) : std::nullopt;
+  if (names)
+    for (const auto& entry : *names)
+      if (entry.first != "version.inf")
+        if (platform::Status s = take(entry.first); !s) return s;
+  return set;
+}
+
+const platform::SealedCopy* SealedSet::file(const std::string& name) const {
+  const auto it = files_.find(name);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+std::optional<uint64_t> SealedSet::size(const std::string& name) const {
+  const platform::SealedCopy* f = file(name);
+  if (!f) return std::nullopt;
+  return f->size();
+}
+
+std::optional<std::string> SealedSet::sha256(const std::string& name) const {
+  const platform::SealedCopy* f = file(name);
+  if (!f) return std::nullopt;
+  return sha256Of([f](const std::function<void(std::string_view)>& piece) { return f->read(piece); });
+}
+
+std::optional<std::string> SealedSet::smallFile(const std::string& name, uint64_t cap) const {
+  const platform::SealedCopy* f = file(name);
+  if (!f || f->size() > cap) return std::nullopt;
+  return f->bytes();
 }
 
 std::optional<std::map<std::string, std::string>> parseManifest(std::string_view text) {
@@ -120,68 +213,82 @@ uint64_t sizeValue(std::string_view text) {
   return v;
 }
 
-std::optional<SignedManifest> SignedManifest::load(const std::filesystem::path& manifest,
-                                                   const std::filesystem::path& signature,
-                                                   std::string_view publicKeyHex) {
-  const auto text = readSmall(manifest);
-  const auto sig = readSmall(signature);
-  if (!text || !sig || !verifyDetachedSignature(*text, *sig, publicKeyHex)) return std::nullopt;
-  auto hashes = parseManifest(*text);
+std::optional<SignedManifest> SignedManifest::fromBytes(std::string_view text, std::string_view sig,
+                                                        std::string_view publicKeyHex) {
+  if (text.size() > kManifestCap || sig.size() > kManifestCap || !verifyDetachedSignature(text, sig, publicKeyHex))
+    return std::nullopt;
+  auto hashes = parseManifest(text);
   if (!hashes) return std::nullopt;
   SignedManifest m;
   m.hashes_ = std::move(*hashes);
   return m;
 }
 
+std::optional<SignedManifest> SignedManifest::load(const std::filesystem::path& manifest,
+                                                   const std::filesystem::path& signature,
+                                                   std::string_view publicKeyHex) {
+  const auto text = readSmall(manifest);
+  const auto sig = readSmall(signature);
+  if (!text || !sig) return std::nullopt;
+  return fromBytes(*text, *sig, publicKeyHex);
+}
+
 bool SignedManifest::matches(const std::string& name, const std::filesystem::path& file,
+                             std::optional<uint64_t> size) const {
+  return matches(name, FolderFiles(file.parent_path()), file.filename().string(), size);
+}
+
+bool SignedManifest::matches(const std::string& name, const SetFiles& files, const std::string& file,
                              std::optional<uint64_t> size) const {
   const auto it = hashes_.find(name);
   if (it == hashes_.end()) return false;
-  std::error_code ec;
-  const uint64_t actual = std::filesystem::file_size(file, ec);
-  if (ec || (size && actual != *size)) return false;
-  const auto hash = sha256OfFile(file);
+  const auto actual = files.size(file);
+  if (!actual || (size && *actual != *size)) return false;
+  const auto hash = files.sha256(file);
   return hash && *hash == it->second;
 }
 
-UpdateSetCheck verifyUpdateSet(const std::filesystem::path& folder, std::string_view publicKeyHex,
-                               std::string_view versionFile, std::string_view requiredFile) {
+UpdateSetCheck verifyUpdateSet(const SetFiles& files, std::string_view publicKeyHex, std::string_view versionFile,
+                               std::string_view requiredFile) {
   UpdateSetCheck r;
   auto fail = [&r](std::string text) {
     r.failure = std::move(text);
     return r;
   };
-  const auto manifest = SignedManifest::load(folder / kManifestName, folder / kSignatureName, publicKeyHex);
+  const auto text = files.smallFile(std::string(kManifestName), kManifestCap);
+  const auto sig = files.smallFile(std::string(kSignatureName), kManifestCap);
+  const auto manifest = text && sig ? SignedManifest::fromBytes(*text, *sig, publicKeyHex) : std::nullopt;
   if (!manifest) return fail("Das Verzeichnis der Update-Dateien fehlt oder ist nicht echt.");
-  const auto list = readSmall(folder / "filelist.inf");
+  const auto list = files.smallFile("filelist.inf", kManifestCap);
   if (!list) return fail("Datei filelist.inf nicht gefunden.");
-  if (!manifest->matches("version.inf", folder / std::string(versionFile)))
+  if (!manifest->matches("version.inf", files, std::string(versionFile)))
     return fail("Datei " + std::string(versionFile) + " ist beschädigt oder nicht echt.");
-  if (!manifest->matches("filelist.inf", folder / "filelist.inf"))
+  if (!manifest->matches("filelist.inf", files, "filelist.inf"))
     return fail("Datei filelist.inf ist beschädigt oder nicht echt.");
   std::set<std::string> named = {"version.inf", "filelist.inf"};
   for (const auto& [name, size] : fileListEntries(*list)) {
     if (!isPlainRemoteName(name) || !named.insert(name).second || !manifest->lists(name))
       return fail("Datei " + name + " ist beschädigt oder nicht echt.");
-    const std::filesystem::path file = folder / name;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!files.has(name)) {
       if (platform::UPPER(std::filesystem::path(name).extension().string()) == ".PCK") continue;
       return fail("Datei " + name + " nicht gefunden.");
     }
-    if (!manifest->matches(name, file, sizeValue(size)))
+    if (!manifest->matches(name, files, name, sizeValue(size)))
       return fail("Datei " + name + " ist beschädigt oder nicht echt.");
   }
   for (const auto& entry : manifest->hashes())
     if (!named.count(entry.first)) return fail("Datei " + entry.first + " ist nicht in der Dateiliste.");
   if (!requiredFile.empty()) {
-    std::error_code ec;
     const std::string required(requiredFile);
-    if (!named.count(required) || !std::filesystem::exists(folder / required, ec))
-      return fail("Datei " + required + " gehört nicht zum Update.");
+    if (!named.count(required) || !files.has(required)) return fail("Datei " + required + " gehört nicht zum Update.");
   }
   r.ok = true;
   return r;
+}
+
+UpdateSetCheck verifyUpdateSet(const std::filesystem::path& folder, std::string_view publicKeyHex,
+                               std::string_view versionFile, std::string_view requiredFile) {
+  return verifyUpdateSet(FolderFiles(folder), publicKeyHex, versionFile, requiredFile);
 }
 
 }  // namespace mv::net

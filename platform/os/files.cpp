@@ -3,6 +3,7 @@
 #include "platform/os/win_errors.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,5 +276,86 @@ void failNextWritesForTesting(int errnoValue, int count) {
   gFailErrno = errnoValue;
   gFailCount = count;
 }
+
+Result<SealedCopy> SealedCopy::of(const fs::path& file, uint64_t maxBytes) {
+  const int source = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (source < 0) return ioError("Die Datei kann nicht gelesen werden", file, errno);
+  struct stat st {};
+  if (::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int e = errno ? errno : EINVAL;
+    ::close(source);
+    return ioError("Die Datei kann nicht gelesen werden", file, S_ISDIR(st.st_mode) ? EISDIR : e);
+  }
+  const int fd = ::memfd_create("mv-sealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) {
+    const int e = errno;
+    ::close(source);
+    return ioError("Die Datei kann nicht gelesen werden", file, e);
+  }
+  SealedCopy copy(fd, 0);
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(source, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(source);
+      return ioError("Die Datei kann nicht gelesen werden", file, e);
+    }
+    if (n == 0) break;
+    copy.size_ += uint64_t(n);
+    if (copy.size_ > maxBytes) {
+      ::close(source);
+      return Status::error("Die Datei \"" + file.string() + "\" ist zu groß.", EFBIG);
+    }
+    if (!writeAll(fd, buffer, size_t(n))) {
+      const int e = errno;
+      ::close(source);
+      return ioError("Die Datei kann nicht gelesen werden", file, e);
+    }
+  }
+  ::close(source);
+  if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+    return ioError("Die Datei kann nicht gelesen werden", file, errno);
+  return copy;
+}
+
+SealedCopy::SealedCopy(SealedCopy&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
+
+SealedCopy& SealedCopy::operator=(SealedCopy&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    size_ = other.size_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+SealedCopy::~SealedCopy() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool SealedCopy::read(const std::function<void(std::string_view)>& piece) const {
+  char buffer[1 << 16];
+  uint64_t at = 0;
+  while (at < size_) {
+    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, off_t(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    piece(std::string_view(buffer, size_t(n)));
+    at += uint64_t(n);
+  }
+  return true;
+}
+
+std::string SealedCopy::bytes() const {
+  std::string out;
+  out.reserve(size_);
+  if (!read([&out](std::string_view p) { out.append(p); })) out.clear();
+  return out;
+}
+
+std::string SealedCopy::path() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 }  // namespace mv::platform

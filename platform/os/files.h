@@ -76,6 +76,32 @@ class FileLock {
 // The lock file that guards a file: ".<name>.lock" in the same folder.
 std::filesystem::path lockFileFor(const std::filesystem::path& file);
 
+// The bytes of a file as they were read once, held in a sealed memory file that no process can change
+// (not even through /proc): every later read, by this object or by a reader that opens path(), sees
+// exactly the bytes of that one read. For checks whose subject must be what is used afterwards.
+class SealedCopy {
+ public:
+  // Reads file once (at most maxBytes; a link or a folder is refused) into a new sealed copy.
+  static Result<SealedCopy> of(const std::filesystem::path& file, uint64_t maxBytes);
+  SealedCopy(SealedCopy&& other) noexcept;
+  SealedCopy& operator=(SealedCopy&& other) noexcept;
+  SealedCopy(const SealedCopy&) = delete;
+  SealedCopy& operator=(const SealedCopy&) = delete;
+  ~SealedCopy();
+  uint64_t size() const { return size_; }
+  // All bytes (a copy).
+  std::string bytes() const;
+  // Reads the bytes in pieces from the start; false when a read fails.
+  bool read(const std::function<void(std::string_view piece)>& piece) const;
+  // A path that opens this copy ("/proc/self/fd/<n>"), for readers that take a file name.
+  std::string path() const;
+
+ private:
+  SealedCopy(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
+
 // Test hook: the next writeFileAtomic calls fail with this errno (ENOSPC for a full disk) after writing
 // part of the temporary file. count 0 switches it off.
 void failNextWritesForTesting(int errnoValue, int count = 1);

@@ -205,6 +205,15 @@ std::optional<std::string> profileReadValue(std::string_view file, std::string_v
   return p->lines[k].value;
 }
 
+std::optional<std::string> profileValueOfText(std::string_view bytes, std::string_view section, std::string_view key) {
+  const Profile p = parse(bytes);
+  size_t h = findSection(p, section);
+  if (h == std::string::npos) return std::nullopt;
+  size_t k = findKey(p, h, key);
+  if (k == std::string::npos) return std::nullopt;
+  return p.lines[k].value;
+}
+
 std::string profileGetString(std::string_view file, std::string_view section, std::string_view key,
                              std::string_view defaultValue, size_t bufferSize) {
   std::optional<std::string> v = profileReadValue(file, section, key);

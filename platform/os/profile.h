@@ -37,6 +37,9 @@ namespace mv::platform {
 std::optional<std::string> profileReadValue(std::string_view file, std::string_view section,
                                             std::string_view key);
 
+// The same read from the bytes of a settings file already in hand.
+std::optional<std::string> profileValueOfText(std::string_view bytes, std::string_view section, std::string_view key);
+
 // The Windows string read: the value, else the default without trailing blanks; the result is cut to
 // bufferSize - 1 bytes (bufferSize >= 1).
 std::string profileGetString(std::string_view file, std::string_view section, std::string_view key,

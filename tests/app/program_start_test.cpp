@@ -342,7 +342,8 @@ TEST_F(ProgramUpdateChain, ServedDownloadedInstalledAndTheAdministratorsStartUpd
   EXPECT_EQ(updaterProgram, prog_ + "/merovista-update");
   EXPECT_EQ(arguments, (std::vector<std::string>{"--art", "programm", "--paket", update + "mrvupdate.exe", "--update", update,
                                                  "--programm", prog_ + "/", "--schule", root, "--daten", data,
-                                                 "--formulare", root + "Formulare/", "--vorversion", "9.2.006"}));
+                                                 "--formulare", root + "Formulare/", "--vorversion", "9.2.006",
+                                                 "--neustart", "/Admin"}));
 
   // merovista-update as its main() runs it from the program folder, the single-instance lock where the
   // program's starts keep theirs.
@@ -356,28 +357,30 @@ TEST_F(ProgramUpdateChain, ServedDownloadedInstalledAndTheAdministratorsStartUpd
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text, "Das Update wurde installiert.");
   }
-  EXPECT_EQ(restarts_, (std::vector<Start>{{prog_ + "/merovista", {}}}));
+  // The program starts again as it was started: as the administrator.
+  EXPECT_EQ(restarts_, (std::vector<Start>{{prog_ + "/merovista", {"/Admin"}}}));
   EXPECT_EQ(readFile(prog_ + "/BitteLesen.txt"), "Merovista 9.2.007\r\n");
   EXPECT_EQ(readFile(delivery + "MRVDaten/Faecherkanon.dbf"), deliveredCanon);
   EXPECT_EQ(readFile(data + "MRV_Bkp_Faecherkanon.dbf"), canon);
   EXPECT_EQ(readFile(marker), "[Update]\r\nVorversion=9.2.006\r\n");
   for (const std::string& name : set) EXPECT_FALSE(fs::exists(update + name)) << name;
 
-  // The program started again as the updater starts it: the ordinary user's start runs no data update.
-  // The starts before ended without their shut-down, so each start after a login has the note of that.
+  // An ordinary user's start runs no data update. The starts before ended without their shut-down, so
+  // each start after a login has the note of that.
   {
     BoxScript script;
     script.dialog(logIn("lehrer")).reply(BOXREPLYOKAY).dialog([](DIALOGWINDOW& d) { d.CLOSE(); });
-    EXPECT_EQ(start("merovista", restarts_[0].second), 0);
+    EXPECT_EQ(start("merovista", {}), 0);
   }
   EXPECT_TRUE(fs::exists(marker));
   EXPECT_FALSE(fs::exists(root + "Protokoll_Update_9.txt"));
 
-  // The administrator's start: the data update, without a box of its own.
+  // The program started again as the updater starts it, the administrator's start: the administrator's
+  // password is taken, and the data update runs without a box of its own.
   {
     BoxScript script;
     script.dialog(logIn("admin")).reply(BOXREPLYOKAY);
-    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    EXPECT_EQ(start("merovista", restarts_[0].second), 0);
     EXPECT_EQ(script.shown().size(), 2u);
   }
   const std::string protocol = readFile(root + "Protokoll_Update_9.txt");

@@ -26,12 +26,15 @@
 
 #include "app/merovista/demo_school.h"
 #include "app/merovista/registration.h"
+#include "app/updater/installer.h"
+#include "app/updater/update_window.h"
 #include "datacheck/delivered_files.h"
 #include "core/settings/globals.h"
 #include "core/settings/inifiles.h"
 #include "core/shell/winshell.h"
 #include "core/startup/sequencer.h"
 #include "core/startup/startup.h"
+#include "core/startup/update_install.h"
 #include "exchange/dlgpweingabe.h"
 #include "exchange/teacher_package.h"
 #include "core/shell/registry.h"
@@ -55,6 +58,8 @@
 #include "users/backup_dialogs.h"
 #include "users/dlgpasswort.h"
 #include "tests/support/typing.h"
+#include "tests/support/update_fixture.h"
+#include "tests/support/update_package.h"
 
 namespace mv::testing {
 namespace {
@@ -221,6 +226,91 @@ TEST_F(TeacherPackageStart, TheEditionOnTheStickAcceptsOnlyThePackagePassword) {
     platform::DBSERVER::closeAll();
     AXITGLOBAL();
   }
+}
+
+// A teacher-edition update on a stick made by the package: the package carries the program's updater
+// and, in the stick's "Installation.ini", the update key and server (and none of the installation's
+// secrets). A signed set in the edition's update folder is announced at the edition's start, the
+// stick's updater is started with it, installs it, and starts the edition again through the stick's
+// start file; that start finds nothing more to install and reaches the log-in.
+TEST_F(TeacherPackageStart, AnUpdateOfTheEditionOnTheStickInstallsAndTheEditionStartsAgain) {
+  const mv::testing::UpdateKey key = mv::testing::makeUpdateKey();
+  const std::string installation = prog_ + "/Installation.ini";
+  ASSERT_TRUE(iniWriteString(installation, "Installation", "UpdateSchluessel", key.publicHex));
+  ASSERT_TRUE(iniWriteString(installation, "Installation", "UpdateServer", "https://updates.schule.example"));
+  std::ofstream(fs::path(prog_) / "merovista-update") << "das Update-Programm";
+  std::ofstream(fs::path(prog_) / "Tessaron" / "Tessaron.sh") << "#!/bin/sh\nexec ./Tessaron.EXE \"$@\"\n";
+  buildPackage();
+  const fs::path edition = stick_ / "Tessaron";
+  EXPECT_EQ(mv::testing::readFile(edition / "merovista-update"), "das Update-Programm");
+  const std::string stickIni = mv::testing::readFile(edition / "Installation.ini");
+  EXPECT_EQ(stickIni, "[Installation]\r\nUpdateSchluessel=" + key.publicHex +
+                          "\r\nUpdateServer=https://updates.schule.example\r\n");
+
+  // A set of the teacher edition, downloaded into the edition's update folder.
+  const fs::path update = edition / "MRVDATEN" / "Update";
+  mv::testing::writeSignedUpdate(
+      update, key, mv::testing::versionInf("9.2.007"),
+      {{"tsrupdate.exe", mv::testing::pythonZip(folder_.path(), {{"Programm/Tessaron-Version.txt", "Version 9.2.007\r\n"}})}});
+  std::vector<std::pair<std::string, std::vector<std::string>>> updaterStarts, restarts;
+  setUpdaterStarterForTesting([&](const std::string& program, const std::vector<std::string>& arguments) {
+    updaterStarts.push_back({program, arguments});
+    return platform::Status::ok();
+  });
+  updater::setRestartForTesting([&](const std::string& program, const std::vector<std::string>& arguments) {
+    restarts.push_back({program, arguments});
+    return platform::Status::ok();
+  });
+  const std::string folder = edition.string();
+  {
+    BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    startIn(folder, "Tessaron.EXE", {});
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].caption, "Hinweis zur Programmversion");
+    EXPECT_EQ(script.shown()[0].text, "Installierte Version: 9.2.006\r\nGefundene Version: 9.2.007\r\n\r\nDas Programm "
+                                      "wird jetzt beendet und das Update automatisch gestartet.");
+  }
+  AXITGLOBAL();
+  ASSERT_EQ(updaterStarts.size(), 1u);
+  EXPECT_EQ(fs::path(updaterStarts[0].first), edition / "merovista-update");
+
+  // merovista-update as its main() runs it from the stick's program folder.
+  updater::Options options;
+  options.keyFolder = (edition / "").string();
+  options.lockFolder = folder_.withSep();
+  {
+    BoxScript script;
+    script.reply(BOXREPLYOKAY);
+    EXPECT_EQ(updater::runUpdater(updaterStarts[0].second, options), 0);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Das Update wurde installiert.");
+  }
+  EXPECT_EQ(mv::testing::readFile(edition / "Tessaron-Version.txt"), "Version 9.2.007\r\n");
+  EXPECT_FALSE(fs::exists(update / "tsrupdate.exe"));
+  ASSERT_EQ(restarts.size(), 1u);
+  EXPECT_EQ(fs::path(restarts[0].first), edition / "Tessaron.sh");
+  EXPECT_TRUE(restarts[0].second.empty());
+
+  // The edition started again: no update waits, the log-in comes.
+  bool reached = false;
+  StepRegistry::instance().provide("WINSHELL", [&reached](StepContext&) {
+    reached = true;
+    return StepOutcome::End;
+  });
+  {
+    BoxScript script;
+    script.dialog([](DIALOGWINDOW& d) {
+      typeKeys(dynamic_cast<DLGPASSWORT&>(d).SLEPASSWORT(), "Herbst26");
+      dynamic_cast<DLGPASSWORT&>(d).oDCPSHOK().CLICK();
+    });
+    startIn(folder, "Tessaron.EXE", restarts[0].second);
+    for (const ShownRecord& r : script.shown()) EXPECT_NE(r.kind, ShownKind::MessageBox) << r.text.toStdString();
+  }
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(updaterStarts.size(), 1u);
+  setUpdaterStarterForTesting({});
+  updater::setRestartForTesting({});
 }
 
 // Every file below folder, relative, with "/" (the tree a run leaves).
@@ -547,6 +637,8 @@ TEST(TeacherEditionFolder, TheBuildLaysOutTheTwelveEditionFilesAndTheStartScript
   EXPECT_NE(help.find("sudo apt-get install libqt6widgets6 libqt6printsupport6 libzip4 libsodium23 libcurl4"),
             std::string::npos);
   EXPECT_NE(help.find("sh /media/&lt;Benutzer&gt;/&lt;Stick&gt;/Tessaron/Tessaron.sh"), std::string::npos);
+  // The version file names the program's version, in UTF-8 with CR LF.
+  EXPECT_EQ(read(folder / "Tessaron-Version.txt"), "TESSARON 9 - Lehrkräfte-Ausgabe von MEROVISTA\r\nVersion 9.2.006\r\n");
 }
 
 }  // namespace

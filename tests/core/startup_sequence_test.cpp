@@ -12,6 +12,7 @@
 
 #include "core/startup/demo_installation.h"
 #include "core/settings/inifiles.h"
+#include "core/settings/installation.h"
 #include "core/settings/settingsfiles.h"
 #include "core/startup/single_instance.h"
 #include "core/shell/winshell.h"
@@ -19,6 +20,7 @@
 #include "sequence_steps.h"
 #include "startup_fixture.h"
 #include "tests/support/env_guard.h"
+#include "tests/support/lock_holders.h"
 #include "tests/support/temp_folder.h"
 
 namespace mv::testing {
@@ -132,6 +134,36 @@ TEST_F(StartupSequenceTest, TeacherEditionByProgramName) {
     // The teacher edition finds no "Schueler.dbf": the table check runs a second time.
     EXPECT_EQ(StepRegistry::instance().traceNames(), kTessaronSteps) << name;
   }
+}
+
+// The teacher edition's default password stands in clear in "Installation.ini" only until the first
+// start: then its verifier takes its place, the other keys stay, and the next start's log-in still
+// takes the password.
+TEST_F(StartupSequenceTest, TheDefaultPasswordLeavesInstallationIniAtTheFirstStart) {
+  const std::string installation = prog_ + "/Installation.ini";
+  ASSERT_TRUE(iniWriteString(installation, "Installation", "Standardpasswort", "Vorgabe#10"));
+  ASSERT_TRUE(iniWriteString(installation, "Installation", "UpdateServer", "https://updates.example"));
+  recordOtherSteps(Sequence::Tessaron);
+  {
+    BoxScript script;
+    EXPECT_EQ(start("tessaron", {}), 0);
+  }
+  EXPECT_FALSE(iniHasKey(installation, "Installation", "Standardpasswort"));
+  EXPECT_EQ(mv::testing::readFile(installation).find("Vorgabe#10"), std::string::npos) << "no clear password left";
+  const std::string verifier = iniString(installation, "Installation", "StandardpasswortHash");
+  EXPECT_TRUE(matchesPasswordVerifier(verifier, "Vorgabe#10")) << verifier;
+  EXPECT_EQ(iniString(installation, "Installation", "UpdateServer"), "https://updates.example");
+  // The next start: the verifier is what the log-in checks.
+  readInstallationSettings(prog_ + "/");
+  SETGLOBAL(key::CINIPFAD, prog_ + "/");
+  EXPECT_TRUE(matchesPasswordVerifier(GETPW(), "Vorgabe#10"));
+  EXPECT_FALSE(matchesPasswordVerifier(GETPW(), "Vorgabe#1"));
+  // A second start leaves the verifier as it is.
+  {
+    BoxScript script;
+    EXPECT_EQ(start("tessaron", {}), 0);
+  }
+  EXPECT_EQ(iniString(installation, "Installation", "StandardpasswortHash"), verifier);
 }
 
 TEST_F(StartupSequenceTest, WithoutOtherSubsystemsTheirStepsAreRecordedAsNotBuilt) {
@@ -370,6 +402,46 @@ TEST_F(StartupSequenceTest, SecondStartIsRefused) {
   EXPECT_EQ(StepRegistry::instance().traceNames().back(), "EINZELSTART");
   first.reset();
   EXPECT_TRUE(SingleInstance::acquire("Merovista", folder_.withSep()));
+}
+
+// A holder killed between making its lock file and writing into it leaves an empty file: the next start
+// takes the lock over, as it does a file naming another computer that nobody holds. A running holder
+// blocks the start whatever its file says (here another computer's name).
+TEST_F(StartupSequenceTest, AnEmptyLockFileOfAKilledHolderBlocksNoStartARunningHolderDoes) {
+  recordOtherSteps(Sequence::Merovista);
+  std::string file;
+  {
+    auto probe = SingleInstance::acquire("Merovista", folder_.withSep());
+    ASSERT_TRUE(probe);
+    file = probe->lockFile();
+  }
+  ASSERT_TRUE(killedHolderLeavesEmptyLockFile(file));
+  {
+    BoxScript script;
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    EXPECT_TRUE(script.shown().empty());
+    const auto names = StepRegistry::instance().traceNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "EXEC"), names.end());
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));  // the program that ended removed it
+  // A file left with another computer's name in this local folder: nobody holds it, the start goes on.
+  mv::testing::writeFile(file, "4711\nanderer-rechner\n");
+  {
+    BoxScript script;
+    EXPECT_EQ(start("merovista", {"/Admin"}), 0);
+    EXPECT_TRUE(script.shown().empty());
+  }
+  LiveLockHolder holder(file);
+  ASSERT_TRUE(holder.holds());
+  StepRegistry::instance().trace().clear();
+  BoxScript script;
+  script.reply(BOXREPLYOKAY);
+  EXPECT_EQ(start("merovista", {"/Admin"}), 1);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text.toStdString(),
+            "Merovista ist auf diesem Computer bereits gestartet.\r\n"
+            "Ein zweiter Start ist nicht möglich. Bitte benutzen Sie das schon geöffnete Programmfenster.");
+  EXPECT_EQ(StepRegistry::instance().traceNames().back(), "EINZELSTART");
 }
 
 }  // namespace

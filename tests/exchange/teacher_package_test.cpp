@@ -213,9 +213,11 @@ class TeacherPackage : public ExchangeTest {
     EXPECT_TRUE(shell.menu().choose(shell.menu().idOf(platform::Symbol("TESSARONKOMPLETT1"))));
     return texts(script);
   }
-  static std::string closing(const char* program = "TESSARON 9.") {
+  // The closing box; startFile: the package brought the Linux start file "Tessaron.sh".
+  static std::string closing(const char* program = "TESSARON 9.", bool startFile = true) {
     return std::string("Im Verzeichnis E:\\Tessaron befindet sich nun das\r\nvon dort lauffähige Programm ") + program +
-           "\r\n(Über Doppelklick auf die Datei Tessaron.exe wird das Programm gestartet.)\r\n\r\nDie Daten befinden "
+           "\r\n(Über Doppelklick auf die Datei Tessaron.exe wird das Programm gestartet.)\r\n" +
+           (startFile ? "(Unter Linux wird es über die Datei Tessaron.sh gestartet.)\r\n" : "") + "\r\nDie Daten befinden "
            "sich im Verzeichnis E:\\XQ-Export\\Tessaron\r\nund können nach Aufruf von TESSARON von dort eingelesen "
            "werden.\r\n\r\nBitte geben Sie das hier festgelegte Passwort an die Benutzer von TESSARON weiter.";
   }
@@ -380,6 +382,11 @@ TEST_F(TeacherPackage, ASecondPackageMovesTheEarlierDataAndTheEditionsBackupsAsi
   writeFile(stick_ / "Tessaron" / "MRVDaten" / "Schueler.dbf", "die Eingaben der Lehrkraft");
   writeFile(stick_ / "XQ-Backups" / "Tessaron" / "Montag.TSR" / "__BACKUP.TSR", "12.01.202614:00:00E");
   writeFile(stick_ / "XQ-Backups" / "Merovista" / "Montag" / "__BACKUP.MRV", "die Sicherung der Schule");
+  // The edition's record of that backup, which its "Backup-Info" shows.
+  const std::string editionIni = (stick_ / "Tessaron" / "Tessaron.ini").string();
+  for (const auto& [key, value] : {std::pair{"Datum", "12.01.2026"}, std::pair{"Uhrzeit", "14:00:00"},
+                                   std::pair{"Laufwerk", "E"}, std::pair{"Diskette", "0"}})
+    ASSERT_TRUE(iniWriteString(editionIni, "Sicherheitskopie", key, value));
   ASSERT_TRUE(iniWriteString(root("Merovista.ini"), "Setup", "Maximized", "1"));
   const std::vector<std::string> shown = package(shell, 2);
   ASSERT_EQ(shown.size(), 3u);
@@ -391,6 +398,10 @@ TEST_F(TeacherPackage, ASecondPackageMovesTheEarlierDataAndTheEditionsBackupsAsi
   EXPECT_FALSE(fs::exists(stick_ / "XQ-Backups" / "Tessaron"));
   EXPECT_EQ(readFile(stick_ / "XQ-Backups" / "Merovista" / "Montag" / "__BACKUP.MRV"), "die Sicherung der Schule")
       << "the school's backups stay where its restore finds them";
+  // The record names no backup that was set aside; its other keys stay.
+  for (const char* key : {"Datum", "Uhrzeit", "Laufwerk"})
+    EXPECT_FALSE(iniHasKey(editionIni, "Sicherheitskopie", key)) << key;
+  EXPECT_EQ(iniString(editionIni, "Sicherheitskopie", "Diskette"), "0");
   EXPECT_TRUE(shell.ISVISIBLE());
   EXPECT_TRUE(platform::gui::windowFrame(shell)->isMaximized()) << "[Setup] \"Maximized\" is 1";
 }
@@ -771,7 +782,7 @@ TEST_F(TeacherPackage, TheEarlierCommandsDifferAsTheirTableSays) {
     EXPECT_NE(shown[0].find("das Programm TESSARON 7.2 inklusive"), std::string::npos);
     EXPECT_NE(shown[0].find("in MEROVISTA 7.0 (oder höher)"), std::string::npos);
     EXPECT_EQ(shown[0].find("TESSARON 9"), std::string::npos);
-    EXPECT_EQ(shown[1], closing("TESSARON 7."));
+    EXPECT_EQ(shown[1], closing("TESSARON 7.", false));
     std::set<std::string> program;
     for (const auto& e : fs::directory_iterator(stick_ / "Tessaron"))
       if (e.is_regular_file()) program.insert(e.path().filename().string());

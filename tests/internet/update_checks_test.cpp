@@ -447,17 +447,27 @@ TEST_F(UpdateChecksTest, AGenuineSetIsAnnouncedAndHandedToTheProgramsUpdater) {
         << c.what;
   }
   SETGLOBAL(key::LTESSARON, false);
-  // An updater that cannot be started says so, and the start-up goes on.
+  // An updater that cannot be started says so once: the set is taken out of the update folder, the
+  // start-up goes on, and the next start says nothing more.
   setUpdaterStarterForTesting({});
   std::filesystem::remove_all(update_);
   mv::testing::writeSignedUpdate(update_, key_, mv::testing::versionInf("9.2.007"), {{"mrvupdate.exe", "paket"}});
-  BoxScript script;
-  script.reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
+  {
+    BoxScript script;
+    script.reply(BOXREPLYOKAY).reply(BOXREPLYOKAY);
+    EXPECT_EQ(runStep(Sequence::Merovista, "PROGRAMMUPDATE"), StepOutcome::Continue);
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[1].caption, "Hinweis zur Programmversion");
+    EXPECT_EQ(script.shown()[1].text.toStdString(),
+              "Das Update konnte nicht gestartet werden:\r\nDas Programm " + folder_.withSep() +
+                  "merovista-update wurde nicht gefunden.\r\nDas heruntergeladene Update wurde aus dem Update-Ordner "
+                  "entfernt. Bitte laden Sie es erneut herunter, sobald das Update-Programm vorhanden ist.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(update_ + "version.inf"));
+  EXPECT_FALSE(std::filesystem::exists(update_ + "mrvupdate.exe"));
+  BoxScript again;
   EXPECT_EQ(runStep(Sequence::Merovista, "PROGRAMMUPDATE"), StepOutcome::Continue);
-  ASSERT_EQ(script.shown().size(), 2u);
-  EXPECT_EQ(script.shown()[1].caption, "Hinweis zur Programmversion");
-  EXPECT_EQ(script.shown()[1].text.toStdString(), "Das Update konnte nicht gestartet werden:\r\nDas Programm " +
-                                                      folder_.withSep() + "merovista-update wurde nicht gefunden.");
+  EXPECT_TRUE(again.shown().empty());
 }
 
 TEST_F(UpdateChecksTest, ABrokenSetStartsNothingLeavesNothingAndIsSaidOnce) {

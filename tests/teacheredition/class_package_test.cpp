@@ -3,6 +3,10 @@
 // (a folder of its own with its data folder) reads it with the log-in's password, keeps one of three
 // classes, and sends the return set to E. The tables through python3-dbfread; every refusal and
 // injected fault leaves the teacher's folder byte for byte and no staging folder.
+#include <QApplication>
+#include <QEvent>
+#include <functional>
+
 #include "tests/teacheredition/package_fixture.h"
 
 namespace mv::testing {
@@ -179,6 +183,51 @@ TEST_F(TeacherEditionPackage, RefusalsAndFaultsLeaveTheTeachersFolderAsItWas) {
   }
 }
 
+// A package whose pupils lie plain, beside the sealed texts or with everything plain, is no package the
+// school writes: it is refused before anything is copied, and the teacher's folder stays as it was.
+TEST_F(TeacherEditionPackage, APackageWithAPlainPupilsTableIsRefused) {
+  const fs::path pkg = stick_ / "XQ-Export" / "Tessaron";
+  const std::string folder = pkg.string() + "/";
+  // The sealed files of a stem opened in the package folder with the package's password, the sealed
+  // ones removed: the same data lying plain.
+  const auto openPlain = [&](const std::string& stem) {
+    std::vector<fs::path> sealed;
+    for (const auto& e : fs::directory_iterator(pkg)) {
+      const std::string ext = platform::UPPER(e.path().extension().string());
+      if (platform::UPPER(e.path().stem().string()) == stem && (ext == ".EX1" || ext == ".EX2" || ext == ".EX3"))
+        sealed.push_back(e.path());
+    }
+    ASSERT_FALSE(sealed.empty()) << stem;
+    for (const fs::path& f : sealed) {
+      const platform::Status opened = ZUMACH_BACKUP_TSR(f.filename().string(), 2, platform::UPPER(f.extension().string()),
+                                                        kPassword, folder);
+      ASSERT_TRUE(opened) << opened.message();
+      fs::remove(f);
+    }
+  };
+  for (const bool everythingPlain : {false, true}) {
+    SCOPED_TRACE(everythingPlain ? "everything plain" : "plain pupils beside sealed texts");
+    restorePackage();
+    const auto before = tree(teacher_);
+    openPlain("SCHUELER");
+    if (everythingPlain) openPlain("VERBAL");
+    ASSERT_TRUE(fs::exists(platform::resolveNoCase(pkg / "Schueler.dbf")));
+    const std::vector<std::string> shown = readPackage([](BoxScript& s) { s.reply(gui::BOXREPLYOKAY); });
+    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[1],
+              "Die Klassendaten konnten nicht eingelesen werden:\r\nDie Schülerdaten auf dem Laufwerk sind nicht "
+              "verschlüsselt. Das Paket ist beschädigt oder stammt nicht aus MEROVISTA.\r\n\r\nEs wurde nichts geändert.");
+    EXPECT_EQ(tree(teacher_), before);
+    EXPECT_FALSE(anyStaging(teacher_));
+    EXPECT_EQ(editionDrive(), std::nullopt);
+  }
+  // The package as the school wrote it reads as before.
+  restorePackage();
+  const std::vector<std::string> read = readOneClass();
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read.back(), "Die Klasse(n) \r\n\r\n6b   (Kl. 6b)\r\n\r\nwurde(n) eingelesen!");
+}
+
 TEST_F(TeacherEditionPackage, AFailingMoveOfTheSwapPutsEverythingBack) {
   int moves = 0;
   for (int move = 1; move <= 40; ++move) {
@@ -204,6 +253,24 @@ TEST_F(TeacherEditionPackage, AFailingMoveOfTheSwapPutsEverythingBack) {
 
 // ---- returning the entries ----
 
+// Calls hidden when a window of that title is hidden (closed).
+class HideWatch : public QObject {
+ public:
+  HideWatch(QString title, std::function<void()> hidden) : title_(std::move(title)), hidden_(std::move(hidden)) {
+    qApp->installEventFilter(this);
+  }
+  ~HideWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Hide)
+      if (auto* w = qobject_cast<QWidget*>(object); w && w->isWindow() && w->windowTitle() == title_) hidden_();
+    return false;
+  }
+
+ private:
+  QString title_;
+  std::function<void()> hidden_;
+};
+
 TEST_F(TeacherEditionPackage, TheClosingSendsExactlyThreeSealedFilesToThePackageDrive) {
   readOneClass();
   const auto before = tree(teacher_);
@@ -211,6 +278,9 @@ TEST_F(TeacherEditionPackage, TheClosingSendsExactlyThreeSealedFilesToThePackage
     WINSHELL shell(ShellMode::Teacher);
     BoxScript script;
     script.reply(gui::BOXREPLYOKAY);
+    // How many boxes had been shown when the wait window closed.
+    int waitClosedAfterBoxes = -1;
+    HideWatch watch("Bitte warten...", [&] { waitClosedAfterBoxes = int(script.shown().size()); });
     StepContext context;
     context.shell = &shell;
     context.argument = Usual(int64_t{1});
@@ -221,6 +291,8 @@ TEST_F(TeacherEditionPackage, TheClosingSendsExactlyThreeSealedFilesToThePackage
     EXPECT_EQ(script.shown()[0].caption.toStdString(), "Export für MEROVISTA");
     EXPECT_EQ(script.shown()[0].text.toStdString(),
               "Der Export für MEROVISTA wurde angelegt.\r\nSpeicherort: E:\\XQ-Export\\\r\nEs ist KEIN Fehler beim Speichern aufgetreten !");
+    // The wait window was closed before the closing box came.
+    EXPECT_EQ(waitClosedAfterBoxes, 0) << "boxes shown before the wait window closed";
   }
   const fs::path target = stick_ / "XQ-Export" / "TessaronTransfer";
   EXPECT_EQ(names(target), (std::set<std::string>{"Schueler_Trans.ex1", "Verbal_Trans.ex1", "Verbal_Trans.ex3"}));

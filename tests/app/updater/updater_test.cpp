@@ -2,6 +2,7 @@
 // Python's zipfile (files replaced, backups, marker, forms version), hostile and changed packages that
 // change nothing, kills during the install that the next start puts back, and its window.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "app/updater/installer.h"
 #include "app/updater/update_window.h"
+#include "core/startup/single_instance.h"
 #include "core/startup/startup.h"
 #include "platform/gui/testing.h"
 #include "platform/os/replacement.h"
@@ -23,6 +25,7 @@
 #include "platform/zip/folder_zip.h"
 #include "tests/core/shell_fixture.h"
 #include "tests/support/kill_trials.h"
+#include "tests/support/lock_holders.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/update_fixture.h"
 #include "tests/support/update_package.h"
@@ -95,6 +98,26 @@ class Updater : public ::testing::Test {
     EXPECT_TRUE(parsed);
     return updater::installUpdate(*parsed, options_);
   }
+  // The updater's restarts from now on, noted in restarted_ (the program, then its arguments).
+  void noteRestarts() {
+    restarted_.clear();
+    updater::setRestartForTesting([this](const std::string& program, const std::vector<std::string>& a) {
+      restarted_.push_back(program);
+      restarted_.insert(restarted_.end(), a.begin(), a.end());
+      return platform::Status::ok();
+    });
+  }
+  // A whole install whose replacement's moves are counted; the number of its last move.
+  int installCountingMoves() {
+    int last = 0;
+    platform::setReplacementHookForTesting([&last](std::string_view step, int n) {
+      if (step == "Zug") last = n;
+      return true;
+    });
+    EXPECT_TRUE(install());
+    platform::setReplacementHookForTesting({});
+    return last;
+  }
   testing::TreeState everything() {
     return testing::treeState(base_, [](const std::string& name) { return name.rfind("lock", 0) == 0; });
   }
@@ -109,6 +132,7 @@ class Updater : public ::testing::Test {
   fs::path base_, prog_, school_, template_;
   testing::UpdateKey key_;
   updater::Options options_;
+  std::vector<std::string> restarted_;
 };
 
 TEST_F(Updater, ArgumentListIsTheOneForm) {
@@ -292,6 +316,14 @@ void restoreTree(const fs::path& base, const testing::TreeState& state) {
   }
 }
 
+// Kills this process at a step of the replacement ("Zug 3", "Erledigt 0").
+void killAtReplacementStep(const std::string& point) {
+  platform::setReplacementHookForTesting([point](std::string_view step, int n) {
+    if (std::string(step) + " " + std::to_string(n) == point) ::kill(::getpid(), SIGKILL);
+    return true;
+  });
+}
+
 // The install killed before its done mark (after its first and its last move) and after it; then its
 // recovery killed at each of its steps (every move put back, the undone mark, every removal of its
 // clean-up), and the next recovery at the same step again; the recovery after that leaves every
@@ -299,24 +331,13 @@ void restoreTree(const fs::path& base, const testing::TreeState& state) {
 TEST_F(Updater, ARecoveryKilledAtEachStepTwiceInARowKeepsEveryFile) {
   signedPackage(kProgramPackage);
   const auto before = everything();
-  int lastMove = 0;
-  platform::setReplacementHookForTesting([&lastMove](std::string_view step, int n) {
-    if (step == "Zug") lastMove = n;
-    return true;
-  });
-  ASSERT_TRUE(install());
-  platform::setReplacementHookForTesting({});
+  const int lastMove = installCountingMoves();
   const auto after = everything();
   restoreTree(base_, before);
   ASSERT_EQ(testing::stateDifference(before, everything()), "");
   auto parsed = updater::parseArguments(arguments());
   ASSERT_TRUE(parsed);
-  auto killAt = [](const std::string& point) {
-    platform::setReplacementHookForTesting([point](std::string_view step, int n) {
-      if (std::string(step) + " " + std::to_string(n) == point) ::kill(::getpid(), SIGKILL);
-      return true;
-    });
-  };
+  const auto killAt = killAtReplacementStep;
   // The recovery's k-th step (any kind) kills it.
   auto recoveryKilledAt = [&](int k) {
     return killedInChild([&, k] {
@@ -538,6 +559,214 @@ TEST_F(Updater, APackageSwappedAfterTheCheckIsNeverUnpacked) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.message().rfind("Das Update ist unvollständig oder nicht echt.", 0), 0u) << refused.message();
   EXPECT_EQ(testing::stateDifference(before, everything()), "");
+}
+
+// Every file of a set as a second process puts it into the update folder: each (path, bytes) pair is
+// written beside its path and renamed over it when the test says so. The child makes system calls
+// only (the test program may run threads).
+class SwappingProcess {
+ public:
+  explicit SwappingProcess(std::vector<std::pair<std::string, std::string>> files) : files_(std::move(files)) {
+    for (auto& [path, bytes] : files_) temps_.push_back(path + ".tausch");
+    int go[2], done[2];
+    if (::pipe(go) != 0 || ::pipe(done) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(go[1]);
+      ::close(done[0]);
+      char byte = 0;
+      while (::read(go[0], &byte, 1) == 1) {
+        for (size_t i = 0; i < files_.size(); ++i) {
+          const int fd = ::open(temps_[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          if (fd < 0) ::_exit(2);
+          const std::string& bytes = files_[i].second;
+          if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) ::_exit(3);
+          ::close(fd);
+          if (::rename(temps_[i].c_str(), files_[i].first.c_str()) != 0) ::_exit(4);
+        }
+        if (::write(done[1], "x", 1) != 1) ::_exit(5);
+      }
+      ::_exit(0);
+    }
+    ::close(go[0]);
+    ::close(done[1]);
+    go_ = go[1];
+    done_ = done[0];
+  }
+  ~SwappingProcess() {
+    if (go_ >= 0) ::close(go_);
+    if (done_ >= 0) ::close(done_);
+    if (child_ > 0) ::waitpid(child_, nullptr, 0);
+  }
+  // The swap made by the other process; true once every file is in place.
+  bool swapNow() {
+    char byte = 0;
+    return ::write(go_, "x", 1) == 1 && ::read(done_, &byte, 1) == 1;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> files_;
+  std::vector<std::string> temps_;
+  pid_t child_ = -1;
+  int go_ = -1, done_ = -1;
+};
+
+// Each file of the set is read once: whatever replaces a file after its check, in the update folder
+// (an older genuine set whole, an unsigned package) or in any staging folder of ours, by this process
+// at the hook or by a second process, is never installed; the checked set is.
+TEST_F(Updater, NoFileIsReadAgainAfterItsCheck) {
+  const std::string hostile = testing::pythonZip(base_, {{"Programm/merovista", "fremde Programmdatei"}});
+  const fs::path older = base_ / "aelter";
+  testing::writeSignedUpdate(older, key_, testing::versionInf("8.0.000"),
+                             {{"mrvupdate.exe", testing::pythonZip(base_, {{"Programm/merovista", "alte Version"}})}});
+  const fs::path update = school_ / "Update";
+  struct Case {
+    const char* what;
+    bool secondProcess;
+    bool olderSet;  // else the hostile package alone
+  };
+  const Case cases[] = {{"an older genuine set, at the hook", false, true},
+                        {"an unsigned package, at the hook", false, false},
+                        {"an older genuine set, by a second process", true, true},
+                        {"an unsigned package, by a second process", true, false}};
+  updater::setRestartForTesting([](const std::string&, const std::vector<std::string>&) { return platform::Status::ok(); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::writeFile(prog_ / "merovista", "alte Programmdatei");
+    fs::remove_all(update);
+    signedPackage(kProgramPackage);
+    std::vector<std::pair<std::string, std::string>> swapped;
+    if (c.olderSet) {
+      for (const char* f : {"version.inf", "filelist.inf", "mrvupdate.exe", "Update.sha256", "Update.sha256.sig"})
+        swapped.emplace_back((update / f).string(), testing::readFile(older / f));
+    } else {
+      swapped.emplace_back((update / "mrvupdate.exe").string(), hostile);
+    }
+    SwappingProcess other(c.secondProcess ? swapped : std::vector<std::pair<std::string, std::string>>{});
+    int swaps = 0;
+    updater::setInstallHookForTesting([&](const std::string& at) {
+      if (at != "geprueft") return;
+      ++swaps;
+      if (c.secondProcess) {
+        EXPECT_TRUE(other.swapNow());
+        return;
+      }
+      for (const auto& [path, bytes] : swapped) testing::writeFile(path, bytes);
+      // Whatever lies in a staging folder of ours is swapped as well.
+      for (const auto& e : fs::recursive_directory_iterator(school_))
+        if (e.is_regular_file() && e.path().string().find(".mvstage-") != std::string::npos)
+          testing::writeFile(e.path(), hostile);
+    });
+    BoxScript script;
+    script.reply(platform::gui::BOXREPLYOKAY);
+    EXPECT_EQ(updater::runUpdater(arguments(), options_), 0);
+    updater::setInstallHookForTesting({});
+    EXPECT_EQ(swaps, 1);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text.toStdString(), "Das Update wurde installiert.");
+    EXPECT_EQ(testing::readFile(prog_ / "merovista"), "neue Programmdatei");
+    EXPECT_EQ(testing::readFile(prog_ / "hilfe/neu.txt"), "neu");
+  }
+}
+
+// A program killed after making its lock file and before writing into it leaves the file empty: the
+// updater takes the lock over and installs. A running program blocks it, whatever its file says.
+TEST_F(Updater, AnEmptyLockFileOfAKilledProgramBlocksNoInstallARunningProgramDoes) {
+  std::string file;
+  {
+    auto probe = SingleInstance::acquire("Merovista", options_.lockFolder);
+    ASSERT_TRUE(probe);
+    file = probe->lockFile();
+  }
+  ASSERT_TRUE(testing::killedHolderLeavesEmptyLockFile(file));
+  updater::setRestartForTesting([](const std::string&, const std::vector<std::string>&) { return platform::Status::ok(); });
+  signedPackage(kProgramPackage);
+  {
+    BoxScript script;
+    script.reply(platform::gui::BOXREPLYOKAY);
+    EXPECT_EQ(updater::runUpdater(arguments(), options_), 0);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text.toStdString(), "Das Update wurde installiert.");
+  }
+  EXPECT_EQ(testing::readFile(prog_ / "merovista"), "neue Programmdatei");
+
+  testing::writeFile(prog_ / "merovista", "alte Programmdatei");
+  signedPackage(kProgramPackage);
+  testing::LiveLockHolder running(file);
+  ASSERT_TRUE(running.holds());
+  BoxScript script;
+  script.reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_EQ(updater::runUpdater(arguments(), options_), 1);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text.toStdString(),
+            "Das Update konnte nicht installiert werden:\r\nDas Programm läuft noch; bitte beenden Sie es und starten Sie "
+            "das Update erneut.\r\nDie bisherigen Dateien sind unverändert.");
+  EXPECT_EQ(testing::readFile(prog_ / "merovista"), "alte Programmdatei");
+  EXPECT_TRUE(fs::exists(school_ / "Update/mrvupdate.exe"));
+}
+
+// The updater killed after its last move (the set moved aside, the install not yet done) and after its
+// done mark: its next run recovers before it looks at its arguments, so nothing of the killed run is
+// left (journal, staging folders, "Update.laeuft") and every folder is whole, installed once.
+TEST_F(Updater, AKilledUpdatersNextRunRecoversFirst) {
+  signedPackage(kProgramPackage);
+  const auto before = everything();
+  const int lastMove = installCountingMoves();
+  const auto after = everything();
+  updater::setRestartForTesting([](const std::string&, const std::vector<std::string>&) { return platform::Status::ok(); });
+  for (const std::string& point : {"Zug " + std::to_string(lastMove), std::string("Erledigt 0")}) {
+    SCOPED_TRACE(point);
+    restoreTree(base_, before);
+    ASSERT_TRUE(killedInChild([&] {
+      killAtReplacementStep(point);
+      install();
+    }));
+    ASSERT_TRUE(fs::exists(school_ / "Update.laeuft"));
+    BoxScript script;
+    script.reply(platform::gui::BOXREPLYOKAY);
+    updater::runUpdater(arguments(), options_);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(testing::leftoversOfOurs(base_), "");
+    EXPECT_FALSE(fs::exists(school_ / "Update.laeuft"));
+    EXPECT_EQ(testing::stateDifference(after, everything()), "");
+  }
+}
+
+// The program starts again with the arguments it was started with, each given as --neustart; without
+// them as before with the school number.
+TEST_F(Updater, TheRestartTakesTheProgramsOwnArguments) {
+  struct Case {
+    std::vector<std::string> extra;
+    std::vector<std::string> restarted;
+  };
+  const Case cases[] = {
+      {{"--neustart", "/Admin"}, {"/Admin"}},
+      {{"--neustart", "/Admin", "--neustart", "/S:002", "--neustart", "/B:Demo Schule"}, {"/Admin", "/S:002", "/B:Demo Schule"}},
+      {{}, {"/S:001"}},
+  };
+  for (const Case& c : cases) {
+    signedPackage(kProgramPackage);
+    std::vector<std::string> list = arguments();
+    list.insert(list.end(), c.extra.begin(), c.extra.end());
+    noteRestarts();
+    BoxScript script;
+    script.reply(platform::gui::BOXREPLYOKAY);
+    EXPECT_EQ(updater::runUpdater(list, options_), 0);
+    std::vector<std::string> expected = {dir(prog_) + "merovista"};
+    expected.insert(expected.end(), c.restarted.begin(), c.restarted.end());
+    EXPECT_EQ(restarted_, expected);
+  }
+  // A teacher-edition set restarts the stick's start file.
+  signedPackage({{"Programm/Tessaron.EXE", "neu"}}, "tsrupdate.exe", "version.inf", "9.3.0");
+  testing::writeFile(prog_ / "Tessaron.sh", "#!/bin/sh\n");
+  noteRestarts();
+  std::vector<std::string> list = arguments("tessaron", "tsrupdate.exe");
+  list.insert(list.end(), {"--neustart", "/X"});
+  BoxScript script;
+  script.reply(platform::gui::BOXREPLYOKAY);
+  EXPECT_EQ(updater::runUpdater(list, options_), 0);
+  EXPECT_EQ(restarted_, (std::vector<std::string>{(prog_ / "Tessaron.sh").string(), "/X"}));
+  EXPECT_EQ(testing::readFile(prog_ / "Tessaron.EXE"), "neu");
 }
 
 // The forms set against the school's installed forms version, the teacher edition's against the
