@@ -14,7 +14,7 @@
 #include "platform/os/nocase.h"
 #include "platform/runtime/strings.h"
 #include "texts/dlgtextformat.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "users/zip_commands.h"
 
 namespace mv {
@@ -81,7 +81,7 @@ std::string namedText(const ClassImportOutcome& outcome) {
 void keepBesideArchive(const fs::path& unpacked, const std::string& importFolder) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(unpacked, ec))
-    copyFileChecked(e.path(), platform::nativePath(importFolder) / e.path().filename());
+    platform::copyFileChecked(e.path(), platform::nativePath(importFolder) / e.path().filename());
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ Usual IMPORT_EXAMORA(WINSHELL& shell, int type) {
   const fs::path copy = platform::nativePath(imports) / t->archive;
   fs::create_directories(platform::nativePath(imports), ec);
   const bool copied = fs::is_regular_file(status) && !fs::is_symlink(status) &&
-                      fs::file_size(source, ec) <= kTransferFileLimit && !ec && copyFileChecked(source, copy).isOk();
+                      fs::file_size(source, ec) <= kTransferFileLimit && !ec && platform::copyFileChecked(source, copy).isOk();
   if (!copied) {
     SHOWATTENTION("Es konnten nicht alle notwendigen Dateien kopiert werden!", "Abbruch");
     return Usual();

@@ -24,7 +24,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/failure.h"
 #include "users/moving.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 namespace mv {
 
@@ -88,7 +88,7 @@ bool existsFile(const std::string& path) { return platform::fileExists(path); }
 
 // Copies a file through a temporary name beside the target, compared before it takes the name.
 bool copyChecked(const std::string& from, const std::string& to) {
-  return copyFileChecked(platform::nativePath(from), platform::nativePath(to)).isOk();
+  return platform::copyFileChecked(platform::nativePath(from), platform::nativePath(to)).isOk();
 }
 
 // The first character of a UTF-8 text (a whole character, not a byte).

@@ -13,7 +13,7 @@
 #include "platform/table/dbserver.h"
 #include "platform/runtime/strings.h"
 #include "exchange/work_folders.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 namespace mv {
 
@@ -76,7 +76,7 @@ Usual NKK_EXPORT(WINSHELL&) {
     const DriveTable copy = indexCardExportClasses();
     for (const auto& [ext, name] : {std::pair{".dbf", copy.table}, std::pair{".cdx", copy.index}}) {
       const fs::path from = platform::resolveNoCase(platform::nativePath(stem + ext));
-      if (!copyFileChecked(from, platform::nativePath(cards + std::string(name))).isOk()) {
+      if (!platform::copyFileChecked(from, platform::nativePath(cards + std::string(name))).isOk()) {
         SHOWATTENTION("Die Klassendatei kann nicht in den Ordner " + cards + " kopiert werden." + kNotPossible, "Hinweis");
         return Usual();
       }

@@ -6,7 +6,7 @@
 // class table that the command puts there first.
 //
 // Guarantees:
-//  - The class copies are written through a temporary file, compared and renamed (copyFileChecked),
+//  - The class copies are written through a temporary file, compared and renamed (platform::copyFileChecked),
 //    under the file lock of "Klassen.dbf"; a failed copy stops the export with its message, so an older
 //    class copy is never handed on as current.
 //  - The index-card tables are copied to the drive (DISKUSB:SPEICHERNNKK) while their file locks are

@@ -27,7 +27,7 @@
 #include "platform/table/dbserver.h"
 #include "platform/table/failure.h"
 #include "users/moving.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 namespace mv {
 
@@ -295,7 +295,7 @@ Status StagedImport::fetch(const std::string& sourceFolder, int& copied) {
     const uintmax_t size = fs::file_size(native, ec);
     if (ec || size > kTransferFileLimit)
       return Status::error("Die Datei " + name + " ist größer als 1 GB und wird nicht eingelesen.");
-    if (Status s = copyFileChecked(native, fs::path(folder_) / name); !s.isOk())
+    if (Status s = platform::copyFileChecked(native, fs::path(folder_) / name); !s.isOk())
       return Status::error("Die Datei " + name + " kann nicht vom Speichermedium gelesen werden.");
     ++copied;
   }
@@ -381,7 +381,7 @@ Status StagedImport::adopt(const std::string& pupils, const std::string& texts, 
   for (const auto& [from, to] : {std::pair<const std::string&, std::string_view>{pupils, kTransferPupils},
                                  {texts, kTransferTexts},
                                  {memo, kTransferMemo}}) {
-    if (Status s = copyFileChecked(platform::nativePath(from), fs::path(folder_) / std::string(to)); !s.isOk())
+    if (Status s = platform::copyFileChecked(platform::nativePath(from), fs::path(folder_) / std::string(to)); !s.isOk())
       return Status::error("Die Datei " + fs::path(from).filename().string() + " kann nicht bereitgestellt werden.");
   }
   return Status::ok();
@@ -621,7 +621,7 @@ Status keepSealedFiles(const std::string& staging, const std::string& target) {
   fs::remove_all(kept, ec);
   fs::create_directories(kept, ec);
   for (const std::string& name : transferSetFiles())
-    if (Status s = copyFileChecked(fs::path(staging) / name, kept / name); !s.isOk()) return s;
+    if (Status s = platform::copyFileChecked(fs::path(staging) / name, kept / name); !s.isOk()) return s;
   platform::flushPath(kept);
   fs::rename(kept, platform::nativePath(target), ec);
   if (ec) return Status::error("Der Ordner " + target + " kann nicht angelegt werden.");
@@ -651,7 +651,7 @@ Status saveTexts(const std::string& stamp) {
       continue;
     }
     const fs::path copy = staging->path() / to.filename();
-    if (Status s = copyFileChecked(from, copy); !s.isOk())
+    if (Status s = platform::copyFileChecked(from, copy); !s.isOk())
       return Status::error("Von Verbal" + std::string(ext) + " kann keine Sicherungskopie angelegt werden.");
     replacement.replace(copy, to, aside / to.filename());
   }

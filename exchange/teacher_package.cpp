@@ -42,7 +42,7 @@
 #include "platform/os/replacement.h"
 #include "platform/runtime/strings.h"
 #include "users/backup_sets.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 namespace mv {
 
@@ -323,7 +323,7 @@ class DataFolderCleanup {
 bool copyChecked(const fs::path& source, const fs::path& target) {
   std::error_code ec;
   if (source.empty() || !fs::is_regular_file(source, ec)) return false;
-  return copyFileChecked(source, target).isOk();
+  return platform::copyFileChecked(source, target).isOk();
 }
 
 // target folder + name, in the spelling of a file already there.
@@ -525,17 +525,17 @@ Status stageData(const Drive& d, const Password& password, std::unique_ptr<platf
   for (const std::string_view name : kDataFiles) {
     const fs::path source = platform::nativePath(data + std::string(name));
     if (!fs::is_regular_file(source, ec)) return Status::error("Die Datei " + std::string(name) + " fehlt.");
-    if (Status r = copyFileChecked(source, target / name); !r) return r;
+    if (Status r = platform::copyFileChecked(source, target / name); !r) return r;
   }
   // What lies on the drive must open with the password to the data folder's bytes.
   const auto check = platform::StagingFolder::create(platform::nativePath(data));
   if (!check) return Status::error("Im Datenverzeichnis kann nicht geprüft werden.");
   const std::string folder = check->path().string() + sep;
   for (const Sealed& s : kSealed) {
-    if (Status r = copyFileChecked(target / s.sealed, check->path() / s.sealed); !r) return r;
+    if (Status r = platform::copyFileChecked(target / s.sealed, check->path() / s.sealed); !r) return r;
     if (Status r = ZUMACH_BACKUP_TSR(std::string(s.sealed), 2, s.openExtension, password.text(), folder); !r) return r;
     const fs::path opened = platform::resolveNoCase(check->path() / fs::path(s.plain));
-    if (!sameFileBytes(opened, platform::nativePath(data + std::string(s.plain))))
+    if (!platform::sameFileBytes(opened, platform::nativePath(data + std::string(s.plain))))
       return Status::error("Die Datei " + std::string(s.sealed) + " gibt die Daten nicht wieder.");
   }
   return Status();
@@ -662,7 +662,7 @@ Usual buildPackage(WINSHELL& shell, const Variant& v, const Usual& mode) {
     }
   }
   // The complete data set takes the place of the earlier package's.
-  if (!replaceFromStaging(*staging, d.native("XQ-Export"))) {
+  if (!platform::replaceFromStaging(*staging, d.native("XQ-Export"))) {
     wait.close();
     SHOWINFO(kDataError, "Hinweis");
     return Usual();

@@ -24,7 +24,7 @@
 #include "platform/os/nocase.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 namespace mv {
 
@@ -184,7 +184,7 @@ class FullUpdate {
     const std::string source = fileIn(fromFolder, name);
     std::error_code ec;
     if (fs::equivalent(platform::nativePath(source), platform::nativePath(live), ec)) return;
-    if (sameFileBytes(platform::nativePath(source), platform::nativePath(live))) return;
+    if (platform::sameFileBytes(platform::nativePath(source), platform::nativePath(live))) return;
     const std::string kept = toFolder + datedName(std::string(name), stamp_);
     if (replaceByCopy(live, kept))
       log().line(live + " als " + kept + " aufbewahrt");
@@ -532,14 +532,14 @@ std::vector<std::string> copyOldLayout(const std::string& old, const std::string
   std::error_code ec;
   for (const std::string& name : oldLayoutFiles()) {
     if (!existsIn(old, name) || existsIn(folder, name)) continue;
-    if (!copyFileChecked(platform::nativePath(fileIn(old, name)), platform::nativePath(fileIn(folder, name))))
+    if (!platform::copyFileChecked(platform::nativePath(fileIn(old, name)), platform::nativePath(fileIn(folder, name))))
       failed.push_back(fileIn(old, name) + " nach " + fileIn(folder, name) + " NICHT kopiert");
   }
   for (const char* name : kOldLayoutFolders) {
     const fs::path from = platform::nativePath(folderIn(old, name));
     const fs::path to = platform::nativePath(folderIn(folder, name));
     if (!fs::is_directory(fs::symlink_status(from, ec)) || fs::exists(fs::symlink_status(to, ec))) continue;
-    if (!copyTreeChecked(from, to)) failed.push_back(folderIn(old, name) + " nach " + folderIn(folder, name) + " NICHT kopiert");
+    if (!platform::copyTreeChecked(from, to)) failed.push_back(folderIn(old, name) + " nach " + folderIn(folder, name) + " NICHT kopiert");
   }
   return failed;
 }

@@ -36,7 +36,7 @@
 #include "users/backup.h"
 #include "users/backup_messages.h"
 #include "users/backup_sets.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "platform/os/win_errors.h"
 
 namespace mv {
@@ -157,7 +157,7 @@ platform::Result<SealedSet> sealTables(const std::vector<fs::path>& dataFiles, c
   for (const fs::path& file : dataFiles) {
     std::string base, extension;
     if (!sealedForm(nameOf(file), base, extension)) continue;
-    Status s = copyFileChecked(file, set.folder->path() / nameOf(file));
+    Status s = platform::copyFileChecked(file, set.folder->path() / nameOf(file));
     if (s) s = ZUMACH_BACKUP_TSR(nameOf(file), 1, extension, password, work);
     if (s) s = reached("versiegelt " + nameOf(file));
     std::error_code ec;
@@ -295,7 +295,7 @@ bool BACKUP_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
     for (const fs::path& file : files) {
       progress.UPDATE(++n, QString::fromStdString(UPPER(nameOf(file))));
       if (plainSealedTable(nameOf(file))) continue;  // only its sealed form goes to the drive
-      s = copyFileChecked(file, neu / nameOf(file));
+      s = platform::copyFileChecked(file, neu / nameOf(file));
       if (s) s = reached("kopiert " + nameOf(file));
       if (!s) break;
     }
@@ -307,7 +307,7 @@ bool BACKUP_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
       s = sealed.status();
     } else {
       for (const fs::path& file : sealed.value().files) {
-        s = copyFileChecked(file, neu / nameOf(file));
+        s = platform::copyFileChecked(file, neu / nameOf(file));
         if (s) s = reached("kopiert " + nameOf(file));
         if (!s) break;
       }
@@ -321,7 +321,7 @@ bool BACKUP_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
       if (platform::sameFileName(name, kTeacherBackupMarker) || plainSealedTable(name) || sealedFile(name, extension))
         continue;
       if (fs::exists(findIn(neu, name))) continue;
-      s = copyFileChecked(old, neu / name);
+      s = platform::copyFileChecked(old, neu / name);
       if (!s) break;
     }
   }
@@ -448,7 +448,7 @@ bool RESTORE_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
       // a plain pupil or text table does not belong in a set: it is not taken; the marker describes
       // the set, not the data
       if (liveFile(name) || plainSealedTable(name) || platform::sameFileName(name, kTeacherBackupMarker)) continue;
-      s = copyFileChecked(file, neu / name);
+      s = platform::copyFileChecked(file, neu / name);
       if (s) s = reached("kopiert " + name);
       if (!s) break;
       std::string extension;
@@ -468,7 +468,7 @@ bool RESTORE_ZIP_TSR(WINSHELL& shell, std::string_view driveText) {
   // An opened table takes the spelling its file has in the data folder: the replacement puts each
   // staged file in the place of the live one of that name in any case.
   if (s) s = reached("bereitgestellt");
-  if (s) s = replaceFromStaging(*staging, data);
+  if (s) s = platform::replaceFromStaging(*staging, data);
   staging.reset();
   if (!s) return fail(s.message());
   (void)reached("eingelesen");  // the test seam after the last step: nothing is left to stop

@@ -25,7 +25,7 @@
 #include "teacheredition/edition_drive.h"
 #include "teacheredition/selection_dialogs.h"
 #include "teacheredition/staged_tables.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "platform/os/win_errors.h"
 
 namespace mv {
@@ -271,7 +271,7 @@ std::string cleanUp(const Stage& s, const std::set<int64_t>& ids) {
 Status swapIn(Stage& s) {
   const fs::path data = platform::nativePath(dataFolder());
   const std::string root = schoolRoot();
-  return replaceFromStaging(*s.folder, data, [&](platform::Replacement& r) {
+  return platform::replaceFromStaging(*s.folder, data, [&](platform::Replacement& r) {
     for (const std::string_view f : {kRootFiles[0], kRootFiles[1], kSettingsFile}) {
       if (!fs::exists(s.wurzel / f)) continue;
       r.replace(s.wurzel / f, platform::nativePath(root + std::string(f)), s.altWurzel / f);
@@ -420,7 +420,7 @@ Usual IMPORT_MEROVISTA(WINSHELL& shell, bool fromStartup) {
         SHOWATTENTION("Datei " + platform::UPPER(name) + " fehlt!", "Hinweis");
         continue;
       }
-      const Status c = copyFileChecked(platform::nativePath(folder + name), stage->neu / name);
+      const Status c = platform::copyFileChecked(platform::nativePath(folder + name), stage->neu / name);
       if (c)
         ++copied;
       else if (copyFailure.empty())

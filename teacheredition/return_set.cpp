@@ -30,7 +30,7 @@
 #include "teacheredition/logon.h"
 #include "teacheredition/selection_dialogs.h"
 #include "teacheredition/staged_tables.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "platform/os/win_errors.h"
 
 namespace mv {
@@ -146,7 +146,7 @@ std::string copySet(const std::string& staging, const fs::path& target) {
   for (const Piece& p : kPieces) {
     if (copyHook && !copyHook(std::string(p.target))) return std::string(p.target) + ": Der Datenträger hat das Schreiben abgelehnt.";
     const fs::path copy = onDrive->path() / p.target;
-    const Status c = copyFileChecked(platform::resolveNoCase(fs::path(staging) / p.sealed()), copy);
+    const Status c = platform::copyFileChecked(platform::resolveNoCase(fs::path(staging) / p.sealed()), copy);
     if (!c) return std::string(p.target) + ": " + c.message();
     replacement.replace(copy, target / p.target, onDrive->path() / "alt" / p.target);
   }
@@ -309,7 +309,7 @@ Usual EXPORT_MEROVISTA(WINSHELL& shell, int mode) {
   }
   const std::string folder = staging->path().string() + "/";
   for (const Piece& p : kPieces) {
-    const Status c = copyFileChecked(platform::nativePath(data + std::string(p.live)), staging->path() / p.copy);
+    const Status c = platform::copyFileChecked(platform::nativePath(data + std::string(p.live)), staging->path() / p.copy);
     if (!c) {
       wait.ENDDIALOG();
       info(shell, "Hinweis", std::string(kSaveError) + "\r\n\r\n" + platform::UPPER(p.live) + ": " + c.message());

@@ -26,7 +26,7 @@
 #include "schoolyear/class_cache.h"
 #include "users/network.h"
 #include "users/school_list_dialog.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "utility/qorchoosefolder.h"
 
 namespace mv {
@@ -182,11 +182,11 @@ void DLGSCHULEN::PSHNETZ() {
   auto staging = s ? platform::StagingFolder::create(place) : nullptr;
   if (s && !staging) s = Status::error("Im gewählten Verzeichnis kann kein Ordner angelegt werden.");
   if (s) {
-    s = copyTreeChecked(platform::nativePath(source), staging->path() / "neu", [](const std::string& relative, bool isFolder) {
+    s = platform::copyTreeChecked(platform::nativePath(source), staging->path() / "neu", [](const std::string& relative, bool isFolder) {
       return !isFolder && platform::UPPER(relative).ends_with(".LCK");
     });
   }
-  if (s) s = replaceFromStaging(*staging, targetFolder);
+  if (s) s = platform::replaceFromStaging(*staging, targetFolder);
   staging.reset();
   EIN();
   BROWSERHERSTELLEN();

@@ -25,7 +25,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "users/backup_dialogs.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "users/user_registration.h"
 #include "platform/os/win_errors.h"
 
@@ -95,7 +95,7 @@ Status saveTable(std::string_view table, std::string_view saved) {
         continue;
       }
       const fs::path copy = staging->path() / place.filename();
-      Status s = copyFileChecked(ext == ".dbf" ? dbf : cdx, copy);
+      Status s = platform::copyFileChecked(ext == ".dbf" ? dbf : cdx, copy);
       if (!s) return s;
       replacement.replace(copy, place, aside / place.filename());
     }
@@ -248,7 +248,7 @@ void UMZUGSICHERN(WINSHELL& shell) {
   const fs::path staged = staging ? staging->path() / "neu" : fs::path();
   const fs::path source = platform::nativePath(root);
   if (s) {
-    s = copyTreeChecked(source, staged, [](const std::string& relative, bool isFolder) {
+    s = platform::copyTreeChecked(source, staged, [](const std::string& relative, bool isFolder) {
       return !isFolder && (platform::sameFileName(relative, kMerovistaIni) || isLiveFile(relative.substr(relative.rfind('/') + 1)));
     });
   }
@@ -257,7 +257,7 @@ void UMZUGSICHERN(WINSHELL& shell) {
     fs::copy_file(liveIni, staged / datedIni, fs::copy_options::overwrite_existing, ec);
     if (ec) s = Status::error("Die Einstellungsdatei kann nicht kopiert werden: " + platform::systemErrorText(ec), ec.value());
   }
-  if (s) s = replaceFromStaging(*staging, target);
+  if (s) s = platform::replaceFromStaging(*staging, target);
   staging.reset();
   if (s) {
     SHOWINFO("Sichern der Daten ist beendet.", "Info");
@@ -304,7 +304,7 @@ void UMZUGEINLESEN(WINSHELL& shell) {
   Status s = staging ? Status::ok() : Status::error("Neben dem Schulordner kann kein Ordner angelegt werden.");
   if (s) {
     // The receiving installation keeps its own updater folder, user table, settings file and locks.
-    s = copyTreeChecked(platform::nativePath(source), staging->path() / "neu", [](const std::string& relative, bool isFolder) {
+    s = platform::copyTreeChecked(platform::nativePath(source), staging->path() / "neu", [](const std::string& relative, bool isFolder) {
       const bool top = relative.find('/') == std::string::npos;
       if (top && isFolder) return platform::sameFileName(relative, kUpdateFolderName);
       if (top && (platform::sameFileName(relative, userTable()) || platform::sameFileName(relative, kMerovistaIni))) return true;
@@ -313,7 +313,7 @@ void UMZUGEINLESEN(WINSHELL& shell) {
   }
   if (s) {
     const fs::path staged = staging->path() / "neu", aside = staging->path() / "alt";
-    s = replaceFromStaging(*staging, school, [&](platform::Replacement& r) { keepLiveFiles(r, school, staged, aside); });
+    s = platform::replaceFromStaging(*staging, school, [&](platform::Replacement& r) { keepLiveFiles(r, school, staged, aside); });
   }
   if (s) platform::DBSERVER::closeAll();
   staging.reset();

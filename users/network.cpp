@@ -21,7 +21,7 @@
 #include "platform/os/nocase.h"
 #include "platform/os/paths.h"
 #include "platform/runtime/strings.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "users/user_registration.h"
 #include "utility/qorchoosefolder.h"
 
@@ -252,13 +252,13 @@ std::string NETZ::copyToServer(const std::string& target) {
   auto staging = platform::StagingFolder::create(place);
   Status s = staging ? Status::ok() : Status::error("Im Zielverzeichnis kann kein Ordner angelegt werden.");
   // Lock files belong to the running programs of the old place.
-  const SkipEntry locks = [](const std::string& relative, bool isFolder) {
+  const platform::SkipEntry locks = [](const std::string& relative, bool isFolder) {
     return !isFolder && platform::UPPER(relative).ends_with(".LCK");
   };
   for (const std::string& folder : {std::string(kTemplateSchool), school}) {
-    if (s) s = copyTreeChecked(platform::nativePath(installation + folder), staging->path() / "neu" / folder, locks);
+    if (s) s = platform::copyTreeChecked(platform::nativePath(installation + folder), staging->path() / "neu" / folder, locks);
   }
-  if (s) s = replaceFromStaging(*staging, H);
+  if (s) s = platform::replaceFromStaging(*staging, H);
   staging.reset();
   if (!s) {
     SHOWATTENTION("Die Daten konnten nicht vollständig in das neue Verzeichnis kopiert werden.\r\n" + s.message() +

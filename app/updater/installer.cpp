@@ -27,7 +27,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
 #include "platform/zip/folder_zip.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 namespace mv::updater {
 
@@ -200,11 +200,11 @@ Status stageBackups(platform::Replacement& r, StagingPool& pool, const Arguments
     if (!fs::is_directory(folder, ec)) {
       auto [it, made] = newFolders.emplace(folder, (*s)->path() / ("sicherung-ordner-" + std::to_string(n)));
       fs::create_directories(it->second, ec);
-      if (Status c = copyFileChecked(live, it->second / b.backup); !c) return c;
+      if (Status c = platform::copyFileChecked(live, it->second / b.backup); !c) return c;
       continue;
     }
     const fs::path staged = (*s)->path() / ("sicherung-" + std::to_string(n));
-    if (Status c = copyFileChecked(live, staged); !c) return c;
+    if (Status c = platform::copyFileChecked(live, staged); !c) return c;
     r.replace(staged, entryIn(folder, b.backup), (*s)->path() / ("alt-sicherung-" + std::to_string(n)));
   }
   for (const auto& [folder, staged] : newFolders) r.replace(staged, folder, staged.string() + "-alt");
@@ -219,7 +219,7 @@ Status stageFormVersion(platform::Replacement& r, StagingPool& pool, const Argum
   const fs::path staged = (*s)->path() / "FormularVersion.DBF";
   std::error_code ec;
   if (fs::is_regular_file(live, ec)) {
-    if (Status c = copyFileChecked(live, staged); !c) return c;
+    if (Status c = platform::copyFileChecked(live, staged); !c) return c;
   } else if (Status made = platform::DBSERVER::DBCREATE(staged.string(), {{"FVERSION", 'C', 10, 0, ""}}); !made) {
     return made;
   }
@@ -429,7 +429,7 @@ Status installUpdate(const Arguments& a, const Options& o) {
     if ((*s)->path() != unpackRoot) {
       // Another file system: the folder is copied next to its target first, so the moves are renames.
       from = (*s)->path() / ("neu-" + staged.filename().string());
-      if (Status c = copyTreeChecked(staged, from); !c) return c;
+      if (Status c = platform::copyTreeChecked(staged, from); !c) return c;
     }
     const fs::path aside = (*s)->path() / ("alt-" + staged.filename().string());
     if (!fs::is_directory(target, ec)) {

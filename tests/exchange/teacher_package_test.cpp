@@ -47,7 +47,7 @@
 #include "users/dlgrestore.h"
 #include "users/restore.h"
 #include "users/registration.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "tests/core/shell_fixture.h"
 #include "tests/support/typing.h"
 #include "tools/maintenance/maintenance_start.h"
@@ -124,7 +124,7 @@ class TeacherPackage : public ExchangeTest {
     layOutSchool();
   }
   void TearDown() override {
-    setTreeCopyHookForTesting({});
+    platform::setTreeCopyHookForTesting({});
     setPackageTimestampForTesting({});
     setPackageFreeSpaceForTesting({});
     setTransferCostForTesting(std::nullopt);
@@ -669,12 +669,12 @@ TEST_F(TeacherPackage, AFailedCopyEndsWithItsMessageAndKeepsTheEarlierPackagesDa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     bool full = false;
-    setTreeCopyHookForTesting([&](const std::string& name) {
+    platform::setTreeCopyHookForTesting([&](const std::string& name) {
       if (c.file == "*voll*" && name == "Notenworte.dbf") full = true;
       return !(full || name == c.file);
     });
     const std::vector<std::string> shown = package(shell);
-    setTreeCopyHookForTesting({});
+    platform::setTreeCopyHookForTesting({});
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], c.message) << "no closing box";
     EXPECT_EQ(tree(stick_ / "XQ-Export" / "Tessaron"), earlier);

@@ -21,7 +21,7 @@
 #include "data/user_count.h"
 #include "internet/full_update.h"
 #include "internet/registration.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "platform/os/folders.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
@@ -617,13 +617,13 @@ TEST_F(FullUpdateTest, AFailedCopyOfTheOldLayoutIsNamedAndNotCalledCopied) {
   const std::string old = common_ + "Halvoris/Merovista/";
   put(old + "Report/alt.rpt", "alt");
   put(old + "LUMO_PC.ini", "[Proxy]\r\n");
-  setTreeCopyHookForTesting([](const std::string& relative) { return relative != "alt.rpt"; });
+  platform::setTreeCopyHookForTesting([](const std::string& relative) { return relative != "alt.rpt"; });
   const StepFunction* step = StepRegistry::instance().provided("VOLLUPDATE");
   ASSERT_NE(step, nullptr);
   StepContext context;
   platform::gui::testing::BoxScript none;
   EXPECT_EQ((*step)(context), StepOutcome::Continue);
-  setTreeCopyHookForTesting({});
+  platform::setTreeCopyHookForTesting({});
   const auto lines = protocol();
   EXPECT_TRUE(has(lines, old + "Report/ nach " + root_ + "Report/ NICHT kopiert"));
   EXPECT_TRUE(has(lines, "Alte Verzeichnisse NICHT vollständig in Unterverzeichnis kopiert."));

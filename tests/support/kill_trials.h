@@ -144,7 +144,7 @@ inline void killWorkerStep(std::string_view step, int n) {
   if (seen == killWorkerState().killAt) ::raise(SIGKILL);
 }
 // The moment each temporary file of ours is written whole, before its rename (writeFileAtomic,
-// copyFileChecked and the other writes through openTempBeside), as kill points "Temporaer n" of the
+// platform::copyFileChecked and the other writes through openTempBeside), as kill points "Temporaer n" of the
 // worker. An operation opts in (each write adds a trial).
 inline void killAtTemporaries() {
   static int written = 0;

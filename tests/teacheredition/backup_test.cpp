@@ -240,7 +240,7 @@ TEST_F(TeacherBackup, AFailureAtAnyStepKeepsTheOldSetAndTheSettings) {
   }
   setTeacherBackupStepHookForTesting({});
   // a copy the drive refuses (a full or write-protected stick): named with its file
-  setTreeCopyHookForTesting([](const std::string& name) { return name.find("KLASSEN.DBF") == std::string::npos &&
+  platform::setTreeCopyHookForTesting([](const std::string& name) { return name.find("KLASSEN.DBF") == std::string::npos &&
                                                                  name.find("Klassen.dbf") == std::string::npos; });
   BoxScript script;
   EXPECT_FALSE(backupToE(script, 1));
@@ -267,7 +267,7 @@ TEST_F(TeacherBackup, NoPlainTableLiesOnTheDriveAtAnyStep) {
     look(std::string(at));
     return true;
   });
-  setTreeCopyHookForTesting([&](const std::string& name) {
+  platform::setTreeCopyHookForTesting([&](const std::string& name) {
     look("Kopie " + name);
     return true;
   });

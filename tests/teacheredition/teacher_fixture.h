@@ -38,7 +38,7 @@
 #include "users/enciphering.h"
 #include "users/registration.h"
 #include "users/login.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 namespace mv::testing {
 
@@ -150,7 +150,7 @@ inline void tearDownEdition() {
   setBackupClockForTesting({});
   setTeacherBackupFreeRoomForTesting({});
   setTeacherBackupStepHookForTesting({});
-  setTreeCopyHookForTesting({});
+  platform::setTreeCopyHookForTesting({});
   setCipherStepHook({});
   setWebPageOpener({});
   setProgramDriveSource({});

@@ -16,7 +16,7 @@
 #include "users/backup_dialogs.h"
 #include "users/moving.h"
 #include "users/registration.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "users_commands_fixture.h"
 #include "worker.h"
 
@@ -97,7 +97,7 @@ class Moving : public UsersCommandTest {
   void TearDown() override {
     setMovingClockForTesting({});
     setMovingRestartForTesting({});
-    setTreeCopyHookForTesting({});
+    platform::setTreeCopyHookForTesting({});
     forgetSavedTablesForTesting();
     platform::setDriveRoot('E', {});
     platform::setMountTableForTesting("");
@@ -144,7 +144,7 @@ TEST_F(Moving, SavingCopiesTheTablesUnderBothNamesAndAFailedCopyKeepsTheEarlierO
   // The next save fails at its first copy: the import hears of it, the earlier copy is whole.
   const std::string before = readFile(data_ + "Schueler_alt.dbf");
   writePupils(data_ + "Schueler.dbf", {{"00000002", "5", "5", "5", false, 1}});
-  setTreeCopyHookForTesting([](const std::string& name) { return name != "Schueler_alt.dbf"; });
+  platform::setTreeCopyHookForTesting([](const std::string& name) { return name != "Schueler_alt.dbf"; });
   const platform::Status failed = SAVENOTEN();
   EXPECT_FALSE(failed.isOk());
   EXPECT_EQ(readFile(data_ + "Schueler_alt.dbf"), before);
@@ -206,7 +206,7 @@ TEST_F(Moving, MovingOutCopiesTheSchoolWithADatedSettingsFileAndAFailedCopyChang
 
   // A copy that fails part-way leaves the moving folder as the last complete run made it.
   writeFile(root_ + "MRVDaten/Notizen.txt", "Notizen kaputt");
-  setTreeCopyHookForTesting([](const std::string& relative) { return relative != "MRVDaten/Notizen.txt"; });
+  platform::setTreeCopyHookForTesting([](const std::string& relative) { return relative != "MRVDaten/Notizen.txt"; });
   {
     BoxScript script;
     script.dialog(yes).dialog(chooseE).reply(gui::BOXREPLYOKAY).reply(gui::BOXREPLYOKAY);
@@ -235,7 +235,7 @@ TEST_F(Moving, MovingInTakesTheTreeWithoutUpdaterAndUserTableWholeOrNotAtAll) {
   const auto fresh = tree(root2);
 
   // A copy that fails part-way changes nothing.
-  setTreeCopyHookForTesting([](const std::string& relative) { return relative != "Formulare/Vorlagen/Zeugnis.crd"; });
+  platform::setTreeCopyHookForTesting([](const std::string& relative) { return relative != "Formulare/Vorlagen/Zeugnis.crd"; });
   bool restarted = false;
   setMovingRestartForTesting([&] { restarted = true; });
   const auto moveIn = [&](BoxScript& script) {
@@ -253,7 +253,7 @@ TEST_F(Moving, MovingInTakesTheTreeWithoutUpdaterAndUserTableWholeOrNotAtAll) {
   EXPECT_EQ(tree(root2), fresh);
   EXPECT_FALSE(restarted);
 
-  setTreeCopyHookForTesting({});
+  platform::setTreeCopyHookForTesting({});
   {
     BoxScript script;
     moveIn(script);

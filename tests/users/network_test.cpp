@@ -32,7 +32,7 @@
 #include "users/enciphering.h"
 #include "users/network.h"
 #include "users/registration.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 #include "users_commands_fixture.h"
 #include "worker.h"
 
@@ -91,7 +91,7 @@ class Network : public UsersCommandTest {
     ASSERT_TRUE(ANMELDUNG());
   }
   void TearDown() override {
-    setTreeCopyHookForTesting({});
+    platform::setTreeCopyHookForTesting({});
     platform::setDriveRoot('E', {});
     UsersCommandTest::TearDown();
   }
@@ -169,7 +169,7 @@ TEST_F(Network, PageTwoCopiesTheInstallationWholeOrChangesNoSetting) {
     for (int r : replies) script.reply(r);
     shell.dispatch("NETZWERK");
   };
-  setTreeCopyHookForTesting([](const std::string& relative) { return relative != "Formulare/Zeugnis.crd"; });
+  platform::setTreeCopyHookForTesting([](const std::string& relative) { return relative != "Formulare/Zeugnis.crd"; });
   {
     BoxScript script;
     run(script, {gui::BOXREPLYOKAY, gui::BOXREPLYOKAY});  // the failure, then "keine Einstellungen"
@@ -193,7 +193,7 @@ TEST_F(Network, PageTwoCopiesTheInstallationWholeOrChangesNoSetting) {
 
   // An existing folder is asked for before it is used.
   fs::create_directories(stick_ / "DATEN");
-  setTreeCopyHookForTesting({});
+  platform::setTreeCopyHookForTesting({});
   {
     BoxScript script;
     run(script, {gui::BOXREPLYYES, gui::BOXREPLYOKAY, gui::BOXREPLYOKAY});  // the folder exists: use it
@@ -367,7 +367,7 @@ TEST_F(Schools, ACopyWhoseEntriesCannotBeWrittenIsNotCalledDone) {
     }
     std::optional<DBSERVER> other;
     if (c.listHeldElsewhere)
-      setTreeCopyHookForTesting([&](const std::string&) {
+      platform::setTreeCopyHookForTesting([&](const std::string&) {
         if (!other) other.emplace(inst_ + "MerovistaSchulen.dbf", true);
         return true;
       });
@@ -386,7 +386,7 @@ TEST_F(Schools, ACopyWhoseEntriesCannotBeWrittenIsNotCalledDone) {
       dlg.oDCPSHOK().CLICK();
     });
     shell.dispatch("SCHULEN");
-    setTreeCopyHookForTesting({});
+    platform::setTreeCopyHookForTesting({});
     if (c.listHeldElsewhere) ASSERT_TRUE(other && other->USED());
     other.reset();
     const auto texts = boxLines(script);

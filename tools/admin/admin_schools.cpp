@@ -13,7 +13,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
 #include "platform/table/dbserver.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 namespace mv::xqadmin {
 
@@ -91,13 +91,13 @@ Status makeSchoolFromTemplate(std::string_view rootText, std::string_view number
   auto staging = platform::StagingFolder::create(platform::nativePath(root));
   if (!staging) return Status::error("Im Ordner " + root + " kann kein Arbeitsordner angelegt werden.");
   const fs::path copy = staging->path() / "neu";
-  Status s = copyTreeChecked(platform::nativePath(root + std::string(kTemplateSchool)), copy);
+  Status s = platform::copyTreeChecked(platform::nativePath(root + std::string(kTemplateSchool)), copy);
   // The copy's settings file names its own first data folder, not the template's.
   if (s) {
     s = iniWriteString((copy / std::string(kMerovistaIni)).string(), "Setup", "Datenverzeichnis",
                        schoolRoot + std::string(kFirstDataFolderName) + sep());
   }
-  if (s) s = replaceFromStaging(*staging, platform::nativePath(schoolRoot));
+  if (s) s = platform::replaceFromStaging(*staging, platform::nativePath(schoolRoot));
   return s;
 }
 

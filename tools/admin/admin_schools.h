@@ -5,7 +5,7 @@
 // whenever it uses it. Records are only added here, never changed or removed.
 //
 // A new school arrives whole or not at all: the template is copied into a staging folder beside it and
-// checked file by file (users/tree_copy.h), the copy's [Setup] "Datenverzeichnis" is pointed at its
+// checked file by file (platform/os/tree_copy.h), the copy's [Setup] "Datenverzeichnis" is pointed at its
 // own "MRVDaten", and the copy moves into its place through the journaled replacement. The caller
 // appends the list record only afterwards, so the list never names a school that is not there.
 #pragma once

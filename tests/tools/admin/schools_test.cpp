@@ -149,7 +149,7 @@ TEST_F(XqadminSchools, AGapInTheNumbersIsFilledAndTheTemplateMustExist) {
 
 TEST_F(XqadminSchools, AnlegenFailedAtAFileLeavesNoSchoolAndNoRecord) {
   for (const char* n : {"002", "003"}) fs::create_directories(root_ + n);
-  setTreeCopyHookForTesting([](const std::string& relative) { return relative != "Formulare/Zeugnis.lst"; });
+  platform::setTreeCopyHookForTesting([](const std::string& relative) { return relative != "Formulare/Zeugnis.lst"; });
   BoxScript script;
   EXPECT_EQ(run(script, [](xqadmin::DLGSCHULEN& dlg) { dlg.oDCPSHNEU().CLICK(); },
                 [](BoxScript& s) { s.reply(gui::BOXREPLYYES).reply(gui::BOXREPLYOKAY); }),

@@ -25,7 +25,7 @@
 #include "tools/admin/admin_password.h"
 #include "tools/admin/dlgpasswort.h"
 #include "tools/admin/dlgschulen.h"
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 namespace mv::testing {
 
@@ -61,7 +61,7 @@ class XqadminTest : public ::testing::Test {
   void TearDown() override {
     platform::DBSERVER::closeAll();
     xqadmin::setUpdaterStart({});
-    setTreeCopyHookForTesting({});
+    platform::setTreeCopyHookForTesting({});
     AXITGLOBAL();
     setDefaultFolder("");
   }

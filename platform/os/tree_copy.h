@@ -1,5 +1,6 @@
-// Copies of whole folder trees that are checked file by file, for the network setup, the schools
-// dialog and the moving of a school. A copy either arrives whole or leaves its target as it was:
+// Checked copies of files and of whole folder trees, for every copy of a school's files (the network
+// setup, the schools dialog, the moving of a school, the exchange with the teacher edition, the
+// updates and the administration tool). A copy either arrives whole or leaves its target as it was:
 //  - copyTreeChecked writes into a target folder that it creates and that must not exist yet (a
 //    staging folder); every file is read back and compared with its source. On any failure the
 //    staging folder is removed again and the failure returned.
@@ -18,7 +19,7 @@
 #include "platform/os/replacement.h"
 #include "platform/runtime/status.h"
 
-namespace mv {
+namespace mv::platform {
 
 // Answers true for an entry (its path relative to the source root, "/"-separated) that is not copied.
 using SkipEntry = std::function<bool(const std::string& relative, bool isFolder)>;
@@ -43,4 +44,4 @@ bool sameFileBytes(const std::filesystem::path& a, const std::filesystem::path& 
 // name); false fails that file.
 void setTreeCopyHookForTesting(std::function<bool(const std::string& relative)> hook);
 
-}  // namespace mv
+}  // namespace mv::platform

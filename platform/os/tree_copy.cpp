@@ -1,5 +1,5 @@
 // Checked tree copies (see tree_copy.h).
-#include "users/tree_copy.h"
+#include "platform/os/tree_copy.h"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 #include "platform/os/nocase_scope.h"
 #include "platform/os/win_errors.h"
 
-namespace mv {
+namespace mv::platform {
 
 namespace fs = std::filesystem;
 using platform::Status;
@@ -118,4 +118,4 @@ Status replaceFromStaging(platform::StagingFolder& staging, const fs::path& targ
   return replacement.carryOut();
 }
 
-}  // namespace mv
+}  // namespace mv::platform
