@@ -155,7 +155,7 @@ size_t editDistance(const std::u16string& a, const std::u16string& b) {
   return previous[m];
 }
 
-bool isStored(kCollection& store, const std::u16string& text) { return !store.Itemkey(Variant(text)).isNull(); }
+bool isStored(kCollection& store, const std::u16string& text) { return store.Colnewb->hasKey(text); }
 
 std::u16string itemText(const Variant& item) { return item.isText() ? item.text() : std::u16string(); }
 
@@ -223,7 +223,7 @@ bool kCollection::checkaffixprefix(const std::u16string& affixprefixwort) {
       if (group.Strips[k] != u"0") stem += group.Strips[k];
       if (stem.empty()) continue;
       if (isStored(*this, stem)) {
-        const std::u16string flags = itemText(Item(Variant(stem)));
+        const std::u16string flags = itemText(Colnewb->itemOfText(stem));
         // The rule's condition must hold for the stem, as when the form is made: "aufmerksam" takes
         // the "m" of "müdem" only if it ended with "e".
         if (flags.find(group.Flag) != std::u16string::npos &&
@@ -236,7 +236,7 @@ bool kCollection::checkaffixprefix(const std::u16string& affixprefixwort) {
       if (!firstIsUpper(stem)) continue;
       const std::u16string lower = withFirst(stem, false);
       if (!isStored(*this, lower)) continue;
-      if (madeBy(itemText(Item(Variant(lower))), stem)) return true;
+      if (madeBy(itemText(Colnewb->itemOfText(lower)), stem)) return true;
     }
   }
   return false;
@@ -302,7 +302,7 @@ void kCollection::expandPhonetic(const std::u16string& text, std::vector<std::u1
 }
 
 bool kCollection::acceptedAsWord(const std::u16string& text) {
-  return !Item(Variant(text)).isNull() || checkaffixprefix(text);
+  return Colnewb->hasKey(text) || checkaffixprefix(text);
 }
 
 std::u16string kCollection::getsugggestions(const std::u16string& Ausgangswort) {
