@@ -135,19 +135,23 @@ std::vector<std::u16string> singleEdits(const std::u16string& word, const std::u
   return out;
 }
 
-// The number of letters inserted, dropped, changed or two neighbours swapped that turn a into b.
+// Twice the number of letters inserted, dropped, changed or two neighbours swapped that turn a into b;
+// a letter changed into the same letter with or without its umlaut or accent ("a" and "ä") costs half
+// a step, as writers drop and add them ("Satzen" is nearer "Sätzen" than "Spatzen").
 size_t editDistance(const std::u16string& a, const std::u16string& b) {
   const size_t n = a.size();
   const size_t m = b.size();
   std::vector<size_t> before(m + 1), previous(m + 1), current(m + 1);
-  for (size_t j = 0; j <= m; ++j) previous[j] = j;
+  for (size_t j = 0; j <= m; ++j) previous[j] = 2 * j;
   for (size_t i = 1; i <= n; ++i) {
-    current[0] = i;
+    current[0] = 2 * i;
     for (size_t j = 1; j <= m; ++j) {
-      const size_t change = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, change});
+      const char16_t x = a[i - 1];
+      const char16_t y = b[j - 1];
+      const size_t cost = x == y ? 0 : (x < 0x80 && y < 0x80) || baseLetter(x) != baseLetter(y) ? 2 : 1;
+      current[j] = std::min({previous[j] + 2, current[j - 1] + 2, previous[j - 1] + cost});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        current[j] = std::min(current[j], before[j - 2] + 1);
+        current[j] = std::min(current[j], before[j - 2] + 2);
     }
     before.swap(previous);
     previous.swap(current);

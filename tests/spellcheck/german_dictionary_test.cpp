@@ -164,6 +164,8 @@ TEST_F(GermanDictionaryTest, InflectedFormsOneEditAwayAreOffered) {
       {"beschliest", "beschließt", "s for ß in a verb's third person"},
       {"geniest", "genießt", "s for ß in a verb's third person"},
       {"Baumen", "Bäumen", "an umlaut missing in a plural"},
+      {"Satzen", "Sätzen", "an umlaut missing in a plural"},
+      {"Aufsatzen", "Aufsätzen", "an umlaut missing in a plural"},
       {"schliest", "schließt", "s for ß in a verb's third person"},
       {"Lehrerinen", "Lehrerinnen", "a dropped letter in a plural"},
   };

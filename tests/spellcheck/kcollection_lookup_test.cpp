@@ -244,6 +244,8 @@ TEST(KCollectionSuggestionTest, TheEditDistanceRanksTheCandidatesAndEqualDistanc
       {"two letters swapped", {"Schuh", "Schule", "Schulen"}, "Shcule", "Schule,Schulen,Schuh"},
       {"a dropped letter", {"Aufmerksamkeiten", "Aufmerksamkeit"}, "Aufmersamkeit", "Aufmerksamkeit,Aufmerksamkeiten"},
       {"case costs nothing", {"Schule", "schulen"}, "schule", "Schule,schulen"},
+      // A letter for its umlaut is half a step: "Sätzen" before "Spatzen" (one letter too few).
+      {"an umlaut dropped", {"Spatzen", "Sätzen"}, "Satzen", "Sätzen,Spatzen"},
       // Equal distances (1, 2, 2): the score order 1, 41, 80 of the letter alignment.
       {"equal distances", {"Haus", "Hausen", "Hau", "Hase"}, "Hauss", "Haus,Hausen,Hau,Hase"},
   };
