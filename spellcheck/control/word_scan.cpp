@@ -47,8 +47,8 @@ bool isSmallLetter(char16_t c) { return lowerUnit(c) == c && upperUnit(c) != c; 
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// The forms of a word in capitals with each "SS" written "ß" or left ("MASSSTAB" -> "MAßSTAB",
-// "MASSßTAB" ...): the spelling rules allow "SS" for "ß" in capitals. The word itself is the first
+// The forms of a word in capitals with each "SS" written "ß" or left ("GRÜSSE" -> "GRÜßE", "MASSSTAB"
+// -> "MAßSTAB"): the spelling rules allow "SS" for "ß" in capitals. The word itself is the first
 // form; at most the first kMaxSharpS places are tried, so a long run of "S" costs at most 16 forms.
 std::vector<std::u16string> sharpSForms(const std::u16string& word) {
   constexpr size_t kMaxSharpS = 4;
