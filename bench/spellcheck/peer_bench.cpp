@@ -2,7 +2,7 @@
 // machine: the load (reading and filling phase, without the control's 100 ms timer) against
 // Hunspell_create, with the heap each keeps (counter "MB"); a suggestion search for a pasted token of
 // 100,000 characters (with the heap it takes at its peak); the typo table's meant words among the first
-// five suggestions of each ("first five"); and the false alarms of each on the committed report-card
+// five suggestions of each ("first five") and first ("first"); and the false alarms of each on the committed report-card
 // text (ours by the control's string check, hunspell's by "hunspell -d de_DE -l").
 //
 // An older dictionary for the before/after figures: MV_BENCH_OXD=<path of an .oxd> loads that one.
@@ -146,6 +146,8 @@ void BM_SuggestionsForALongToken(benchmark::State& state) {
 }
 BENCHMARK(BM_SuggestionsForALongToken)->Unit(benchmark::kMillisecond);
 
+bool isFirst(const std::vector<std::string>& list, const char* meant) { return !list.empty() && list[0] == meant; }
+
 bool amongFirstFive(const std::vector<std::string>& list, const char* meant) {
   const auto end = list.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(5, list.size()));
   return std::find(list.begin(), end, meant) != end;
@@ -161,12 +163,17 @@ std::vector<std::string> splitAtComma(const std::string& joined) {
 void BM_TypoTableWortlux(benchmark::State& state) {
   kCollection& store = loaded();
   int hits = 0;
+  int first = 0;
   for (auto _ : state) {
-    hits = 0;
-    for (const GermanTypo& t : germanTypos())
-      hits += amongFirstFive(splitAtComma(toUtf8(store.getsugggestions(fromUtf8(t.typed)))), t.meant);
+    hits = first = 0;
+    for (const GermanTypo& t : germanTypos()) {
+      const std::vector<std::string> list = splitAtComma(toUtf8(store.getsugggestions(fromUtf8(t.typed))));
+      hits += amongFirstFive(list, t.meant);
+      first += isFirst(list, t.meant);
+    }
   }
   state.counters["first five"] = hits;
+  state.counters["first"] = first;
   state.counters["typos"] = static_cast<double>(germanTypos().size());
 }
 BENCHMARK(BM_TypoTableWortlux)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -179,18 +186,21 @@ void BM_TypoTableHunspell(benchmark::State& state) {
   }
   void* handle = h.create(kHunspellAff, kHunspellDic);
   int hits = 0;
+  int first = 0;
   for (auto _ : state) {
-    hits = 0;
+    hits = first = 0;
     for (const GermanTypo& t : germanTypos()) {
       char** list = nullptr;
       const int n = h.suggest(handle, &list, t.typed);
       std::vector<std::string> words(list, list + n);
       h.freeList(handle, &list, n);
       hits += amongFirstFive(words, t.meant);
+      first += isFirst(words, t.meant);
     }
   }
   h.destroy(handle);
   state.counters["first five"] = hits;
+  state.counters["first"] = first;
   state.counters["typos"] = static_cast<double>(germanTypos().size());
 }
 BENCHMARK(BM_TypoTableHunspell)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -177,6 +177,7 @@ bool Ortholux::SpellCheckSelText(int32_t xhwnd, int32_t controllltype) {
 bool Ortholux::SelectionWalk(int32_t window, int32_t kind) {
   host_.HostWindow = window;
   host_.HostKind = kind;
+  SentenceStartScope sentence;
   try {
     host_.TextOffset = host_.xxsavesel(false, true);
     const std::u16string text = host_.ReadHostText(true);
@@ -223,6 +224,7 @@ bool Ortholux::SpellCheckDocument(int32_t xhwnd, int32_t controllltype) {
 bool Ortholux::DocumentWalk(int32_t window, int32_t colour, int32_t method, int32_t kind) {
   host_.HostWindow = window;
   host_.HostKind = kind;
+  SentenceStartScope sentence;
   std::u16string text;
   try {
     // Whichever way the walk ends, the host paints again.

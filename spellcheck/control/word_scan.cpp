@@ -2,6 +2,7 @@
 #include "spellcheck/control/word_scan.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "spellcheck/control/host_access.h"
 #include "spellcheck/control/ortholux.h"
@@ -42,6 +43,35 @@ bool inCapitals(const std::u16string& word) {
   return letters >= 2;
 }
 
+bool isSmallLetter(char16_t c) { return lowerUnit(c) == c && upperUnit(c) != c; }
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The forms of a word in capitals with each "SS" written "ß" or left ("GRÜSSE" -> "GRÜßE", "MASSSTAB"
+// -> "MAßSTAB"): the spelling rules allow "SS" for "ß" in capitals. The word itself is the first
+// form; at most the first kMaxSharpS places are tried, so a long run of "S" costs at most 16 forms.
+std::vector<std::u16string> sharpSForms(const std::u16string& word) {
+  constexpr size_t kMaxSharpS = 4;
+  std::vector<size_t> places;
+  for (size_t at = word.find(u"SS"); at != std::u16string::npos && places.size() < kMaxSharpS;
+       at = word.find(u"SS", at + 2))
+    places.push_back(at);
+  std::vector<std::u16string> forms;
+  for (size_t mask = 0; mask < (size_t{1} << places.size()); ++mask) {
+    std::u16string form;
+    size_t from = 0;
+    for (size_t k = 0; k < places.size(); ++k) {
+      if (!(mask & (size_t{1} << k))) continue;
+      form.append(word, from, places[k] - from);
+      form += u'ß';
+      from = places[k] + 2;
+    }
+    form.append(word, from, std::u16string::npos);
+    forms.push_back(std::move(form));
+  }
+  return forms;
+}
+
 std::u16string lowerSimple(const std::u16string& word) {
   std::u16string out = word;
   for (char16_t& c : out) c = lowerUnit(c);
@@ -56,6 +86,10 @@ std::u16string withCapitalOnly(const std::u16string& word) {
 }
 
 }  // namespace
+
+SentenceStartScope::~SentenceStartScope() {
+  if (!kept_) SetSentenceStart(false);
+}
 
 char16_t WordScan::at(const std::u16string& text, int32_t i1) {
   return i1 >= 1 && i1 <= len(text) ? text[static_cast<size_t>(i1 - 1)] : u'\0';
@@ -114,6 +148,9 @@ int32_t WordScan::FindWordStart(const std::u16string& text, int32_t pos) {
     count += 2;
     --j;
   }
+  // A number with its full stop before a small letter is an ordinal ("am 12. und 13. Mai"), no end.
+  if (SentenceStart() && count > 0 && isDigit(at(text, j - 1)) && isSmallLetter(at(text, start + 1)))
+    SetSentenceStart(false);
   // The word before it: an abbreviation with its dot does not end a sentence.
   --j;
   while (j >= 1) {
@@ -173,6 +210,7 @@ int32_t WordScan::SkipToNextWord(const std::u16string& text, int32_t pos) {
   SetSentenceStart(false);
   AfterComma = false;
   int32_t dots = 0;
+  bool afterNumber = false;  // the last full stop follows a digit
   int32_t i = std::max(pos, 0) + 1;
   const bool grammar = control_.CheckGrammar();
   while (i <= n) {
@@ -182,12 +220,15 @@ int32_t WordScan::SkipToNextWord(const std::u16string& text, int32_t pos) {
       if (c == u'.') {
         SetSentenceStart(true);
         ++dots;
+        afterNumber = isDigit(at(text, i - 1));
       }
     }
     if (!isSeparator(c)) break;
     ++i;
   }
   if (dots > 1) SetSentenceStart(false);  // an ellipsis
+  // A number with its full stop before a small letter is an ordinal ("im 1. und 2. Halbjahr").
+  if (SentenceStart() && afterNumber && isSmallLetter(at(text, i))) SetSentenceStart(false);
   if (SentenceStart()) {
     AfterComma = false;
     if (storedWithItem(CurrentWord + u".")) SetSentenceStart(false);  // the word before was an abbreviation
@@ -286,12 +327,15 @@ int32_t WordScan::CheckWordAt(const std::u16string& text, int32_t start, int32_t
         return;
       }
     }
-    // A word in capitals is correct when its capitalised or its lower-case form is ("ZEUGNIS", "GUT").
+    // A word in capitals is correct when its capitalised or its lower-case form is ("ZEUGNIS", "GUT"),
+    // also with an "SS" read as "ß" ("GRÜSSE", "FLEISSIG").
     if (inCapitals(word)) {
-      for (const std::u16string& form : {withCapitalOnly(word), lowerSimple(word)}) {
-        if (!item(form).isNull() || affix(form)) {
-          correct = true;
-          return;
+      for (const std::u16string& capitals : sharpSForms(word)) {
+        for (const std::u16string& form : {withCapitalOnly(capitals), lowerSimple(capitals)}) {
+          if (!item(form).isNull() || affix(form)) {
+            correct = true;
+            return;
+          }
         }
       }
     }
@@ -335,6 +379,7 @@ bool WordScan::FindNextWrongInString(const std::u16string& text, int32_t& start,
                                      int32_t kind, std::u16string& word, int32_t& result) {
   HostAccess& host = control_.host();
   CharacterTables& tables = control_.tables();
+  SentenceStartScope sentence;
   try {
     host.HostKind = kind;
     tables.setHyphenSeparates(false);
@@ -354,6 +399,7 @@ bool WordScan::FindNextWrongInString(const std::u16string& text, int32_t& start,
       } else if (r == 0) {
         start = a;
         end = a + n;
+        sentence.keep();
         return true;
       } else {
         a = SkipToNextWord(text, a + n);
@@ -373,6 +419,7 @@ bool WordScan::FindNextWrongInHost(int32_t hostWindow, int32_t& pos, int32_t col
   CharacterTables& tables = control_.tables();
   host.HostWindow = hostWindow;
   host.HostKind = kind;
+  SentenceStartScope sentence;
   try {
     RedrawGuard redraw(host);
     host.xxsavesel(false, true);
@@ -396,6 +443,7 @@ bool WordScan::FindNextWrongInHost(int32_t hostWindow, int32_t& pos, int32_t col
         tables.setHyphenSeparates(true);
       } else if (r == 0) {
         pos = a + n;  // the wrong word stays selected and marked
+        sentence.keep();
         break;
       } else {
         a = SkipToNextWord(text, a + n);

@@ -24,6 +24,20 @@ class Ortholux;
 // The text without its leading and trailing blanks.
 std::u16string TrimBlanks(const std::u16string& s);
 
+// Ends a walk's sentence-start state when the walk ends, so it reaches no later suggestion; a walk
+// that stops at a wrong word calls keep(), and the state stays for that word's suggestions.
+class SentenceStartScope {
+ public:
+  SentenceStartScope() = default;
+  SentenceStartScope(const SentenceStartScope&) = delete;
+  SentenceStartScope& operator=(const SentenceStartScope&) = delete;
+  ~SentenceStartScope();
+  void keep() { kept_ = true; }
+
+ private:
+  bool kept_ = false;
+};
+
 class WordScan {
  public:
   explicit WordScan(Ortholux& control) : control_(control) {}

@@ -456,6 +456,13 @@ Variant OrderedCollection::Item(const Variant& vKey) {
   return emptyValue(item) ? Variant(u"#") : item;
 }
 
+Variant OrderedCollection::itemOfText(const std::u16string& text) const {
+  const int32_t s = findNode(text);
+  if (s == 0) return Variant::null();
+  const Variant& item = node(s).item;
+  return emptyValue(item) ? Variant(u"#") : item;
+}
+
 Variant OrderedCollection::Itemkey(const Variant& vKey) {
   const int32_t s = GetIndex(vKey);
   if (s == 0) return Variant::null();

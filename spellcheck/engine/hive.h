@@ -88,6 +88,10 @@ class OrderedCollection : public AutomationObject {
   bool Exist(const Variant& vKey);
   // The entry's item ("#" for an empty one), Null when vKey names none.
   Variant Item(const Variant& vKey);
+  // Item and whether Itemkey finds the key, for a key text without the copies a Variant argument
+  // costs: the look-ups of the affix rules and the suggestions make many of them.
+  Variant itemOfText(const std::u16string& text) const;
+  bool hasKey(const std::u16string& text) const { return findNode(text) != 0; }
   void setItem(const Variant& vKey, const Variant& value);
   // The keys of all slots 0..U whose phonetic key equals vKey, in slot order, joined with ",".
   Variant mItem(const Variant& vKey) const;

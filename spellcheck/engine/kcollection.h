@@ -118,6 +118,8 @@ class kCollection {
 
  private:
   void expandPhonetic(const std::u16string& text, std::vector<std::u16string>& gathered);
+  // Whether the word check's lookup accepts the text: stored, or made by an affix rule.
+  bool acceptedAsWord(const std::u16string& text);
 
   AffixTable affixes_;
   std::u16string onlyInCompoundFlags_;

@@ -2,11 +2,14 @@
 //
 // checkaffixprefix removes one affix of the table from a word and looks the rest up: a prefix accepts
 // any stored remainder, a suffix a stored stem that carries the group's flag and meets the rule's
-// condition, or whose flags make the word. getsugggestions gathers the dictionary words that share a phonetic key with the word, its stems,
-// its collapsed form, its variants under the affix file's REP pairs and its beginnings, keeps those with
-// the word's first letter (an umlaut counting as its base letter), ranks them by the edit distance (one
-// letter inserted, dropped, changed or two swapped is one step; case does not count), equal distances by
-// how their letters line up with the word's, and answers the best 50. It reads at most the first 100
+// condition, or whose flags make the word. getsugggestions gathers the dictionary words that share a
+// phonetic key with the word, its stems, its collapsed form, its variants under the affix file's REP
+// pairs and its beginnings, and the texts one edit away and the REP variants that the word check
+// accepts (stored or through an affix rule, so inflected forms come too); it keeps those with the word's
+// first letter (an umlaut counting as its base letter), capitalised at a sentence start before repeats
+// are dropped, ranks them by the edit distance (one letter inserted, dropped, changed or two swapped is
+// one step; case does not count), equal distances by how their letters line up with the word's, and
+// answers the best 50. It reads at most the first 100
 // characters of a token and takes a bounded number of seeds, so a pasted token of any length costs
 // little. Affix texts that are empty are passed over, so a prefix that would match every word never
 // recurses on the same word.
@@ -132,19 +135,23 @@ std::vector<std::u16string> singleEdits(const std::u16string& word, const std::u
   return out;
 }
 
-// The number of letters inserted, dropped, changed or two neighbours swapped that turn a into b.
+// Twice the number of letters inserted, dropped, changed or two neighbours swapped that turn a into b;
+// a letter changed into the same letter with or without its umlaut or accent ("a" and "ä") costs half
+// a step, as writers drop and add them ("Satzen" is nearer "Sätzen" than "Spatzen").
 size_t editDistance(const std::u16string& a, const std::u16string& b) {
   const size_t n = a.size();
   const size_t m = b.size();
   std::vector<size_t> before(m + 1), previous(m + 1), current(m + 1);
-  for (size_t j = 0; j <= m; ++j) previous[j] = j;
+  for (size_t j = 0; j <= m; ++j) previous[j] = 2 * j;
   for (size_t i = 1; i <= n; ++i) {
-    current[0] = i;
+    current[0] = 2 * i;
     for (size_t j = 1; j <= m; ++j) {
-      const size_t change = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, change});
+      const char16_t x = a[i - 1];
+      const char16_t y = b[j - 1];
+      const size_t cost = x == y ? 0 : (x < 0x80 && y < 0x80) || baseLetter(x) != baseLetter(y) ? 2 : 1;
+      current[j] = std::min({previous[j] + 2, current[j - 1] + 2, previous[j - 1] + cost});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        current[j] = std::min(current[j], before[j - 2] + 1);
+        current[j] = std::min(current[j], before[j - 2] + 2);
     }
     before.swap(previous);
     previous.swap(current);
@@ -152,7 +159,7 @@ size_t editDistance(const std::u16string& a, const std::u16string& b) {
   return previous[m];
 }
 
-bool isStored(kCollection& store, const std::u16string& text) { return !store.Itemkey(Variant(text)).isNull(); }
+bool isStored(kCollection& store, const std::u16string& text) { return store.Colnewb->hasKey(text); }
 
 std::u16string itemText(const Variant& item) { return item.isText() ? item.text() : std::u16string(); }
 
@@ -220,7 +227,7 @@ bool kCollection::checkaffixprefix(const std::u16string& affixprefixwort) {
       if (group.Strips[k] != u"0") stem += group.Strips[k];
       if (stem.empty()) continue;
       if (isStored(*this, stem)) {
-        const std::u16string flags = itemText(Item(Variant(stem)));
+        const std::u16string flags = itemText(Colnewb->itemOfText(stem));
         // The rule's condition must hold for the stem, as when the form is made: "aufmerksam" takes
         // the "m" of "müdem" only if it ended with "e".
         if (flags.find(group.Flag) != std::u16string::npos &&
@@ -233,7 +240,7 @@ bool kCollection::checkaffixprefix(const std::u16string& affixprefixwort) {
       if (!firstIsUpper(stem)) continue;
       const std::u16string lower = withFirst(stem, false);
       if (!isStored(*this, lower)) continue;
-      if (madeBy(itemText(Item(Variant(lower))), stem)) return true;
+      if (madeBy(itemText(Colnewb->itemOfText(lower)), stem)) return true;
     }
   }
   return false;
@@ -298,6 +305,10 @@ void kCollection::expandPhonetic(const std::u16string& text, std::vector<std::u1
   }
 }
 
+bool kCollection::acceptedAsWord(const std::u16string& text) {
+  return Colnewb->hasKey(text) || checkaffixprefix(text);
+}
+
 std::u16string kCollection::getsugggestions(const std::u16string& Ausgangswort) {
   // Only the beginning of a long token is searched, so time and memory stay small however long a
   // pasted token is.
@@ -338,24 +349,34 @@ std::u16string kCollection::getsugggestions(const std::u16string& Ausgangswort) 
       } catch (const AutomationError&) {
       }
     }
-    // With a TRY line, the stored words one edit away: a letter dropped, two neighbours swapped, a
-    // letter of the TRY line put in or in place of one (a phonetic key misses "Aufmerksamkeit" for
-    // "Aufmersamkeit"). An affix file without TRY keeps the search to the phonetic keys.
+    // A variant under the replacement pairs that the word check accepts ("wichtich" -> "wichtig").
+    for (const std::u16string& variant : variants) {
+      if (acceptedAsWord(variant)) gathered.push_back(variant);
+    }
+    // With a TRY line, the texts one edit away that the word check accepts, stored or through an affix
+    // rule: a letter dropped, two neighbours swapped, a letter of the TRY line put in or in place of one
+    // (a phonetic key misses "Aufmerksamkeit" for "Aufmersamkeit", and only the affix rules make
+    // "Büchern" of "Bücher"). An affix file without TRY keeps the search to the phonetic keys.
     if (!affixes_.tryLetters().empty() && word.size() <= kMaxEditedLength) {
+      // An edit made twice (a letter put in before or after its double) is looked up once.
+      std::unordered_set<std::u16string> tried;
       for (std::u16string& edit : singleEdits(word, affixes_.tryLetters())) {
-        if (!Item(Variant(edit)).isNull()) gathered.push_back(std::move(edit));
+        if (tried.insert(edit).second && acceptedAsWord(edit)) gathered.push_back(std::move(edit));
       }
     }
   }
   if (gathered.empty() && !Item(Variant(word)).isNull()) gathered.push_back(word);
 
   // Candidates: the gathered texts with the word's first letter (an umlaut and its base letter count
-  // as one), each once, in order of appearance.
+  // as one), each once, in order of appearance; at a sentence start with a capital first letter before
+  // they are compared, so "gut" and "Gut" give one "Gut".
   std::vector<std::u16string> candidates;
   std::unordered_set<std::u16string> taken;
   const char16_t first = word.empty() ? u'\0' : baseLetter(word[0]);
+  const bool capitalise = SentenceStart();
   for (std::u16string& text : gathered) {
     if (text.empty() || word.empty() || baseLetter(text[0]) != first) continue;
+    if (capitalise) text = withFirst(std::move(text), true);
     if (taken.insert(text).second) candidates.push_back(std::move(text));
   }
   // Ranked by the edit distance; equal distances by the letter-alignment score, then by order.
@@ -389,7 +410,7 @@ std::u16string kCollection::getsugggestions(const std::u16string& Ausgangswort) 
   for (size_t choice = 0; choice < n; ++choice) {
     const std::u16string& text = candidates[ranked[choice].index];
     if (choice > 0) result += u',';
-    result += SentenceStart() ? withFirst(text, true) : text;
+    result += text;
   }
   return result;
 }

@@ -200,12 +200,113 @@ TEST_F(GermanText, EveryWordOfTheDeliveredWordingsAndOfTheSchoolWordListChecksCo
     for (const std::string& w : stringCheckWrongWords(g->control, fromUtf8("Anna " + line))) wrong.push_back(w);
   }
   EXPECT_GT(schoolWords, 400u);
-  // Forms that the flags of a compound's last part make.
-  for (const std::string& w : stringCheckWrongWords(
-           g->control, fromUtf8("Klassenkonferenzen Lernziele Lernzielen Arbeitsmaterialien Sachunterrichts "
-                                "Klassenregeln Lernwege Schulgärten Lernrückständen")))
-    wrong.push_back(w);
-  EXPECT_EQ(wrong, (std::vector<std::string>{"Schulgärten"})) << "a plural with an umlaut needs its own entry";
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+// The plural and case forms of a sample of the school words, made by the flags of their last part or
+// from its forms (umlaut plurals included), in a sentence.
+TEST_F(GermanText, TheFormsOfTheSchoolWordsCheckCorrect) {
+  const std::vector<const char*> forms = {
+      "Klassenkonferenzen", "Lernziele",          "Lernzielen",          "Arbeitsmaterialien",
+      "Sachunterrichts",    "Klassenregeln",      "Lernwege",            "Schulgärten",
+      "Lernrückständen",    "Hauptschulen",       "Nachprüfungen",       "Arbeitsblättern",
+      "Lesepässe",          "Klassenämter",       "Schulhöfen",          "Elternbriefe",
+      "Lernwörtern",        "Bildbeschreibungen", "Zeitformen",          "Projektwochen",
+      "Stundenpläne",       "Vertretungsstunden", "Sternchenaufgaben",   "Lückentexte",
+      "Elternabende",       "Schülersprecherinnen", "Zahlenstrahls",     "Rechenmauern",
+      "Versuchsprotokolle", "Sportabzeichens",    "Wasserfarbkästen",    "Schnellhefters",
+      "Einschulungsfeiern", "Klassenausflügen",   "Lernstandskontrollen", "Beurteilungskriterien",
+      "lösungsorientierten", "leistungsstarke",   "altersgemäßen",       "fehlerfreies",
+  };
+  std::vector<std::string> wrong;
+  for (const char* form : forms)
+    for (const std::string& w : stringCheckWrongWords(g->control, fromUtf8(std::string("Anna ") + form)))
+      wrong.push_back(w);
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+// Spaced abbreviations (as the spelling rules recommend) and ordinals before a small letter end no
+// sentence: the word after them is not taken as a sentence start. hunspell -d de_DE -l flags none of
+// these sentences either.
+TEST_F(GermanText, SpacedAbbreviationsAndOrdinalsInRunningTextFlagNothing) {
+  const std::vector<const char*> sentences = {
+      "Sie liest z. B. zu Hause gern.",
+      "Er hilft u. a. mit Freude beim Aufräumen.",
+      "Sie arbeitet, d. h. gern und sorgfältig.",
+      "Hefte, Stifte o. Ä. liegen bereit.",
+      "Er kommt i. d. R. pünktlich.",
+      "Wie s. o. beschrieben, übt sie täglich.",
+      "Sie liest v. a. gern Sachbücher.",
+      "Die Aufgaben sind z. T. schwierig.",
+      "Er braucht u. U. mehr Zeit.",
+      "Sie hat m. E. große Fortschritte gemacht.",
+      "Er liest z.B. gern und u.a. viel.",
+      "Im 1. und 2. Halbjahr arbeitete er gut mit.",
+      "Die Klassenfahrt ist am 12. und 13. Mai.",
+      "Im 3. Schuljahr lernte sie schnell.",
+  };
+  for (const char* sentence : sentences)
+    EXPECT_EQ(stringCheckWrongWords(g->control, fromUtf8(sentence)), std::vector<std::string>{}) << sentence;
+}
+
+// The rule for a sentence start still holds after a full stop that ends a word or a number before a
+// capital, and a small word after an ordinal at a sentence start is no exception either.
+TEST_F(GermanText, AFullStopAfterAWordStillStartsASentence) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"Sie übte viel. zu Hause las sie.", {"zu"}},
+      {"Er las das Buch. danach schrieb er.", {"danach"}},
+      {"Sie zählte bis 12. Danach las sie.", {}},
+      {"Er kam um 8 Uhr. dann begann der Unterricht.", {"dann"}},
+  };
+  for (const auto& [sentence, wrong] : cases)
+    EXPECT_EQ(stringCheckWrongWords(g->control, fromUtf8(sentence)), wrong) << sentence;
+}
+
+// A word in capitals with "SS" for "ß" checks as its ß form; an "SS" that is right stays right, and a
+// misspelling stays wrong.
+TEST_F(GermanText, CapitalsWithSSCheckAsTheirSharpSForms) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"GRÜSSE", true},     {"STRASSE", true},  {"FLEISSIG", true},   {"SCHLIESSLICH", true},
+      {"GROSSE", true},     {"FUSSBALL", true}, {"AUSSERDEM", true},  {"MASSSTAB", true},
+      {"REGELMÄSSIG", true}, {"FLUSS", true},   {"KLASSE", true},     {"STRASE", false},
+      {"FLEISIG", false},   {"GRÜSSSE", false},
+  };
+  for (const auto& [word, correct] : cases) {
+    const std::vector<std::string> wrong = stringCheckWrongWords(g->control, fromUtf8(std::string("Anna ") + word));
+    EXPECT_EQ(wrong.empty(), correct) << word << ": " << ::testing::PrintToString(wrong);
+  }
+}
+
+// A walk that ends on a full stop leaves no sentence start behind for later suggestions; a walk that
+// stops at a wrong word at a sentence start keeps it for that word's suggestions.
+TEST_F(GermanText, AWalksSentenceStartReachesOnlyTheSuggestionsOfTheWordItStoppedAt) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool document;  // the document check, else the find-next search in the host
+    const char* first;  // the first suggestion for "schnel" after the walk
+  };
+  const std::vector<Case> cases = {
+      {"document check ending on a full stop", "Sie lernt gut.", true, "schnell"},
+      {"document check with a wrong word", "Sie lernt gut. schnel ist sie.", true, "schnell"},
+      {"find-next at the end of the text", "Sie lernt gut.", false, "schnell"},
+      {"find-next stopping at a sentence start", "Sie lernt gut. schnel ist sie.", false, "Schnell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::RichTextArea area;
+    area.insertPlainText(c.text);
+    if (c.document) {
+      g->control.SpellCheckDocument(area.hostHandle(), TX_Textcontroll);
+    } else {
+      Variant start = Variant::i4(0);
+      g->control.SpellCheckWords(area.hostHandle(), start, TX_Textcontroll);
+    }
+    Variant alternate;
+    ASSERT_TRUE(g->control.GetAlternate(u"schnel", alternate));
+    ASSERT_EQ(alternate.type(), VariantType::StringArray);
+    EXPECT_EQ(toUtf8(alternate.strings().at(0)), c.first);
+  }
 }
 
 TEST_F(GermanText, AReportCardTextOfOverAThousandWordsHasAtMostFiveFalseAlarms) {

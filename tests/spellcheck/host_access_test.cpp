@@ -347,6 +347,34 @@ TEST(WordCheck, TheScannersFindTheWordAroundAPosition) {
   SetSentenceStart(false);
 }
 
+// A number with its full stop before a small letter is an ordinal: the scanners looking back from the
+// word and walking on to it both leave no sentence start; before a capital, or after a word, they do.
+TEST(WordCheck, AnOrdinalBeforeASmallLetterEndsNoSentence) {
+  struct Case {
+    const char* text;
+    int32_t wordStart;  // 0-based start of the word after the full stop
+    bool sentenceStart;
+  };
+  const std::vector<Case> cases = {
+      {"am 12. und 13. Mai", 7, false},
+      {"am 12. Mai", 7, true},
+      {"Im 1. und", 6, false},
+      {"Es ist gut. und", 12, true},
+  };
+  CheckHarness h{kHostWords};
+  WordScan& scan = h.control.scan();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::u16string text = fromUtf8(c.text);
+    scan.CurrentWord.clear();
+    EXPECT_EQ(scan.FindWordStart(text, c.wordStart + 2), c.wordStart);
+    EXPECT_EQ(SentenceStart(), c.sentenceStart);
+    EXPECT_EQ(scan.SkipToNextWord(text, c.wordStart - 2), c.wordStart);  // from the full stop on
+    EXPECT_EQ(SentenceStart(), c.sentenceStart);
+  }
+  SetSentenceStart(false);
+}
+
 TEST(WordCheck, TheHostLoopMarksTheFirstWrongWordAndReachesTheEnd) {
   CheckHarness h{kHostWords};
   platform::RichTextArea area;

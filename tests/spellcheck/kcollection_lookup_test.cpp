@@ -161,6 +161,38 @@ TEST(KCollectionSuggestionTest, ASentenceStartGivesACapital) {
   SetSentenceStart(false);
 }
 
+TEST(KCollectionSuggestionTest, ASentenceStartGivesEachCapitalisedWordOnce) {
+  kCollection store;
+  ASSERT_TRUE(store.affixTable().ParseAffixText(u"#\nTRY ut\n"));
+  store.Add(u"", u"gut", DoubleMetaphone(u"gut").Primary);
+  store.Add(u"", u"Gut", DoubleMetaphone(u"Gut").Primary);
+  EXPECT_EQ(store.getsugggestions(u"gutt"), u"gut,Gut");
+  SetSentenceStart(true);
+  EXPECT_EQ(store.getsugggestions(u"gutt"), u"Gut");
+  SetSentenceStart(false);
+}
+
+// The single edits are checked as the word check checks a word, so a form that only an affix rule
+// makes is offered: the umlaut missing in "Buchern", the "s" written for "ß" in "beschliest".
+TEST(KCollectionSuggestionTest, AFormOneEditAwayThatOnlyTheAffixRulesMakeIsOffered) {
+  struct Case {
+    const char* typed;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"Buchern", "Büchern"},
+      {"beschliest", "beschließt"},
+      {"Büchen", ""},  // two edits from every form
+  };
+  kCollection store;
+  ASSERT_TRUE(store.affixTable().ParseAffixText(
+      fromUtf8("#\nTRY üß\nSFX N Y 1\nSFX N 0 n .\nSFX X Y 1\nSFX X en t en\n")));
+  // Phonetic keys of their own, so only the edits can reach the words.
+  store.Add(u"N", fromUtf8("Bücher"), u"Q1");
+  store.Add(u"X", fromUtf8("beschließen"), u"Q2");
+  for (const Case& c : cases) EXPECT_EQ(toUtf8(store.getsugggestions(fromUtf8(c.typed))), c.expected) << c.typed;
+}
+
 TEST(KCollectionSuggestionTest, ACapitalIInsideAWordFollowsTheSwitch) {
   ASSERT_EQ(DoubleMetaphone(u"Lehrerinnen").Primary, u"LRRNN");
   kCollection store;
@@ -212,6 +244,8 @@ TEST(KCollectionSuggestionTest, TheEditDistanceRanksTheCandidatesAndEqualDistanc
       {"two letters swapped", {"Schuh", "Schule", "Schulen"}, "Shcule", "Schule,Schulen,Schuh"},
       {"a dropped letter", {"Aufmerksamkeiten", "Aufmerksamkeit"}, "Aufmersamkeit", "Aufmerksamkeit,Aufmerksamkeiten"},
       {"case costs nothing", {"Schule", "schulen"}, "schule", "Schule,schulen"},
+      // A letter for its umlaut is half a step: "Sätzen" before "Spatzen" (one letter too few).
+      {"an umlaut dropped", {"Spatzen", "Sätzen"}, "Satzen", "Sätzen,Spatzen"},
       // Equal distances (1, 2, 2): the score order 1, 41, 80 of the letter alignment.
       {"equal distances", {"Haus", "Hausen", "Hau", "Hase"}, "Hauss", "Haus,Hausen,Hau,Hase"},
   };
