@@ -91,6 +91,7 @@ Status DbfFile::open(const std::string& path, bool shared, bool readOnly, std::u
                            kSubMemoMissing);
     s = FptFile::open(memoPath, readOnly || !dbf->file_.writable(), dbf->memo_);
     if (!s) return s;
+    dbf->memo_->setShared(shared);
   }
   out = std::move(dbf);
   return Status::ok();

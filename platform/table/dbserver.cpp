@@ -510,7 +510,14 @@ Usual DBSERVER::FIELDGET(int pos) const {
     if (eof_) return Usual(std::string());
     image();
     Status s;
-    Usual v = readMemoField(layout, dbf_->memo(), pos, buffer_.data(), &s);
+    // In shared use a record read without its lock may have met another workstation's write of it:
+    // a memo block beyond the file's end is first looked up again in the record on disk.
+    auto reread = [this](std::string& fresh) {
+      fresh.resize(dbf_->layout().recordLength());
+      return !appending_ && dbf_->readRecord(recno_, fresh.data()).isOk();
+    };
+    Usual v = readMemoField(layout, dbf_->memo(), pos, buffer_.data(), &s,
+                            dbf_->shared() ? std::function<bool(std::string&)>(reread) : nullptr);
     if (!s) status_ = s;
     return v;
   }
