@@ -169,15 +169,22 @@ TEST_F(Contention, AWriteWhileTheIndexIsHeldBrieflyWaitsAndKeepsTheIndex) {
   ASSERT_TRUE(db.USED());
   const pid_t holder = holdLockByte(file("Schueler.cdx"), kCdxLockOffset, file("taken"), file("release"));
   ASSERT_TRUE(waitForFile(file("taken")));
-  std::thread later([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::ofstream(file("release")) << "1";
+  // the holder lets go once the write waits for the index
+  static std::string release;
+  static int waits;
+  release = file("release");
+  waits = 0;
+  setIndexLockWaitNotice([] {
+    if (waits++ == 0) std::ofstream(release) << "1";
   });
   db.GOTO(2);
   db.FIELDPUT("ZUNAME", "Gewartet");
   EXPECT_TRUE(db.COMMIT());
-  later.join();
+  setIndexLockWaitNotice(nullptr);
+  EXPECT_GE(waits, 1) << "the write did not wait for the index";
   EXPECT_EQ(exitCode(holder), 0);
+  db.GOTO(2);
+  EXPECT_EQ(db.FIELDGET("ZUNAME").asString().substr(0, 8), "Gewartet");
   EXPECT_EQ(ordertest::checkAll(db), "");
 }
 
