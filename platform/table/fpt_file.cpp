@@ -158,14 +158,13 @@ Status FptFile::read(uint32_t block, std::string& bytes, bool* beyondEnd) const 
     bool take = false;
     if (rewriting(type) || marked) {
       // A block header marked as being rewritten, or a check that is there but wrong: a rewrite of
-      // another workstation under way. Read again until it is done; only what stays so far longer than
-      // any rewrite takes counts as what the file holds: a rewrite cut off by a crash (whose new text,
-      // whole behind the marked header, is taken), a text of the same length another program wrote over
-      // ours.
-      if (now - stableSince >= std::chrono::milliseconds(kSettleMs)) {
-        if (rewriting(type) && findRewrittenText(offset, length, available, bytes)) return Status::ok();
-        take = true;
-      }
+      // another workstation under way. A new text already whole behind the marked header (its bytes and
+      // check written, its header not yet, or never when a crash came between) is taken; otherwise read
+      // again until the rewrite is done. Only what stays so far longer than any rewrite takes counts as
+      // what the file holds: a rewrite cut off by a crash, a text of the same length another program
+      // wrote over ours.
+      if (rewriting(type) && findRewrittenText(offset, length, available, bytes)) return Status::ok();
+      take = now - stableSince >= std::chrono::milliseconds(kSettleMs);
     } else if (buf == previous) {
       // Without a check: another program's text, or one of ours met while a rewrite of another length
       // was under way. Whole when two reads in a row agree and the block header, read once more after

@@ -2,24 +2,23 @@
 // (big-endian) and the block size; each memo starts at a block with an 8-byte block header (type,
 // length, big-endian) followed by its bytes. Text memos are type 1.
 //
-// Invariants: a memo of this engine is written in place when its new length fits the blocks it already
-// has, otherwise at the next free block (another writer's memo always goes to new blocks), and the
-// header's next-free pointer moves only after the memo's bytes are on disk, so a crash loses at most
-// unused space. Each memo carries a check behind its bytes (in the unused rest of its blocks, which
-// other dBASE tools do not read: "MVck" and a 64-bit hash of length and bytes). New blocks are written
-// whole in one write before any record points there. A rewrite in place at the same length is one
-// write of bytes and check; one of another length first marks the block header's type as being
-// rewritten, then writes bytes and check, then the real block header, so the new length never shows
-// before its bytes and check. A reader reads header, bytes and check in one read and takes the text when
-// the check holds; a marked header or a wrong check is a rewrite under way: it reads again. A text
-// without a check (other writers, older files) is taken when two reads in a row agree and its block
-// header, read once more after them, is unchanged. So a reader without a lock never sees half of the
-// old and half of the new text. New space is taken under a short lock on the memo file, so two
-// processes never hand out the same blocks; the caller holds the record's lock for the memo it
-// replaces. Every block number and length read from the file is checked against the file's size: a
-// memo that runs past the end is damage (in shared use after reading it again), and so is a next-free
-// pointer beyond the end (a write then refuses to take space rather than grow the file to where the
-// pointer says).
+// Invariants: a memo of this engine is written in place when its new length fits the blocks it already has,
+// otherwise at the next free block (another writer's memo always goes to new blocks), and the header's
+// next-free pointer moves only after the memo's bytes are on disk, so a crash loses at most unused space.
+// Each memo carries a check behind its bytes (in the unused rest of its blocks, which other dBASE tools do
+// not read: "MVck" and a 64-bit hash of length and bytes). New blocks are written whole in one write before
+// any record points there. A rewrite in place at the same length is one write of bytes and check; one of
+// another length first marks the block header's type as being rewritten, then writes bytes and check, then
+// the real block header, so the new length never shows before its bytes and check. A reader reads header,
+// bytes and check in one read and takes the text when the check holds (behind a marked header: the old
+// text's, or the new one's once written); a marked header or a wrong check otherwise is a rewrite under
+// way: it reads again. A text without a check (other writers, older files) is taken when two reads in a row
+// agree and its block header, read once more after them, is unchanged. So a reader without a lock never
+// sees half of the old and half of the new text. New space is taken under a short lock on the memo file, so
+// two processes never hand out the same blocks; the caller holds the record's lock for the memo it
+// replaces. Every block number and length read from the file is checked against the file's size: a memo
+// that runs past the end is damage (in shared use after reading it again), and so is a next-free pointer
+// beyond the end (a write then refuses to take space rather than grow the file to where the pointer says).
 #pragma once
 
 #include <cstdint>
@@ -87,8 +86,9 @@ class FptFile {
   // Where a rewrite of the memo at oldBlock with length bytes goes in place (oldBlock), else 0;
   // *keepsHeader: the old text has that length, so its block header stays as it is.
   uint32_t inPlace(uint32_t oldBlock, uint64_t length, bool* keepsHeader) const;
-  // A rewrite in place that a crash cut off after its bytes and check were written: the new text
-  // within the blocks of the old one of oldLength at offset, when its check holds.
+  // A rewrite in place whose bytes and check are written while its block header is still marked (the
+  // header comes next, or a crash came between): the new text within the blocks of the old one of
+  // oldLength at offset, when its check holds.
   bool findRewrittenText(uint64_t offset, uint32_t oldLength, uint64_t available, std::string& bytes) const;
 
   TableFile file_;
