@@ -128,6 +128,8 @@ class DBSERVER : public UsualObject, public RowSource {
   int FIELDPOS(std::string_view name) const override;
   // Untyped access: C and M as strings (C with its trailing blanks), N without decimals as integer,
   // N with decimals as float, D as date, L as logic; nil for an unknown field (the failure is raised).
+  // A memo whose block or length lies beyond the memo file's end in shared use is looked up once more
+  // in the record as it is on disk before it counts as damaged (see readMemoField).
   Usual FIELDGET(int pos) const override;
   Usual FIELDGET(std::string_view name) const;
   // Writes value into the record buffer. C/M take strings, N/F numbers, D dates, L logic values; nil

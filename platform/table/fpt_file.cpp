@@ -200,26 +200,33 @@ bool FptFile::findRewrittenText(uint64_t offset, uint32_t oldLength, uint64_t av
   return false;
 }
 
-uint32_t FptFile::inPlace(uint32_t oldBlock, uint64_t length, bool* keepsHeader) const {
-  *keepsHeader = false;
-  if (oldBlock == 0 || oldBlock < firstDataBlock()) return 0;
-  unsigned char head[8];
-  int64_t size = file_.size();
-  uint64_t offset = uint64_t{oldBlock} * blockSize_;
-  if (size < 0 || offset + 8 > static_cast<uint64_t>(size) || !file_.readExact(offset, head, 8)) return 0;
+uint32_t FptFile::inPlace(Write& w) const {
+  w.oldLength = 0;
+  w.oldHeaderPlain = false;
+  if (w.oldBlock == 0 || w.oldBlock < firstDataBlock()) return 0;
+  const int64_t size = file_.size();
+  const uint64_t offset = uint64_t{w.oldBlock} * blockSize_;
+  if (size < 0 || offset + 8 > static_cast<uint64_t>(size)) return 0;
+  // header and (for most texts) the check behind the old text in one read
+  unsigned char head[kFirstRead];
+  const size_t got = static_cast<size_t>(std::min<uint64_t>(sizeof head, static_cast<uint64_t>(size) - offset));
+  if (!file_.readExact(offset, head, got)) return 0;
   const uint32_t oldType = readBe32(head);
   const uint32_t oldLength = readBe32(head + 4);
-  if (offset + 8 + uint64_t{oldLength} + kCheckLen > static_cast<uint64_t>(size)) return 0;
+  const uint64_t checkAt = 8 + uint64_t{oldLength};
+  if (offset + checkAt + kCheckLen > static_cast<uint64_t>(size)) return 0;
   // Only a text of this engine is rewritten in place: one with its check behind it, or one whose
   // rewrite a crash cut off (its header still marked). Its blocks are known (as this engine gave them
   // out), and a reader without a lock that finds no check there knows a rewrite is under way. Other
   // writers' texts go to new blocks.
   unsigned char mark[4];
-  const bool ours = rewriting(oldType) || (oldType == kTypeText && file_.readExact(offset + 8 + oldLength, mark, 4) &&
-                                           std::memcmp(mark, kCheckMark, 4) == 0);
-  if (!ours || ownSpanBytes(length) > ownSpanBytes(oldLength)) return 0;
-  *keepsHeader = oldType == kTypeText && oldLength == length;
-  return oldBlock;
+  const bool marked = checkAt + 4 <= got ? std::memcmp(head + checkAt, kCheckMark, 4) == 0
+                                         : file_.readExact(offset + checkAt, mark, 4) && std::memcmp(mark, kCheckMark, 4) == 0;
+  const bool ours = rewriting(oldType) || (oldType == kTypeText && marked);
+  if (!ours || ownSpanBytes(w.bytes.size()) > ownSpanBytes(oldLength)) return 0;
+  w.oldLength = oldLength;
+  w.oldHeaderPlain = oldType == kTypeText;
+  return w.oldBlock;
 }
 
 Status FptFile::reserve(std::vector<Write>& writes) {
@@ -227,10 +234,11 @@ Status FptFile::reserve(std::vector<Write>& writes) {
   uint64_t newBlocks = 0;
   for (Write& w : writes) {
     w.block = 0;
-    w.keepsHeader = false;
+    w.oldLength = 0;
+    w.oldHeaderPlain = false;
     if (w.bytes.empty()) continue;
     if (w.bytes.size() > 0x7FFFFFF0u) return corrupt("Memo zu lang");
-    w.block = inPlace(w.oldBlock, w.bytes.size(), &w.keepsHeader);
+    w.block = inPlace(w);
     if (w.block == 0) newBlocks += ownSpanBytes(w.bytes.size()) / blockSize_;
   }
   if (newBlocks == 0) return Status::ok();
@@ -288,18 +296,22 @@ Status FptFile::commit(const std::vector<Write>& writes) {
       if (!file_.writeAll(at, buf.data(), buf.size())) return ioError("geschrieben");
       continue;
     }
-    // In place: bytes and check in one write. A text of another length first marks its block header as
-    // being rewritten and gets its real header last, so that a reader never takes the new length before
-    // the bytes and check behind it, nor the old length over bytes that are changing.
+    // In place: bytes and check in one write. A text of another length gets its real block header
+    // after them, so that a reader never takes the new length before the bytes and check behind it. It
+    // first marks the header as being rewritten, unless it is shorter by the check at least: then the
+    // old check stays where the old header says, and a reader that meets the old header over changing
+    // bytes finds it wrong.
     buf.resize(length + kCheckLen);
     std::memcpy(buf.data(), w.bytes.data(), length);
     std::memcpy(buf.data() + length, kCheckMark, 4);
     writeBe64(buf.data() + length + 4, memoHash(header + 4, buf.data(), length));
+    const bool sameLength = w.oldHeaderPlain && w.oldLength == length;
+    const bool oldCheckStays = w.oldHeaderPlain && uint64_t{length} + kCheckLen <= w.oldLength;
     unsigned char busy[4];
     writeBe32(busy, kTypeRewriting);
-    if (!w.keepsHeader && !file_.writeAll(at, busy, 4)) return ioError("geschrieben");
+    if (!sameLength && !oldCheckStays && !file_.writeAll(at, busy, 4)) return ioError("geschrieben");
     if (!file_.writeAll(at + 8, buf.data(), buf.size())) return ioError("geschrieben");
-    if (!w.keepsHeader && !file_.writeAll(at, header, 8)) return ioError("geschrieben");
+    if (!sameLength && !file_.writeAll(at, header, 8)) return ioError("geschrieben");
   }
   if (!spaceLocked_) return Status::ok();
   unsigned char header[4];

@@ -8,10 +8,11 @@
 // Each memo carries a check behind its bytes (in the unused rest of its blocks, which other dBASE tools do
 // not read: "MVck" and a 64-bit hash of length and bytes). New blocks are written whole in one write before
 // any record points there. A rewrite in place at the same length is one write of bytes and check; one of
-// another length first marks the block header's type as being rewritten, then writes bytes and check, then
-// the real block header, so the new length never shows before its bytes and check. A reader reads header,
-// bytes and check in one read and takes the text when the check holds (behind a marked header: the old
-// text's, or the new one's once written); a marked header or a wrong check otherwise is a rewrite under
+// another length first marks the block header's type as being rewritten (not needed when it is shorter by
+// the check at least: the old check then stays where the old header says), then writes bytes and check,
+// then the real block header, so the new length never shows before its bytes and check. A reader reads
+// header, bytes and check in one read and takes the text when the check holds (behind a marked header: the
+// old text's, or the new one's once written); a marked header or a wrong check otherwise is a rewrite under
 // way: it reads again. A text without a check (other writers, older files) is taken when two reads in a row
 // agree and its block header, read once more after them, is unchanged. So a reader without a lock never
 // sees half of the old and half of the new text. New space is taken under a short lock on the memo file, so
@@ -55,7 +56,10 @@ class FptFile {
     uint32_t oldBlock = 0;
     std::string bytes;
     uint32_t block = 0;
-    bool keepsHeader = false;  // set by reserve(): rewritten in place at the same length
+    // Set by reserve() for a rewrite in place: the old text's length, and whether its block header is a
+    // plain text header (not one left marked by a rewrite that a crash cut off).
+    uint32_t oldLength = 0;
+    bool oldHeaderPlain = false;
   };
   // Stores memo texts in two steps, so that a write refused for a lock or for room changes nothing:
   // reserve() decides where each text goes and takes what new space needs (the memo file's space lock,
@@ -83,9 +87,8 @@ class FptFile {
   uint64_t spanBytes(uint64_t length) const;
   // Blocks of a memo as this engine writes it (block header, bytes, check).
   uint64_t ownSpanBytes(uint64_t length) const;
-  // Where a rewrite of the memo at oldBlock with length bytes goes in place (oldBlock), else 0;
-  // *keepsHeader: the old text has that length, so its block header stays as it is.
-  uint32_t inPlace(uint32_t oldBlock, uint64_t length, bool* keepsHeader) const;
+  // Where w's text goes in place (w.oldBlock), else 0; sets w.oldLength and w.oldHeaderPlain.
+  uint32_t inPlace(Write& w) const;
   // A rewrite in place whose bytes and check are written while its block header is still marked (the
   // header comes next, or a crash came between): the new text within the blocks of the old one of
   // oldLength at offset, when its check holds.

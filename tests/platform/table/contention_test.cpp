@@ -397,8 +397,9 @@ TEST_F(Contention, ReadersWithoutALockNeverSeeAMemoHalfRewrittenAtAnyLength) {
           std::cerr << "torn memo: " << text.size() << " bytes: " << text.substr(0, 40) << " ... "
                     << text.substr(text.size() > 40 ? text.size() - 40 : 0) << " / " << db.STATUS().message() << "\n";
       }
-      std::ofstream(file("reader" + std::to_string(r))) << torn << " " << damaged;
-      return 0;
+      std::ofstream figures(file("reader" + std::to_string(r)));
+      figures << torn << " " << damaged << std::flush;
+      return figures ? 0 : 4;
     }));
   }
   for (pid_t p : readers) EXPECT_EQ(exitCode(p), 0);
