@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/scratch_folder.h"
+#include "platform/table/dbf_file.h"
 #include "platform/table/dbserver.h"
 #include "platform/table/file_io.h"
 
@@ -132,21 +133,20 @@ void BM_AppendFloor(benchmark::State& state) {
 }
 
 // The floor of the exclusive BM_Append in the same run: the same 100,000 record images (formed
-// beforehand) written back to back in 64 KB writes, then the end marker, the header's count and the
-// sync.
-void BM_AppendFloorLargeWrites(benchmark::State& state) {
+// beforehand) written back to back in pieces of piece bytes, then the end marker, the header's count
+// and the sync.
+void appendFloorInPieces(benchmark::State& state, size_t piece) {
   const Images formed = formImages(false);
   const uint16_t headerLength = formed.headerLength;
   const std::vector<char>& images = formed.bytes;
-  constexpr size_t kChunk = 64 * 1024;
   for (auto _ : state) {
     state.PauseTiming();
     DBSERVER::DBCREATE(benchFile(), pupilStruct());
     TableFile file;
     TableFile::open(benchFile(), TableFile::Mode::ReadWrite, file);
     state.ResumeTiming();
-    for (size_t at = 0; at < images.size(); at += kChunk)
-      if (!file.writeAll(headerLength + at, images.data() + at, std::min(kChunk, images.size() - at)))
+    for (size_t at = 0; at < images.size(); at += piece)
+      if (!file.writeAll(headerLength + at, images.data() + at, std::min(piece, images.size() - at)))
         state.SkipWithError("write failed");
     const char eof = 0x1A;
     file.writeAll(headerLength + images.size(), &eof, 1);
@@ -155,7 +155,19 @@ void BM_AppendFloorLargeWrites(benchmark::State& state) {
     file.sync();
   }
   state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// In 64 KB writes.
+void BM_AppendFloor64KBWrites(benchmark::State& state) {
+  appendFloorInPieces(state, 64 * 1024);
   state.SetLabel("floor: 64 KB writes");
+}
+
+// In writes of the size the engine gathers exclusive appends to (256 KB): the floor of the engine's own
+// write pattern.
+void BM_AppendFloorEngineSizedWrites(benchmark::State& state) {
+  appendFloorInPieces(state, DbfFile::kGatherBytes);
+  state.SetLabel("floor: " + std::to_string(DbfFile::kGatherBytes / 1024) + " KB writes, the engine's gather size");
 }
 
 void BM_FullRead(benchmark::State& state) {
@@ -191,6 +203,7 @@ void BM_Update(benchmark::State& state) {
 
 BENCHMARK(BM_Append)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AppendFloorLargeWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendFloor64KBWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendFloorEngineSizedWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullRead)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Update)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace mv::platform {
 
@@ -21,9 +22,14 @@ constexpr std::array<char32_t, 32> kHigh = {
 
 inline bool isCont(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Position of the first byte >= 0x80, or size() when the text is ASCII.
+// Position of the first byte >= 0x80, or size() when the text is ASCII; eight bytes at a time while
+// they are all ASCII (memo texts run to thousands of bytes).
 size_t firstNonAscii(std::string_view s) {
   size_t i = 0;
+  for (uint64_t word = 0; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
   for (; i < s.size(); ++i)
     if (static_cast<unsigned char>(s[i]) >= 0x80) break;
   return i;

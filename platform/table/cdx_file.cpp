@@ -35,6 +35,11 @@ Status ioError(const std::string& what, const std::string& path, int code) {
 }
 
 std::atomic<int> lockWaitMs{kIndexLockWaitMs};
+std::atomic<void (*)()> lockWaitNotice{nullptr};
+
+void noticeWait() {
+  if (void (*notice)() = lockWaitNotice.load(std::memory_order_acquire)) notice();
+}
 
 // The wait for the index lock ran out: a lock failure, which the caller may try again later.
 Status lockedOut(const CdxFile& file) {
@@ -50,6 +55,7 @@ void setIndexHeadMapping(bool allowed) { headMapping.store(allowed, std::memory_
 
 int indexLockWaitMs() { return lockWaitMs.load(std::memory_order_relaxed); }
 void setIndexLockWaitMs(int ms) { lockWaitMs.store(ms > 0 ? ms : kIndexLockWaitMs, std::memory_order_relaxed); }
+void setIndexLockWaitNotice(void (*notice)()) { lockWaitNotice.store(notice, std::memory_order_release); }
 
 CdxFile::~CdxFile() { close(); }
 
@@ -167,12 +173,13 @@ void CdxFile::close() {
 Status CdxLock::acquire(const CdxFile& file, bool exclusive, int timeoutMs) {
   if (timeoutMs < 0) timeoutMs = indexLockWaitMs();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
+  for (bool waiting = false;; waiting = true) {
     OVERLAPPED ov = at(kCdxLockOffset);
     DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     if (LockFileEx(file.native(), flags, 0, 1, 0, &ov)) return Status::ok();
     if (std::chrono::steady_clock::now() >= deadline)
       return lockedOut(file);
+    if (!waiting) noticeWait();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
@@ -379,13 +386,14 @@ static int lockOnce(int fd, short type) {
 Status CdxLock::acquire(const CdxFile& file, bool exclusive, int timeoutMs) {
   if (timeoutMs < 0) timeoutMs = indexLockWaitMs();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
+  for (bool waiting = false;; waiting = true) {
     if (lockOnce(file.native(), exclusive ? F_WRLCK : F_RDLCK) == 0) return Status::ok();
     int code = errno;
     if (code != EAGAIN && code != EACCES && code != EINTR)
       return ioError("Indexdatei kann nicht gesperrt werden:", file.path(), code);
     if (std::chrono::steady_clock::now() >= deadline)
       return lockedOut(file);
+    if (!waiting) noticeWait();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }

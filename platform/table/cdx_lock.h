@@ -20,6 +20,9 @@ inline constexpr int kIndexLockWaitMs = 10000;
 // that hold the lock longer than the wait without waiting ten seconds.
 int indexLockWaitMs();
 void setIndexLockWaitMs(int ms);
+// Called on the waiting thread each time an acquire finds the lock held and starts to wait for it
+// (nullptr: nothing). For tests that let a held lock go once a writer waits for it.
+void setIndexLockWaitNotice(void (*notice)());
 
 class CdxLock {
  public:

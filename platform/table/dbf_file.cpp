@@ -16,8 +16,6 @@ namespace {
 constexpr unsigned char kTerminator = 0x0D;
 constexpr unsigned char kEndOfFile = 0x1A;
 constexpr unsigned char kCodePage1252 = 0x03;
-// Exclusive appends gathered before one write.
-constexpr size_t kGatherBytes = 256 * 1024;
 
 uint32_t le32(const unsigned char* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -93,6 +91,7 @@ Status DbfFile::open(const std::string& path, bool shared, bool readOnly, std::u
                            kSubMemoMissing);
     s = FptFile::open(memoPath, readOnly || !dbf->file_.writable(), dbf->memo_);
     if (!s) return s;
+    dbf->memo_->setShared(shared);
   }
   out = std::move(dbf);
   return Status::ok();
@@ -229,13 +228,13 @@ Status DbfFile::appendRecord(const char* image, uint32_t* recno) {
   if (!shared_) {
     // nobody else reads an exclusive table: the records go out in large writes, the count follows
     // once for the whole run of appends
-    if (gathered_.empty()) gathered_.reserve(kGatherBytes + len);
+    if (gathered_.empty()) gathered_.reserve(DbfFile::kGatherBytes + len);
     if (gathered_.empty()) gatheredFirst_ = count_ + 1;
     gathered_.insert(gathered_.end(), image, image + len);
     changed_ = true;
     countOwed_ = true;
     *recno = ++count_;
-    return gathered_.size() >= kGatherBytes ? flushAppends() : Status::ok();
+    return gathered_.size() >= DbfFile::kGatherBytes ? flushAppends() : Status::ok();
   }
   std::vector<char> buf(len + 1u);
   std::memcpy(buf.data(), image, len);

@@ -29,6 +29,8 @@ namespace mv::platform {
 
 class DbfFile {
  public:
+  // Exclusive appends gathered before one write.
+  static constexpr size_t kGatherBytes = 256 * 1024;
   ~DbfFile();
   // Opens the table at path (an existing file's exact name). shared false takes the table for this
   // handle alone. A failed Status carries OS code and sub-code: 2/1001 missing, 32/1001 in use,

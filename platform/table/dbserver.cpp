@@ -162,7 +162,7 @@ Status DBSERVER::openOpened(const std::string& path, std::string_view alias) {
   orders_ = std::make_shared<OrderList>(*this);
   addIndexHook(orders_);
   // a production index that does not read stays closed, for the structure check to rebuild (see
-  // dbserver.h); the changes are refused meanwhile (OrderList::prepareChange)
+  // dbserver.h); the changes of a shared table are refused meanwhile (OrderList::prepareChange)
   Status production = orders_->openProduction();
   if (!production && production.subCode() == kSubLockFailed) return production;
   if (openExtension()) {
@@ -510,7 +510,14 @@ Usual DBSERVER::FIELDGET(int pos) const {
     if (eof_) return Usual(std::string());
     image();
     Status s;
-    Usual v = readMemoField(layout, dbf_->memo(), pos, buffer_.data(), &s);
+    // In shared use a record read without its lock may have met another workstation's write of it:
+    // a memo block beyond the file's end is first looked up again in the record on disk.
+    auto reread = [this](std::string& fresh) {
+      fresh.resize(dbf_->layout().recordLength());
+      return !appending_ && dbf_->readRecord(recno_, fresh.data()).isOk();
+    };
+    Usual v = readMemoField(layout, dbf_->memo(), pos, buffer_.data(), &s,
+                            dbf_->shared() ? std::function<bool(std::string&)>(reread) : nullptr);
     if (!s) status_ = s;
     return v;
   }
@@ -1013,6 +1020,8 @@ Status DBSERVER::APPENDFROM(DBSERVER& source, uint32_t* appended) {
   SUSPENDNOTIFICATION();
   uint32_t count = 0;
   for (bool more = source.GOTOP(); more && !source.EOF(); more = source.SKIP(1)) {
+    // a deleted record is not carried over, also where the walk shows deleted records
+    if (source.DELETED()) continue;
     s = APPEND();
     if (!s) break;
     for (auto [sp, tp] : pairs) {
@@ -1022,10 +1031,6 @@ Status DBSERVER::APPENDFROM(DBSERVER& source, uint32_t* appended) {
                   (std::strchr("NFIBY", type) && v.isNumber()) || ((type == 'D' || type == 'T') && v.isDate()) ||
                   (type == 'L' && v.isLogic());
       if (fits) FIELDPUT(tp, v);
-    }
-    if (source.DELETED()) {
-      buffer_[0] = '*';
-      deletedDirty_ = anyDirty_ = true;
     }
     s = flush();
     if (!s) break;

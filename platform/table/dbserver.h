@@ -128,6 +128,8 @@ class DBSERVER : public UsualObject, public RowSource {
   int FIELDPOS(std::string_view name) const override;
   // Untyped access: C and M as strings (C with its trailing blanks), N without decimals as integer,
   // N with decimals as float, D as date, L as logic; nil for an unknown field (the failure is raised).
+  // A memo whose block or length lies beyond the memo file's end in shared use is looked up once more
+  // in the record as it is on disk before it counts as damaged (see readMemoField).
   Usual FIELDGET(int pos) const override;
   Usual FIELDGET(std::string_view name) const;
   // Writes value into the record buffer. C/M take strings, N/F numbers, D dates, L logic values; nil
@@ -161,8 +163,10 @@ class DBSERVER : public UsualObject, public RowSource {
   Status PACK();
   // Exclusive use only: removes every record.
   Status ZAP();
-  // Appends every visible record of source, fields matched by name (any case) and written where the
-  // kinds fit; fields missing in the source stay empty. *appended receives the count.
+  // Appends every visible record of source (the records its walk shows, its filter applied, that are
+  // not marked deleted, whether or not deleted records are hidden), fields matched by name (any case)
+  // and written where the kinds fit; fields missing in the source stay empty. *appended receives the
+  // count.
   Status APPENDFROM(DBSERVER& source, uint32_t* appended = nullptr);
   // Opens file (shared, read-only) and appends from it.
   Status APPENDFROM(std::string_view file, uint32_t* appended = nullptr);
@@ -235,8 +239,10 @@ class DBSERVER : public UsualObject, public RowSource {
   // natural order. One that another workstation holds locked is waited for as long as a write waits
   // (cdx_lock.h), then the open fails with a lock failure (the table is not opened without its orders).
   // One that does not read is left closed without a failure (ORDINFO and SETORDER then miss its
-  // orders, so the structure check rebuilds it), and every change of the table is refused meanwhile. Each call below that fails raises the failure
-  // and keeps it as STATUS(). A pending record write reaches the file before orders are built.
+  // orders, so the structure check rebuilds it); meanwhile every change of a shared table is refused
+  // (OrderList::prepareChange), while one in exclusive use goes through (the next opener finds the
+  // index damaged too). Each call below that fails raises the failure and keeps it as STATUS(). A
+  // pending record write reaches the file before orders are built.
   // The order list of the open table; nullptr while no table is open.
   OrderList* orders() const { return orders_.get(); }
   // Opens a further index file (see OrderList::openBag); its first order controls when none did.

@@ -33,16 +33,35 @@ void writeBe64(unsigned char* p, uint64_t v) {
 // The check behind a memo's bytes: a mark and a hash (FNV-1a, 64 bits) of the length field and the bytes.
 constexpr uint32_t kCheckLen = 12;
 constexpr unsigned char kCheckMark[4] = {'M', 'V', 'c', 'k'};
+// The block header's type of a text, and the type an in-place rewrite of a different length gives the
+// text while its bytes change: "MVw" and the text's 1. A read that meets a type ending in 1 with any of
+// the three bytes before it set (the whole mark or part of it) is a rewrite under way.
+constexpr uint32_t kTypeText = 1;
+constexpr uint32_t kTypeRewriting = 0x4D567701u;
+bool rewriting(uint32_t type) { return type != kTypeText && (type & 0xFFu) == kTypeText; }
 // The first read of a memo: most texts, with header and check, fit.
 constexpr uint64_t kFirstRead = 4096;
-// How long reads of a text whose check does not fit must agree before the text counts as what the
-// file holds (far longer than a rewrite, even of a workstation the system holds up meanwhile).
+// How long reads of a text that is marked as being rewritten, or whose check is wrong, must agree
+// before the text counts as what the file holds (far longer than a rewrite, even of a workstation the
+// system holds up meanwhile): a rewrite cut off by a crash, a text of the same length another program
+// wrote over ours.
 constexpr int kSettleMs = 500;
+// How often a block or length beyond the file's end is read again in shared use before it counts as
+// damage (the file may have grown meanwhile, a block header may have been met while it was written).
+constexpr int kBeyondEndReads = 20;
 
-uint64_t memoHash(const unsigned char* lengthAndBytes, uint32_t length) {
+uint64_t memoHash(const unsigned char* lengthField, const unsigned char* bytes, uint32_t length) {
   uint64_t h = 0xcbf29ce484222325ull;
-  for (uint64_t i = 0; i < 4 + uint64_t{length}; ++i) h = (h ^ lengthAndBytes[i]) * 0x100000001b3ull;
+  for (int i = 0; i < 4; ++i) h = (h ^ lengthField[i]) * 0x100000001b3ull;
+  for (uint64_t i = 0; i < length; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
   return h;
+}
+
+// Whether the check behind the length bytes at text is there and right (lengthField: the block
+// header's length, big-endian).
+bool checkHolds(const unsigned char* lengthField, const unsigned char* text, uint32_t length) {
+  const unsigned char* check = text + length;
+  return std::memcmp(check, kCheckMark, 4) == 0 && readBe64(check + 4) == memoHash(lengthField, text, length);
 }
 
 }  // namespace
@@ -88,73 +107,126 @@ uint64_t FptFile::spanBytes(uint64_t length) const {
 
 uint64_t FptFile::ownSpanBytes(uint64_t length) const { return spanBytes(length + kCheckLen); }
 
-Status FptFile::read(uint32_t block, std::string& bytes) const {
+Status FptFile::read(uint32_t block, std::string& bytes, bool* beyondEnd) const {
   bytes.clear();
+  if (beyondEnd) *beyondEnd = false;
   if (block == 0) return Status::ok();
-  int64_t size = file_.size();
-  if (size < 0) return ioError("gelesen");
-  uint64_t offset = uint64_t{block} * blockSize_;
-  if (block < firstDataBlock() || offset + 8 > static_cast<uint64_t>(size)) return corrupt("Block außerhalb der Datei");
-  const uint64_t available = static_cast<uint64_t>(size) - offset;
+  const uint64_t offset = uint64_t{block} * blockSize_;
   // Block header, bytes and check in one read; a memo longer than the first read is read again whole,
   // header included, so that length and bytes always come from one read.
   std::vector<unsigned char> buf, previous;
-  uint64_t want = std::min<uint64_t>(available, std::max<uint64_t>(kFirstRead, blockSize_));
+  uint64_t want = std::max<uint64_t>(kFirstRead, blockSize_);
   std::chrono::steady_clock::time_point stableSince{};
+  int beyondEndReads = 0;
+  auto beyond = [&](const char* what) {
+    if (beyondEnd) *beyondEnd = true;
+    return corrupt(what);
+  };
   for (int attempt = 0;; ++attempt) {
-    buf.resize(want);
+    if (attempt > 2) std::this_thread::sleep_for(std::chrono::microseconds(attempt > 20 ? 2000 : 100));
+    const int64_t size = file_.size();
+    if (size < 0) return ioError("gelesen");
+    if (block < firstDataBlock() || offset + 8 > static_cast<uint64_t>(size)) {
+      if (!shared_ || ++beyondEndReads > kBeyondEndReads) return beyond("Block außerhalb der Datei");
+      continue;
+    }
+    const uint64_t available = static_cast<uint64_t>(size) - offset;
+    buf.resize(std::min(available, want));
     if (!file_.readExact(offset, buf.data(), buf.size())) return ioError("gelesen");
+    const uint32_t type = readBe32(buf.data());
     const uint32_t length = readBe32(buf.data() + 4);
-    if (8 + uint64_t{length} > available) return corrupt("Länge über das Dateiende");
+    if (8 + uint64_t{length} > available) {
+      if (!shared_ || ++beyondEndReads > kBeyondEndReads) return beyond("Länge über das Dateiende");
+      continue;
+    }
     const uint64_t whole = std::min<uint64_t>(available, 8 + uint64_t{length} + kCheckLen);
     if (whole > buf.size()) {
       want = whole;  // longer than read: once more, whole
+      --attempt;
       continue;
     }
-    const unsigned char* check = buf.data() + 8 + length;
-    const bool hasCheck = 8 + uint64_t{length} + kCheckLen <= buf.size() && std::memcmp(check, kCheckMark, 4) == 0;
-    if (!(hasCheck && readBe64(check + 4) == memoHash(buf.data() + 4, length))) {
-      // Without a check (another writer, an older file): whole when two reads in a row agree. A check
-      // that does not fit is a rewrite in progress, unless the reads agree for longer than any rewrite
-      // takes (a text of the same length written over ours by another program, a write cut off by a
-      // crash): then the text is what the file holds.
-      buf.resize(8 + length);
-      const auto now = std::chrono::steady_clock::now();
-      bool settled = false;
-      if (buf == previous) {
-        if (stableSince == std::chrono::steady_clock::time_point{}) stableSince = now;
-        settled = !hasCheck || now - stableSince >= std::chrono::milliseconds(kSettleMs);
-      } else {
-        stableSince = {};
-      }
-      if (!settled) {
-        if (attempt > 100000) return corrupt("Memo wird ständig umgeschrieben");
-        if (attempt > 2) std::this_thread::sleep_for(std::chrono::microseconds(attempt > 20 ? 2000 : 100));
-        previous.swap(buf);
-        want = std::min<uint64_t>(available, std::max<uint64_t>(want, 8 + uint64_t{length} + kCheckLen));
-        continue;
-      }
+    const bool fits = 8 + uint64_t{length} + kCheckLen <= buf.size();
+    const bool marked = fits && std::memcmp(buf.data() + 8 + length, kCheckMark, 4) == 0;
+    if (marked && checkHolds(buf.data() + 4, buf.data() + 8, length)) {
+      // whole: the text as written (also while a rewrite has only marked its block header)
+      bytes.assign(reinterpret_cast<const char*>(buf.data()) + 8, length);
+      return Status::ok();
     }
-    bytes.assign(reinterpret_cast<const char*>(buf.data()) + 8, length);
-    return Status::ok();
+    buf.resize(8 + length);
+    const auto now = std::chrono::steady_clock::now();
+    if (buf != previous) stableSince = now;
+    bool take = false;
+    if (rewriting(type) || marked) {
+      // A block header marked as being rewritten, or a check that is there but wrong: a rewrite of
+      // another workstation under way. A new text already whole behind the marked header (its bytes and
+      // check written, its header not yet, or never when a crash came between) is taken; otherwise read
+      // again until the rewrite is done. Only what stays so far longer than any rewrite takes counts as
+      // what the file holds: a rewrite cut off by a crash, a text of the same length another program
+      // wrote over ours.
+      if (rewriting(type) && findRewrittenText(offset, length, available, bytes)) return Status::ok();
+      take = now - stableSince >= std::chrono::milliseconds(kSettleMs);
+    } else if (buf == previous) {
+      // Without a check: another program's text, or one of ours met while a rewrite of another length
+      // was under way. Whole when two reads in a row agree and the block header, read once more after
+      // them, is still the same (a rewrite marks its header before it changes a byte of the text).
+      unsigned char head[8];
+      if (!file_.readExact(offset, head, sizeof head)) return ioError("gelesen");
+      take = std::memcmp(head, buf.data(), sizeof head) == 0;
+    }
+    if (take) {
+      bytes.assign(reinterpret_cast<const char*>(buf.data()) + 8, length);
+      return Status::ok();
+    }
+    if (attempt > 100000) return corrupt("Memo wird ständig umgeschrieben");
+    previous.swap(buf);
+    want = std::min<uint64_t>(available, std::max<uint64_t>(want, 8 + uint64_t{length} + kCheckLen));
   }
 }
 
-uint32_t FptFile::inPlace(uint32_t oldBlock, uint64_t length) const {
-  if (oldBlock == 0 || oldBlock < firstDataBlock()) return 0;
-  unsigned char head[8];
-  int64_t size = file_.size();
-  uint64_t offset = uint64_t{oldBlock} * blockSize_;
-  if (size < 0 || offset + 8 > static_cast<uint64_t>(size) || !file_.readExact(offset, head, 8)) return 0;
+bool FptFile::findRewrittenText(uint64_t offset, uint32_t oldLength, uint64_t available, std::string& bytes) const {
+  // The new text lies within the blocks of the old one (it was rewritten in place): the first place
+  // behind which its check holds.
+  std::vector<unsigned char> span(std::min<uint64_t>(available, ownSpanBytes(oldLength)));
+  if (span.size() < 8 + kCheckLen || !file_.readExact(offset, span.data(), span.size())) return false;
+  for (uint64_t at = 8; at + kCheckLen <= span.size(); ++at) {
+    if (std::memcmp(span.data() + at, kCheckMark, 4) != 0) continue;
+    const uint32_t length = static_cast<uint32_t>(at - 8);
+    unsigned char field[4];
+    writeBe32(field, length);
+    if (!checkHolds(field, span.data() + 8, length)) continue;
+    bytes.assign(reinterpret_cast<const char*>(span.data()) + 8, length);
+    return true;
+  }
+  return false;
+}
+
+uint32_t FptFile::inPlace(Write& w) const {
+  w.oldLength = 0;
+  w.oldHeaderPlain = false;
+  if (w.oldBlock == 0 || w.oldBlock < firstDataBlock()) return 0;
+  const int64_t size = file_.size();
+  const uint64_t offset = uint64_t{w.oldBlock} * blockSize_;
+  if (size < 0 || offset + 8 > static_cast<uint64_t>(size)) return 0;
+  // header and (for most texts) the check behind the old text in one read
+  unsigned char head[kFirstRead];
+  const size_t got = static_cast<size_t>(std::min<uint64_t>(sizeof head, static_cast<uint64_t>(size) - offset));
+  if (!file_.readExact(offset, head, got)) return 0;
+  const uint32_t oldType = readBe32(head);
   const uint32_t oldLength = readBe32(head + 4);
-  if (offset + 8 + oldLength > static_cast<uint64_t>(size)) return 0;
-  // The blocks the old text surely occupies: with its check behind it, as this engine gave them out;
-  // without, as any writer would.
+  const uint64_t checkAt = 8 + uint64_t{oldLength};
+  if (offset + checkAt + kCheckLen > static_cast<uint64_t>(size)) return 0;
+  // Only a text of this engine is rewritten in place: one with its check behind it, or one whose
+  // rewrite a crash cut off (its header still marked). Its blocks are known (as this engine gave them
+  // out), and a reader without a lock that finds no check there knows a rewrite is under way. Other
+  // writers' texts go to new blocks.
   unsigned char mark[4];
-  const bool checked = offset + 8 + oldLength + kCheckLen <= static_cast<uint64_t>(size) &&
-                       file_.readExact(offset + 8 + oldLength, mark, 4) && std::memcmp(mark, kCheckMark, 4) == 0;
-  const uint64_t oldSpan = checked ? ownSpanBytes(oldLength) : spanBytes(oldLength);
-  return ownSpanBytes(length) <= oldSpan ? oldBlock : 0;
+  const bool marked = checkAt + 4 <= got ? std::memcmp(head + checkAt, kCheckMark, 4) == 0
+                                         : file_.readExact(offset + checkAt, mark, 4) && std::memcmp(mark, kCheckMark, 4) == 0;
+  const bool ours = rewriting(oldType) || (oldType == kTypeText && marked);
+  if (!ours || ownSpanBytes(w.bytes.size()) > ownSpanBytes(oldLength)) return 0;
+  w.oldLength = oldLength;
+  w.oldHeaderPlain = oldType == kTypeText;
+  return w.oldBlock;
 }
 
 Status FptFile::reserve(std::vector<Write>& writes) {
@@ -162,9 +234,11 @@ Status FptFile::reserve(std::vector<Write>& writes) {
   uint64_t newBlocks = 0;
   for (Write& w : writes) {
     w.block = 0;
+    w.oldLength = 0;
+    w.oldHeaderPlain = false;
     if (w.bytes.empty()) continue;
     if (w.bytes.size() > 0x7FFFFFF0u) return corrupt("Memo zu lang");
-    w.block = inPlace(w.oldBlock, w.bytes.size());
+    w.block = inPlace(w);
     if (w.block == 0) newBlocks += ownSpanBytes(w.bytes.size()) / blockSize_;
   }
   if (newBlocks == 0) return Status::ok();
@@ -208,14 +282,36 @@ Status FptFile::commit(const std::vector<Write>& writes) {
   for (const Write& w : writes) {
     if (w.block == 0) continue;
     const uint32_t length = static_cast<uint32_t>(w.bytes.size());
-    // in place: header, bytes and check only; new space: the blocks whole
-    buf.assign(w.block == w.oldBlock ? 8 + length + kCheckLen : ownSpanBytes(length), 0);
-    writeBe32(buf.data(), 1);
-    writeBe32(buf.data() + 4, length);
-    std::memcpy(buf.data() + 8, w.bytes.data(), length);
-    std::memcpy(buf.data() + 8 + length, kCheckMark, 4);
-    writeBe64(buf.data() + 12 + length, memoHash(buf.data() + 4, length));
-    if (!file_.writeAll(uint64_t{w.block} * blockSize_, buf.data(), buf.size())) return ioError("geschrieben");
+    const uint64_t at = uint64_t{w.block} * blockSize_;
+    unsigned char header[8];
+    writeBe32(header, kTypeText);
+    writeBe32(header + 4, length);
+    if (w.block != w.oldBlock) {
+      // new space: the blocks whole, in one write; no record points there yet
+      buf.assign(ownSpanBytes(length), 0);
+      std::memcpy(buf.data(), header, 8);
+      std::memcpy(buf.data() + 8, w.bytes.data(), length);
+      std::memcpy(buf.data() + 8 + length, kCheckMark, 4);
+      writeBe64(buf.data() + 12 + length, memoHash(header + 4, buf.data() + 8, length));
+      if (!file_.writeAll(at, buf.data(), buf.size())) return ioError("geschrieben");
+      continue;
+    }
+    // In place: bytes and check in one write. A text of another length gets its real block header
+    // after them, so that a reader never takes the new length before the bytes and check behind it. It
+    // first marks the header as being rewritten, unless it is shorter by the check at least: then the
+    // old check stays where the old header says, and a reader that meets the old header over changing
+    // bytes finds it wrong.
+    buf.resize(length + kCheckLen);
+    std::memcpy(buf.data(), w.bytes.data(), length);
+    std::memcpy(buf.data() + length, kCheckMark, 4);
+    writeBe64(buf.data() + length + 4, memoHash(header + 4, buf.data(), length));
+    const bool sameLength = w.oldHeaderPlain && w.oldLength == length;
+    const bool oldCheckStays = w.oldHeaderPlain && uint64_t{length} + kCheckLen <= w.oldLength;
+    unsigned char busy[4];
+    writeBe32(busy, kTypeRewriting);
+    if (!sameLength && !oldCheckStays && !file_.writeAll(at, busy, 4)) return ioError("geschrieben");
+    if (!file_.writeAll(at + 8, buf.data(), buf.size())) return ioError("geschrieben");
+    if (!sameLength && !file_.writeAll(at, header, 8)) return ioError("geschrieben");
   }
   if (!spaceLocked_) return Status::ok();
   unsigned char header[4];

@@ -2,18 +2,24 @@
 // (big-endian) and the block size; each memo starts at a block with an 8-byte block header (type,
 // length, big-endian) followed by its bytes. Text memos are type 1.
 //
-// Invariants: a memo is written in place when its new length fits the blocks it already has, otherwise
-// at the next free block, and the header's next-free pointer moves only after the memo's bytes are on
-// disk, so a crash loses at most unused space. Each memo is written with one write of its block header,
-// its bytes and a check behind them (in the unused rest of its blocks, which other dBASE tools do not
-// read: "MVck" and a 64-bit hash of length and bytes), and read with one read of all three: a read that
-// met an in-place rewrite of another workstation half done finds the check wrong and reads again, so a
-// reader without a lock never sees half of the old and half of the new text. Memos without the check
-// (other writers, older files) count as read whole when two reads in a row agree. New space is taken under a short lock on the memo file,
-// so two processes never hand out the same blocks; the caller holds the record's lock for the memo it
+// Invariants: a memo of this engine is written in place when its new length fits the blocks it already has,
+// otherwise at the next free block (another writer's memo always goes to new blocks), and the header's
+// next-free pointer moves only after the memo's bytes are on disk, so a crash loses at most unused space.
+// Each memo carries a check behind its bytes (in the unused rest of its blocks, which other dBASE tools do
+// not read: "MVck" and a 64-bit hash of length and bytes). New blocks are written whole in one write before
+// any record points there. A rewrite in place at the same length is one write of bytes and check; one of
+// another length first marks the block header's type as being rewritten (not needed when it is shorter by
+// the check at least: the old check then stays where the old header says), then writes bytes and check,
+// then the real block header, so the new length never shows before its bytes and check. A reader reads
+// header, bytes and check in one read and takes the text when the check holds (behind a marked header: the
+// old text's, or the new one's once written); a marked header or a wrong check otherwise is a rewrite under
+// way: it reads again. A text without a check (other writers, older files) is taken when two reads in a row
+// agree and its block header, read once more after them, is unchanged. So a reader without a lock never
+// sees half of the old and half of the new text. New space is taken under a short lock on the memo file, so
+// two processes never hand out the same blocks; the caller holds the record's lock for the memo it
 // replaces. Every block number and length read from the file is checked against the file's size: a memo
-// that runs past the end is damage, and so is a next-free pointer beyond the end (a write then refuses
-// to take space rather than grow the file to where the pointer says).
+// that runs past the end is damage (in shared use after reading it again), and so is a next-free pointer
+// beyond the end (a write then refuses to take space rather than grow the file to where the pointer says).
 #pragma once
 
 #include <cstdint>
@@ -41,14 +47,19 @@ class FptFile {
   const std::string& path() const { return path_; }
 
   // Bytes of the memo that starts at block (0 = no memo gives ""). A block outside the file, or a
-  // length that runs past its end, gives a failed Status (sub-code corrupt).
-  Status read(uint32_t block, std::string& bytes) const;
+  // length that runs past its end, gives a failed Status (sub-code corrupt; *beyondEnd, when given, is
+  // set then); in shared use only after it was read again a few times.
+  Status read(uint32_t block, std::string& bytes, bool* beyondEnd = nullptr) const;
   // One memo text to store: oldBlock is the memo the field held (0 = none); reserve() sets block to
   // where the memo will live (oldBlock when rewritten in place, 0 for empty bytes).
   struct Write {
     uint32_t oldBlock = 0;
     std::string bytes;
     uint32_t block = 0;
+    // Set by reserve() for a rewrite in place: the old text's length, and whether its block header is a
+    // plain text header (not one left marked by a rewrite that a crash cut off).
+    uint32_t oldLength = 0;
+    bool oldHeaderPlain = false;
   };
   // Stores memo texts in two steps, so that a write refused for a lock or for room changes nothing:
   // reserve() decides where each text goes and takes what new space needs (the memo file's space lock,
@@ -62,6 +73,9 @@ class FptFile {
   Status write(uint32_t oldBlock, std::string_view bytes, uint32_t* newBlock);
   // Empties the memo file (header only). The caller has the table to itself.
   Status zap();
+  // Whether other processes may write the file (shared use): then a block or length beyond the
+  // file's end is read again before it counts as damage.
+  void setShared(bool shared) { shared_ = shared; }
   // The file, for locks and syncing.
   TableFile& file() { return file_; }
 
@@ -73,14 +87,19 @@ class FptFile {
   uint64_t spanBytes(uint64_t length) const;
   // Blocks of a memo as this engine writes it (block header, bytes, check).
   uint64_t ownSpanBytes(uint64_t length) const;
-  // Where a rewrite of the memo at oldBlock with length bytes goes in place (oldBlock), else 0.
-  uint32_t inPlace(uint32_t oldBlock, uint64_t length) const;
+  // Where w's text goes in place (w.oldBlock), else 0; sets w.oldLength and w.oldHeaderPlain.
+  uint32_t inPlace(Write& w) const;
+  // A rewrite in place whose bytes and check are written while its block header is still marked (the
+  // header comes next, or a crash came between): the new text within the blocks of the old one of
+  // oldLength at offset, when its check holds.
+  bool findRewrittenText(uint64_t offset, uint32_t oldLength, uint64_t available, std::string& bytes) const;
 
   TableFile file_;
   std::string path_;
   uint32_t blockSize_ = kDefaultBlockSize;
   bool spaceLocked_ = false;     // between reserve and commit/cancel, when new space was taken
   uint32_t reservedNext_ = 0;    // the next-free pointer once the reserved texts are written
+  bool shared_ = false;          // other processes may write the file while it is read
 };
 
 }  // namespace mv::platform

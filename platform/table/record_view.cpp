@@ -6,11 +6,20 @@
 
 namespace mv::platform {
 
-Usual readMemoField(const DbfLayout& layout, const FptFile* memo, int pos1, const char* image, Status* status) {
+Usual readMemoField(const DbfLayout& layout, const FptFile* memo, int pos1, const char* image, Status* status,
+                    const std::function<bool(std::string&)>& rereadImage) {
   uint32_t block = layout.memoBlock(pos1, image);
   if (block == 0 || memo == nullptr) return Usual(std::string());
   std::string bytes;
-  Status s = memo->read(block, bytes);
+  bool beyondEnd = false;
+  Status s = memo->read(block, bytes, &beyondEnd);
+  std::string fresh;
+  for (int round = 0; !s && beyondEnd && rereadImage && round < 3; ++round) {
+    if (!rereadImage(fresh) || fresh.size() < layout.recordLength()) break;
+    block = layout.memoBlock(pos1, fresh.data());
+    if (block == 0) return Usual(std::string());
+    s = memo->read(block, bytes, &beyondEnd);
+  }
   if (!s) {
     Failure f;
     f.subCode = s.subCode();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -43,7 +44,11 @@ class RecordView : public ExprRecord {
   const std::map<int, std::string>* pending_ = nullptr;
 };
 
-// Text of memo field pos1 of image as UTF-8; *status (when given) receives a read failure.
-Usual readMemoField(const DbfLayout& layout, const FptFile* memo, int pos1, const char* image, Status* status);
+// Text of memo field pos1 of image as UTF-8; *status (when given) receives a read failure. rereadImage
+// (when given) reads the record again from the file into its argument: a block or length beyond the
+// memo file's end is then first taken again from the record as it is on disk (a few times), since a
+// record read without its lock may have met another workstation's write of it.
+Usual readMemoField(const DbfLayout& layout, const FptFile* memo, int pos1, const char* image, Status* status,
+                    const std::function<bool(std::string&)>& rereadImage = {});
 
 }  // namespace mv::platform

@@ -40,6 +40,13 @@ TEST(CodepageTest, KnownCharacters) {
       {"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
       {"plain ASCII", "plain ASCII"},
       {"", ""},
+      // the first non-ASCII byte before, at and behind the eighth and sixteenth place
+      {"abcdef\xFC", "abcdefü"},
+      {"abcdefg\xFC", "abcdefgü"},
+      {"abcdefgh\xFCi", "abcdefghüi"},
+      {"abcdefghijklmno\xFC", "abcdefghijklmnoü"},
+      {"abcdefghijklmnop\xFCqrstuvwxyz", "abcdefghijklmnopüqrstuvwxyz"},
+      {"abcdefghijklmnopq", "abcdefghijklmnopq"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cp1252ToUtf8(c.cp1252), c.utf8);

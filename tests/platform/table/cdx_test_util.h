@@ -9,17 +9,15 @@
 #include <vector>
 
 #include "platform/table/cdx_bag.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::platform::cdxtest {
 
-// A fresh, empty folder below the test's working folder, removed afterwards.
+// A fresh, empty folder below the temporary folder, removed afterwards.
 class CdxFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::current_path() / "cdx" / (std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = ::mv::testing::freshTestFolder("mv_cdx_");
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string file(const std::string& name) const { return (dir_ / name).string(); }

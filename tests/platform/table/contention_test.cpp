@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,15 +169,22 @@ TEST_F(Contention, AWriteWhileTheIndexIsHeldBrieflyWaitsAndKeepsTheIndex) {
   ASSERT_TRUE(db.USED());
   const pid_t holder = holdLockByte(file("Schueler.cdx"), kCdxLockOffset, file("taken"), file("release"));
   ASSERT_TRUE(waitForFile(file("taken")));
-  std::thread later([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::ofstream(file("release")) << "1";
+  // the holder lets go once the write waits for the index
+  static std::string release;
+  static int waits;
+  release = file("release");
+  waits = 0;
+  setIndexLockWaitNotice([] {
+    if (waits++ == 0) std::ofstream(release) << "1";
   });
   db.GOTO(2);
   db.FIELDPUT("ZUNAME", "Gewartet");
   EXPECT_TRUE(db.COMMIT());
-  later.join();
+  setIndexLockWaitNotice(nullptr);
+  EXPECT_GE(waits, 1) << "the write did not wait for the index";
   EXPECT_EQ(exitCode(holder), 0);
+  db.GOTO(2);
+  EXPECT_EQ(db.FIELDGET("ZUNAME").asString().substr(0, 8), "Gewartet");
   EXPECT_EQ(ordertest::checkAll(db), "");
 }
 
@@ -321,6 +329,97 @@ TEST_F(Contention, ReadersWithoutALockNeverSeeAMemoHalfRewritten) {
   for (int64_t r = 1; r <= kRecords; ++r) {
     db.GOTO(r);
     EXPECT_TRUE(wholeMemo(db.FIELDGET("TEXT").asString(), kLength)) << "record " << r;
+  }
+}
+
+// A memo text that tells its own length: token "<name>l<length>" over and over, to that length.
+std::string sizedText(const std::string& name, size_t length) { return memoText(name + "l" + std::to_string(length), length); }
+
+bool wholeSizedText(const std::string& text) {
+  const size_t cut = text.find(';'), l = text.rfind('l', cut);
+  if (cut == std::string::npos || l == std::string::npos) return false;
+  const std::string digits = text.substr(l + 1, cut - l - 1);
+  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  return text == memoText(text.substr(0, cut), std::stoul(digits));
+}
+
+// 4 writers rewrite memos at lengths that vary around where a text still fits its blocks (2,990 to
+// 3,050 bytes: in place up to 3,044, in new blocks beyond, and back) and around the reader's first read
+// (4,060 to 4,120 bytes), 4 readers read them without a lock: no read sees a mix of two texts or reports
+// damage. MV_MEMO_SOAK_READS sets the number of reads (default 40,000; the figure a release is checked
+// with: 1,000,000).
+TEST_F(Contention, ReadersWithoutALockNeverSeeAMemoHalfRewrittenAtAnyLength) {
+  constexpr int kRecords = 8, kWriters = 4, kReaders = 4;
+  const char* wanted = std::getenv("MV_MEMO_SOAK_READS");
+  const long reads = wanted && std::atol(wanted) > 0 ? std::atol(wanted) : 40000;
+  ASSERT_TRUE(DBSERVER::DBCREATE(table(), {{"NR", 'N', 8, 0}, {"TEXT", 'M', 10, 0}}));
+  {
+    DBSERVER db(table(), false);
+    for (int i = 1; i <= kRecords; ++i) {
+      ASSERT_TRUE(db.APPEND());
+      db.FIELDPUT("NR", i);
+      db.FIELDPUT("TEXT", sizedText("anfang" + std::to_string(i), 3000));
+    }
+    ASSERT_TRUE(db.COMMIT());
+  }
+  auto length = [](std::mt19937& rnd) -> size_t { return (rnd() % 2 ? 2990 : 4060) + rnd() % 61; };
+  std::vector<pid_t> writers, readers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.push_back(spawn([&, w] {
+      ScopedErrorHandler quiet([](const Failure&) { return FailureAnswer::Fail; });
+      DBSERVER db(table(), true);
+      if (!db.USED()) return 2;
+      std::mt19937 rnd(static_cast<unsigned>(300 + w));
+      for (int n = 0; !std::filesystem::exists(file("stop")); ++n) {
+        if (!db.RLOCK(1 + static_cast<int64_t>(rnd() % kRecords), true)) continue;
+        db.GOTO(db.LOCKLIST().front());
+        const bool written = db.FIELDPUT("TEXT", sizedText("w" + std::to_string(w) + "n" + std::to_string(n), length(rnd))).isOk();
+        db.UNLOCK();
+        if (!written) return 3;
+      }
+      return 0;
+    }));
+  }
+  for (int r = 0; r < kReaders; ++r) {
+    readers.push_back(spawn([&, r] {
+      long damaged = 0, torn = 0;
+      ScopedErrorHandler counted([&](const Failure&) {
+        ++damaged;
+        return FailureAnswer::Fail;
+      });
+      DBSERVER db(table(), true);
+      if (!db.USED()) return 2;
+      std::mt19937 rnd(static_cast<unsigned>(400 + r));
+      for (long i = r; i < reads; i += kReaders) {
+        db.GOTO(1 + static_cast<int64_t>(rnd() % kRecords));
+        const std::string text = db.FIELDGET("TEXT").asString();
+        if (!wholeSizedText(text) && ++torn < 3)
+          std::cerr << "torn memo: " << text.size() << " bytes: " << text.substr(0, 40) << " ... "
+                    << text.substr(text.size() > 40 ? text.size() - 40 : 0) << " / " << db.STATUS().message() << "\n";
+      }
+      std::ofstream figures(file("reader" + std::to_string(r)));
+      figures << torn << " " << damaged << std::flush;
+      return figures ? 0 : 4;
+    }));
+  }
+  for (pid_t p : readers) EXPECT_EQ(exitCode(p), 0);
+  std::ofstream(file("stop")) << "1";
+  for (pid_t p : writers) EXPECT_EQ(exitCode(p), 0);
+  long torn = 0, damaged = 0;
+  for (int r = 0; r < kReaders; ++r) {
+    long t = -1, d = -1;
+    std::ifstream(file("reader" + std::to_string(r))) >> t >> d;
+    ASSERT_GE(t, 0) << "reader " << r << " left no figures";
+    torn += t;
+    damaged += d;
+  }
+  std::cout << reads << " reads without a lock: " << torn << " torn, " << damaged << " reported damaged\n";
+  EXPECT_EQ(torn, 0) << "reads that saw a memo half rewritten";
+  EXPECT_EQ(damaged, 0) << "reads that reported a damaged memo";
+  DBSERVER db(table(), true);
+  for (int64_t r = 1; r <= kRecords; ++r) {
+    db.GOTO(r);
+    EXPECT_TRUE(wholeSizedText(db.FIELDGET("TEXT").asString())) << "record " << r;
   }
 }
 

@@ -275,6 +275,19 @@ TEST_F(Server, StructureCopyAndAppendFromByFieldName) {
   EXPECT_EQ(target.FIELDGET("NAME").asString(), "n1  ");
   EXPECT_EQ(target.FIELDGET("NR").asString(), "   ");  // a number does not go into a C field
   EXPECT_EQ(target.FIELDGET("EXTRA").asInteger(), 0);
+  // where the walk shows deleted records, the deleted one is still not carried over
+  setDeletedHidden(false);
+  ASSERT_TRUE(DBSERVER::DBCREATE(file("ziel2.dbf"), {{"NAME", 'C', 10, 0}}).isOk());
+  DBSERVER all(file("ziel2.dbf"));
+  ASSERT_TRUE(all.APPENDFROM(file("QUELLE.DBF"), &appended).isOk());
+  EXPECT_EQ(appended, 2u);
+  EXPECT_EQ(all.RECCOUNT(), 2);
+  std::string names;
+  for (all.GOTOP(); !all.EOF(); all.SKIP(1)) {
+    EXPECT_FALSE(all.DELETED());
+    names += all.FIELDGET("NAME").asString().substr(0, 2);
+  }
+  EXPECT_EQ(names, "n1n3");
 }
 
 TEST_F(Server, OneNotificationAfterSuspension) {

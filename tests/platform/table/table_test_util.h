@@ -13,16 +13,14 @@
 #include "platform/table/dbserver.h"
 #include "platform/table/failure.h"
 #include "platform/table/table_settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace mv::platform::tabletest {
 
 class TableFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::current_path() / "dbf" / (std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = ::mv::testing::freshTestFolder("mv_dbf_");
     setDeletedHidden(false);
     setExclusiveDefault(false);
     setKeyCollation(CdxCollation::Machine);
