@@ -3,8 +3,8 @@
 // table that keeps the entries in the order of addition, a key-order walk and a listing by phonetic key.
 // CNode is the free-slot pool behind the node table.
 //
-// Each entry holds a key, an item and a phonetic key (Variants). Keys are compared as texts, code unit by
-// code unit (binary, case-sensitive); CompareMode is only stored.
+// Each entry holds a key, an item and a phonetic key (automation values; texts are kept compactly). Keys
+// are compared as texts, code unit by code unit (binary, case-sensitive); CompareMode is only stored.
 //
 // Rules it keeps:
 // - slot 0 is the sentinel (links 0, black); the root is black, no red node has a red child, every path
@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mv::spellcheck {
@@ -124,14 +125,54 @@ class OrderedCollection : public AutomationObject {
   OrderedCollection(bool equalKeys, const char16_t* className);
 
  private:
+  // One value of an entry in 16 bytes: a text of up to seven code units in place, a longer one in one
+  // allocation of its exact length, any other automation value behind a pointer. A dictionary's texts
+  // are nearly all short, so an entry costs a third of what three Variants in place would.
+  class Cell {
+   public:
+    Cell() { bytes_[kTag] = kEmpty; }
+    static_assert(sizeof(char16_t*) <= 8);
+    Cell(const Cell& other);
+    Cell(Cell&& other) noexcept;
+    Cell& operator=(const Cell& other);
+    Cell& operator=(Cell&& other) noexcept;
+    ~Cell() { release(); }
+
+    void setText(std::u16string_view text);
+    void set(Variant value);
+    bool isText() const { return bytes_[kTag] <= kInlineMax || bytes_[kTag] == kHeap; }
+    bool isEmpty() const { return bytes_[kTag] == kEmpty; }
+    // The text (isText only).
+    std::u16string_view text() const;
+    // The key's text as the tree orders it: a text, a number's or Boolean's text, else "".
+    std::u16string_view orderText(std::u16string& scratch) const;
+    // Empty, or a text without code units.
+    bool emptyValue() const { return isEmpty() || bytes_[kTag] == 0; }
+    Variant toVariant() const;
+
+   private:
+    // Byte 15 tells the kind: 0..7 a text of that many code units in bytes 0..13; kHeap a pointer
+    // (bytes 0..7) and a length (bytes 8..11); kOther a pointer to a Variant; kEmpty nothing.
+    static constexpr size_t kTag = 15;
+    static constexpr unsigned char kInlineMax = 7;
+    static constexpr unsigned char kHeap = 8;
+    static constexpr unsigned char kOther = 9;
+    static constexpr unsigned char kEmpty = 10;
+    void release();
+    void copyFrom(const Cell& other);
+    template <typename T>
+    T* pointer() const;
+    alignas(8) unsigned char bytes_[16] = {};
+  };
+
   struct Node {
     int32_t child[2] = {0, 0};  // left, right
     int32_t parent = 0;
     uint8_t colour = 0;  // 1 red, 0 black
     uint64_t prefix = 0;  // the key's first four code units (see prefixOf)
-    Variant key;
-    Variant item;
-    Variant metaph;
+    Cell key;
+    Cell item;
+    Cell metaph;
   };
 
   void report(int code, const char16_t* source);
