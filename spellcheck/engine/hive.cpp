@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -56,35 +57,35 @@ uint64_t prefixOf(std::u16string_view text) {
 template <typename T>
 T* OrderedCollection::Cell::pointer() const {
   T* p = nullptr;
-  std::memcpy(&p, bytes_, sizeof p);
+  std::memcpy(&p, units_, sizeof p);
   return p;
 }
 
 void OrderedCollection::Cell::release() {
-  if (bytes_[kTag] == kHeap) {
+  if (units_[kTag] == kHeap) {
     delete[] pointer<char16_t>();
-  } else if (bytes_[kTag] == kOther) {
+  } else if (units_[kTag] == kOther) {
     delete pointer<Variant>();
   }
-  bytes_[kTag] = kEmpty;
+  units_[kTag] = kEmpty;
 }
 
 void OrderedCollection::Cell::setText(std::u16string_view text) {
-  // The new bytes are made before the old text goes, so a text taken from this cell stays valid.
-  unsigned char made[sizeof bytes_] = {};
+  // The new units are made before the old text goes, so a text taken from this cell stays valid.
+  char16_t made[kUnits] = {};
   if (text.size() <= kInlineMax) {
-    if (!text.empty()) std::memcpy(made, text.data(), text.size() * sizeof(char16_t));
-    made[kTag] = static_cast<unsigned char>(text.size());
+    std::copy(text.begin(), text.end(), made);
+    made[kTag] = static_cast<char16_t>(text.size());
   } else {
     auto* chars = new char16_t[text.size()];
-    std::memcpy(chars, text.data(), text.size() * sizeof(char16_t));
+    std::copy(text.begin(), text.end(), chars);
     const auto length = static_cast<uint32_t>(text.size());  // a key or item is far below 4 G units
     std::memcpy(made, &chars, sizeof chars);
-    std::memcpy(made + 8, &length, sizeof length);
+    std::memcpy(made + 4, &length, sizeof length);
     made[kTag] = kHeap;
   }
   release();
-  std::memcpy(bytes_, made, sizeof bytes_);
+  std::copy(std::begin(made), std::end(made), units_);
 }
 
 void OrderedCollection::Cell::set(Variant value) {
@@ -95,49 +96,49 @@ void OrderedCollection::Cell::set(Variant value) {
   } else {
     auto* other = new Variant(std::move(value));
     release();
-    std::memcpy(bytes_, &other, sizeof other);
-    bytes_[kTag] = kOther;
+    std::memcpy(units_, &other, sizeof other);
+    units_[kTag] = kOther;
   }
 }
 
 std::u16string_view OrderedCollection::Cell::text() const {
-  const unsigned char tag = bytes_[kTag];
-  if (tag <= kInlineMax) return {reinterpret_cast<const char16_t*>(bytes_), tag};
+  const char16_t tag = units_[kTag];
+  if (tag <= kInlineMax) return {units_, tag};
   uint32_t length = 0;
-  std::memcpy(&length, bytes_ + 8, sizeof length);
+  std::memcpy(&length, units_ + 4, sizeof length);
   return {pointer<char16_t>(), length};
 }
 
 std::u16string_view OrderedCollection::Cell::orderText(std::u16string& scratch) const {
   if (isText()) return text();
-  if (bytes_[kTag] != kOther) return {};
+  if (units_[kTag] != kOther) return {};
   return textOrEmpty(*pointer<Variant>(), scratch);
 }
 
 Variant OrderedCollection::Cell::toVariant() const {
   if (isText()) return Variant(std::u16string(text()));
-  if (bytes_[kTag] == kOther) return *pointer<Variant>();
+  if (units_[kTag] == kOther) return *pointer<Variant>();
   return Variant();
 }
 
 void OrderedCollection::Cell::copyFrom(const Cell& other) {
-  if (other.bytes_[kTag] == kHeap) {
+  if (other.units_[kTag] == kHeap) {
     setText(other.text());
-  } else if (other.bytes_[kTag] == kOther) {
+  } else if (other.units_[kTag] == kOther) {
     set(*other.pointer<Variant>());
   } else {
-    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    std::copy(std::begin(other.units_), std::end(other.units_), units_);
   }
 }
 
 OrderedCollection::Cell::Cell(const Cell& other) {
-  bytes_[kTag] = kEmpty;
+  units_[kTag] = kEmpty;
   copyFrom(other);
 }
 
 OrderedCollection::Cell::Cell(Cell&& other) noexcept {
-  std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-  other.bytes_[kTag] = kEmpty;
+  std::copy(std::begin(other.units_), std::end(other.units_), units_);
+  other.units_[kTag] = kEmpty;
 }
 
 OrderedCollection::Cell& OrderedCollection::Cell::operator=(const Cell& other) {
@@ -151,8 +152,8 @@ OrderedCollection::Cell& OrderedCollection::Cell::operator=(const Cell& other) {
 OrderedCollection::Cell& OrderedCollection::Cell::operator=(Cell&& other) noexcept {
   if (this != &other) {
     release();
-    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    other.bytes_[kTag] = kEmpty;
+    std::copy(std::begin(other.units_), std::end(other.units_), units_);
+    other.units_[kTag] = kEmpty;
   }
   return *this;
 }

@@ -130,7 +130,7 @@ class OrderedCollection : public AutomationObject {
   // are nearly all short, so an entry costs a third of what three Variants in place would.
   class Cell {
    public:
-    Cell() { bytes_[kTag] = kEmpty; }
+    Cell() { units_[kTag] = kEmpty; }
     static_assert(sizeof(char16_t*) <= 8);
     Cell(const Cell& other);
     Cell(Cell&& other) noexcept;
@@ -140,29 +140,30 @@ class OrderedCollection : public AutomationObject {
 
     void setText(std::u16string_view text);
     void set(Variant value);
-    bool isText() const { return bytes_[kTag] <= kInlineMax || bytes_[kTag] == kHeap; }
-    bool isEmpty() const { return bytes_[kTag] == kEmpty; }
+    bool isText() const { return units_[kTag] <= kInlineMax || units_[kTag] == kHeap; }
+    bool isEmpty() const { return units_[kTag] == kEmpty; }
     // The text (isText only).
     std::u16string_view text() const;
     // The key's text as the tree orders it: a text, a number's or Boolean's text, else "".
     std::u16string_view orderText(std::u16string& scratch) const;
     // Empty, or a text without code units.
-    bool emptyValue() const { return isEmpty() || bytes_[kTag] == 0; }
+    bool emptyValue() const { return isEmpty() || units_[kTag] == 0; }
     Variant toVariant() const;
 
    private:
-    // Byte 15 tells the kind: 0..7 a text of that many code units in bytes 0..13; kHeap a pointer
-    // (bytes 0..7) and a length (bytes 8..11); kOther a pointer to a Variant; kEmpty nothing.
-    static constexpr size_t kTag = 15;
-    static constexpr unsigned char kInlineMax = 7;
-    static constexpr unsigned char kHeap = 8;
-    static constexpr unsigned char kOther = 9;
-    static constexpr unsigned char kEmpty = 10;
+    // Unit 7 tells the kind: 0..7 a text of that many code units in units 0..6; kHeap a pointer
+    // (units 0..3) and a length (units 4..5); kOther a pointer to a Variant; kEmpty nothing.
+    static constexpr size_t kTag = 7;
+    static constexpr char16_t kInlineMax = 7;
+    static constexpr char16_t kHeap = 8;
+    static constexpr char16_t kOther = 9;
+    static constexpr char16_t kEmpty = 10;
     void release();
     void copyFrom(const Cell& other);
     template <typename T>
     T* pointer() const;
-    alignas(8) unsigned char bytes_[16] = {};
+    static constexpr size_t kUnits = 8;
+    alignas(8) char16_t units_[kUnits] = {};
   };
 
   struct Node {
