@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -41,17 +42,121 @@ bool isPosition(const Variant& v) {
   return v.type() == VariantType::UI1 || v.type() == VariantType::I2 || v.type() == VariantType::I4;
 }
 
-bool emptyValue(const Variant& v) { return v.isEmpty() || (v.isText() && v.text().empty()); }
-
 // The first four code units of a key, the first in the high bits, shorter keys filled with 0: two
 // different prefixes order as their keys do, so most steps down the tree need not read the key itself.
-uint64_t prefixOf(const std::u16string& text) {
+uint64_t prefixOf(std::u16string_view text) {
   uint64_t prefix = 0;
   for (size_t i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < text.size() ? text[i] : 0);
   return prefix;
 }
 
 }  // namespace
+
+// ---- Cell --------------------------------------------------------------------------------------------
+
+template <typename T>
+T* OrderedCollection::Cell::pointer() const {
+  T* p = nullptr;
+  std::memcpy(&p, units_, sizeof p);
+  return p;
+}
+
+void OrderedCollection::Cell::release() {
+  if (units_[kTag] == kHeap) {
+    delete[] pointer<char16_t>();
+  } else if (units_[kTag] == kOther) {
+    delete pointer<Variant>();
+  }
+  units_[kTag] = kEmpty;
+}
+
+void OrderedCollection::Cell::setText(std::u16string_view text) {
+  // The new units are made before the old text goes, so a text taken from this cell stays valid.
+  char16_t made[kUnits] = {};
+  if (text.size() <= kInlineMax) {
+    std::copy(text.begin(), text.end(), made);
+    made[kTag] = static_cast<char16_t>(text.size());
+  } else {
+    auto* chars = new char16_t[text.size()];
+    std::copy(text.begin(), text.end(), chars);
+    const auto length = static_cast<uint32_t>(text.size());  // a key or item is far below 4 G units
+    std::memcpy(made, &chars, sizeof chars);
+    std::memcpy(made + 4, &length, sizeof length);
+    made[kTag] = kHeap;
+  }
+  release();
+  std::copy(std::begin(made), std::end(made), units_);
+}
+
+void OrderedCollection::Cell::set(Variant value) {
+  if (value.isText()) {
+    setText(value.text());
+  } else if (value.isEmpty()) {
+    release();
+  } else {
+    auto* other = new Variant(std::move(value));
+    release();
+    std::memcpy(units_, &other, sizeof other);
+    units_[kTag] = kOther;
+  }
+}
+
+std::u16string_view OrderedCollection::Cell::text() const {
+  const char16_t tag = units_[kTag];
+  if (tag <= kInlineMax) return {units_, tag};
+  uint32_t length = 0;
+  std::memcpy(&length, units_ + 4, sizeof length);
+  return {pointer<char16_t>(), length};
+}
+
+std::u16string_view OrderedCollection::Cell::orderText(std::u16string& scratch) const {
+  if (isText()) return text();
+  if (units_[kTag] != kOther) return {};
+  return textOrEmpty(*pointer<Variant>(), scratch);
+}
+
+Variant OrderedCollection::Cell::toVariant() const {
+  if (isText()) return Variant(std::u16string(text()));
+  if (units_[kTag] == kOther) return *pointer<Variant>();
+  return Variant();
+}
+
+void OrderedCollection::Cell::copyFrom(const Cell& other) {
+  if (other.units_[kTag] == kHeap) {
+    setText(other.text());
+  } else if (other.units_[kTag] == kOther) {
+    set(*other.pointer<Variant>());
+  } else {
+    std::copy(std::begin(other.units_), std::end(other.units_), units_);
+  }
+}
+
+OrderedCollection::Cell::Cell(const Cell& other) {
+  units_[kTag] = kEmpty;
+  copyFrom(other);
+}
+
+OrderedCollection::Cell::Cell(Cell&& other) noexcept {
+  std::copy(std::begin(other.units_), std::end(other.units_), units_);
+  other.units_[kTag] = kEmpty;
+}
+
+OrderedCollection::Cell& OrderedCollection::Cell::operator=(const Cell& other) {
+  if (this != &other) {
+    release();
+    copyFrom(other);
+  }
+  return *this;
+}
+
+OrderedCollection::Cell& OrderedCollection::Cell::operator=(Cell&& other) noexcept {
+  if (this != &other) {
+    release();
+    std::copy(std::begin(other.units_), std::end(other.units_), units_);
+    other.units_[kTag] = kEmpty;
+  }
+  return *this;
+}
 
 // ---- CNode -------------------------------------------------------------------------------------------
 
@@ -151,9 +256,9 @@ int32_t OrderedCollection::Clear() {
 void OrderedCollection::storeKey(int32_t slot, Variant key) {
   greatest_ = 0;  // an overwritten key may change which node is the greatest
   Node& n = node(slot);
-  n.key = std::move(key);
+  n.key.set(std::move(key));
   std::u16string scratch;
-  const std::u16string& text = textOrEmpty(n.key, scratch);
+  const std::u16string_view text = n.key.orderText(scratch);
   n.prefix = prefixOf(text);
   longestKey_ = std::max(longestKey_, text.size());
 }
@@ -161,10 +266,10 @@ void OrderedCollection::storeKey(int32_t slot, Variant key) {
 int OrderedCollection::compareKey(const std::u16string& text, uint64_t prefix, int32_t slot) const {
   const uint64_t theirs = node(slot).prefix;
   if (prefix != theirs) return prefix < theirs ? -1 : 1;
-  const Variant& key = node(slot).key;
+  const Cell& key = node(slot).key;
   if (key.isText()) return text.compare(key.text());
   std::u16string scratch;
-  return text.compare(textOrEmpty(key, scratch));
+  return text.compare(key.orderText(scratch));
 }
 
 int32_t OrderedCollection::findNode(const std::u16string& text) const {
@@ -262,9 +367,9 @@ Variant OrderedCollection::Add(std::u16string Item, Variant Key, std::u16string 
   n.child[0] = 0;
   n.child[1] = 0;
   n.colour = 1;
-  n.metaph = Variant(std::move(metaph));
+  n.metaph.setText(metaph);
   storeKey(slot, std::move(Key));
-  n.item = Variant(std::move(Item));
+  n.item.setText(Item);
   ++count_;
   if (static_cast<size_t>(count_) >= positions_.size()) growTo(positions_, static_cast<size_t>(count_) + 2);
   positions_[static_cast<size_t>(count_)] = slot;
@@ -385,10 +490,10 @@ int32_t OrderedCollection::Remove(const Variant& KeyVal) {
   if (y != z) {
     // The successor's entry moves into slot z and keeps its position; the removed entry's position
     // now names slot y, which goes back to the pool.
-    node(z).key = node(y).key;
+    node(z).key = std::move(node(y).key);
     node(z).prefix = node(y).prefix;
-    node(z).item = node(y).item;
-    node(z).metaph = node(y).metaph;
+    node(z).item = std::move(node(y).item);
+    node(z).metaph = std::move(node(y).metaph);
     const int32_t pz = positionOf(z);
     const int32_t py = positionOf(y);
     if (pz != 0) positions_[static_cast<size_t>(pz)] = y;
@@ -399,10 +504,10 @@ int32_t OrderedCollection::Remove(const Variant& KeyVal) {
   }
   if (!red(y)) deleteRepair(x);
   Node& gone = node(y);
-  gone.key = Variant();
+  gone.key = Cell();
   gone.prefix = 0;
-  gone.item = Variant();
-  gone.metaph = Variant();
+  gone.item = Cell();
+  gone.metaph = Cell();
   gone.child[0] = gone.child[1] = gone.parent = 0;
   gone.colour = 0;
   node(0).parent = 0;
@@ -443,8 +548,8 @@ Variant OrderedCollection::FindNext(Variant& KeyVal) {
     KeyVal = Variant();
     return Variant();
   }
-  KeyVal = node(s).key;
-  return node(s).item;
+  KeyVal = node(s).key.toVariant();
+  return node(s).item.toVariant();
 }
 
 bool OrderedCollection::Exist(const Variant& vKey) { return GetIndex(vKey) != 0; }
@@ -452,27 +557,27 @@ bool OrderedCollection::Exist(const Variant& vKey) { return GetIndex(vKey) != 0;
 Variant OrderedCollection::Item(const Variant& vKey) {
   const int32_t s = GetIndex(vKey);
   if (s == 0) return Variant::null();
-  const Variant& item = node(s).item;
-  return emptyValue(item) ? Variant(u"#") : item;
+  const Cell& item = node(s).item;
+  return item.emptyValue() ? Variant(u"#") : item.toVariant();
 }
 
 Variant OrderedCollection::itemOfText(const std::u16string& text) const {
   const int32_t s = findNode(text);
   if (s == 0) return Variant::null();
-  const Variant& item = node(s).item;
-  return emptyValue(item) ? Variant(u"#") : item;
+  const Cell& item = node(s).item;
+  return item.emptyValue() ? Variant(u"#") : item.toVariant();
 }
 
 Variant OrderedCollection::Itemkey(const Variant& vKey) {
   const int32_t s = GetIndex(vKey);
   if (s == 0) return Variant::null();
-  const Variant& key = node(s).key;
-  return emptyValue(key) ? Variant(u"#") : key;
+  const Cell& key = node(s).key;
+  return key.emptyValue() ? Variant(u"#") : key.toVariant();
 }
 
 void OrderedCollection::setItem(const Variant& vKey, const Variant& value) {
   const int32_t s = GetIndex(vKey);
-  if (s != 0) node(s).item = value;
+  if (s != 0) node(s).item.set(value);
 }
 
 Variant OrderedCollection::mItem(const Variant& vKey) const {
@@ -492,7 +597,7 @@ Variant OrderedCollection::mItem(const Variant& vKey) const {
     if (!match) continue;
     if (!first) result += u',';
     first = false;
-    result += textOrEmpty(n.key, scratch);
+    result += n.key.orderText(scratch);
   }
   return Variant(std::move(result));
 }
@@ -505,7 +610,7 @@ void OrderedCollection::setmItem(const Variant& vKey, const Variant& value) {
 Variant OrderedCollection::xmItem(const Variant& vKey) const {
   const int32_t s = vKey.toInt32();
   if (s < 0 || s > nodeTableUpperBound()) throw AutomationError::standard(kErrSubscript);
-  return node(s).key;
+  return node(s).key.toVariant();
 }
 
 Variant OrderedCollection::Key(int32_t Index) {
@@ -513,7 +618,7 @@ Variant OrderedCollection::Key(int32_t Index) {
     report(1, u"Key[Read]");
     return Variant();
   }
-  return node(positions_[static_cast<size_t>(Index)]).key;
+  return node(positions_[static_cast<size_t>(Index)]).key.toVariant();
 }
 
 void OrderedCollection::setKey(int32_t Index, const Variant& value) {
@@ -564,7 +669,7 @@ bool OrderedCollection::checkInvariants(std::string* why) const {
       inTree[static_cast<size_t>(cur)] = 1;
       const Node& n = node(cur);
       if (n.colour == 1 && (red(n.child[0]) || red(n.child[1]))) return fail("red node with a red child");
-      if (n.prefix != prefixOf(textOrEmpty(n.key, scratchA))) return fail("key prefix out of date");
+      if (n.prefix != prefixOf(n.key.orderText(scratchA))) return fail("key prefix out of date");
       if (n.child[0] != 0 && node(n.child[0]).parent != cur) return fail("left child's parent link");
       if (n.child[1] != 0 && node(n.child[1]).parent != cur) return fail("right child's parent link");
       const int below = blackAbove + (n.colour == 0 ? 1 : 0);
@@ -580,8 +685,8 @@ bool OrderedCollection::checkInvariants(std::string* why) const {
     stack.pop_back();
     ++seen;
     if (previous != 0) {
-      const std::u16string& a = textOrEmpty(node(previous).key, scratchA);
-      const std::u16string& b = textOrEmpty(node(s).key, scratchB);
+      const std::u16string_view a = node(previous).key.orderText(scratchA);
+      const std::u16string_view b = node(s).key.orderText(scratchB);
       const int c = a.compare(b);
       if (c > 0 || (c == 0 && !equalKeys_)) return fail("keys out of order");
     }

@@ -3,8 +3,8 @@
 // table that keeps the entries in the order of addition, a key-order walk and a listing by phonetic key.
 // CNode is the free-slot pool behind the node table.
 //
-// Each entry holds a key, an item and a phonetic key (Variants). Keys are compared as texts, code unit by
-// code unit (binary, case-sensitive); CompareMode is only stored.
+// Each entry holds a key, an item and a phonetic key (automation values; texts are kept compactly). Keys
+// are compared as texts, code unit by code unit (binary, case-sensitive); CompareMode is only stored.
 //
 // Rules it keeps:
 // - slot 0 is the sentinel (links 0, black); the root is black, no red node has a red child, every path
@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mv::spellcheck {
@@ -124,14 +125,55 @@ class OrderedCollection : public AutomationObject {
   OrderedCollection(bool equalKeys, const char16_t* className);
 
  private:
+  // One value of an entry in 16 bytes: a text of up to seven code units in place, a longer one in one
+  // allocation of its exact length, any other automation value behind a pointer. A dictionary's texts
+  // are nearly all short, so an entry costs a third of what three Variants in place would.
+  class Cell {
+   public:
+    Cell() { units_[kTag] = kEmpty; }
+    static_assert(sizeof(char16_t*) <= 8);
+    Cell(const Cell& other);
+    Cell(Cell&& other) noexcept;
+    Cell& operator=(const Cell& other);
+    Cell& operator=(Cell&& other) noexcept;
+    ~Cell() { release(); }
+
+    void setText(std::u16string_view text);
+    void set(Variant value);
+    bool isText() const { return units_[kTag] <= kInlineMax || units_[kTag] == kHeap; }
+    bool isEmpty() const { return units_[kTag] == kEmpty; }
+    // The text (isText only).
+    std::u16string_view text() const;
+    // The key's text as the tree orders it: a text, a number's or Boolean's text, else "".
+    std::u16string_view orderText(std::u16string& scratch) const;
+    // Empty, or a text without code units.
+    bool emptyValue() const { return isEmpty() || units_[kTag] == 0; }
+    Variant toVariant() const;
+
+   private:
+    // Unit 7 tells the kind: 0..7 a text of that many code units in units 0..6; kHeap a pointer
+    // (units 0..3) and a length (units 4..5); kOther a pointer to a Variant; kEmpty nothing.
+    static constexpr size_t kTag = 7;
+    static constexpr char16_t kInlineMax = 7;
+    static constexpr char16_t kHeap = 8;
+    static constexpr char16_t kOther = 9;
+    static constexpr char16_t kEmpty = 10;
+    void release();
+    void copyFrom(const Cell& other);
+    template <typename T>
+    T* pointer() const;
+    static constexpr size_t kUnits = 8;
+    alignas(8) char16_t units_[kUnits] = {};
+  };
+
   struct Node {
     int32_t child[2] = {0, 0};  // left, right
     int32_t parent = 0;
     uint8_t colour = 0;  // 1 red, 0 black
     uint64_t prefix = 0;  // the key's first four code units (see prefixOf)
-    Variant key;
-    Variant item;
-    Variant metaph;
+    Cell key;
+    Cell item;
+    Cell metaph;
   };
 
   void report(int code, const char16_t* source);

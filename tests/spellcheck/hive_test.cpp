@@ -218,6 +218,56 @@ TEST(HiveTest, RemovingANodeWithTwoChildrenKeepsTheSuccessorEverywhere) {
   EXPECT_EQ(walk(h), (std::vector<std::u16string>{u"a", u"b", u"c", u"e", u"f", u"g"}));
 }
 
+// Texts of every length around the short ones kept in place (none, 7 and 8 code units, long ones with
+// umlauts) come back whole through every reader, after the successor of a removed node moved and after
+// items were overwritten with longer, shorter and non-text values.
+TEST(HiveTest, TextsOfEveryLengthSurviveRemovalAndOverwrites) {
+  CHive h;
+  struct Entry {
+    std::u16string key, item, metaph;
+  };
+  const std::vector<Entry> entries = {
+      {u"Klassenbuchführung", u"", u"KLSNPXFRNK"},
+      {u"Abitur", u"EPS", u"APTR"},
+      {u"Zeugnis", u"ABCDEFG", u"SKNS"},
+      {u"Zeugniss", u"ABCDEFGH", u"SKNSSKNS"},
+      {u"Arbeitsgemeinschaftsleitungen", u"N", u""},
+      {u"Z", u"Übungsaufgabenflags", u"S"},
+      {u"Lehrerkonferenz", u"F", u"LRRKNFRNS"},
+  };
+  for (const Entry& e : entries) h.Add(e.item, Variant(e.key), e.metaph);
+  std::string why;
+  ASSERT_TRUE(h.checkInvariants(&why)) << why;
+  for (const Entry& e : entries) {
+    EXPECT_EQ(h.Itemkey(Variant(e.key)), Variant(e.key)) << toUtf8(e.key);
+    EXPECT_EQ(h.Item(Variant(e.key)), Variant(e.item.empty() ? u"#" : e.item)) << toUtf8(e.key);
+  }
+  EXPECT_EQ(h.mItem(Variant(u"SKNSSKNS")), Variant(u"Zeugniss"));
+  EXPECT_EQ(h.xmItem(pos(5)), Variant(u"Arbeitsgemeinschaftsleitungen"));
+
+  // "Klassenbuchführung" (the root at first) has two children; its successor moves into its slot.
+  EXPECT_EQ(h.Remove(Variant(u"Klassenbuchführung")), 1);
+  ASSERT_TRUE(h.checkInvariants(&why)) << why;
+  EXPECT_EQ(h.Item(Variant(u"Lehrerkonferenz")), Variant(u"F"));
+  EXPECT_EQ(h.mItem(Variant(u"LRRKNFRNS")), Variant(u"Lehrerkonferenz"));
+  EXPECT_EQ(h.mItem(Variant(u"KLSNPXFRNK")), Variant(u""));
+  EXPECT_EQ(walk(h), (std::vector<std::u16string>{u"Abitur", u"Arbeitsgemeinschaftsleitungen", u"Lehrerkonferenz",
+                                                  u"Z", u"Zeugnis", u"Zeugniss"}));
+
+  h.setItem(Variant(u"Abitur"), Variant(u"ein viel längerer Eintrag als zuvor"));
+  h.setItem(Variant(u"Z"), Variant(u"k"));
+  h.setItem(Variant(u"Zeugnis"), Variant::i4(7));
+  h.setItem(Variant(u"Zeugniss"), Variant::null());
+  EXPECT_EQ(h.Item(Variant(u"Abitur")), Variant(u"ein viel längerer Eintrag als zuvor"));
+  EXPECT_EQ(h.Item(Variant(u"Z")), Variant(u"k"));
+  EXPECT_EQ(h.Item(Variant(u"Zeugnis")), Variant::i4(7));
+  EXPECT_TRUE(h.Item(Variant(u"Zeugniss")).isNull()) << "a stored Null reads as Null";
+  EXPECT_EQ(h.Count(), 6);
+  Variant key;
+  EXPECT_EQ(h.FindFirst(key), Variant(u"ein viel längerer Eintrag als zuvor"));
+  EXPECT_EQ(key, Variant(u"Abitur"));
+}
+
 TEST(HiveTest, PhoneticListingInSlotOrder) {
   CHive h;
   h.Add(u"i", Variant(u"k3"), u"P");
