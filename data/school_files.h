@@ -44,6 +44,7 @@ constexpr std::string_view classTable() { return "Klassen.dbf"; }
 constexpr std::string_view canonTable() { return "FaecherKanon.dbf"; }
 // The canon as the reorganisation, the corrections and the update merge write it.
 constexpr std::string_view canonTableMerged() { return "Faecherkanon.dbf"; }
+constexpr std::string_view canonIndexMerged() { return "Faecherkanon.cdx"; }
 constexpr std::string_view canonIndexBase() { return "FAECHERKANON"; }  // its compound index, without extension
 constexpr std::string_view canonCorrectionTable() { return "Korrektur_Faecherkanon.dbf"; }
 constexpr std::string_view newCanonTable() { return "Neu_FaecherKanon.dbf"; }

@@ -293,10 +293,10 @@ class FullUpdate {
       }
       case 4: {
         const std::string from = folderIn(delivery_, "MRVDaten");
-        keepUnbacked(from, data_, "Faecherkanon.dbf", data_, updateBackupName("Faecherkanon.dbf"));
-        keepUnbacked(from, data_, "Faecherkanon.cdx", data_, updateBackupName("Faecherkanon.cdx"));
-        copy(from, data_, "Faecherkanon.dbf");
-        copy(from, data_, "Faecherkanon.cdx");
+        keepUnbacked(from, data_, canonTableMerged(), data_, updateBackupName(canonTableMerged()));
+        keepUnbacked(from, data_, canonIndexMerged(), data_, updateBackupName(canonIndexMerged()));
+        copy(from, data_, canonTableMerged());
+        copy(from, data_, canonIndexMerged());
         return true;
       }
       case 5: {
@@ -407,16 +407,16 @@ class FullUpdate {
         return true;
       case 16: {
         log().empty();
-        const std::string backup = updateBackupName("Faecherkanon.dbf"), backupIndex = updateBackupName("Faecherkanon.cdx");
+        const std::string backup = updateBackupName(canonTableMerged()), backupIndex = updateBackupName(canonIndexMerged());
         if (!existsIn(data_, backup)) return true;
         log().line(backup + " zurückholen ");
         log().line("Benutzer-Eingaben aus " + backup + " zurückholen ");
         int64_t count = 0;
         if (auto table = openTable(fileIn(data_, backup))) count = liveCount(*table);
         if (count < 1) return true;
-        bool ok = replaceByCopy(fileIn(data_, backup), fileIn(data_, "Faecherkanon.dbf"));
+        bool ok = replaceByCopy(fileIn(data_, backup), fileIn(data_, std::string(canonTableMerged())));
         if (ok && existsIn(data_, backupIndex))
-          ok = replaceByCopy(fileIn(data_, backupIndex), fileIn(data_, "Faecherkanon.cdx"));
+          ok = replaceByCopy(fileIn(data_, backupIndex), fileIn(data_, std::string(canonIndexMerged())));
         if (!ok) {
           log().line(data_ + backup + " nach " + data_ + "Faecherkanon.dbf NICHT kopiert");
           return true;

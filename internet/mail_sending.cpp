@@ -204,12 +204,12 @@ void logMailFailure(std::string_view name, std::string_view address, std::string
   // The log table has no declaration of its own; it is written by name here, its one writer.
   platform::DBSERVER t(file, true);
   if (!t.USED() || !t.APPEND()) return;
+  // The log is kept as far as it can be: its caller reports the failed mail itself, so a log entry
+  // that cannot be written whole adds nothing the user could act on.
   platform::Status s = t.FIELDPUT("DATUM", Usual(platform::TODAY()));
   if (s) s = t.FIELDPUT("SCHULE", Usual(std::string(name)));
   if (s) s = t.FIELDPUT("MAIL", Usual(std::string(address)));
   if (s) (void)t.FIELDPUT("FEHLER", Usual(ALLTRIM(maskSecrets(error))));
-  // The log is kept as far as it can be: its caller reports the failed mail itself, so a log entry
-  // that cannot be written whole adds nothing the user could act on.
   (void)t.CLOSE();
 }
 

@@ -17,6 +17,7 @@
 #include "core/settings/installation.h"
 #include "core/startup/single_instance.h"
 #include "core/startup/update_install.h"
+#include "data/school_files.h"
 #include "data/update_backups.h"
 #include "platform/net/update_set.h"
 #include "platform/os/files.h"
@@ -175,8 +176,8 @@ std::vector<BackupFile> backupFiles(const Arguments& a) {
   return {{forms, "Formulare.dbf", forms, updateBackupName("Formulare.dbf")},
           {forms, "Beiblaetter.dbf", forms, updateBackupName("Beiblaetter.dbf")},
           {forms, "Deckblaetter.dbf", forms, updateBackupName("Deckblaetter.dbf")},
-          {data, "Faecherkanon.dbf", data, updateBackupName("Faecherkanon.dbf")},
-          {data, "Faecherkanon.cdx", data, updateBackupName("Faecherkanon.cdx")},
+          {data, std::string(canonTableMerged()), data, updateBackupName(canonTableMerged())},
+          {data, std::string(canonIndexMerged()), data, updateBackupName(canonIndexMerged())},
           {nkk, "NKK_Noten.dbf", nkk, updateBackupName("NKK_Noten.dbf")},
           {nkk, "NKK_Faecher.dbf", nkk, updateBackupName("NKK_Faecher.dbf")},
           {texts, "MRVTexte.dbf", saved, "MRVTexte.dbf"},

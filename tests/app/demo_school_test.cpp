@@ -68,6 +68,13 @@ class DemoSchool : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
   std::string root() const { return (root_ / "").string(); }
+  // The demo school "001" laid out below root() as the settings the program's windows read.
+  void useDemoSchool() const {
+    const std::string school = root() + "001/";
+    SETGLOBAL(key::CINIPFAD, Usual(school));
+    SETGLOBAL(key::CDATPFAD, Usual(iniString(school + "Merovista.INI", "Setup", "Datenverzeichnis")));
+    SETGLOBAL(key::CFORMPFAD, Usual(school + "Formulare/"));
+  }
   // The delivered folder of the repository; with a report form for the demo's levels where the
   // repository delivers none yet, so the demo's form assignment has a row to find.
   std::string delivered() const {
@@ -322,11 +329,7 @@ TEST_F(DemoSchool, TheTemplateGetsTheDeliveredFilesAndTheDemoClassesTheirRows) {
 TEST_F(DemoSchool, ClassThreeAPrintsItsThreeReportCards) {
   MV_REQUIRE_TOOL(!testing::programOnPath("pdftotext").empty(), "pdftotext");
   ASSERT_TRUE(layOut());
-  const std::string school = root() + "001/";
-  const std::string data = iniString(school + "Merovista.INI", "Setup", "Datenverzeichnis");
-  SETGLOBAL(key::CINIPFAD, Usual(school));
-  SETGLOBAL(key::CDATPFAD, Usual(data));
-  SETGLOBAL(key::CFORMPFAD, Usual(school + "Formulare/"));
+  useDemoSchool();
   SETGLOBAL(key::ADMIN, Usual(false));
   CommandRegistry::instance().clear();
   registerCoreCommands(CommandRegistry::instance());
@@ -379,11 +382,7 @@ TEST_F(DemoSchool, ClassThreeAPrintsItsThreeReportCards) {
 TEST_F(DemoSchool, TheIndexCardOfClassThreeAHeadsItsSubjectsAndPrintsTheClassAsOnePrint) {
   MV_REQUIRE_TOOL(!testing::programOnPath("pdftotext").empty(), "pdftotext");
   ASSERT_TRUE(layOut());
-  const std::string school = root() + "001/";
-  const std::string data = iniString(school + "Merovista.INI", "Setup", "Datenverzeichnis");
-  SETGLOBAL(key::CINIPFAD, Usual(school));
-  SETGLOBAL(key::CDATPFAD, Usual(data));
-  SETGLOBAL(key::CFORMPFAD, Usual(school + "Formulare/"));
+  useDemoSchool();
   SETGLOBAL(key::ADMIN, Usual(true));
   ASSERT_TRUE(HOLEKLASSEN());
   CommandRegistry::instance().clear();
